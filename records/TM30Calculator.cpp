@@ -1,0 +1,344 @@
+#include "records/TM30Calculator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kW = kTm30WavelengthCount;
+constexpr int kS = kTm30SampleCount;
+constexpr int kBins = 16;
+constexpr int kTest = 0;
+constexpr int kRef = 1;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+constexpr double kSecondRadiationConstant = 14388330.0; // nm K
+
+constexpr double kCat02[3][3] = {
+    {0.7328, 0.4296, -0.1624},
+    {-0.7036, 1.6975, 0.0061},
+    {0.0030, 0.0136, 0.9834},
+};
+// The inverse CAT02 and Hunt-Pointer-Estevez matrices are used as carried to
+// four decimals; the whites skip them (their responses are exactly 100), so a
+// sample identical to the white does not land exactly on it. Results depend on it.
+constexpr double kCat02Inverse[3][3] = {
+    {1.0961, -0.2789, 0.1827},
+    {0.4544, 0.4735, 0.0721},
+    {-0.0096, -0.0057, 1.0153},
+};
+constexpr double kHuntPointerEstevez[3][3] = {
+    {0.3897, 0.6890, -0.0787},
+    {-0.2298, 1.1834, 0.0464},
+    {0.0, 0.0, 1.0},
+};
+
+constexpr double kSurroundC = 0.69;
+constexpr double kSurroundNc = 1.0;
+
+const Tm30Method kTm30_15{kTm30_15Reflectances, 7.54, 4500.0, 5500.0};
+
+void Multiply(const double m[3][3], const double in[3], double out[3])
+{
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2];
+}
+
+// Post-adaptation compression; a negative response keeps its sign.
+double Compress(double v, double FL)
+{
+    const double x = std::pow(FL * std::abs(v) / 100.0, 0.42);
+    return std::copysign(400.0 * x / (x + 27.13), v) + 0.1;
+}
+
+double LuminanceSum(const double* spectrum)
+{
+    double sum = 0.0;
+    for (int i = 0; i < kW; ++i)
+        sum += spectrum[i] * kObserver10Deg[i][1];
+    return sum;
+}
+
+bool UsableSum(double sum)
+{
+    return std::isfinite(sum) && sum > 0.0;
+}
+
+// Planckian radiator summing to 100 over the grid; false where it underflows.
+bool Planckian(double cct, double* out)
+{
+    double sum = 0.0;
+    for (int i = 0; i < kW; ++i) {
+        const double lambda = 380.0 + 5.0 * i;
+        const double lambda5 = lambda * lambda * lambda * lambda * lambda;
+        out[i] = 1.0 / lambda5 / std::expm1(kSecondRadiationConstant / (lambda * cct));
+        sum += out[i];
+    }
+    if (!UsableSum(sum))
+        return false;
+    for (int i = 0; i < kW; ++i)
+        out[i] *= 100.0 / sum;
+    return true;
+}
+
+void Daylight(double cct, double* out)
+{
+    const double t = cct;
+    const double xD = t >= 7000.0
+        ? -2.0064e9 / (t * t * t) + 1.9018e6 / (t * t) + 0.24748e3 / t + 0.23704
+        : -4.607e9 / (t * t * t) + 2.9678e6 / (t * t) + 0.09911e3 / t + 0.244063;
+    const double yD = -3.0 * xD * xD + 2.87 * xD - 0.275;
+    const double M = 0.0241 + 0.2562 * xD - 0.7341 * yD;
+    const double M1 = (-1.3515 - 1.7703 * xD + 5.9114 * yD) / M;
+    const double M2 = (0.0300 - 31.4424 * xD + 30.0717 * yD) / M;
+    for (int i = 0; i < kW; ++i)
+        out[i] = kDaylightComponents[i][0] + M1 * kDaylightComponents[i][1] + M2 * kDaylightComponents[i][2];
+}
+
+} // namespace
+
+// Scratch space of one computation: both spectra, the samples' colour
+// coordinates under test and reference, and the hue-bin results.
+struct CTM30Calculator::Work {
+    double cct = 0.0;
+    double spectrum[2][kW] = {};
+    double Jp[2][kS] = {};
+    double ap[2][kS] = {};
+    double bp[2][kS] = {};
+    double rf = 0.0;
+
+    double theta[kS] = {};
+    int bin[kS] = {};
+
+    int binCount = 0;
+    double meanAt[kBins] = {};
+    double meanBt[kBins] = {};
+    double meanAr[kBins] = {};
+    double meanBr[kBins] = {};
+    double meanTheta[kBins] = {};
+    double rg = 0.0;
+
+    GamutPoint testPoints[kBins];
+    GamutPoint referencePoints[kBins];
+};
+
+const Tm30Method& Tm30_15Method()
+{
+    return kTm30_15;
+}
+
+CTM30Calculator::CTM30Calculator(const Tm30Method& method) : m_method(&method)
+{
+    const double LA5 = 5.0 * 100.0;
+    const double Yb = 20.0;
+    const double Yw = 100.0;
+    const double k = 1.0 / (LA5 + 1.0);
+    const double k4 = k * k * k * k;
+    m_viewing.k = k;
+    m_viewing.FL = 0.2 * k4 * LA5 + 0.1 * (1.0 - k4) * (1.0 - k4) * std::cbrt(LA5);
+    m_viewing.n = Yb / Yw;
+    m_viewing.Nbb = 0.725 * std::pow(m_viewing.n, -0.2);
+    m_viewing.Ncb = m_viewing.Nbb;
+    m_viewing.z = 1.48 + std::sqrt(m_viewing.n);
+}
+
+bool CTM30Calculator::ReferenceSpectrum(double cct, double* out) const
+{
+    if (!std::isfinite(cct) || cct <= 0.0)
+        return false;
+    const double start = m_method->blendStartK;
+    const double end = m_method->blendEndK;
+    if (cct <= start)
+        return Planckian(cct, out);
+    if (cct >= end) {
+        Daylight(cct, out);
+        return true;
+    }
+    // Inside the blend both parts carry the same luminance, so the mix moves
+    // evenly from one to the other as the temperature rises.
+    double planckian[kW];
+    if (!Planckian(cct, planckian))
+        return false;
+    Daylight(cct, out);
+    const double w = (end - cct) / (end - start);
+    const double planckianScale = w * 100.0 / LuminanceSum(planckian);
+    const double daylightScale = (1.0 - w) * 100.0 / LuminanceSum(out);
+    for (int i = 0; i < kW; ++i)
+        out[i] = planckianScale * planckian[i] + daylightScale * out[i];
+    return true;
+}
+
+bool CTM30Calculator::Compute(const float* spectrum, float cct, float& rf, float& rg,
+                              std::vector<GamutPoint>& testPoints,
+                              std::vector<GamutPoint>& referencePoints) const
+{
+    Work work;
+    work.cct = cct;
+    for (int i = 0; i < kW; ++i)
+        work.spectrum[kTest][i] = spectrum[i];
+    if (!ComputeSampleColours(work))
+        return false;
+    ComputeHueBins(work);
+    ComputeBinPoints(work);
+
+    rf = static_cast<float>(work.rf);
+    rg = static_cast<float>(work.rg);
+    testPoints.insert(testPoints.end(), work.testPoints, work.testPoints + work.binCount);
+    referencePoints.insert(referencePoints.end(), work.referencePoints,
+                           work.referencePoints + work.binCount);
+    return true;
+}
+
+bool CTM30Calculator::ComputeSampleColours(Work& work) const
+{
+    if (!ReferenceSpectrum(work.cct, work.spectrum[kRef]))
+        return false;
+    const double sums[2] = {LuminanceSum(work.spectrum[kTest]), LuminanceSum(work.spectrum[kRef])};
+    if (!UsableSum(sums[kTest]) || !UsableSum(sums[kRef]))
+        return false;
+
+    const Tm30Viewing& v = m_viewing;
+    const double whiteCompressed = Compress(100.0, v.FL);
+    const double Aw = (2.0 * whiteCompressed + whiteCompressed + whiteCompressed / 20.0 - 0.305) * v.Nbb;
+    const double chromaFactor = std::pow(1.64 - std::pow(0.29, v.n), 0.73);
+    const double FL4 = std::pow(v.FL, 0.25);
+    const double (*reflectances)[kS] = m_method->reflectances;
+
+    for (int side = 0; side < 2; ++side) {
+        const double* S = work.spectrum[side];
+        const double k = 100.0 / sums[side];
+
+        double weighted[kW][3];
+        double white[3] = {0.0, 0.0, 0.0};
+        for (int i = 0; i < kW; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                weighted[i][c] = S[i] * kObserver10Deg[i][c];
+                white[c] += weighted[i][c];
+            }
+        }
+        double X[kS] = {}, Y[kS] = {}, Z[kS] = {};
+        for (int i = 0; i < kW; ++i) {
+            const double* R = reflectances[i];
+            for (int j = 0; j < kS; ++j) {
+                X[j] += R[j] * weighted[i][0];
+                Y[j] += R[j] * weighted[i][1];
+                Z[j] += R[j] * weighted[i][2];
+            }
+        }
+        for (double& c : white)
+            c *= k;
+        double whiteRGB[3];
+        Multiply(kCat02, white, whiteRGB);
+
+        for (int j = 0; j < kS; ++j) {
+            const double xyz[3] = {k * X[j], k * Y[j], k * Z[j]};
+            double rgb[3], adapted[3], toXYZ[3], cone[3];
+            Multiply(kCat02, xyz, rgb);
+            for (int c = 0; c < 3; ++c)
+                adapted[c] = 100.0 * rgb[c] / whiteRGB[c];
+            Multiply(kCat02Inverse, adapted, toXYZ);
+            Multiply(kHuntPointerEstevez, toXYZ, cone);
+            const double Ra = Compress(cone[0], v.FL);
+            const double Ga = Compress(cone[1], v.FL);
+            const double Ba = Compress(cone[2], v.FL);
+
+            const double a = Ra - 12.0 * Ga / 11.0 + Ba / 11.0;
+            const double b = (Ra + Ga - 2.0 * Ba) / 9.0;
+            double h = (a == 0.0 && b == 0.0) ? 0.0 : std::atan2(b, a) * 180.0 / kPi;
+            if (h < 0.0)
+                h += 360.0;
+            const double A = (2.0 * Ra + Ga + Ba / 20.0 - 0.305) * v.Nbb;
+            const double J = 100.0 * std::pow(A / Aw, kSurroundC * v.z);
+            const double et = (std::cos(h * kPi / 180.0 + 2.0) + 3.8) / 4.0;
+            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * std::sqrt(a * a + b * b))
+                / (Ra + Ga + 21.0 * Ba / 20.0);
+            const double C = std::pow(t, 0.9) * std::sqrt(J / 100.0) * chromaFactor;
+            const double M = C * FL4;
+
+            const double Mp = std::log(1.0 + 0.0228 * M) / 0.0228;
+            const double hr = h * kPi / 180.0;
+            work.Jp[side][j] = 1.7 * J / (1.0 + 0.007 * J);
+            work.ap[side][j] = Mp * std::cos(hr);
+            work.bp[side][j] = Mp * std::sin(hr);
+        }
+    }
+
+    double sumDeltaE = 0.0;
+    for (int j = 0; j < kS; ++j) {
+        const double dJ = work.Jp[kTest][j] - work.Jp[kRef][j];
+        const double da = work.ap[kTest][j] - work.ap[kRef][j];
+        const double db = work.bp[kTest][j] - work.bp[kRef][j];
+        sumDeltaE += std::sqrt(dJ * dJ + da * da + db * db);
+    }
+    const double rfPrime = 100.0 - m_method->fidelityScale * (sumDeltaE / kS);
+    work.rf = 10.0 * std::log(std::exp(rfPrime / 10.0) + 1.0);
+    return true;
+}
+
+void CTM30Calculator::ComputeHueBins(Work& work) const
+{
+    int count[kBins] = {};
+    for (int j = 0; j < kS; ++j) {
+        double theta = std::atan2(work.bp[kRef][j], work.ap[kRef][j]);
+        if (theta < 0.0)
+            theta += kTwoPi;
+        work.theta[j] = theta;
+        // A tiny negative angle becomes exactly 2 pi once wrapped; it still belongs to the last bin.
+        work.bin[j] = std::min(kBins, 1 + static_cast<int>(std::floor(kBins * theta / kTwoPi)));
+        ++count[work.bin[j] - 1];
+    }
+
+    double sumAt[kBins] = {}, sumBt[kBins] = {}, sumAr[kBins] = {}, sumBr[kBins] = {}, sumTheta[kBins] = {};
+    for (int j = 0; j < kS; ++j) {
+        const int b = work.bin[j] - 1;
+        sumAt[b] += work.ap[kTest][j];
+        sumBt[b] += work.bp[kTest][j];
+        sumAr[b] += work.ap[kRef][j];
+        sumBr[b] += work.bp[kRef][j];
+        sumTheta[b] += work.theta[j];
+    }
+    // Empty bins drop out, so the polygons may have fewer than 16 corners.
+    work.binCount = 0;
+    for (int b = 0; b < kBins; ++b) {
+        if (count[b] == 0)
+            continue;
+        const int o = work.binCount++;
+        work.meanAt[o] = sumAt[b] / count[b];
+        work.meanBt[o] = sumBt[b] / count[b];
+        work.meanAr[o] = sumAr[b] / count[b];
+        work.meanBr[o] = sumBr[b] / count[b];
+        work.meanTheta[o] = sumTheta[b] / count[b];
+    }
+
+    // Signed trapezoid areas of the closed polygons; both are negative in
+    // ascending hue order, so their ratio is positive.
+    double areaTest = 0.0;
+    double areaRef = 0.0;
+    for (int o = 0; o < work.binCount; ++o) {
+        const int next = (o + 1) % work.binCount;
+        areaTest += (work.meanAt[next] - work.meanAt[o]) * (work.meanBt[next] + work.meanBt[o]) / 2.0;
+        areaRef += (work.meanAr[next] - work.meanAr[o]) * (work.meanBr[next] + work.meanBr[o]) / 2.0;
+    }
+    work.rg = areaRef == 0.0 ? 0.0 : 100.0 * areaTest / areaRef;
+}
+
+void CTM30Calculator::ComputeBinPoints(Work& work) const
+{
+    for (int o = 0; o < work.binCount; ++o) {
+        const double radius = std::hypot(work.meanAr[o], work.meanBr[o]);
+        const double da = (work.meanAt[o] - work.meanAr[o]) / radius;
+        const double db = (work.meanBt[o] - work.meanBr[o]) / radius;
+        const double x = std::cos(work.meanTheta[o]);
+        const double y = std::sin(work.meanTheta[o]);
+        work.referencePoints[o] = {x, y};
+        work.testPoints[o] = {x + da, y + db};
+    }
+}
+
+float TruncateToTenth(float value)
+{
+    return std::trunc(value * 10.0f) / 10.0f;
+}
