@@ -1,0 +1,16 @@
+#pragma once
+// Conversions between UTF-16 and 8-bit code pages. The ANSI code page of the
+// program is 936 (GBK), in which the instrument and the old files write text.
+#include <string>
+#include <string_view>
+
+#include "WinTypes.h"
+
+inline constexpr UINT CP_ACP = 936;
+inline constexpr UINT CP_UTF8 = 65001;
+
+// Bytes that do not form a character become U+FFFD; conversion never fails.
+std::u16string MultiByteToWide(std::string_view text, UINT codePage);
+// Characters the code page cannot hold become '?' (UTF-8 takes every valid one;
+// unpaired surrogates become U+FFFD there).
+std::string WideToMultiByte(std::u16string_view text, UINT codePage);

@@ -1,0 +1,430 @@
+#include "Format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "CodePage.h"
+
+FormatArg::FormatArg(const CString& s) : m_kind(Kind::Text), m_text(s.str()) {}
+
+namespace {
+
+struct Spec {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool zero = false;
+    bool alt = false;
+    int width = 0;
+    int precision = -1;  // -1: not given
+    int lengthBits = 0;  // 8 or 16 for hh and h, else 0 (the argument's own width)
+    char16_t conv = 0;
+};
+
+void AppendAscii(std::u16string& out, std::string_view s)
+{
+    for (const char c : s)
+        out += char16_t(static_cast<unsigned char>(c));
+}
+
+// Pads `body` (after `prefix`: sign or 0x) to the field width.
+void AppendPadded(std::u16string& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body, bool zeroPad)
+{
+    const int len = int(prefix.size() + body.size());
+    const int pad = spec.width > len ? spec.width - len : 0;
+    if (spec.left) {
+        out += prefix;
+        out += body;
+        out.append(std::size_t(pad), u' ');
+    } else if (zeroPad) {
+        out += prefix;
+        out.append(std::size_t(pad), u'0');
+        out += body;
+    } else {
+        out.append(std::size_t(pad), u' ');
+        out += prefix;
+        out += body;
+    }
+}
+
+std::u16string Ascii(std::string_view s)
+{
+    std::u16string out;
+    AppendAscii(out, s);
+    return out;
+}
+
+// ---- integers ---------------------------------------------------------------
+
+std::uint64_t Mask(int bits)
+{
+    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+}
+
+std::int64_t SignExtend(std::uint64_t v, int bits)
+{
+    if (bits >= 64)
+        return std::int64_t(v);
+    v &= Mask(bits);
+    const std::uint64_t sign = std::uint64_t(1) << (bits - 1);
+    return std::int64_t((v ^ sign) - sign);
+}
+
+void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg)
+{
+    const int bits = spec.lengthBits ? spec.lengthBits : arg.size() * 8;
+    const bool isSigned = spec.conv == u'd' || spec.conv == u'i';
+    bool negative = false;
+    std::uint64_t magnitude;
+    if (isSigned) {
+        const std::int64_t v = SignExtend(arg.asUnsigned(), bits);
+        negative = v < 0;
+        magnitude = negative ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
+    } else {
+        magnitude = arg.asUnsigned() & Mask(bits);
+    }
+    const int base = spec.conv == u'o' ? 8 : (spec.conv == u'x' || spec.conv == u'X') ? 16 : 10;
+    char buf[80];
+    std::string digits(buf, std::to_chars(buf, buf + sizeof buf, magnitude, base).ptr);
+    if (spec.conv == u'X')
+        for (char& c : digits)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (spec.precision == 0 && magnitude == 0)
+        digits.clear();
+    if (spec.precision > int(digits.size()))
+        digits.insert(0, std::size_t(spec.precision) - digits.size(), '0');
+    std::string prefix;
+    if (isSigned)
+        prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    if (spec.alt && magnitude != 0 && base == 16)
+        prefix = spec.conv == u'x' ? "0x" : "0X";
+    if (spec.alt && base == 8 && (digits.empty() || digits[0] != '0'))
+        digits.insert(0, "0");
+    AppendPadded(out, spec, Ascii(prefix), Ascii(digits), spec.zero && !spec.left && spec.precision < 0);
+}
+
+// ---- floating point ---------------------------------------------------------
+
+// The exact decimal expansion of a finite, non-negative double: value = 0.D * 10^point,
+// where D has no leading zeros (empty for zero).
+struct Exact {
+    std::string digits;
+    int point = 0;
+};
+
+Exact ExactDecimal(double v)
+{
+    // Every double has a finite decimal expansion of at most 1074 fraction digits.
+    static constexpr int kFraction = 1100;
+    std::string buf(400 + kFraction, '\0');
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, kFraction);
+    buf.resize(std::size_t(res.ptr - buf.data()));
+    const std::size_t dot = buf.find('.');
+    Exact e;
+    e.digits = buf.substr(0, dot) + buf.substr(dot + 1);
+    e.point = int(dot);
+    const std::size_t first = e.digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return Exact{};
+    e.digits.erase(0, first);
+    e.point -= int(first);
+    e.digits.erase(e.digits.find_last_not_of('0') + 1);
+    return e;
+}
+
+// Keeps `count` digits of D (count may be 0 or negative), rounding the rest half
+// up; the carry may lengthen the result, which moves the point.
+Exact RoundDigits(Exact e, int count)
+{
+    if (count >= int(e.digits.size()))
+        return e;
+    if (count < 0)
+        return Exact{};
+    const bool up = e.digits[std::size_t(count)] >= '5';
+    e.digits.resize(std::size_t(count));
+    if (up) {
+        int i = count - 1;
+        while (i >= 0 && e.digits[std::size_t(i)] == '9')
+            e.digits[std::size_t(i--)] = '0';
+        if (i >= 0) {
+            ++e.digits[std::size_t(i)];
+        } else {
+            e.digits.insert(0, "1");
+            ++e.point;
+        }
+    }
+    e.digits.erase(e.digits.find_last_not_of('0') + 1);
+    if (e.digits.empty())
+        e.point = 0;
+    return e;
+}
+
+std::string FixedText(const Exact& value, int precision, bool alt)
+{
+    const Exact r = RoundDigits(value, value.point + precision);
+    std::string intPart;
+    std::string frac(std::size_t(precision), '0');
+    for (int i = 0; i < int(r.digits.size()); ++i) {
+        const int pos = i - r.point;  // fraction index, negative in the integer part
+        if (pos < 0)
+            intPart += r.digits[std::size_t(i)];
+        else
+            frac[std::size_t(pos)] = r.digits[std::size_t(i)];
+    }
+    if (r.point > int(r.digits.size()))
+        intPart.append(std::size_t(r.point - int(r.digits.size())), '0');
+    if (intPart.empty())
+        intPart = "0";
+    // Fraction digits that precede the first significant digit are already '0'.
+    std::string text = intPart;
+    if (precision > 0 || alt)
+        text += '.';
+    return text + frac;
+}
+
+std::string ExponentText(const Exact& value, int precision, bool alt, bool upper, int* exponentOut = nullptr)
+{
+    Exact r = RoundDigits(value, precision + 1);
+    const int exponent = r.digits.empty() ? 0 : r.point - 1;
+    if (exponentOut)
+        *exponentOut = exponent;
+    r.digits.resize(std::size_t(precision) + 1, '0');
+    std::string text(1, r.digits[0]);
+    if (precision > 0 || alt)
+        text += '.';
+    text += r.digits.substr(1);
+    text += upper ? 'E' : 'e';
+    text += exponent < 0 ? '-' : '+';
+    std::string exp = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (exp.size() < 3)
+        exp.insert(0, 3 - exp.size(), '0');
+    return text + exp;
+}
+
+std::string GeneralText(const Exact& value, int precision, bool alt, bool upper)
+{
+    const int p = precision < 0 ? 6 : (precision == 0 ? 1 : precision);
+    int exponent = 0;
+    std::string text = ExponentText(value, p - 1, alt, upper, &exponent);
+    if (exponent >= -4 && exponent < p)
+        text = FixedText(value, p - 1 - exponent, alt);
+    if (!alt) {
+        const std::size_t dot = text.find('.');
+        if (dot != std::string::npos) {
+            const std::size_t expPos = text.find_first_of("eE");
+            const std::size_t fracEnd = expPos == std::string::npos ? text.size() : expPos;
+            std::size_t keep = fracEnd;
+            while (keep > dot + 1 && text[keep - 1] == '0')
+                --keep;
+            if (keep == dot + 1)
+                keep = dot;
+            text.erase(keep, fracEnd - keep);
+        }
+    }
+    return text;
+}
+
+void FormatFloating(std::u16string& out, const Spec& spec, double v)
+{
+    const bool upper = spec.conv == u'F' || spec.conv == u'E' || spec.conv == u'G' || spec.conv == u'A';
+    const bool negative = std::signbit(v) && !std::isnan(v);
+    const std::string sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    if (!std::isfinite(v)) {
+        const std::string text = std::isnan(v) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+        AppendPadded(out, spec, Ascii(sign), Ascii(text), false);
+        return;
+    }
+    const double magnitude = std::fabs(v);
+    std::string text;
+    std::string prefix = sign;
+    switch (spec.conv) {
+    case u'e':
+    case u'E':
+        text = ExponentText(ExactDecimal(magnitude), spec.precision < 0 ? 6 : spec.precision, spec.alt, upper);
+        break;
+    case u'g':
+    case u'G':
+        text = GeneralText(ExactDecimal(magnitude), spec.precision, spec.alt, upper);
+        break;
+    case u'a':
+    case u'A': {
+        char buf[64];
+        const auto res = spec.precision < 0
+                             ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::hex)
+                             : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::hex, spec.precision);
+        text.assign(buf, res.ptr);
+        if (upper)
+            for (char& c : text)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+        prefix += upper ? "0X" : "0x";
+        break;
+    }
+    default:
+        text = FixedText(ExactDecimal(magnitude), spec.precision < 0 ? 6 : spec.precision, spec.alt);
+        break;
+    }
+    AppendPadded(out, spec, Ascii(prefix), Ascii(text), spec.zero && !spec.left);
+}
+
+// ---- text -------------------------------------------------------------------
+
+void AppendText(std::u16string& out, const Spec& spec, std::u16string_view text)
+{
+    if (spec.precision >= 0 && std::size_t(spec.precision) < text.size())
+        text = text.substr(0, std::size_t(spec.precision));
+    AppendPadded(out, spec, u"", text, false);
+}
+
+bool IsIntegerConv(char16_t c)
+{
+    return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X' || c == u'o';
+}
+
+bool IsFloatingConv(char16_t c)
+{
+    return c == u'f' || c == u'F' || c == u'e' || c == u'E' || c == u'g' || c == u'G' || c == u'a' || c == u'A';
+}
+
+void FormatOne(std::u16string& out, Spec spec, const FormatArg& arg)
+{
+    using K = FormatArg::Kind;
+    const char16_t conv = spec.conv;
+    const bool textConv = conv == u's' || conv == u'S';
+    const bool charConv = conv == u'c' || conv == u'C';
+    switch (arg.kind()) {
+    case K::Signed:
+    case K::Unsigned:
+        if (charConv) {
+            const char16_t c = char16_t(arg.asUnsigned());
+            AppendText(out, Spec{spec.left, false, false, false, false, spec.width, -1, 0, u'c'},
+                       c ? std::u16string_view(&c, 1) : std::u16string_view());
+            return;
+        }
+        if (!IsIntegerConv(conv)) {
+            spec.conv = arg.kind() == K::Signed ? u'd' : u'u';
+            spec.lengthBits = 0;
+        }
+        FormatInteger(out, spec, arg);
+        return;
+    case K::Char: {
+        if (IsIntegerConv(conv)) {
+            FormatInteger(out, spec, arg);
+            return;
+        }
+        const char16_t c = char16_t(arg.asUnsigned());
+        spec.precision = -1;
+        AppendText(out, spec, c ? std::u16string_view(&c, 1) : std::u16string_view());
+        return;
+    }
+    case K::Floating:
+        if (!IsFloatingConv(conv))
+            spec.conv = u'f';
+        FormatFloating(out, spec, arg.asDouble());
+        return;
+    case K::Text:
+        if (!textConv)
+            spec.precision = charConv ? 1 : -1;
+        AppendText(out, spec, arg.text());
+        return;
+    case K::Utf8: {
+        if (!textConv)
+            spec.precision = charConv ? 1 : -1;
+        AppendText(out, spec, MultiByteToWide(arg.utf8(), CP_UTF8));
+        return;
+    }
+    }
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+CString FormatV(const CString& fmt, std::span<const FormatArg> args)
+{
+    const std::u16string& f = fmt.str();
+    std::u16string out;
+    out.reserve(f.size() + 16);
+    std::size_t next = 0;
+    const auto takeInt = [&](int& value) {
+        if (next >= args.size())
+            return false;
+        const FormatArg& a = args[next++];
+        value = a.kind() == FormatArg::Kind::Floating ? int(a.asDouble()) : int(a.asSigned());
+        return true;
+    };
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] != u'%') {
+            out += f[i];
+            continue;
+        }
+        const std::size_t start = i++;
+        Spec spec;
+        bool missing = false;
+        for (; i < f.size(); ++i) {
+            const char16_t c = f[i];
+            if (c == u'-') spec.left = true;
+            else if (c == u'+') spec.plus = true;
+            else if (c == u' ') spec.space = true;
+            else if (c == u'0') spec.zero = true;
+            else if (c == u'#') spec.alt = true;
+            else break;
+        }
+        if (i < f.size() && f[i] == u'*') {
+            ++i;
+            if (!takeInt(spec.width))
+                missing = true;
+            if (spec.width < 0) {
+                spec.left = true;
+                spec.width = -spec.width;
+            }
+        } else {
+            for (; i < f.size() && IsDigit(f[i]); ++i)
+                spec.width = std::min(spec.width * 10 + (f[i] - u'0'), 1 << 20);
+        }
+        if (i < f.size() && f[i] == u'.') {
+            ++i;
+            spec.precision = 0;
+            if (i < f.size() && f[i] == u'*') {
+                ++i;
+                if (!takeInt(spec.precision))
+                    missing = true;
+                if (spec.precision < 0)
+                    spec.precision = -1;
+            } else {
+                for (; i < f.size() && IsDigit(f[i]); ++i)
+                    spec.precision = std::min(spec.precision * 10 + (f[i] - u'0'), 1 << 20);
+            }
+        }
+        const std::u16string_view rest(f.data() + i, f.size() - i);
+        if (rest.starts_with(u"hh")) { spec.lengthBits = 8; i += 2; }
+        else if (rest.starts_with(u"h")) { spec.lengthBits = 16; i += 1; }
+        else if (rest.starts_with(u"I64") || rest.starts_with(u"I32")) i += 3;
+        else if (rest.starts_with(u"ll")) i += 2;
+        else if (!rest.empty() && (rest[0] == u'l' || rest[0] == u'L' || rest[0] == u'I' || rest[0] == u'j' ||
+                                   rest[0] == u'z' || rest[0] == u't' || rest[0] == u'w'))
+            i += 1;
+        if (i >= f.size()) {
+            out.append(f, start, std::u16string::npos);
+            break;
+        }
+        spec.conv = f[i];
+        if (spec.conv == u'%') {
+            out += u'%';
+            continue;
+        }
+        const bool known = IsIntegerConv(spec.conv) || IsFloatingConv(spec.conv) || spec.conv == u'c' ||
+                           spec.conv == u'C' || spec.conv == u's' || spec.conv == u'S';
+        if (!known || missing || next >= args.size()) {
+            out.append(f, start, i + 1 - start);
+            continue;
+        }
+        FormatOne(out, spec, args[next++]);
+    }
+    return CString(std::move(out));
+}

@@ -1,0 +1,109 @@
+#include "ModulePath.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "CodePage.h"
+
+namespace {
+
+std::mutex g_cacheMutex;
+std::optional<CString> g_modulePath;
+
+CString ReadModulePath()
+{
+    std::string buf(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0 || std::size_t(n) >= buf.size())
+        return CString();
+    buf.resize(std::size_t(n));
+    return CString::FromUtf8(buf);
+}
+
+}  // namespace
+
+CString GetModulePath()
+{
+    // A lock where the original had none: tests and workers may ask at any time.
+    std::lock_guard lock(g_cacheMutex);
+    if (!g_modulePath)
+        g_modulePath.emplace();
+    if (g_modulePath->IsEmpty())
+        *g_modulePath = ReadModulePath();
+    return *g_modulePath;
+}
+
+void DestroyModulePathCache()
+{
+    std::lock_guard lock(g_cacheMutex);
+    g_modulePath.reset();
+}
+
+CString FolderOf(const CString& path)
+{
+    const int slash = path.ReverseFind(u'/');
+    return slash < 0 ? CString() : path.Left(slash + 1);
+}
+
+CString GetProgramFolder()
+{
+    const char* home = std::getenv("KOLM_HOME");
+    if (home && *home) {
+        CString folder = CString::FromUtf8(home);
+        if (folder.Right(1) != CString(u"/"))
+            folder += u'/';
+        return folder;
+    }
+    return FolderOf(GetModulePath());
+}
+
+CString GetProfilesFolder()
+{
+    return GetProgramFolder() + u"profiles/";
+}
+
+BOOL CreateDirectoryPath(const CString& folder)
+{
+    if (folder.IsEmpty())
+        return FALSE;
+    CString path = folder;
+    if (path.Right(1) != CString(u"/"))
+        path += u'/';
+    BOOL created = FALSE;
+    for (int i = 0; i < path.GetLength(); ++i) {
+        if (path[i] != u'/')
+            continue;
+        // Levels that exist already (and the empty root prefix) fail harmlessly;
+        // only the deepest level's result counts.
+        const std::string level = CStringToUtf8(path.Left(i));
+        created = !level.empty() && mkdir(level.c_str(), 0777) == 0;
+    }
+    return created;
+}
+
+CString MultiByteToCString(std::string_view text, UINT codePage)
+{
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    if (text.empty())
+        return CString();
+    return CString(MultiByteToWide(text, codePage));
+}
+
+CString AnsiToCString(std::string_view text)
+{
+    return MultiByteToCString(text, CP_ACP);
+}
+
+std::string CStringToUtf8(const CString& text)
+{
+    if (text.IsEmpty())
+        return std::string();
+    return WideToMultiByte(text.str(), CP_UTF8);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Where the program's data files live, and text conversions at the 8-bit edges.
+#include <string>
+#include <string_view>
+
+#include "CString.h"
+#include "WinTypes.h"
+
+// Full path of the running executable, computed once and cached.
+CString GetModulePath();
+void DestroyModulePathCache();
+// Folder of the data files, ending with '/': the environment variable KOLM_HOME
+// when set and not empty, else the executable's folder.
+CString GetProgramFolder();
+// The path up to and including its last '/'; empty when it has none.
+CString FolderOf(const CString& path);
+// The program folder followed by "profiles/".
+CString GetProfilesFolder();
+// Creates every missing level of the folder; non-zero only when the deepest
+// level was created by this call.
+BOOL CreateDirectoryPath(const CString& folder);
+
+// 8-bit text up to its first zero byte, converted from the code page.
+CString MultiByteToCString(std::string_view text, UINT codePage);
+CString AnsiToCString(std::string_view text);
+std::string CStringToUtf8(const CString& text);

@@ -1,0 +1,67 @@
+#pragma once
+// A serial port on POSIX termios, standing in for the Windows COM-port calls:
+// raw 8-bit framing, exclusive open, and Windows-style read time-outs.
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+#include <cstddef>
+#include <string>
+
+enum class SerialParity { None, Odd, Even, Mark, Space };
+
+// Read time-outs with the Windows meaning: a read of n bytes gives up after
+// constant + multiplier * n ms in total, or once interval ms pass between two
+// bytes after the first one arrived. All three 0: wait until n bytes arrived.
+struct SerialTimeouts {
+    DWORD interval = 0;
+    DWORD multiplier = 0;
+    DWORD constant = 0;
+};
+
+class SerialPort {
+public:
+    // None: never opened or closed; Invalid: the last open attempt failed.
+    enum class State { None, Invalid, Open };
+
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // "COMn" names /dev/ttyS(n-1), an optional "\\.\" in front is ignored;
+    // a name starting with '/' is a device path. Empty when the name is neither.
+    static std::string DevicePath(const CString& name);
+
+    // Opens exclusively (a second open of the same device fails, in this or
+    // another process), raw, 8 data bits, one stop bit, no flow control, and
+    // discards whatever input was waiting. On failure the state is Invalid.
+    bool Open(const CString& name, DWORD baud, SerialParity parity = SerialParity::None);
+    void Close();  // state None; harmless when not open
+    State GetState() const { return m_state; }
+    bool IsOpen() const { return m_state == State::Open; }
+
+    bool SetBaud(DWORD baud);
+    bool SetParity(SerialParity parity);
+    SerialParity GetParity() const { return m_parity; }
+    bool SetTimeouts(const SerialTimeouts& timeouts);
+    SerialTimeouts GetTimeouts() const { return m_timeouts; }
+    // Driver queue sizes: the kernel sizes its own buffers, so only an open port is checked.
+    bool SetQueueSizes(DWORD inBytes, DWORD outBytes);
+
+    // Writes all n bytes; the count written, or -1 on failure.
+    long Write(const void* data, size_t n);
+    // Reads up to n bytes within the time-outs; the count read (0 on a
+    // time-out), or -1 on failure.
+    long Read(void* data, size_t n);
+    bool Purge();  // drops pending input and output
+
+private:
+    bool Apply();
+
+    int m_fd = -1;
+    State m_state = State::None;
+    DWORD m_baud = 0;
+    SerialParity m_parity = SerialParity::None;
+    SerialTimeouts m_timeouts;
+};
