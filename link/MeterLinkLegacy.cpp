@@ -1,0 +1,373 @@
+// The first protocol generation: [address][command][arguments] at 115200 baud,
+// answered by a reply of fixed length per command. No checksum either way.
+
+#include "link/MeterLink.h"
+#include "link/WireBytes.h"
+#include "records/RecordGlobals.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kBlockFrameData = 60;
+
+}  // namespace
+
+int CMeterLink::LegacyExchange(const BYTE* request, int requestLength, BYTE* reply, int replyLength,
+                               DWORD sleepBeforeReadMs, int writeFailure, int readFailure)
+{
+    std::lock_guard lock(m_mutex);
+    m_serial.Close(m_hPort);
+    if (!m_serial.Open(m_portName, kLegacyBaud, m_hPort)) {
+        m_hPort.Close();
+        return -1;
+    }
+    if (!m_serial.Write(m_hPort, request, requestLength)) {
+        m_serial.Close(m_hPort);
+        return writeFailure;
+    }
+    if (sleepBeforeReadMs != 0)
+        Sleep(sleepBeforeReadMs);
+    if (replyLength > 0 && !m_serial.Read(m_hPort, reply, replyLength)) {
+        m_serial.Close(m_hPort);
+        return readFailure;
+    }
+    m_serial.Close(m_hPort);
+    return 0;
+}
+
+int CMeterLink::SetIntegrationTime(float ms)
+{
+    if (m_framed)
+        return SetIntegrationTimeFramed(ms);
+    Sleep(50);
+    BYTE request[6] = {m_address, CMD_SET_INTEGRATION_TIME};
+    PutLe32(request + 2, MillisecondsToMicroseconds(ms));
+    BYTE reply[2];
+    return LegacyExchange(request, 6, reply, 2);
+}
+
+int CMeterLink::SetAutoIntegration(int on)
+{
+    if (m_framed)
+        return SetAutoIntegrationFramed(on);
+    const BYTE request[3] = {m_address, CMD_SET_AUTO_INTEGRATION, static_cast<BYTE>(on ? 1 : 0)};
+    BYTE reply[2];
+    return LegacyExchange(request, 3, reply, 2, 0, -2, -3);
+}
+
+int CMeterLink::ReadTestState(int& ready, int& trigger)
+{
+    if (m_framed)
+        return ReadTestStateFramed(ready, trigger);
+    const BYTE request[2] = {m_address, CMD_READ_TEST_STATE};
+    BYTE reply[9];
+    const int r = LegacyExchange(request, 2, reply, 9);
+    if (r == 0) {
+        ready = reply[3];
+        trigger = reply[5];
+    }
+    return r;
+}
+
+int CMeterLink::ReadIntegrationTime(float& ms, int& autoFlag)
+{
+    if (m_framed)
+        return ReadIntegrationTimeFramed(ms, autoFlag);
+    const BYTE request[2] = {m_address, CMD_READ_INTEGRATION_TIME};
+    BYTE reply[7];
+    const int r = LegacyExchange(request, 2, reply, 7, 0, -2, -3);
+    if (r == 0) {
+        ms = static_cast<float>(Le32(reply + 2) / 1000.0);
+        autoFlag = reply[6];
+    }
+    return r;
+}
+
+int CMeterLink::StartSample(BYTE mode)
+{
+    if (m_framed)
+        return StartSampleFramed(mode);
+    const BYTE request[3] = {m_address, CMD_START_SAMPLE, mode};
+    BYTE reply[2];
+    return LegacyExchange(request, 3, reply, 2);
+}
+
+int CMeterLink::StopSample()
+{
+    if (m_framed)
+        return StopSampleFramed();
+    const BYTE request[2] = {m_address, CMD_STOP_SAMPLE};
+    BYTE reply[2];
+    return LegacyExchange(request, 2, reply, 2);
+}
+
+int CMeterLink::ReadMeasurementRaw(BYTE* body, int& bodyLength)
+{
+    if (m_framed)
+        return ReadMeasurementRawFramed(body, bodyLength);
+    std::lock_guard lock(m_mutex);
+    m_serial.Close(m_hPort);
+    if (!m_serial.Open(m_portName, kLegacyBaud, m_hPort)) {
+        m_hPort.Close();
+        return -1;
+    }
+    const BYTE request[2] = {m_address, CMD_READ_MEASUREMENT};
+    BYTE header[4];
+    if (!m_serial.Write(m_hPort, request, 2) || !m_serial.Read(m_hPort, header, 4)) {
+        m_serial.Close(m_hPort);
+        return -1;
+    }
+    const int length = header[2] << 8 | header[3];
+    if (length > kReplyBufferSize) {
+        m_serial.Close(m_hPort);
+        return -1;
+    }
+    std::vector<BYTE> received(static_cast<size_t>(length));
+    const int ok = m_serial.Read(m_hPort, received.data(), length);
+    m_serial.Close(m_hPort);
+    if (!ok)
+        return -1;
+    std::memset(body, 0, kReplyBufferSize);
+    std::memcpy(body, received.data(), received.size());
+    bodyLength = length;
+    return 0;
+}
+
+int CMeterLink::ReadFlickerRaw(BYTE* buffer)
+{
+    const BYTE request[2] = {m_address, CMD_READ_FLICKER_WAVE};
+    std::vector<BYTE> reply(kFlickerBytes + 2);
+    const int r = LegacyExchange(request, 2, reply.data(), kFlickerBytes + 2);
+    if (r == 0)
+        std::memcpy(buffer, reply.data() + 2, kFlickerBytes);
+    return r;
+}
+
+int CMeterLink::ReadSysData(BYTE* block)
+{
+    if (m_framed)
+        return ReadSysDataFramed(block);
+    const BYTE request[2] = {m_address, CMD_READ_SYS_DATA};
+    BYTE reply[63];
+    const int r = LegacyExchange(request, 2, reply, 63);
+    if (r == 0)
+        std::memcpy(block, reply, kSysDataBytes);
+    return r;
+}
+
+int CMeterLink::ReadCorrectDataRaw(BYTE* block)
+{
+    if (m_framed)
+        return ReadCorrectDataRawFramed(block);
+    const BYTE request[2] = {m_address, CMD_READ_CORRECT_DATA};
+    BYTE reply[CorrectData::kBlockSize];
+    const int r = LegacyExchange(request, 2, reply, CorrectData::kBlockSize);
+    if (r == 0)
+        std::memcpy(block, reply, CorrectData::kBlockSize);
+    return r;
+}
+
+int CMeterLink::ReadCorrectData(CorrectData& data)
+{
+    if (m_framed)
+        return ReadCorrectDataFramed(data);
+    BYTE block[CorrectData::kBlockSize];
+    const int r = ReadCorrectDataRaw(block);
+    if (r == 0)
+        data.FromBlock(block);
+    return r;
+}
+
+int CMeterLink::LegacyBlockTransfer(BYTE code, const BYTE* block, int length, DWORD sleepBeforeLastAckMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_serial.Close(m_hPort);
+    if (!m_serial.Open(m_portName, kLegacyBaud, m_hPort)) {
+        m_hPort.Close();
+        return -1;
+    }
+    auto sendFrame = [&](int count, BYTE sequence, bool last) {
+        BYTE frame[4 + kBlockFrameData] = {m_address, code, static_cast<BYTE>(last ? count : 0), sequence};
+        std::memcpy(frame + 4, block, static_cast<size_t>(count));
+        block += count;
+        if (!m_serial.Write(m_hPort, frame, 4 + count))
+            return false;
+        if (last && sleepBeforeLastAckMs != 0)
+            Sleep(sleepBeforeLastAckMs);
+        BYTE ack[2];
+        return m_serial.Read(m_hPort, ack, 2) && ack[1] == code;
+    };
+    BYTE sequence = 0;
+    int remaining = length;
+    bool ok = true;
+    while (ok && remaining > kBlockFrameData) {
+        ok = sendFrame(kBlockFrameData, sequence++, false);
+        remaining -= kBlockFrameData;
+    }
+    if (ok && remaining > 0)
+        ok = sendFrame(remaining, sequence, true);
+    m_serial.Close(m_hPort);
+    return ok ? 0 : -1;
+}
+
+int CMeterLink::WriteCorrectDataRaw(const BYTE* block)
+{
+    return LegacyBlockTransfer(CMD_WRITE_CORRECT_DATA, block, CorrectData::kBlockSize, 10);
+}
+
+int CMeterLink::WriteCorrectData(const CorrectData& data)
+{
+    if (m_framed)
+        return WriteCorrectDataFramed(data);
+    BYTE block[CorrectData::kBlockSize];
+    data.ToBlock(block);
+    return WriteCorrectDataRaw(block);
+}
+
+int CMeterLink::WriteCalibrationFile(const BYTE* image, size_t imageSize)
+{
+    if (m_framed)
+        return WriteCalibrationFileFramed(image, imageSize);
+    const int length = g_spectrumPointCount * 4 + 10;
+    if (image == nullptr || imageSize < static_cast<size_t>(length))
+        return -1;
+    return LegacyBlockTransfer(CMD_WRITE_CALIBRATION_FILE, image, length, 0);
+}
+
+int CMeterLink::EnterCalibrationMode()
+{
+    if (m_framed)
+        return EnterCalibrationModeFramed();
+    const BYTE request[2] = {m_address, CMD_ENTER_CALIBRATION};
+    BYTE reply[3];
+    return LegacyExchange(request, 2, reply, 3);
+}
+
+int CMeterLink::LegacyCalibrationControl(BYTE sub)
+{
+    const BYTE request[3] = {m_address, CMD_CALIBRATION_CONTROL, sub};
+    BYTE reply[2];
+    // Saving is not acknowledged: the port is closed right after the request.
+    return LegacyExchange(request, 3, reply, sub == CAL_SAVE ? 0 : 2);
+}
+
+int CMeterLink::ExitCalibrationMode()
+{
+    return m_framed ? ExitCalibrationModeFramed() : LegacyCalibrationControl(CAL_EXIT);
+}
+
+int CMeterLink::StopCalibration()
+{
+    return m_framed ? StopCalibrationFramed() : LegacyCalibrationControl(CAL_STOP);
+}
+
+int CMeterLink::SaveCalibration()
+{
+    return m_framed ? SaveCalibrationFramed() : LegacyCalibrationControl(CAL_SAVE);
+}
+
+int CMeterLink::SelectStandardBand()
+{
+    return LegacyCalibrationControl(CAL_STANDARD_BAND);
+}
+
+int CMeterLink::SelectUvBand()
+{
+    return LegacyCalibrationControl(CAL_UV_BAND);
+}
+
+int CMeterLink::ReadCalibrationData(float& cct, int& illuminance)
+{
+    if (m_framed)
+        return ReadCalibrationDataFramed(cct, illuminance);
+    const BYTE request[2] = {m_address, CMD_READ_CALIBRATION_DATA};
+    BYTE reply[8];
+    const int r = LegacyExchange(request, 2, reply, 8);
+    if (r == 0) {
+        cct = static_cast<float>(static_cast<int16_t>(Le16(reply + 2)));
+        illuminance = static_cast<int>(Le32(reply + 4));
+    }
+    return r;
+}
+
+int CMeterLink::WriteCalibrationData(float cct, int illuminance)
+{
+    if (m_framed)
+        return WriteCalibrationDataFramed(cct, illuminance);
+    BYTE request[8] = {m_address, CMD_WRITE_CALIBRATION_DATA};
+    PutLe16(request + 2, CctToWord(cct));
+    PutLe32(request + 4, static_cast<DWORD>(illuminance));
+    return LegacyExchange(request, 8, nullptr, 0);
+}
+
+int CMeterLink::TestSettingReplyLength() const
+{
+    const int type = g_instrumentType;
+    if (m_multiModeModel) {
+        if (g_firmwareVersion >= TestSetting::kWideLayoutFirmware)
+            return (type == 10 || type == 110 || type == 11) ? 49 : 61;
+        return type == 11 ? 49 : 41;
+    }
+    return m_type25Model ? 50 : 19;
+}
+
+TestSetting::Layout CMeterLink::TestSettingLayout() const
+{
+    if (m_multiModeModel)
+        return TestSetting::Layout::MultiMode;
+    return m_type25Model ? TestSetting::Layout::Type25 : TestSetting::Layout::Plain;
+}
+
+int CMeterLink::ReadTestSettingRaw(BYTE* block)
+{
+    if (m_framed)
+        return ReadTestSettingRawFramed(block);
+    const BYTE request[2] = {m_address, CMD_READ_TEST_SETTING};
+    const int length = TestSettingReplyLength();
+    BYTE reply[TestSetting::kBlockSize];
+    const int r = LegacyExchange(request, 2, reply, length);
+    if (r == 0) {
+        std::memset(block, 0, TestSetting::kBlockSize);
+        std::memcpy(block, reply + 2, static_cast<size_t>(length - 2));
+    }
+    return r;
+}
+
+int CMeterLink::ReadTestSetting(TestSetting& setting)
+{
+    BYTE block[TestSetting::kBlockSize] = {};
+    if (ReadTestSettingRaw(block) != 0)
+        return -1;
+    setting.Parse(block, g_firmwareVersion, TestSettingLayout());
+    return 0;
+}
+
+int CMeterLink::WriteTestSetting(int n, const BYTE* bytes)
+{
+    if (m_framed)
+        return WriteTestSettingFramed(n, bytes);
+    if (n < 0 || n > kTestSettingMaxWrite)
+        return -1;
+    BYTE request[2 + kTestSettingMaxWrite] = {m_address, CMD_WRITE_TEST_SETTING};
+    std::memcpy(request + 2, bytes, static_cast<size_t>(n));
+    BYTE reply[2];
+    return LegacyExchange(request, n + 2, reply, 2, 100);
+}
+
+int CMeterLink::ReadFlickTestMode(BYTE& mode)
+{
+    const BYTE request[2] = {m_address, CMD_READ_FLICK_TEST_MODE};
+    BYTE reply[3];
+    const int r = LegacyExchange(request, 2, reply, 3);
+    if (r == 0)
+        mode = reply[2];
+    return r;
+}
+
+int CMeterLink::WriteFlickTestMode(BYTE mode)
+{
+    const BYTE request[3] = {m_address, CMD_WRITE_FLICK_TEST_MODE, mode};
+    BYTE reply[2];
+    return LegacyExchange(request, 3, reply, 2, 100);
+}

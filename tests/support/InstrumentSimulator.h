@@ -1,0 +1,66 @@
+#pragma once
+// The instrument on the other end of a pseudo-terminal. It answers both
+// protocol generations on its own thread: legacy requests ([address][command]
+// ...) and framed ones (FC, length, command, payload, XOR check), from the
+// modelled instrument, a script of raw replies, and the faults it is given.
+// Every request it receives is recorded, so tests can check what was sent.
+
+#include "tests/support/PtyPair.h"
+#include "tests/support/SimInstrument.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class InstrumentSimulator {
+public:
+    explicit InstrumentSimulator(SimInstrument instrument = {});
+    ~InstrumentSimulator();
+    InstrumentSimulator(const InstrumentSimulator&) = delete;
+    InstrumentSimulator& operator=(const InstrumentSimulator&) = delete;
+
+    // The device path to open as the instrument's serial port.
+    const std::string& Path() const { return m_pty.SlavePath(); }
+
+    void Configure(const std::function<void(SimInstrument&)>& change);
+    SimInstrument Instrument() const;
+    void SetFaults(const SimFaults& faults);
+    // The next request is answered with these bytes instead of the modelled
+    // reply (the request still takes effect). Queued replies are used in order.
+    void QueueReply(std::vector<uint8_t> bytes);
+
+    std::vector<SimRequest> Requests() const;
+    void ClearRequests();
+    // Waits until at least n requests were received; false on time-out.
+    bool WaitForRequests(size_t n, int timeoutMs) const;
+
+    // Bytes of a framed reply for the command with this payload.
+    static std::vector<uint8_t> Frame(uint8_t command, const std::vector<uint8_t>& payload);
+
+private:
+    void Run();
+    // Takes one complete request off the front of the input, if there is one.
+    bool TakeRequest(SimRequest& request, std::chrono::steady_clock::time_point lastByte);
+    std::vector<uint8_t> Answer(const SimRequest& request);
+    std::vector<uint8_t> AnswerLegacy(const SimRequest& request, SimInstrument& s);
+    std::vector<uint8_t> AnswerFramed(const SimRequest& request, SimInstrument& s);
+    void Send(std::vector<uint8_t> reply, bool framed);
+
+    PtyPair m_pty;
+    mutable std::mutex m_mutex;
+    SimInstrument m_instrument;
+    SimFaults m_faults;
+    std::deque<std::vector<uint8_t>> m_script;
+    std::vector<SimRequest> m_requests;
+    std::vector<uint8_t> m_input;  // simulator thread only
+    std::vector<uint8_t> m_blockTransfer;  // legacy block frames collected so far
+    std::chrono::steady_clock::time_point m_sampleStart;
+    std::atomic<int> m_stop{0};
+    std::thread m_thread;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// What the instrument simulator models: the instrument's identity and stored
+// values, the faults it can be told to make, and the requests it received.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SimInstrument {
+    std::string model = "VENK-470";  // up to 10 characters on the wire
+    uint32_t serial = 123456;
+    uint16_t firmware = 1220;
+    bool speaksLegacy = true;
+    bool speaksFramed = true;
+    uint8_t address = 0x8C;  // the legacy address it answers to
+
+    // Test state. After a start-sampling request the instrument reports ready
+    // once sampleTimeMs have passed, until sampling is stopped.
+    int ready = 0;
+    int trigger = 0;  // reported once by the next legacy test-state read (a key press)
+    int sampleTimeMs = 0;
+    int sampling = 0;  // last sampling mode started, 0 when stopped
+
+    uint32_t integrationUs = 100000;
+    uint8_t autoIntegration = 0;  // 1: automatic integration on
+
+    std::vector<uint8_t> measurementBody;  // empty: a 36-byte header of model and firmware, then zeros
+    std::vector<uint8_t> flickerWave = std::vector<uint8_t>(800);
+    std::array<uint8_t, 60> sysData{};
+    std::array<uint8_t, 196> correctData{};
+    std::vector<uint8_t> testSetting = std::vector<uint8_t>(17);  // block without echo bytes
+    int16_t calibrationCct = 0;
+    int32_t calibrationIlluminance = 0;
+    uint8_t flickTestMode = 0;
+    uint8_t acceptance = 1;  // payload byte 0 of framed set and write replies
+    std::array<uint8_t, 2> wifi{0, 0xC4};
+    std::array<uint8_t, 5> battery{0x0F, 0xA0, 0x00, 0x00, 0x50};
+
+    // Filled by the link's writes.
+    std::vector<uint8_t> calibrationFile;
+    int calibrationMode = 0;     // 1 after enter calibration, 0 after exit
+    int lastCalibrationControl = 0;
+    int savedCalibrations = 0;
+};
+
+// Faults applied to every reply while set.
+struct SimFaults {
+    int silentRequests = 0;         // the next n requests get no answer; -1: none ever does
+    std::vector<uint8_t> noise;     // sent before each reply
+    int byteDelayMs = 0;            // pause before each reply byte
+    int dropLastBytes = 0;          // the reply stops short by this many bytes
+    bool badCheck = false;          // framed replies: wrong check byte
+    bool wrongCommand = false;      // framed replies: another command code (check byte right)
+};
+
+struct SimRequest {
+    bool framed = false;
+    bool checkOk = true;  // framed requests: the check byte matched
+    uint8_t address = 0;  // legacy requests
+    uint8_t command = 0;
+    std::vector<uint8_t> payload;  // after [address][command], or the frame's payload
+    std::vector<uint8_t> raw;      // every byte of the request
+};
