@@ -12,7 +12,6 @@ constexpr int kBins = 16;
 constexpr int kTest = 0;
 constexpr int kRef = 1;
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 constexpr double kSecondRadiationConstant = 14388330.0; // nm K
@@ -205,6 +204,8 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
     const double Aw = (2.0 * whiteCompressed + whiteCompressed + whiteCompressed / 20.0 - 0.305) * v.Nbb;
     const double chromaFactor = std::pow(1.64 - std::pow(0.29, v.n), 0.73);
     const double FL4 = std::pow(v.FL, 0.25);
+    const double cos2 = std::cos(2.0);
+    const double sin2 = std::sin(2.0);
     const double (*reflectances)[kS] = m_method->reflectances;
 
     for (int side = 0; side < 2; ++side) {
@@ -247,22 +248,22 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
 
             const double a = Ra - 12.0 * Ga / 11.0 + Ba / 11.0;
             const double b = (Ra + Ga - 2.0 * Ba) / 9.0;
-            double h = (a == 0.0 && b == 0.0) ? 0.0 : std::atan2(b, a) * 180.0 / kPi;
-            if (h < 0.0)
-                h += 360.0;
+            // The hue angle h enters only through its cosine and sine, taken
+            // straight from (a, b); h is 0 where a and b both vanish.
+            const double ab = std::sqrt(a * a + b * b);
+            const double cosH = ab > 0.0 ? a / ab : 1.0;
+            const double sinH = ab > 0.0 ? b / ab : 0.0;
             const double A = (2.0 * Ra + Ga + Ba / 20.0 - 0.305) * v.Nbb;
             const double J = 100.0 * std::pow(A / Aw, kSurroundC * v.z);
-            const double et = (std::cos(h * kPi / 180.0 + 2.0) + 3.8) / 4.0;
-            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * std::sqrt(a * a + b * b))
-                / (Ra + Ga + 21.0 * Ba / 20.0);
+            const double et = (cosH * cos2 - sinH * sin2 + 3.8) / 4.0; // (cos(h + 2) + 3.8) / 4
+            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * ab) / (Ra + Ga + 21.0 * Ba / 20.0);
             const double C = std::pow(t, 0.9) * std::sqrt(J / 100.0) * chromaFactor;
             const double M = C * FL4;
 
             const double Mp = std::log(1.0 + 0.0228 * M) / 0.0228;
-            const double hr = h * kPi / 180.0;
             work.Jp[side][j] = 1.7 * J / (1.0 + 0.007 * J);
-            work.ap[side][j] = Mp * std::cos(hr);
-            work.bp[side][j] = Mp * std::sin(hr);
+            work.ap[side][j] = Mp * cosH;
+            work.bp[side][j] = Mp * sinH;
         }
     }
 
@@ -286,8 +287,7 @@ void CTM30Calculator::ComputeHueBins(Work& work) const
         if (theta < 0.0)
             theta += kTwoPi;
         work.theta[j] = theta;
-        // A tiny negative angle becomes exactly 2 pi once wrapped; it still belongs to the last bin.
-        work.bin[j] = std::min(kBins, 1 + static_cast<int>(std::floor(kBins * theta / kTwoPi)));
+        work.bin[j] = HueBin(theta);
         ++count[work.bin[j] - 1];
     }
 
@@ -323,6 +323,12 @@ void CTM30Calculator::ComputeHueBins(Work& work) const
         areaRef += (work.meanAr[next] - work.meanAr[o]) * (work.meanBr[next] + work.meanBr[o]) / 2.0;
     }
     work.rg = areaRef == 0.0 ? 0.0 : 100.0 * areaTest / areaRef;
+}
+
+int CTM30Calculator::HueBin(double theta)
+{
+    // A tiny negative angle becomes exactly 2 pi once wrapped; it still belongs to the last bin.
+    return std::min(kBins, 1 + static_cast<int>(std::floor(kBins * theta / kTwoPi)));
 }
 
 void CTM30Calculator::ComputeBinPoints(Work& work) const

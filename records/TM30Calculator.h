@@ -56,6 +56,10 @@ public:
 
     const Tm30Viewing& Viewing() const { return m_viewing; }
 
+    // Hue bin 1 to 16 of a reference-side hue angle in radians, 0 <= theta <= 2 pi;
+    // bin 1 starts at 0, each bin spans 22.5 degrees.
+    static int HueBin(double theta);
+
 private:
     struct Work;
 
