@@ -159,7 +159,7 @@ TEST(InstrumentKinds, KindsAndTheirCodeListsAgree) {
         names.insert(std::string(KindName(kind)));
     }
     EXPECT_EQ(names.size(), 29u);
-    EXPECT_EQ(seen.size(), 80u);
+    EXPECT_EQ(seen.size(), 82u);
     EXPECT_TRUE(TypeCodesOfKind(InstrumentKind::None).empty());
     EXPECT_EQ(KindName(InstrumentKind::MultiGeometry), "MultiGeometry");
 }
