@@ -1,0 +1,49 @@
+#include "tables/KindTables.h"
+
+#include "tables/ParameterTableBasicIlluminance.h"
+#include "tables/ParameterTableIlluminance.h"
+
+namespace {
+
+// One entry per kind that has a table. A kind's row cells walk the rows of
+// its table, so adding a kind here gives it names, formats, values and cells.
+struct KindTables {
+    InstrumentKind kind;
+    const ParameterTable& (*table)(InstrumentType typeCode);
+    bool hasCells;
+};
+
+constexpr KindTables Kinds[] = {
+    {InstrumentKind::Illuminance, [](InstrumentType) -> const ParameterTable& { return IlluminanceTable; }, true},
+    {InstrumentKind::IlluminanceNoTlci,
+     [](InstrumentType) -> const ParameterTable& { return IlluminanceNoTlciTable; }, false},
+    {InstrumentKind::IlluminanceIntegerRi,
+     [](InstrumentType) -> const ParameterTable& { return IlluminanceIntegerRiTable; }, true},
+    {InstrumentKind::BasicIlluminance, BasicIlluminanceTable, false},
+};
+
+const KindTables* FindKind(InstrumentType typeCode)
+{
+    const InstrumentKind kind = KindOfType(typeCode);
+    if (kind == InstrumentKind::None)
+        return nullptr;
+    for (const KindTables& entry : Kinds) {
+        if (entry.kind == kind)
+            return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const ParameterTable* FindParameterTable(InstrumentType typeCode)
+{
+    const KindTables* entry = FindKind(typeCode);
+    return entry != nullptr ? &entry->table(typeCode) : nullptr;
+}
+
+const ParameterTable* FindCellTable(InstrumentType typeCode)
+{
+    const KindTables* entry = FindKind(typeCode);
+    return entry != nullptr && entry->hasCells ? &entry->table(typeCode) : nullptr;
+}

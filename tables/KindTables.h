@@ -1,0 +1,12 @@
+#pragma once
+
+#include "records/InstrumentType.h"
+#include "tables/ParameterTable.h"
+
+// The parameter table of a type code: its kind's table for that code, or null
+// when the code belongs to no kind or its kind has no table yet.
+const ParameterTable* FindParameterTable(InstrumentType typeCode);
+
+// The table whose rows give the row cells of a type code, or null when its
+// kind has no row formatter yet.
+const ParameterTable* FindCellTable(InstrumentType typeCode);

@@ -1,0 +1,162 @@
+// Every type code of every kind that has a table, at every firmware step the
+// tables know, in every language: the names, formats, values and row cells
+// must agree with one another. A new kind adds one row to KindsWithTables.
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "records/InstrumentType.h"
+#include "tables/BuildParameterTable.h"
+#include "tables/FormatRecordCells.h"
+#include "CStringPrinter.h"
+#include "TaggedRecord.h"
+
+namespace {
+
+struct KindExpectation {
+    InstrumentKind kind;
+    int rowsBelow1210;
+    int rowsFrom1210;
+    bool hasCells;
+};
+
+const KindExpectation KindsWithTables[] = {
+    {InstrumentKind::Illuminance, 47, 48, true},
+    {InstrumentKind::IlluminanceNoTlci, 47, 47, false},
+    {InstrumentKind::IlluminanceIntegerRi, 47, 48, true},
+    {InstrumentKind::BasicIlluminance, 43, 43, false},
+};
+
+const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
+
+struct Table {
+    int result = -1;
+    std::vector<CString> names, formats, titles, status, marks, electrical;
+};
+
+Table Build(InstrumentType typeCode, int language, int withValues, const CSpectDataInfo* record)
+{
+    Table t;
+    t.result = BuildParameterTable(t.formats, t.names, typeCode, language, t.titles, t.status, t.marks,
+                                   t.electrical, withValues, record);
+    return t;
+}
+
+const KindExpectation* ExpectationOf(InstrumentKind kind)
+{
+    for (const KindExpectation& e : KindsWithTables) {
+        if (e.kind == kind)
+            return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(KindSweep, NamesFormatsValuesAndCellsAgreeForEveryCodeFirmwareAndLanguage)
+{
+    for (const KindExpectation& expected : KindsWithTables) {
+        for (InstrumentType code : TypeCodesOfKind(expected.kind)) {
+            for (int firmware : Firmwares) {
+                SCOPED_TRACE(testing::Message() << KindName(expected.kind) << " code " << code << " firmware "
+                                                << firmware);
+                CSpectDataInfo record = TaggedRecord();
+                record.TypeCode = code;
+                record.Ver = firmware;
+                const size_t rows = firmware >= 1210 ? expected.rowsFrom1210 : expected.rowsBelow1210;
+
+                std::vector<CString> valueTexts;
+                std::vector<CString> formats;
+                for (int language : {0, 1, 2}) {
+                    SCOPED_TRACE(testing::Message() << "language " << language);
+                    const Table labels = Build(code, language, 0, &record);
+                    const Table values = Build(code, language, 1, &record);
+                    ASSERT_EQ(labels.result, 1);
+                    ASSERT_EQ(values.result, 1);
+                    ASSERT_EQ(labels.names.size(), rows);
+                    ASSERT_EQ(labels.formats.size(), rows);
+                    EXPECT_EQ(labels.formats.front(), CString(u"%s"));
+                    EXPECT_EQ(labels.formats.back(), CString(u"%s"));
+                    EXPECT_EQ(values.formats, labels.formats);
+                    if (formats.empty())
+                        formats = labels.formats;
+                    EXPECT_EQ(labels.formats, formats) << "formats do not depend on the language";
+
+                    ASSERT_EQ(values.names.size(), rows);
+                    std::vector<CString> texts;
+                    for (size_t i = 0; i < rows; ++i) {
+                        const CString prefix = labels.names[i] + CString(u": ");
+                        ASSERT_EQ(values.names[i].Left(prefix.GetLength()), prefix) << "row " << i;
+                        texts.push_back(values.names[i].Mid(prefix.GetLength()));
+                    }
+                    if (valueTexts.empty())
+                        valueTexts = texts;
+                    EXPECT_EQ(texts, valueTexts) << "values do not depend on the language";
+                }
+                EXPECT_EQ(valueTexts.front(), CString(u"09:30:05"));
+                EXPECT_EQ(valueTexts.back(), CString(u"2024-05-17"));
+
+                std::vector<CString> cells;
+                const int cellResult = FormatRecordCells(cells, code, record, formats);
+                if (expected.hasCells) {
+                    EXPECT_EQ(cellResult, 1);
+                    ASSERT_EQ(cells.size(), rows + 1);
+                    EXPECT_EQ(cells[0], CString(u"BC-0001"));
+                    EXPECT_TRUE(std::equal(valueTexts.begin(), valueTexts.end(), cells.begin() + 1));
+                } else {
+                    EXPECT_EQ(cellResult, 0);
+                    EXPECT_EQ(cells, std::vector<CString>{CString(u"BC-0001")});
+                }
+            }
+        }
+    }
+}
+
+// A kind joins the sweep when it gets a table; until then its codes build
+// only the common sections.
+TEST(KindSweep, KindsWithoutTableGiveNoRows)
+{
+    const CSpectDataInfo record = TaggedRecord();
+    for (int k = 1; k <= kInstrumentKindCount; ++k) {
+        const auto kind = static_cast<InstrumentKind>(k);
+        if (ExpectationOf(kind) != nullptr)
+            continue;
+        for (InstrumentType code : TypeCodesOfKind(kind)) {
+            SCOPED_TRACE(testing::Message() << KindName(kind) << " code " << code);
+            const Table t = Build(code, 1, 1, &record);
+            EXPECT_EQ(t.result, 0);
+            EXPECT_TRUE(t.names.empty());
+            EXPECT_TRUE(t.formats.empty());
+            EXPECT_EQ(t.titles.size(), 4u);
+        }
+    }
+}
+
+TEST(KindSweep, CodesWithoutKindGiveCommonSectionsOnlyAndBarCodeCell)
+{
+    CSpectDataInfo record = TaggedRecord();
+    record.SysType = u"VENK-470X";
+    record.SN = 4711;
+    record.WaveStart = 380;
+    record.WaveEnd = 1080;
+    for (InstrumentType code : {-1, 17, 24, 32, 213, 222, 304, 502, 505, 606, 100000}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        record.TypeCode = code;
+        const Table t = Build(code, 1, 1, &record);
+        EXPECT_EQ(t.result, 0);
+        EXPECT_TRUE(t.names.empty());
+        EXPECT_TRUE(t.formats.empty());
+        EXPECT_EQ(t.titles, (std::vector<CString>{u"Test Parameter", u"Instrument Status", u"Product Mark",
+                                                  u"Electrical Parameter"}));
+        EXPECT_EQ(t.status, (std::vector<CString>{u"Type: VENK-470X", u"SN: 4711", u"Start Wave(nm): 380",
+                                                  u"End Wave(nm): 1080"}));
+        EXPECT_EQ(t.marks.size(), 5u);
+        EXPECT_EQ(t.electrical.size(), 4u);
+
+        std::vector<CString> cells{u"stale"};
+        EXPECT_EQ(FormatRecordCells(cells, code, record, {u"%s", u"%.2f"}), 0);
+        EXPECT_EQ(cells, std::vector<CString>{CString(u"BC-0001")});
+    }
+}
