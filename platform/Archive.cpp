@@ -63,6 +63,8 @@ void CArchive::WriteBytes(const void* buffer, std::size_t count)
 {
     if (m_mode != store)
         throw CArchiveException(CArchiveException::readOnly);
+    if (count == 0)
+        return;
     const auto* p = static_cast<const std::uint8_t*>(buffer);
     m_buffer.insert(m_buffer.end(), p, p + count);
     if (m_buffer.size() >= kChunk)

@@ -58,7 +58,8 @@ UINT CFile::Read(void* buffer, UINT count)
 {
     if (m_memory) {
         const std::size_t n = m_memoryPos >= m_memory->size() ? 0 : std::min<std::size_t>(count, m_memory->size() - m_memoryPos);
-        std::memcpy(buffer, m_memory->data() + m_memoryPos, n);
+        if (n > 0)
+            std::memcpy(buffer, m_memory->data() + m_memoryPos, n);
         m_memoryPos += n;
         return UINT(n);
     }
@@ -79,6 +80,8 @@ UINT CFile::Read(void* buffer, UINT count)
 
 void CFile::Write(const void* buffer, UINT count)
 {
+    if (count == 0)
+        return;
     if (m_memory) {
         if (m_memory->size() < m_memoryPos + count)
             m_memory->resize(m_memoryPos + count);

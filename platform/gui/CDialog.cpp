@@ -1,0 +1,103 @@
+#include "CDialog.h"
+
+#include <QAbstractButton>
+
+#include "ControlIds.h"
+#include "QtText.h"
+#include "DialogTexts.h"
+#include "platform/MessageBox.h"
+
+CDialog::CDialog(UINT templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {}
+
+int CDialog::DoModal()
+{
+    ApplyDialogTexts(this, m_templateId);
+    OnInitDialog();
+    const int result = exec();
+    return result == 0 ? IDCANCEL : result;
+}
+
+BOOL CDialog::Create(QWidget* parent)
+{
+    setParent(parent, Qt::Widget);
+    ApplyDialogTexts(this, m_templateId);
+    OnInitDialog();
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result)
+{
+    done(result);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return dx.Failed() ? FALSE : TRUE;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+QWidget* CDialog::GetDlgItem(UINT id) const
+{
+    return FindControl(this, id);
+}
+
+void CDialog::AddControl(QWidget* control, UINT id)
+{
+    SetControlId(control, id);
+}
+
+CString CDialog::GetDlgItemText(UINT id) const
+{
+    QWidget* control = GetDlgItem(id);
+    return control ? GetControlText(control) : CString();
+}
+
+void CDialog::SetDlgItemText(UINT id, const CString& text)
+{
+    if (QWidget* control = GetDlgItem(id))
+        SetControlText(control, text);
+}
+
+UINT CDialog::IsDlgButtonChecked(UINT id) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    return button && button->isChecked() ? 1 : 0;
+}
+
+void CDialog::CheckDlgButton(UINT id, UINT check)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
+        button->setChecked(check != 0);
+}
+
+void CDialog::EnableDlgItem(UINT id, BOOL enable)
+{
+    if (QWidget* control = GetDlgItem(id))
+        control->setEnabled(enable != FALSE);
+}
+
+void CDialog::ShowDlgItem(UINT id, BOOL show)
+{
+    if (QWidget* control = GetDlgItem(id))
+        control->setVisible(show != FALSE);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// One QAction per command id. Menus and toolbars are built from the resource
+// tables; accelerators become shortcuts of a widget; an idle pass runs the update
+// handlers. As in the original framework, a command without a handler is disabled.
+#include <functional>
+#include <map>
+
+#include <QAction>
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include "CCmdUI.h"
+#include "ResourceTables.h"
+
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+
+class CommandManager : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandManager(QObject* parent = nullptr);
+
+    // The action of the command, created on first use.
+    QAction* Action(UINT id);
+    void SetHandler(UINT id, std::function<void()> handler);
+    void SetUpdateHandler(UINT id, std::function<void(CCmdUI&)> update);
+
+    // Runs the command when its update handler leaves it enabled; false otherwise.
+    bool Execute(UINT id);
+    // The idle pass: every action's enabled and checked state from its update handler.
+    void UpdateAll();
+    // Runs UpdateAll every intervalMs and before a menu opens.
+    void StartIdleUpdates(int intervalMs = 200);
+
+    // Menu bar popups from the menu resource; texts with "\t" show their shortcut text.
+    void BuildMenuBar(QMenuBar* bar, const ResMenu& menu);
+    // Buttons in table order; images are taken from the strip in button order (separators skipped).
+    void BuildToolBar(QToolBar* bar, const ResToolBar& toolBar, const QImage& strip, int imageWidth);
+    // Shortcuts on the widget (active while the focus is inside it) for the table's entries.
+    void InstallAccelerators(QWidget* target, const ResAccelTable& table);
+    // Status and tool tips from the string of the same id ("prompt\ntip").
+    void ApplyPrompts();
+
+    static int QtKeyOf(const ResAccel& accel);
+
+private:
+    struct Command {
+        QAction* action = nullptr;
+        std::function<void()> handler;
+        std::function<void(CCmdUI&)> update;
+    };
+    CCmdUI Query(const Command& c, UINT id) const;
+    void Apply(Command& c, const CCmdUI& ui);
+    void Triggered(UINT id);
+    void WatchMenu(QMenu* menu);
+
+    std::map<UINT, Command> m_commands;
+    QTimer m_idle;
+};
