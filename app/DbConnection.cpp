@@ -1,0 +1,128 @@
+#include "app/DbConnection.h"
+
+#include <sqlite3.h>
+
+#include "app/DbCommand.h"
+#include "app/DbText.h"
+#include "platform/Log.h"
+#include "platform/ModulePath.h"
+
+DbConnection::~DbConnection()
+{
+    Close();
+}
+
+int DbConnection::Connect(const CString& path, const CString& key)
+{
+    if (m_opened)
+        Close();
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"open db fail! %d path: %s", rc, path);
+        sqlite3_close(db);
+        return 0;
+    }
+    m_db = db;
+    // Database files come from outside too (the File menu): their schema may
+    // not run functions with side effects, nor may SQL corrupt the file.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    SetBusyTimeout(m_busyTimeout);
+
+    if (!key.IsEmpty()) {
+        // Keyed files need a page codec, which this build does not carry.
+        WriteLog(3, u"set db key fail! %d", SQLITE_ERROR);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return 0;
+    }
+
+    rc = sqlite3_exec(m_db, "select name from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"db key auth fail! %d %s\n", rc, DbErrorMessage(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return 0;
+    }
+    m_opened = 1;
+    return 1;
+}
+
+int DbConnection::Close()
+{
+    if (!m_opened)
+        return 1;
+    if (m_db != nullptr) {
+        if (sqlite3_close(m_db) != SQLITE_OK)
+            return 0;
+        m_db = nullptr;
+    }
+    m_opened = 0;
+    return 1;
+}
+
+int DbConnection::SetBusyTimeout(int ms)
+{
+    if (m_db == nullptr)
+        return 0;
+    int rc = sqlite3_busy_timeout(m_db, ms);
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"set timeout fail! %d, %s, %d", rc, DbErrorMessage(m_db), ms);
+        return 0;
+    }
+    m_busyTimeout = ms;
+    return 1;
+}
+
+int DbConnection::ExecuteSql(const CString& sql, int* changes, int64_t* lastRowId)
+{
+    if (m_db == nullptr)
+        return 0;
+    int rc = sqlite3_exec(m_db, CStringToUtf8(sql).c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"exec fail! %d %s, sql: %s", rc, DbErrorMessage(m_db), sql);
+        return 0;
+    }
+    if (changes != nullptr)
+        *changes = sqlite3_changes(m_db);
+    if (lastRowId != nullptr)
+        *lastRowId = sqlite3_last_insert_rowid(m_db);
+    return 1;
+}
+
+int DbConnection::RunTransactionStatement(const char16_t* verb, const CString& name)
+{
+    // The name is an identifier in double quotes; a quote inside it is doubled
+    // so that no name can change the statement.
+    CString quoted = name;
+    quoted.Replace(u"\"", u"\"\"");
+    CString sql;
+    sql.Format(u"%s transaction \"%s\"", verb, quoted);
+    return ExecuteSql(sql);
+}
+
+int DbConnection::BeginTransaction(const CString& name)
+{
+    return RunTransactionStatement(u"begin", name);
+}
+
+int DbConnection::CommitTransaction(const CString& name)
+{
+    return RunTransactionStatement(u"commit", name);
+}
+
+int DbConnection::RollbackTransaction(const CString& name)
+{
+    return RunTransactionStatement(u"rollback", name);
+}
+
+int DbConnection::CreateCommand(DbCommand& command)
+{
+    if (m_db == nullptr)
+        return 0;
+    command.m_db = m_db;
+    return 1;
+}

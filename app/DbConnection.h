@@ -1,0 +1,42 @@
+#pragma once
+// One connection to an SQLite database file. Every operation returns 1 on
+// success and 0 on failure; failures are logged with SQLite's code and message.
+
+#include <cstdint>
+
+#include "platform/CString.h"
+
+struct sqlite3;
+class DbCommand;
+
+class DbConnection {
+public:
+    DbConnection() = default;
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Opens (creating when missing) the file and proves it is a readable
+    // database. This build has no page codec, so a non-empty key is refused.
+    int Connect(const CString& path, const CString& key);
+    int Close();
+    int SetBusyTimeout(int ms);
+    int ExecuteSql(const CString& sql, int* changes = nullptr, int64_t* lastRowId = nullptr);
+
+    int BeginTransaction(const CString& name);
+    int CommitTransaction(const CString& name);
+    int RollbackTransaction(const CString& name);
+
+    int CreateCommand(DbCommand& command);
+
+    bool IsOpen() const { return m_opened != 0; }
+    int BusyTimeout() const { return m_busyTimeout; }
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    int RunTransactionStatement(const char16_t* verb, const CString& name);
+
+    sqlite3* m_db = nullptr;
+    int m_busyTimeout = 30000;
+    int m_opened = 0;
+};

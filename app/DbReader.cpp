@@ -1,0 +1,145 @@
+#include "app/DbReader.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "app/DbBlob.h"
+#include "app/DbConnection.h"
+#include "app/DbText.h"
+#include "platform/Log.h"
+#include "platform/ModulePath.h"
+
+DbReader::~DbReader()
+{
+    Close();
+}
+
+int DbReader::Open(DbConnection& connection, const CString& sql)
+{
+    sqlite3* db = connection.Handle();
+    if (db == nullptr)
+        return 0;
+    std::string text = CStringToUtf8(sql);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"prepare fail! %d %s, sql: %s", rc, DbErrorMessage(db), sql);
+        sqlite3_finalize(stmt);
+        return 0;
+    }
+    m_db = db;
+    m_stmt = stmt;
+    m_sql = sql;
+    return 1;
+}
+
+int DbReader::Read()
+{
+    if (m_stmt == nullptr)
+        return 0;
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return 1;
+    if (rc != SQLITE_DONE)
+        WriteLog(3, u"step fail! %s, %s", DbErrorMessage(m_db), m_sql);
+    return 0;
+}
+
+int DbReader::Close()
+{
+    if (m_db == nullptr && m_stmt == nullptr)
+        return 1;
+    if (m_db == nullptr || m_stmt == nullptr)
+        return 0;
+    int rc = sqlite3_finalize(m_stmt);
+    sqlite3* db = m_db;
+    m_db = nullptr;
+    m_stmt = nullptr;
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"close fail! %d, %s, %s", rc, DbErrorMessage(db), m_sql);
+        return 0;
+    }
+    return 1;
+}
+
+bool DbReader::ValidIndex(int index) const
+{
+    return m_stmt != nullptr && index >= 0 && index < sqlite3_column_count(m_stmt);
+}
+
+int DbReader::GetIntAt(int index, int* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    *out = sqlite3_column_int(m_stmt, index);
+    return 1;
+}
+
+int DbReader::GetTextAt(int index, CString* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    const unsigned char* text = sqlite3_column_text(m_stmt, index);
+    if (text == nullptr)
+        return 0;
+    int bytes = sqlite3_column_bytes(m_stmt, index);
+    *out = DbUtf8ToCString(std::string_view(reinterpret_cast<const char*>(text), bytes));
+    return 1;
+}
+
+int DbReader::GetBlobAt(int index, DbBlob* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    int bytes = sqlite3_column_bytes(m_stmt, index);
+    const void* data = sqlite3_column_blob(m_stmt, index);
+    out->Assign(data, bytes);
+    return 1;
+}
+
+int DbReader::ColumnOf(const CString& name)
+{
+    if (m_columnIndex.empty()) {
+        const int n = sqlite3_column_count(m_stmt);
+        for (int i = 0; i < n; ++i) {
+            const char* columnName = sqlite3_column_name(m_stmt, i);
+            if (columnName != nullptr)
+                m_columnIndex[DbUtf8ToCString(columnName).str()] = i;
+        }
+    }
+    auto it = m_columnIndex.find(name.str());
+    return it == m_columnIndex.end() ? -1 : it->second;
+}
+
+int DbReader::GetInt(const CString& name, int* out)
+{
+    if (m_stmt == nullptr)
+        return 0;
+    return GetIntAt(ColumnOf(name), out);
+}
+
+int DbReader::GetText(const CString& name, CString* out)
+{
+    if (m_stmt == nullptr)
+        return 0;
+    return GetTextAt(ColumnOf(name), out);
+}
+
+int DbReader::GetBlob(const CString& name, DbBlob* out)
+{
+    if (m_stmt == nullptr)
+        return 0;
+    return GetBlobAt(ColumnOf(name), out);
+}
+
+int DbReader::GetFloat(const CString& name, float* out)
+{
+    if (m_stmt == nullptr)
+        return 0;
+    int index = ColumnOf(name);
+    if (!ValidIndex(index))
+        return 0;
+    *out = static_cast<float>(sqlite3_column_double(m_stmt, index));
+    return 1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// One prepared query for reading rows, with columns by 0-based index or by
+// name. The name map is built on the first read by name and kept for the
+// reader's life, so a reader that reads by name serves one query.
+
+#include <map>
+#include <string>
+
+#include "platform/CString.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+class DbBlob;
+class DbConnection;
+
+class DbReader {
+public:
+    DbReader() = default;
+    ~DbReader();
+    DbReader(const DbReader&) = delete;
+    DbReader& operator=(const DbReader&) = delete;
+
+    int Open(DbConnection& connection, const CString& sql);
+    // 1 while a row is current; 0 at the end and on failure (only a failure logs).
+    int Read();
+    int Close();
+
+    int GetIntAt(int index, int* out);
+    int GetTextAt(int index, CString* out);
+    int GetBlobAt(int index, DbBlob* out);
+
+    int GetInt(const CString& name, int* out);
+    int GetText(const CString& name, CString* out);
+    int GetBlob(const CString& name, DbBlob* out);
+    int GetFloat(const CString& name, float* out);
+
+private:
+    bool ValidIndex(int index) const;
+    // The column of `name` (exact, case-sensitive), or -1.
+    int ColumnOf(const CString& name);
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    CString m_sql;
+    std::map<std::u16string, int> m_columnIndex;
+};

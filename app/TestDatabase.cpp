@@ -1,0 +1,539 @@
+#include "app/TestDatabase.h"
+
+#include <sqlite3.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/DbBlob.h"
+#include "app/DbValue.h"
+#include "app/TestTableColumns.h"
+#include "platform/Language.h"
+#include "platform/Log.h"
+#include "platform/MessageBox.h"
+#include "platform/ModulePath.h"
+#include "records/InstrumentType.h"
+#include "records/RecordFields.h"
+#include "records/RecordGlobals.h"
+#include "records/SpectDataInfo.h"
+
+namespace {
+
+const CString kSaveTransaction = u"SaveTestDatas";
+const CString kClearTransaction = u"cleardb";
+const CString kDeleteTransaction = u"deletedata";
+
+// The spectrum holds 901 values from WaveStart on; a stored range that does
+// not fit it, or is not a plausible wavelength range, is refused.
+constexpr int kMaxWavelength = 10000;
+
+bool ValidWaveRange(int start, int end)
+{
+    return start >= 0 && end >= start && end <= kMaxWavelength &&
+           end - start < kSpect1nmSize;
+}
+
+std::tm LocalNow()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+CString TimeStamp(const std::tm& t)
+{
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &t);
+    return CString(text);
+}
+
+bool FileExists(const CString& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(CStringToUtf8(path)), ec);
+}
+
+// Renames without ever replacing an existing file (a plain rename would).
+bool RenameNoReplace(const CString& from, const CString& to)
+{
+    const std::string source = CStringToUtf8(from);
+    const std::string target = CStringToUtf8(to);
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a hard link fails on an existing name too.
+    if (link(source.c_str(), target.c_str()) != 0)
+        return false;
+    unlink(source.c_str());
+    return true;
+}
+
+// Copies the first characters of `text` into `bytes` as the low bytes of their
+// code units; the bytes after them keep their values.
+void CopyLowBytes(const CString& text, char* bytes, int max)
+{
+    const int n = std::min(text.GetLength(), max);
+    for (int i = 0; i < n; ++i)
+        bytes[i] = static_cast<char>(text.GetAt(i) & 0xFF);
+}
+
+DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
+{
+    FieldRef ref = column.field->Ref(record);
+    switch (column.kind) {
+    case ColumnKind::Text: return DbValue::Text(*std::get<CString*>(ref));
+    case ColumnKind::Int: return DbValue::Int(*std::get<int*>(ref));
+    default: return DbValue::Float(*std::get<float*>(ref));
+    }
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase(const CString& profilesFolder)
+    : m_profilesFolder(profilesFolder), m_dbPath(profilesFolder + CString(u"KOLM_tmp.db")),
+      m_clock(LocalNow)
+{
+}
+
+int TestDatabase::ConnectIfClosed()
+{
+    if (m_dbConn.IsOpen())
+        return 1;
+    return m_dbConn.Connect(m_dbPath, m_dbKey);
+}
+
+int TestDatabase::CloseReaderAndConnection(DbReader& reader)
+{
+    if (!reader.Close()) {
+        m_dbConn.Close();
+        return 0;
+    }
+    return m_dbConn.Close();
+}
+
+void TestDatabase::RemoveFiles(const CString& path)
+{
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(CStringToUtf8(path)), ec);
+    // A journal left by an interrupted write belongs to the old file only.
+    std::filesystem::remove(std::filesystem::path(CStringToUtf8(path + CString(u"-journal"))), ec);
+}
+
+int TestDatabase::CreateEmptyDatabase()
+{
+    FILE* file = std::fopen(CStringToUtf8(m_dbPath).c_str(), "wb+");
+    if (file == nullptr)
+        return 0;
+    std::fclose(file);
+    if (!m_dbConn.Connect(m_dbPath, m_dbKey))
+        return 0;
+    const int created = m_dbConn.ExecuteSql(CreateTestTableStatement());
+    m_dbConn.Close();
+    return created;
+}
+
+int TestDatabase::RenameAside(const CString& stem)
+{
+    const CString base = m_profilesFolder + stem;
+    for (int n = 0; n < 1000; ++n) {
+        CString target = base;
+        if (n > 0)
+            target.AppendFormat(u"_%d", n);
+        target += u".db";
+        if (RenameNoReplace(m_dbPath, target)) {
+            const CString journal = m_dbPath + CString(u"-journal");
+            if (FileExists(journal))
+                RenameNoReplace(journal, target + CString(u"-journal"));
+            return 1;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return 0;
+}
+
+int TestDatabase::OpenTempDatabase()
+{
+    m_dbPath = m_profilesFolder + CString(u"KOLM_tmp.db");
+    if (FileExists(m_dbPath)) {
+        std::vector<int> ids;
+        if (!LoadTestIds(ids)) {
+            // Tests may still be in it: keep the file under another name.
+            const CString stem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
+            if (RenameAside(stem))
+                WriteLog(3, u"working database unreadable, kept as %s*.db", stem);
+            else
+                WriteLog(3, u"working database unreadable and could not be renamed: %s", m_dbPath);
+            if (FileExists(m_dbPath))
+                return 0;
+        } else if (!ids.empty()) {
+            g_transmittanceOption = 0;
+            g_reflectanceOption = 1;
+            g_sampleModeOption = 1;
+            const CString text = g_english ? CString(u"Do you want to restore the last test data?")
+                                           : CString(u"是否恢复上次测试的数据？");
+            if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
+                return 1;
+            RemoveFiles(m_dbPath);
+        } else {
+            RemoveFiles(m_dbPath);
+        }
+    } else if (!FileExists(m_profilesFolder)) {
+        CreateDirectoryPath(m_profilesFolder);
+        if (!FileExists(m_profilesFolder))
+            return 0;
+    }
+    return CreateEmptyDatabase();
+}
+
+bool TestDatabase::HasExtraTable()
+{
+    DbReader reader;
+    if (!reader.Open(m_dbConn, u"select 1 from sqlite_master where type='table' and name='kolm_test_extra'"))
+        return false;
+    const bool found = reader.Read() != 0;
+    reader.Close();
+    return found;
+}
+
+int TestDatabase::StoreExtraValues(const CSpectDataInfo& record, int id)
+{
+    if (!m_dbConn.ExecuteSql(u"create table if not exists kolm_test_extra("
+                             u"ID integer not null,Name varchar not null,Value float,"
+                             u"primary key(ID,Name))"))
+        return 0;
+    DbCommand command;
+    if (!m_dbConn.CreateCommand(command) ||
+        !command.PrepareCommand(u"insert or replace into kolm_test_extra values(:ID,:Name,:Value)"))
+        return 0;
+    for (const RecordField* field : ExtraValueFields()) {
+        ConstFieldRef ref = field->Ref(record);
+        const DbValue value = field->type == FieldType::Int
+                                  ? DbValue::Int(*std::get<const int*>(ref))
+                                  : DbValue::Float(*std::get<const float*>(ref));
+        if (command.BindVariantAt(0, DbValue::Int(id)) != 1 ||
+            command.BindVariantAt(1, DbValue::Text(CString(field->name))) != 1 ||
+            command.BindVariantAt(2, value) != 1 || !command.ExecuteNonQuery())
+            return 0;
+    }
+    return 1;
+}
+
+int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
+{
+    if (!ConnectIfClosed()) {
+        WriteLog(3, u"Execute m_dbConn.Connect failed!\n");
+        return kInsertConnect;
+    }
+    if (!m_dbConn.BeginTransaction(kSaveTransaction)) {
+        WriteLog(3, u"Execute m_dbConn.BeginTransaction failed!\n");
+        m_dbConn.Close();
+        return kInsertBegin;
+    }
+
+    int64_t rowId = 0;
+    int failed = kInsertStored;
+    if (!m_dbConn.CreateCommand(m_dbCommand)) {
+        WriteLog(3, u"Execute m_dbConn.CreateCommand failed!\n");
+        failed = kInsertCreateCommand;
+    } else if (!m_dbCommand.Reset()) {
+        WriteLog(3, u"Execute m_dbCommand.Reset failed!\n");
+        failed = kInsertReset;
+    } else if (!m_dbCommand.PrepareCommand(InsertTestRecordStatement())) {
+        WriteLog(3, u"Execute m_dbCommand.PrepareCommand failed!\n");
+        failed = kInsertPrepare;
+    } else {
+        for (const TestTableColumn& column : TestTableColumns()) {
+            int bound = 1;
+            if (column.kind == ColumnKind::Id) {
+                continue;
+            } else if (column.kind == ColumnKind::Blob) {
+                DbBlob blob;
+                blob.Assign(std::get<std::span<float>>(column.field->Ref(record)).data(),
+                            column.blobBytes);
+                bound = m_dbCommand.BindBlob(column.parameter, blob);
+            } else {
+                bound = m_dbCommand.BindParameter(column.parameter, ValueOf(column, record));
+            }
+            if (bound != 1) {
+                WriteLog(3, u"Execute m_dbCommand.BindParameter failed! %s\n", column.parameter);
+                failed = kInsertBind;
+                break;
+            }
+        }
+        if (failed == kInsertStored && !m_dbCommand.ExecuteNonQuery(nullptr, &rowId)) {
+            WriteLog(3, u"Execute m_dbCommand.ExecuteNonQuery failed!\n");
+            failed = kInsertExecute;
+        }
+        if (failed == kInsertStored && !StoreExtraValues(record, static_cast<int>(rowId))) {
+            WriteLog(3, u"Execute extra values insert failed!\n");
+            failed = kInsertExtraValues;
+        }
+    }
+    m_dbCommand.Finalize();
+    if (failed != kInsertStored) {
+        m_dbConn.RollbackTransaction(kSaveTransaction);
+        m_dbConn.Close();
+        return failed;
+    }
+    if (!m_dbConn.CommitTransaction(kSaveTransaction)) {
+        WriteLog(3, u"Execute m_dbConn.CommitTransaction failed!\n");
+        // Closing rolls back whatever the commit left pending.
+        m_dbConn.Close();
+        return kInsertCommit;
+    }
+    if (!m_dbConn.Close()) {
+        WriteLog(3, u"Execute m_dbConn.Close failed!\n");
+        return kInsertClose;
+    }
+    record.ID = static_cast<int>(rowId);
+    return kInsertStored;
+}
+
+int TestDatabase::SaveCurrentTest(CSpectDataInfo& record, int& dataType)
+{
+    if (InsertTestRecord(record) != kInsertStored)
+        return 0;
+    dataType = record.TypeCode;
+    return 1;
+}
+
+void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
+{
+    if (!HasExtraTable())
+        return;
+    DbReader reader;
+    CString sql;
+    sql.Format(u"select Name,Value from kolm_test_extra where ID=%d", id);
+    if (!reader.Open(m_dbConn, sql))
+        return;
+    while (reader.Read()) {
+        CString name;
+        if (!reader.GetTextAt(0, &name))
+            continue;
+        // Only names of fields without a column are taken; anything else in
+        // the table is ignored.
+        const RecordField* field = FindExtraValueField(name.ToUtf8());
+        if (field == nullptr)
+            continue;
+        FieldRef ref = field->Ref(record);
+        if (field->type == FieldType::Int)
+            reader.GetIntAt(1, std::get<int*>(ref));
+        else
+            reader.GetFloat(u"Value", std::get<float*>(ref));
+    }
+    reader.Close();
+}
+
+int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
+{
+    CString sql;
+    if (id >= 1)
+        sql.Format(u"select * from kolm_test_data where id=%d order by id", id);
+    else
+        sql = u"select * from kolm_test_data order by id";
+    if (!ConnectIfClosed())
+        return 0;
+    DbReader reader;
+    if (!reader.Open(m_dbConn, sql)) {
+        m_dbConn.Close();
+        return 0;
+    }
+    if (!reader.Read()) {
+        reader.Close();
+        m_dbConn.Close();
+        return 0;
+    }
+
+    int waveStart = record.WaveStart;
+    int waveEnd = record.WaveEnd;
+    reader.GetInt(u"WaveStart", &waveStart);
+    reader.GetInt(u"WaveEnd", &waveEnd);
+    if (!ValidWaveRange(waveStart, waveEnd)) {
+        int rowId = 0;
+        reader.GetInt(u"ID", &rowId);
+        WriteLog(3, u"record %d refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
+        reader.Close();
+        m_dbConn.Close();
+        return 0;
+    }
+
+    for (const TestTableColumn& column : TestTableColumns()) {
+        switch (column.kind) {
+        case ColumnKind::Id:
+            reader.GetInt(column.name, &record.ID);
+            break;
+        case ColumnKind::Text:
+            reader.GetText(column.name, std::get<CString*>(column.field->Ref(record)));
+            break;
+        case ColumnKind::Int: {
+            int* value = std::get<int*>(column.field->Ref(record));
+            if (!reader.GetInt(column.name, value) && value == &record.SN)
+                record.SN = 0;
+            break;
+        }
+        case ColumnKind::Float:
+            // Erfr repeats PPE, which is loaded from its own column.
+            if (column.name != CString(u"Erfr"))
+                reader.GetFloat(column.name, std::get<float*>(column.field->Ref(record)));
+            break;
+        case ColumnKind::Blob: {
+            DbBlob blob;
+            reader.GetBlob(column.name, &blob);
+            if (blob.Data() != nullptr) {
+                std::span<float> target = std::get<std::span<float>>(column.field->Ref(record));
+                std::memcpy(target.data(), blob.Data(),
+                            std::min<size_t>(static_cast<size_t>(blob.Size()), target.size_bytes()));
+            }
+            break;
+        }
+        }
+        if (column.name == CString(u"SysType")) {
+            record.TypeCode = GetInstrumentType(record.SysType);
+            CopyLowBytes(record.SysType, record.ModelBytes, 10);
+        } else if (column.name == CString(u"TestDate")) {
+            CopyLowBytes(record.TestDate, record.DateText, 10);
+        } else if (column.name == CString(u"TestTime")) {
+            CopyLowBytes(record.TestTime, record.TimeText, 8);
+        }
+    }
+    LoadExtraValues(record.ID, record);
+    record.HasData = 1;
+    record.Checked = 1;
+    return CloseReaderAndConnection(reader);
+}
+
+int TestDatabase::LoadTestIds(std::vector<int>& ids)
+{
+    if (!ConnectIfClosed())
+        return 0;
+    DbReader reader;
+    if (!reader.Open(m_dbConn, u"select ID from kolm_test_data order by id")) {
+        m_dbConn.Close();
+        return 0;
+    }
+    while (reader.Read()) {
+        int id = 0;
+        reader.GetInt(u"ID", &id);
+        // Ids below 1 cannot be addressed: loading or deleting by them means
+        // something else. Only a foreign file can hold them.
+        if (id >= 1)
+            ids.push_back(id);
+        else
+            WriteLog(3, u"row with id %d skipped", id);
+    }
+    return CloseReaderAndConnection(reader);
+}
+
+int TestDatabase::GetMaxTestId(int& out)
+{
+    out = 0;
+    if (!ConnectIfClosed())
+        return 0;
+    DbReader reader;
+    if (!reader.Open(m_dbConn, u"select max(ID) from kolm_test_data")) {
+        m_dbConn.Close();
+        return 0;
+    }
+    if (reader.Read())
+        reader.GetIntAt(0, &out);
+    return CloseReaderAndConnection(reader);
+}
+
+int TestDatabase::CountTestRecords(int& count)
+{
+    count = 0;
+    if (!ConnectIfClosed())
+        return 0;
+    DbReader reader;
+    if (!reader.Open(m_dbConn, u"select count(*) from kolm_test_data")) {
+        m_dbConn.Close();
+        return 0;
+    }
+    const int read = reader.Read() && reader.GetIntAt(0, &count);
+    return CloseReaderAndConnection(reader) && read;
+}
+
+int TestDatabase::ClearDatabase()
+{
+    if (!ConnectIfClosed())
+        return 0;
+    if (!m_dbConn.BeginTransaction(kClearTransaction)) {
+        m_dbConn.Close();
+        return 0;
+    }
+    const bool cleared =
+        m_dbConn.ExecuteSql(u"delete from kolm_test_data") &&
+        m_dbConn.ExecuteSql(u"update sqlite_sequence SET seq = 0 where name ='kolm_test_data'") &&
+        (!HasExtraTable() || m_dbConn.ExecuteSql(u"delete from kolm_test_extra"));
+    if (!cleared) {
+        m_dbConn.RollbackTransaction(kClearTransaction);
+        m_dbConn.Close();
+        return 0;
+    }
+    if (!m_dbConn.CommitTransaction(kClearTransaction)) {
+        m_dbConn.Close();
+        return 0;
+    }
+    m_dbConn.ExecuteSql(u"vacuum");
+    return m_dbConn.Close();
+}
+
+int TestDatabase::DeleteTestRecord(int id)
+{
+    if (id < 1)
+        return 1;
+    if (!ConnectIfClosed())
+        return 0;
+    if (!m_dbConn.BeginTransaction(kDeleteTransaction)) {
+        m_dbConn.Close();
+        return 0;
+    }
+    CString sql;
+    sql.Format(u"delete from kolm_test_data where id=%d", id);
+    CString extraSql;
+    extraSql.Format(u"delete from kolm_test_extra where ID=%d", id);
+    if (!m_dbConn.ExecuteSql(sql) || (HasExtraTable() && !m_dbConn.ExecuteSql(extraSql))) {
+        m_dbConn.RollbackTransaction(kDeleteTransaction);
+        m_dbConn.Close();
+        return 0;
+    }
+    if (!m_dbConn.CommitTransaction(kDeleteTransaction)) {
+        m_dbConn.Close();
+        return 0;
+    }
+    return m_dbConn.Close();
+}
+
+int TestDatabase::OpenDatabaseFile(const CString& path)
+{
+    if (m_dbConn.IsOpen())
+        m_dbConn.Close();
+    if (!m_dbConn.Connect(path, m_dbKey))
+        return 0;
+    if (!m_dbReader.Open(m_dbConn, u"select count(*) from kolm_test_data")) {
+        m_dbConn.Close();
+        return 0;
+    }
+    return CloseReaderAndConnection(m_dbReader);
+}
+
+int TestDatabase::ArchiveTempDatabase()
+{
+    if (RenameAside(TimeStamp(m_clock())))
+        return 1;
+    WriteLog(3, u"working database not archived: %s", m_dbPath);
+    return 0;
+}
+
+void TestDatabase::RemoveTempDatabase()
+{
+    RemoveFiles(m_dbPath);
+}

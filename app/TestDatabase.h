@@ -1,0 +1,98 @@
+#pragma once
+// The test-record database: every test taken, opened or imported is one row of
+// the table kolm_test_data in the working file "KOLM_tmp.db" of the profiles
+// folder. The document owns one and routes its database operations here.
+//
+// Each operation connects when no connection is open and closes at its end;
+// no connection is held between operations. The class holds no lock: its
+// owner runs one operation at a time.
+//
+// Record fields that have no column in kolm_test_data are kept in the side
+// table kolm_test_extra (ID, Name, Value), written, deleted and cleared in the
+// same transactions as the rows they belong to. Files without it (written by
+// earlier versions) load as before.
+
+#include <ctime>
+#include <functional>
+#include <vector>
+
+#include "app/DbCommand.h"
+#include "app/DbConnection.h"
+#include "app/DbReader.h"
+#include "platform/CString.h"
+
+class CSpectDataInfo;
+
+class TestDatabase {
+public:
+    using Clock = std::function<std::tm()>;
+
+    // Results of InsertTestRecord: 0 stored, otherwise the failing step.
+    enum InsertResult {
+        kInsertStored = 0,
+        kInsertConnect = 1,
+        kInsertClose = 2,
+        kInsertCreateCommand = 3,
+        kInsertReset = 4,
+        kInsertPrepare = 5,
+        kInsertBind = 6,
+        kInsertExecute = 7,
+        kInsertExtraValues = 8,
+        kInsertBegin = 9,
+        kInsertCommit = 10,
+    };
+
+    // `profilesFolder` ends with a separator; the working file lies in it.
+    explicit TestDatabase(const CString& profilesFolder);
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // Restores the working database after asking (when it holds tests), or
+    // creates it empty. 1 when it is ready.
+    int OpenTempDatabase();
+    // 0 when stored (the record's ID is then its new id), else the failing step.
+    int InsertTestRecord(CSpectDataInfo& record);
+    // 1 when stored; `dataType` then becomes the record's type code.
+    int SaveCurrentTest(CSpectDataInfo& record, int& dataType);
+    // Loads the row `id` (id < 1: the smallest id) into the record in place.
+    int LoadTestRecords(int id, CSpectDataInfo& record);
+    // Appends the ids of all rows in ascending order.
+    int LoadTestIds(std::vector<int>& ids);
+    int GetMaxTestId(int& out);
+    // 1 and `count` rows, or 0 when the table cannot be read.
+    int CountTestRecords(int& count);
+    // Deletes every row and restarts the ids at 1.
+    int ClearDatabase();
+    // Deletes one row. An id below 1 names no stored test and deletes nothing.
+    int DeleteTestRecord(int id);
+    // 1 when the file is a database holding kolm_test_data; only checks it.
+    int OpenDatabaseFile(const CString& path);
+    // Renames the working file to its archive name (local time, ".db"), adding
+    // a suffix rather than replacing an existing file. 1 when renamed.
+    int ArchiveTempDatabase();
+    // Deletes the working file.
+    void RemoveTempDatabase();
+
+    const CString& GetDatabasePath() const { return m_dbPath; }
+    const CString& GetProfilesFolder() const { return m_profilesFolder; }
+    // The local time used for archive names; tests inject their own.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+private:
+    int ConnectIfClosed();
+    bool HasExtraTable();
+    int StoreExtraValues(const CSpectDataInfo& record, int id);
+    void LoadExtraValues(int id, CSpectDataInfo& record);
+    int CloseReaderAndConnection(DbReader& reader);
+    int RenameAside(const CString& stem);
+    int CreateEmptyDatabase();
+    void RemoveFiles(const CString& path);
+
+    CString m_profilesFolder;
+    DbConnection m_dbConn;
+    DbCommand m_dbCommand;
+    DbReader m_dbReader;
+    CString m_dbPath;
+    CString m_dbKey;  // never assigned: the files are plain SQLite files
+    Clock m_clock;
+};

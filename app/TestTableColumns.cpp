@@ -1,0 +1,170 @@
+#include "app/TestTableColumns.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "records/RecordFields.h"
+
+namespace {
+
+struct ColumnDefinition {
+    std::string_view name;
+    std::string_view declaredType;  // as stored in the schema; "flaot" and "" included
+};
+
+// The stored schema, in order. The odd types of Transmittance and Eir2 are part
+// of the files already written and must stay.
+constexpr ColumnDefinition kColumns[] = {
+    {"ID", "integer primary key AUTOINCREMENT"}, {"Humi", "varchar"}, {"Manu", "varchar"},
+    {"Operator", "varchar"}, {"TestDate", "varchar"}, {"TestTime", "varchar"},
+    {"Temperature", "varchar"}, {"Model", "varchar"}, {"Remark", "varchar"},
+    {"WaveStart", "int"}, {"WaveEnd", "int"}, {"Lx", "float"}, {"L", "float"}, {"Efc", "float"},
+    {"Fl", "float"}, {"Ee", "float"}, {"Le", "float"}, {"Ebh", "float"}, {"RRatio", "float"},
+    {"GRatio", "float"}, {"BRatio", "float"}, {"CCT", "float"}, {"PeakWave", "float"},
+    {"HalfWidth", "float"}, {"x", "float"}, {"y", "float"}, {"u", "float"}, {"v", "float"},
+    {"u2", "float"}, {"v2", "float"}, {"DominantWave", "float"}, {"Purity", "float"},
+    {"Duv", "float"}, {"Ri", "blob"}, {"Ra", "float"}, {"CentreWave", "float"},
+    {"CentroidWave", "float"}, {"Sdcm", "float"}, {"Flux", "float"}, {"Efficiency", "float"},
+    {"RadiaFlux", "float"}, {"Intensity", "float"}, {"RadiaIntensity", "float"},
+    {"PhotonNum", "float"}, {"fX", "float"}, {"fY", "float"}, {"fZ", "float"},
+    {"fTlci", "float"}, {"IntegTime", "float"}, {"VPeak", "float"}, {"VDark", "float"},
+    {"VDarkDAC", "float"}, {"SignalP", "float"}, {"Voltage", "float"}, {"Current", "float"},
+    {"Power", "float"}, {"Pf", "float"}, {"SP", "float"}, {"Rf", "float"}, {"Rg", "float"},
+    {"SN", "int"}, {"BarCode", "varchar"}, {"SysType", "varchar"}, {"TestType", "int"},
+    {"Eb", "float"}, {"Ey", "float"}, {"Er", "float"}, {"ErbRatio", "float"}, {"PAR", "float"},
+    {"PPFD", "float"}, {"YPFD", "float"}, {"EchA", "float"}, {"EchB", "float"}, {"Ep", "float"},
+    {"Freq", "float"}, {"MD", "float"}, {"fPF", "float"}, {"FI", "float"},
+    {"FlickerData", "blob"}, {"Spect1nmData", "blob"}, {"ESuv", "float"}, {"Euvc", "float"},
+    {"Euvb", "float"}, {"Euva", "float"}, {"Euv", "float"}, {"Eg", "float"}, {"Eir", "float"},
+    {"Transmittance", "flaot"}, {"Absorptivity", "float"}, {"T_UV", "float"}, {"T_G", "float"},
+    {"T_B", "float"}, {"T_R", "float"}, {"T_IR", "float"}, {"CustomTransmittance", "float"},
+    {"CustomAbsorptivity", "float"}, {"CIE_L", "float"}, {"CIE_a", "float"}, {"CIE_b", "float"},
+    {"CIE_C", "float"}, {"CIE_H", "float"}, {"Red", "float"}, {"Green", "float"},
+    {"Blue", "float"}, {"CutOffWave", "float"}, {"B_Tmax", "float"}, {"B_Rg", "float"},
+    {"Ebi", "float"}, {"Bek", "float"}, {"PPFD_UV", "float"}, {"PPFD_B", "float"},
+    {"PPFD_G", "float"}, {"PPFD_R", "float"}, {"PPFD_FR", "float"}, {"PPFD_IR", "float"},
+    {"Kppfv", "float"}, {"PPE", "float"}, {"Erfr", "float"}, {"EREG", "float"},
+    {"EBEG", "float"}, {"Eir1", "float"}, {"Eir2", ""}, {"Ese", "float"}, {"Erc", "float"},
+    {"Erce", "float"}, {"Ec12", "float"}, {"Erg", "float"}, {"Ebg", "float"}, {"Ircp", "float"},
+    {"CLa", "float"}, {"CS", "float"}, {"EML", "float"}, {"Eeml", "float"}, {"Gp", "float"},
+    {"DLI", "float"}, {"CLI", "float"}, {"EmlRatio", "float"}, {"EdiLx", "float"},
+    {"CQS", "float"}, {"SSI", "float"}, {"x10", "float"}, {"y10", "float"}, {"C_LUX", "float"},
+    {"CPFD", "float"}, {"CPFD_UV", "float"}, {"CPFD_B", "float"}, {"CPFD_G", "float"},
+    {"CPFD_R", "float"}, {"Ver", "int"},
+};
+
+ColumnKind KindOf(const ColumnDefinition& column)
+{
+    if (column.name == "ID")
+        return ColumnKind::Id;
+    if (column.declaredType == "varchar")
+        return ColumnKind::Text;
+    if (column.declaredType == "int")
+        return ColumnKind::Int;
+    if (column.declaredType == "blob")
+        return ColumnKind::Blob;
+    return ColumnKind::Float;
+}
+
+FieldType FieldTypeOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Text: return FieldType::Text;
+    case ColumnKind::Int: return FieldType::Int;
+    case ColumnKind::Blob: return FieldType::FloatArray;
+    default: return FieldType::Float;
+    }
+}
+
+std::vector<TestTableColumn> BuildColumns()
+{
+    std::vector<TestTableColumn> columns;
+    for (const ColumnDefinition& def : kColumns) {
+        TestTableColumn column;
+        column.name = CString(def.name);
+        column.kind = KindOf(def);
+        column.field = nullptr;
+        column.blobBytes = 0;
+        // Erfr has always been stored from PPE, under the parameter ":ERFR".
+        const bool erfr = def.name == "Erfr";
+        column.parameter = erfr ? CString(u":ERFR") : CString(u":") + column.name;
+        if (column.kind != ColumnKind::Id) {
+            column.field = FindRecordField(erfr ? "PPE" : def.name);
+            if (column.field == nullptr || column.field->type != FieldTypeOf(column.kind))
+                throw std::logic_error("kolm_test_data column without a matching record field: " +
+                                       std::string(def.name));
+            if (column.kind == ColumnKind::Blob)
+                column.blobBytes = static_cast<int>(column.field->count * sizeof(float));
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+}  // namespace
+
+std::span<const TestTableColumn> TestTableColumns()
+{
+    static const std::vector<TestTableColumn> columns = BuildColumns();
+    return columns;
+}
+
+const CString& CreateTestTableStatement()
+{
+    static const CString text = [] {
+        std::string sql = "create table if not exists kolm_test_data(";
+        for (const ColumnDefinition& def : kColumns) {
+            if (&def != kColumns)
+                sql += ',';
+            sql += def.name;
+            if (!def.declaredType.empty())
+                sql.append(" ").append(def.declaredType);
+        }
+        sql += ')';
+        return CString(sql);
+    }();
+    return text;
+}
+
+const CString& InsertTestRecordStatement()
+{
+    static const CString text = [] {
+        CString sql = u"insert into kolm_test_data values(NULL";
+        for (const TestTableColumn& column : TestTableColumns()) {
+            if (column.kind != ColumnKind::Id)
+                sql += u',' + column.parameter;
+        }
+        sql += u')';
+        return sql;
+    }();
+    return text;
+}
+
+std::span<const RecordField* const> ExtraValueFields()
+{
+    static const std::vector<const RecordField*> fields = [] {
+        std::vector<const RecordField*> list;
+        for (const RecordField& field : RecordFields()) {
+            if (field.group != FieldGroup::Test || field.count != 1 ||
+                (field.type != FieldType::Float && field.type != FieldType::Int))
+                continue;
+            const bool hasColumn = std::any_of(std::begin(kColumns), std::end(kColumns),
+                                               [&](const ColumnDefinition& def) { return def.name == field.name; });
+            if (!hasColumn)
+                list.push_back(&field);
+        }
+        return list;
+    }();
+    return fields;
+}
+
+const RecordField* FindExtraValueField(std::string_view name)
+{
+    for (const RecordField* field : ExtraValueFields()) {
+        if (field->name == name)
+            return field;
+    }
+    return nullptr;
+}

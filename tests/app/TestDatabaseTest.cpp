@@ -1,0 +1,634 @@
+// The test-record database against real SQLite files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTestFolder.h"
+#include "RawSqlite.h"
+#include "app/TestDatabase.h"
+#include "app/TestTableColumns.h"
+#include "platform/Language.h"
+#include "platform/ScriptedMessageBox.h"
+#include "records/InstrumentType.h"
+#include "records/RecordFields.h"
+#include "records/RecordGlobals.h"
+#include "records/SpectDataInfo.h"
+
+namespace {
+
+// The stored schema as SQLite keeps it, written out column by column.
+const char* const kStoredSchema =
+    "CREATE TABLE kolm_test_data(ID integer primary key AUTOINCREMENT,Humi varchar,"
+    "Manu varchar,Operator varchar,TestDate varchar,TestTime varchar,Temperature varchar,"
+    "Model varchar,Remark varchar,WaveStart int,WaveEnd int,Lx float,L float,Efc float,"
+    "Fl float,Ee float,Le float,Ebh float,RRatio float,GRatio float,BRatio float,CCT float,"
+    "PeakWave float,HalfWidth float,x float,y float,u float,v float,u2 float,v2 float,"
+    "DominantWave float,Purity float,Duv float,Ri blob,Ra float,CentreWave float,"
+    "CentroidWave float,Sdcm float,Flux float,Efficiency float,RadiaFlux float,Intensity float,"
+    "RadiaIntensity float,PhotonNum float,fX float,fY float,fZ float,fTlci float,"
+    "IntegTime float,VPeak float,VDark float,VDarkDAC float,SignalP float,Voltage float,"
+    "Current float,Power float,Pf float,SP float,Rf float,Rg float,SN int,BarCode varchar,"
+    "SysType varchar,TestType int,Eb float,Ey float,Er float,ErbRatio float,PAR float,"
+    "PPFD float,YPFD float,EchA float,EchB float,Ep float,Freq float,MD float,fPF float,"
+    "FI float,FlickerData blob,Spect1nmData blob,ESuv float,Euvc float,Euvb float,Euva float,"
+    "Euv float,Eg float,Eir float,Transmittance flaot,Absorptivity float,T_UV float,T_G float,"
+    "T_B float,T_R float,T_IR float,CustomTransmittance float,CustomAbsorptivity float,"
+    "CIE_L float,CIE_a float,CIE_b float,CIE_C float,CIE_H float,Red float,Green float,"
+    "Blue float,CutOffWave float,B_Tmax float,B_Rg float,Ebi float,Bek float,PPFD_UV float,"
+    "PPFD_B float,PPFD_G float,PPFD_R float,PPFD_FR float,PPFD_IR float,Kppfv float,PPE float,"
+    "Erfr float,EREG float,EBEG float,Eir1 float,Eir2,Ese float,Erc float,Erce float,"
+    "Ec12 float,Erg float,Ebg float,Ircp float,CLa float,CS float,EML float,Eeml float,"
+    "Gp float,DLI float,CLI float,EmlRatio float,EdiLx float,CQS float,SSI float,x10 float,"
+    "y10 float,C_LUX float,CPFD float,CPFD_UV float,CPFD_B float,CPFD_G float,CPFD_R float,"
+    "Ver int)";
+
+const char* const kInsertStatement =
+    "insert into kolm_test_data values(NULL,:Humi,:Manu,:Operator,:TestDate,:TestTime,"
+    ":Temperature,:Model,:Remark,:WaveStart,:WaveEnd,:Lx,:L,:Efc,:Fl,:Ee,:Le,:Ebh,:RRatio,"
+    ":GRatio,:BRatio,:CCT,:PeakWave,:HalfWidth,:x,:y,:u,:v,:u2,:v2,:DominantWave,:Purity,:Duv,"
+    ":Ri,:Ra,:CentreWave,:CentroidWave,:Sdcm,:Flux,:Efficiency,:RadiaFlux,:Intensity,"
+    ":RadiaIntensity,:PhotonNum,:fX,:fY,:fZ,:fTlci,:IntegTime,:VPeak,:VDark,:VDarkDAC,:SignalP,"
+    ":Voltage,:Current,:Power,:Pf,:SP,:Rf,:Rg,:SN,:BarCode,:SysType,:TestType,:Eb,:Ey,:Er,"
+    ":ErbRatio,:PAR,:PPFD,:YPFD,:EchA,:EchB,:Ep,:Freq,:MD,:fPF,:FI,:FlickerData,:Spect1nmData,"
+    ":ESuv,:Euvc,:Euvb,:Euva,:Euv,:Eg,:Eir,:Transmittance,:Absorptivity,:T_UV,:T_G,:T_B,:T_R,"
+    ":T_IR,:CustomTransmittance,:CustomAbsorptivity,:CIE_L,:CIE_a,:CIE_b,:CIE_C,:CIE_H,:Red,"
+    ":Green,:Blue,:CutOffWave,:B_Tmax,:B_Rg,:Ebi,:Bek,:PPFD_UV,:PPFD_B,:PPFD_G,:PPFD_R,"
+    ":PPFD_FR,:PPFD_IR,:Kppfv,:PPE,:ERFR,:EREG,:EBEG,:Eir1,:Eir2,:Ese,:Erc,:Erce,:Ec12,:Erg,"
+    ":Ebg,:Ircp,:CLa,:CS,:EML,:Eeml,:Gp,:DLI,:CLI,:EmlRatio,:EdiLx,:CQS,:SSI,:x10,:y10,:C_LUX,"
+    ":CPFD,:CPFD_UV,:CPFD_B,:CPFD_G,:CPFD_R,:Ver)";
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::tm At(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+// Puts a distinct value into every field the database keeps, so that a field
+// stored under the wrong column or not at all shows up.
+CSpectDataInfo FilledRecord(int seed)
+{
+    CSpectDataInfo r;
+    int n = seed * 1000;
+    for (const RecordField& field : RecordFields()) {
+        if (field.group != FieldGroup::Test && field.group != FieldGroup::Identity &&
+            field.group != FieldGroup::Mark)
+            continue;
+        FieldRef ref = field.Ref(r);
+        if (auto* i = std::get_if<int*>(&ref)) {
+            **i = ++n;
+        } else if (auto* f = std::get_if<float*>(&ref)) {
+            **f = static_cast<float>(++n) + 0.1f;
+        } else if (auto* t = std::get_if<CString*>(&ref)) {
+            (*t)->Format(u"%s 值 %d", CString(field.name), ++n);
+        } else if (auto* a = std::get_if<std::span<float>>(&ref)) {
+            for (float& v : *a)
+                v = static_cast<float>(++n) * 0.5f;
+        }
+    }
+    r.SysType = u"KOLM-630";
+    r.TestDate = u"2024-05-17";
+    r.TestTime = u"09:30:05";
+    std::memcpy(r.ModelBytes, "KOLM-630\0\0", 10);
+    std::memcpy(r.DateText, "2024-05-17", 10);
+    std::memcpy(r.TimeText, "09:30:05", 8);
+    r.TypeCode = 600;
+    r.WaveStart = 380;
+    r.WaveEnd = 1050;
+    r.HasData = 1;
+    r.ID = 0;
+    return r;
+}
+
+bool StoredByTheDatabase(const RecordField& field)
+{
+    // The header bytes are never interpreted and not kept; the type code and
+    // model bytes are derived from SysType when loading.
+    const std::string_view name = field.name;
+    return (field.group == FieldGroup::Test || field.group == FieldGroup::Identity ||
+            field.group == FieldGroup::Mark) &&
+           name != "HeaderBytes" && name != "TypeCode";
+}
+
+class TestDatabaseTest : public ::testing::Test {
+protected:
+    TestDatabaseTest() : db(folder.Folder() + CString(u"profiles/")) {}
+
+    std::string DbFile() const { return folder.File("profiles/KOLM_tmp.db"); }
+
+    int Insert(CSpectDataInfo r)
+    {
+        EXPECT_EQ(0, db.InsertTestRecord(r));
+        return r.ID;
+    }
+
+    std::vector<int> Ids()
+    {
+        std::vector<int> ids;
+        EXPECT_EQ(1, db.LoadTestIds(ids));
+        return ids;
+    }
+
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+    TestDatabase db;
+};
+
+TEST_F(TestDatabaseTest, FirstStartCreatesTheFolderAndTheExactTable)
+{
+    ASSERT_FALSE(std::filesystem::exists(folder.Root() / "profiles"));
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_EQ(db.GetDatabasePath(), folder.Path("profiles/KOLM_tmp.db"));
+
+    RawSqlite raw(DbFile());
+    EXPECT_EQ(kStoredSchema, raw.Value("select sql from sqlite_master where name='kolm_test_data'"));
+    EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+}
+
+TEST_F(TestDatabaseTest, InsertUsesTheNamedPositionalStatement)
+{
+    EXPECT_EQ(CString(kInsertStatement), InsertTestRecordStatement());
+}
+
+TEST_F(TestDatabaseTest, EveryStoredFieldRoundTrips)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    CSpectDataInfo original = FilledRecord(1);
+    ASSERT_EQ(0, db.InsertTestRecord(original));
+    EXPECT_EQ(1, original.ID);
+
+    g_instrumentType = -1;
+    CSpectDataInfo loaded;
+    ASSERT_EQ(1, db.LoadTestRecords(original.ID, loaded));
+    for (const RecordField& field : RecordFields()) {
+        if (StoredByTheDatabase(field))
+            EXPECT_TRUE(FieldEquals(field, original, loaded)) << field.name;
+    }
+    EXPECT_EQ(600, loaded.TypeCode);
+    EXPECT_EQ(600, g_instrumentType.load());
+    EXPECT_EQ(1, loaded.ID);
+    EXPECT_EQ(1, loaded.HasData);
+    EXPECT_EQ(1, loaded.Checked);
+}
+
+TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    CSpectDataInfo r;
+    r.Lx = 0.1f;
+    r.PPE = 3.25f;
+    r.Ri[0] = 1.0f;       // 00 00 80 3F
+    r.Ri[14] = -2.0f;     // 00 00 00 C0
+    r.FlickerData[399] = 0.5f;  // 00 00 00 3F
+    r.Spect1nmData[900] = 1.5f; // 00 00 C0 3F, stored although only 671 points are used
+    g_spectrumPointCount = 671;
+    r.Transmittance = 12.5f;
+    r.Eir2 = 7.0f;
+    r.Mark.m_humidity = u"65%RH";
+    Insert(r);
+
+    RawSqlite raw(DbFile());
+    auto row = raw.Rows("select printf('%.15g', Lx), Erfr, PPE, typeof(Transmittance), typeof(Eir2), Humi, "
+                        "length(Ri), length(FlickerData), length(Spect1nmData) from kolm_test_data")[0];
+    EXPECT_EQ("0.100000001490116", row[0]);
+    EXPECT_EQ("3.25", row[1]);
+    EXPECT_EQ("3.25", row[2]);
+    EXPECT_EQ("real", row[3]);
+    EXPECT_EQ("real", row[4]);
+    EXPECT_EQ("65%RH", row[5]);
+    EXPECT_EQ("60", row[6]);
+    EXPECT_EQ("1600", row[7]);
+    EXPECT_EQ("3604", row[8]);
+    auto ri = raw.Blob("select Ri from kolm_test_data");
+    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x80, 0x3F}), std::vector<unsigned char>(ri.begin(), ri.begin() + 4));
+    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x00, 0xC0}), std::vector<unsigned char>(ri.end() - 4, ri.end()));
+    auto flicker = raw.Blob("select FlickerData from kolm_test_data");
+    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x00, 0x3F}), std::vector<unsigned char>(flicker.end() - 4, flicker.end()));
+    auto spect = raw.Blob("select Spect1nmData from kolm_test_data");
+    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0xC0, 0x3F}), std::vector<unsigned char>(spect.end() - 4, spect.end()));
+}
+
+TEST_F(TestDatabaseTest, ValuesWithoutAColumnLiveInTheSideTable)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    CSpectDataInfo r;
+    r.Lux1 = 101.5f;
+    r.Lux12 = 112.0f;
+    r.LuxAvg13 = 99.0f;
+    r.EffectiveLux = 55.5f;
+    r.VisibleTransmittance = 42.0f;
+    r.Ec1 = 1.25f;
+    r.Ec3 = -3.0f;
+    r.B660 = 6.6f;
+    r.Efr = 8.0f;
+    r.WaveStartF = 380.5f;
+    const int id = Insert(r);
+
+    CSpectDataInfo loaded;
+    ASSERT_EQ(1, db.LoadTestRecords(id, loaded));
+    EXPECT_EQ(101.5f, loaded.Lux1);
+    EXPECT_EQ(112.0f, loaded.Lux12);
+    EXPECT_EQ(99.0f, loaded.LuxAvg13);
+    EXPECT_EQ(55.5f, loaded.EffectiveLux);
+    EXPECT_EQ(42.0f, loaded.VisibleTransmittance);
+    EXPECT_EQ(1.25f, loaded.Ec1);
+    EXPECT_EQ(-3.0f, loaded.Ec3);
+    EXPECT_EQ(6.6f, loaded.B660);
+    EXPECT_EQ(8.0f, loaded.Efr);
+    EXPECT_EQ(380.5f, loaded.WaveStartF);
+
+    // The table itself stays as it always was.
+    RawSqlite raw(DbFile());
+    EXPECT_EQ(kStoredSchema, raw.Value("select sql from sqlite_master where name='kolm_test_data'"));
+    EXPECT_EQ("101.5", raw.Value("select Value from kolm_test_extra where ID=1 and Name='Lux1'"));
+}
+
+// A file as earlier versions wrote it: the table alone, no side table.
+class EarlierFileTest : public TestDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder.Root() / "profiles");
+        RawSqlite raw(DbFile());
+        raw.Exec(std::string("create table if not exists ") + (kStoredSchema + std::strlen("CREATE TABLE ")));
+        raw.Exec("insert into kolm_test_data(ID, SysType, TestDate, TestTime, WaveStart, WaveEnd, Lx, PPE, Erfr, "
+                 "Ri, Humi) values(5, 'KOLM-630P', '2023-01-02', '03:04:05', 380, 1050, 123.5, 2.0, 9.0, "
+                 "x'0000803F0000004000004040000080400000A0400000C0400000E04000000041000010410000204100', '70')");
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Ri) values(9, 380, 780, randomblob(100))");
+    }
+};
+
+TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
+{
+    EXPECT_EQ((std::vector<int>{5, 9}), Ids());
+    CSpectDataInfo r;
+    r.Lux1 = 7.0f;  // no column and no side table: kept
+    for (int i = 0; i < 15; ++i)
+        r.Ri[i] = -1.0f;
+    ASSERT_EQ(1, db.LoadTestRecords(5, r));
+    EXPECT_EQ(5, r.ID);
+    EXPECT_EQ(7.0f, r.Lux1);
+    EXPECT_EQ(123.5f, r.Lx);
+    EXPECT_EQ(2.0f, r.PPE);  // from PPE, not from Erfr
+    EXPECT_EQ(CString(u"70"), r.Mark.m_humidity);
+    EXPECT_EQ(602, r.TypeCode);
+    EXPECT_EQ(0, std::memcmp(r.ModelBytes, "KOLM-630P", 9));
+    EXPECT_EQ(0, std::memcmp(r.DateText, "2023-01-02", 10));
+    EXPECT_EQ(0, std::memcmp(r.TimeText, "03:04:05", 8));
+    // A 40-byte Ri fills R1..R10 and leaves R11..R15.
+    EXPECT_EQ(1.0f, r.Ri[0]);
+    EXPECT_EQ(10.0f, r.Ri[9]);
+    EXPECT_EQ(-1.0f, r.Ri[10]);
+    EXPECT_EQ(-1.0f, r.Ri[14]);
+
+    // A longer blob fills only the field.
+    CSpectDataInfo longer;
+    ASSERT_EQ(1, db.LoadTestRecords(9, longer));
+    EXPECT_EQ(780, longer.WaveEnd);
+
+    // An id below 1 loads the smallest; an id no row has changes nothing.
+    CSpectDataInfo first;
+    ASSERT_EQ(1, db.LoadTestRecords(0, first));
+    EXPECT_EQ(5, first.ID);
+    CSpectDataInfo untouched;
+    untouched.Lx = 4.0f;
+    EXPECT_EQ(0, db.LoadTestRecords(6, untouched));
+    EXPECT_EQ(4.0f, untouched.Lx);
+    EXPECT_EQ(0, untouched.HasData);
+}
+
+TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteAndClearKeepItInStep)
+{
+    CSpectDataInfo r;
+    r.Lux2 = 2.0f;
+    EXPECT_EQ(10, Insert(r));
+    ASSERT_EQ(1, db.DeleteTestRecord(10));
+    {
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID=10"));
+    }
+    EXPECT_EQ(11, Insert(r));
+    ASSERT_EQ(1, db.ClearDatabase());
+    RawSqlite raw(DbFile());
+    EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
+    EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+}
+
+TEST_F(EarlierFileTest, DeleteAndClearWorkWithoutTheSideTable)
+{
+    ASSERT_EQ(1, db.DeleteTestRecord(5));
+    EXPECT_EQ((std::vector<int>{9}), Ids());
+    ASSERT_EQ(1, db.ClearDatabase());
+    EXPECT_TRUE(Ids().empty());
+}
+
+TEST_F(TestDatabaseTest, IdsAfterDeleteAndClear)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    CSpectDataInfo r = FilledRecord(2);
+    EXPECT_EQ(1, Insert(r));
+    EXPECT_EQ(2, Insert(r));
+    EXPECT_EQ(3, Insert(r));
+    ASSERT_EQ(1, db.DeleteTestRecord(3));
+    EXPECT_EQ((std::vector<int>{1, 2}), Ids());
+    EXPECT_EQ(4, Insert(r));  // ids only grow across deletions
+    int max = 0;
+    ASSERT_EQ(1, db.GetMaxTestId(max));
+    EXPECT_EQ(4, max);
+    ASSERT_EQ(1, db.DeleteTestRecord(77));  // no such id: nothing changes
+    EXPECT_EQ((std::vector<int>{1, 2, 4}), Ids());
+
+    ASSERT_EQ(1, db.ClearDatabase());
+    EXPECT_TRUE(Ids().empty());
+    ASSERT_EQ(1, db.GetMaxTestId(max));
+    EXPECT_EQ(0, max);
+    EXPECT_EQ(1, Insert(r));  // numbering restarts
+
+    RawSqlite raw(DbFile());
+    EXPECT_EQ("1", raw.Value("select count(distinct ID) from kolm_test_extra"));
+}
+
+TEST_F(TestDatabaseTest, DeleteWithoutAnIdDeletesNothing)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Insert(CSpectDataInfo());
+    Insert(CSpectDataInfo());
+    for (int id : {0, -1}) {
+        EXPECT_EQ(1, db.DeleteTestRecord(id));
+        EXPECT_EQ((std::vector<int>{1, 2}), Ids());
+    }
+}
+
+TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'refused'); end");
+    }
+    CSpectDataInfo r;
+    r.ID = 42;
+    EXPECT_EQ(TestDatabase::kInsertExecute, db.InsertTestRecord(r));
+    EXPECT_EQ(42, r.ID);
+    EXPECT_TRUE(folder.LogContains("Execute m_dbCommand.ExecuteNonQuery failed!\n"));
+    {
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+        raw.Exec("drop trigger refuse");
+        // The values without a column fail to store: the row goes too.
+        raw.Exec("create table kolm_test_extra(ID, Name, Value, check(Name <> 'Lux5'))");
+    }
+    EXPECT_EQ(TestDatabase::kInsertExtraValues, db.InsertTestRecord(r));
+    EXPECT_EQ(42, r.ID);
+    {
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+        EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
+        raw.Exec("drop table kolm_test_extra");
+    }
+    // Each failure left the connection closed and nothing pending.
+    EXPECT_EQ(0, db.InsertTestRecord(r));
+    EXPECT_EQ(1, r.ID);
+}
+
+TEST_F(TestDatabaseTest, InsertWithoutADatabaseFailsAtPrepare)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("drop table kolm_test_data");
+    }
+    CSpectDataInfo r;
+    EXPECT_EQ(TestDatabase::kInsertPrepare, db.InsertTestRecord(r));
+    EXPECT_TRUE(folder.LogContains("Execute m_dbCommand.PrepareCommand failed!\n"));
+    int dataType = -1;
+    r.TypeCode = 600;
+    EXPECT_EQ(0, db.SaveCurrentTest(r, dataType));
+    EXPECT_EQ(-1, dataType);
+}
+
+TEST_F(TestDatabaseTest, SaveCurrentTestSetsTheDataType)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    CSpectDataInfo r;
+    r.TypeCode = 602;
+    int dataType = -1;
+    ASSERT_EQ(1, db.SaveCurrentTest(r, dataType));
+    EXPECT_EQ(602, dataType);
+    EXPECT_EQ(1, r.ID);
+}
+
+TEST_F(TestDatabaseTest, HostileRowsAreRefused)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(0, 380, 780, 1)");
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(2, 380, 2000, 2)");
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(3, -5, 100, 3)");
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(4, 780, 380, 4)");
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(5, 300, 1200, 5)");
+        raw.Exec("create table kolm_test_extra(ID, Name, Value)");
+        raw.Exec("insert into kolm_test_extra values(5, 'Lx', 99), (5, 'ID', 99), (5, 'Lux3', 3)");
+    }
+    // An id below 1 cannot be addressed, so it is not offered.
+    EXPECT_EQ((std::vector<int>{2, 3, 4, 5}), Ids());
+    for (int id : {2, 3, 4}) {
+        CSpectDataInfo r;
+        EXPECT_EQ(0, db.LoadTestRecords(id, r)) << id;
+        EXPECT_EQ(0.0f, r.Lx);
+        EXPECT_EQ(0, r.HasData);
+    }
+    EXPECT_TRUE(folder.LogContains("record 2 refused: wavelength range 380-2000"));
+    // Side rows only fill fields that have no column.
+    CSpectDataInfo r;
+    ASSERT_EQ(1, db.LoadTestRecords(5, r));
+    EXPECT_EQ(5.0f, r.Lx);
+    EXPECT_EQ(5, r.ID);
+    EXPECT_EQ(3.0f, r.Lux3);
+    EXPECT_EQ(1200, r.WaveEnd);
+}
+
+TEST_F(TestDatabaseTest, OpenDatabaseFileOnlyAcceptsTestDatabases)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    folder.Write("notes.db", "this is a text file, not a database\r\n");
+    {
+        RawSqlite other(folder.File("other.db"));
+        other.Exec("create table measurements(id integer primary key, lux float)");
+    }
+    {
+        RawSqlite good(folder.File("good.db"));
+        good.Exec(std::string("create table ") + (kStoredSchema + std::strlen("CREATE TABLE ")));
+    }
+    const CString workPath = db.GetDatabasePath();
+    EXPECT_EQ(0, db.OpenDatabaseFile(folder.Path("notes.db")));
+    EXPECT_TRUE(folder.LogContains("db key auth fail! 26"));
+    EXPECT_EQ(0, db.OpenDatabaseFile(folder.Path("other.db")));
+    EXPECT_TRUE(folder.LogContains("no such table: kolm_test_data"));
+    EXPECT_EQ(1, db.OpenDatabaseFile(folder.Path("good.db")));
+    EXPECT_EQ(workPath, db.GetDatabasePath());
+    // The working database is still the one used.
+    EXPECT_EQ(1, Insert(CSpectDataInfo()));
+}
+
+TEST_F(TestDatabaseTest, ArchiveNamesComeFromTheClockAndNeverOverwrite)
+{
+    db.SetClock([] { return At(2024, 3, 3, 9, 5, 1); });
+    const auto profiles = folder.Root() / "profiles";
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Insert(CSpectDataInfo());
+    ASSERT_EQ(1, db.ArchiveTempDatabase());
+    EXPECT_FALSE(std::filesystem::exists(profiles / "KOLM_tmp.db"));
+    ASSERT_TRUE(std::filesystem::exists(profiles / "20240303090501.db"));
+    {
+        RawSqlite raw((profiles / "20240303090501.db").string());
+        EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
+    }
+
+    // A second end in the same second gets a suffix; the first archive stays.
+    const std::string firstArchive = ReadFile(profiles / "20240303090501.db");
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Insert(CSpectDataInfo());
+    Insert(CSpectDataInfo());
+    ASSERT_EQ(1, db.ArchiveTempDatabase());
+    EXPECT_EQ(firstArchive, ReadFile(profiles / "20240303090501.db"));
+    RawSqlite raw((profiles / "20240303090501_1.db").string());
+    EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+}
+
+TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrRecreatesTheWorkingFile)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Insert(FilledRecord(3));
+    const std::string before = ReadFile(DbFile());
+
+    g_english = 1;
+    g_transmittanceOption = 5;
+    g_reflectanceOption = 5;
+    g_sampleModeOption = 5;
+    boxes.Answer(IDYES);
+    TestDatabase again(folder.Folder() + CString(u"profiles/"));
+    ASSERT_EQ(1, again.OpenTempDatabase());
+    ASSERT_EQ(1, boxes.Count());
+    auto asked = boxes.AskedBoxes()[0];
+    EXPECT_EQ(CString(u"Do you want to restore the last test data?"), asked.text);
+    EXPECT_EQ(CString(u"VENK"), asked.caption);
+    EXPECT_EQ(MB_YESNO | MB_ICONINFORMATION, asked.type);
+    EXPECT_EQ(0, g_transmittanceOption.load());
+    EXPECT_EQ(1, g_reflectanceOption.load());
+    EXPECT_EQ(1, g_sampleModeOption.load());
+    EXPECT_EQ(before, ReadFile(DbFile()));
+
+    g_english = 0;
+    boxes.Answer(IDNO);
+    ASSERT_EQ(1, again.OpenTempDatabase());
+    EXPECT_EQ(CString(u"是否恢复上次测试的数据？"), boxes.AskedBoxes()[1].text);
+    EXPECT_TRUE(Ids().empty());
+
+    // An empty working file is recreated without a question.
+    ASSERT_EQ(1, again.OpenTempDatabase());
+    EXPECT_EQ(2, boxes.Count());
+}
+
+TEST_F(TestDatabaseTest, UnreadableWorkingFileIsRenamedAsideNotDeleted)
+{
+    db.SetClock([] { return At(2025, 1, 2, 3, 4, 5); });
+    std::filesystem::create_directories(folder.Root() / "profiles");
+    const std::string garbage = "not a database, but maybe somebody's tests\r\n";
+    folder.Write("profiles/KOLM_tmp.db", garbage);
+
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_EQ(garbage, ReadFile(folder.Root() / "profiles/KOLM_tmp_unreadable_20250102030405.db"));
+    EXPECT_TRUE(folder.LogContains("working database unreadable, kept as KOLM_tmp_unreadable_20250102030405*.db"));
+    EXPECT_TRUE(Ids().empty());
+}
+
+// A child process stores tests and reports each acknowledged one through a
+// pipe; it is killed at once after `acknowledged` reports.
+void InsertUntilKilled(const CString& profiles, int writeEnd)
+{
+    TestDatabase child(profiles);
+    for (int i = 1;; ++i) {
+        CSpectDataInfo r = FilledRecord(i);
+        r.SN = i;
+        if (child.InsertTestRecord(r) != 0)
+            _exit(2);
+        const char ack = 1;
+        if (write(writeEnd, &ack, 1) != 1)
+            _exit(3);
+    }
+}
+
+TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    const CString profiles = folder.Folder() + CString(u"profiles/");
+    for (int acknowledged : {1, 25}) {
+        SCOPED_TRACE(acknowledged);
+        ASSERT_EQ(1, db.ClearDatabase());
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            InsertUntilKilled(profiles, fds[1]);
+        }
+        close(fds[1]);
+        int received = 0;
+        char ack;
+        while (received < acknowledged && read(fds[0], &ack, 1) == 1)
+            ++received;
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        while (read(fds[0], &ack, 1) == 1)
+            ++received;  // acknowledged before the signal landed
+        close(fds[0]);
+        ASSERT_GE(received, acknowledged);
+
+        boxes.Answer(IDYES);
+        TestDatabase after(profiles);
+        ASSERT_EQ(1, after.OpenTempDatabase());
+        std::vector<int> ids;
+        ASSERT_EQ(1, after.LoadTestIds(ids));
+        // Every acknowledged test is there; at most the one in flight more.
+        ASSERT_GE(static_cast<int>(ids.size()), received);
+        ASSERT_LE(static_cast<int>(ids.size()), received + 1);
+        for (int i = 0; i < received; ++i) {
+            CSpectDataInfo r;
+            ASSERT_EQ(1, after.LoadTestRecords(ids[i], r));
+            EXPECT_EQ(i + 1, r.SN);
+            EXPECT_TRUE(FieldEquals(*FindRecordField("Spect1nmData"), FilledRecord(i + 1), r));
+        }
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("ok", raw.Value("pragma integrity_check"));
+    }
+}
+
+}  // namespace
