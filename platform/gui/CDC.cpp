@@ -108,7 +108,7 @@ CDC::~CDC()
         m_saved.pop_back();
         m_painter->restore();
     }
-    if (m_ownPainter)
+    if (m_ownPainter && m_ownPainter->isActive())
         m_ownPainter->end();
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// One QApplication for the whole test executable (offscreen platform).
+#include <QApplication>
+
+inline QApplication* EnsureQtApp()
+{
+    static int argc = 1;
+    static char name[] = "platform_gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}

@@ -1,0 +1,113 @@
+// Builds the two standard tables the program loads at start-up from the public
+// CIE tables kept in data/:
+//   XYZ1NM.STD  401 records of x-bar, y-bar, z-bar as little-endian float32 (380-780 nm)
+//   V2.STD      "NUM:401", then one line "<wavelength>  <V'>" per nanometre
+// Usage: gen_std_tables <cie1931_2deg_1nm.csv> <cie_scotopic_v_1nm.csv> <output folder>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFirstNm = 380;
+constexpr int kRows = 401;
+
+// Reads a CSV of "wavelength,v1[,v2...]" rows with one header line; every row
+// must carry `columns` values and the wavelengths must run 380..780 nm in 1 nm steps.
+bool ReadTable(const std::string& path, int columns, std::vector<std::vector<float>>& rows)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "cannot open " << path << "\n";
+        return false;
+    }
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, ',');)
+            cells.push_back(cell);
+        if (static_cast<int>(cells.size()) != columns + 1) {
+            std::cerr << path << ": bad row '" << line << "'\n";
+            return false;
+        }
+        int nm = 0;
+        auto r = std::from_chars(cells[0].data(), cells[0].data() + cells[0].size(), nm);
+        if (r.ec != std::errc() || nm != kFirstNm + static_cast<int>(rows.size())) {
+            std::cerr << path << ": unexpected wavelength in '" << line << "'\n";
+            return false;
+        }
+        std::vector<float> values;
+        for (int c = 1; c <= columns; ++c) {
+            float v = 0;
+            auto rv = std::from_chars(cells[c].data(), cells[c].data() + cells[c].size(), v);
+            if (rv.ec != std::errc()) {
+                std::cerr << path << ": bad number in '" << line << "'\n";
+                return false;
+            }
+            values.push_back(v);
+        }
+        rows.push_back(values);
+    }
+    if (static_cast<int>(rows.size()) != kRows) {
+        std::cerr << path << ": expected " << kRows << " rows, found " << rows.size() << "\n";
+        return false;
+    }
+    return true;
+}
+
+void PutFloatLE(std::ostream& out, float v)
+{
+    uint32_t bits;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        out.put(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: gen_std_tables <xyz csv> <scotopic csv> <output folder>\n";
+        return 2;
+    }
+    std::vector<std::vector<float>> xyz, v2;
+    if (!ReadTable(argv[1], 3, xyz) || !ReadTable(argv[2], 1, v2))
+        return 1;
+    const std::string folder = std::string(argv[3]) + "/";
+
+    std::ofstream bin(folder + "XYZ1NM.STD", std::ios::binary | std::ios::trunc);
+    for (const auto& row : xyz)
+        for (float v : row)
+            PutFloatLE(bin, v);
+    if (!bin) {
+        std::cerr << "cannot write XYZ1NM.STD\n";
+        return 1;
+    }
+
+    std::ofstream text(folder + "V2.STD", std::ios::binary | std::ios::trunc);
+    text << "NUM:" << kRows << "\r\n";
+    for (int i = 0; i < kRows; ++i) {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v2[i][0], std::chars_format::fixed);
+        text << (kFirstNm + i) << "  " << std::string(buf, r.ptr) << "\r\n";
+    }
+    if (!text) {
+        std::cerr << "cannot write V2.STD\n";
+        return 1;
+    }
+    return 0;
+}
