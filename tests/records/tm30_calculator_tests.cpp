@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 using tm30test::Illuminant;
@@ -208,6 +209,36 @@ TEST(Tm30Calculator, RefusedInputsLeaveEveryOutputAlone)
         EXPECT_EQ(r.test.size(), 16u);
         EXPECT_EQ(r.reference.size(), 16u);
     }
+}
+
+// The calculator keeps no state of its own, so threads may share one.
+TEST(Tm30Calculator, OneCalculatorServesSeveralThreads)
+{
+    const CTM30Calculator calc;
+    const std::vector<float> fl2 = tm30test::Illuminant("FL2");
+    float rf0 = 0.0f;
+    float rg0 = 0.0f;
+    std::vector<GamutPoint> test0;
+    std::vector<GamutPoint> ref0;
+    ASSERT_TRUE(calc.Compute(fl2.data(), 4225.0f, rf0, rg0, test0, ref0));
+
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                float rf = 0.0f;
+                float rg = 0.0f;
+                std::vector<GamutPoint> test;
+                std::vector<GamutPoint> ref;
+                if (!calc.Compute(fl2.data(), 4225.0f, rf, rg, test, ref) || rf != rf0 || rg != rg0 || test != test0)
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST(Tm30Calculator, HueBinBoundaries)
