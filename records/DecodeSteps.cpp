@@ -1,0 +1,57 @@
+#include "records/DecodeSteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "platform/ModulePath.h"
+#include "records/RecordFields.h"
+#include "records/SpectDataInfo.h"
+
+namespace {
+
+// Values that a new measurement does not replace: the bar code typed for the
+// test and the readings of the external electrical meter.
+constexpr std::string_view kKeptTestFields[] = {"BarCode", "Voltage", "Current", "Power", "Pf"};
+
+// A wavelength that does not fit an int is nonsense, but converting it must not
+// be undefined; clamping keeps it an out-of-range value for later bounds checks.
+int TruncatedWavelength(float nm)
+{
+    return static_cast<int>(std::clamp(nm, -1.0e9f, 1.0e9f));
+}
+
+}  // namespace
+
+bool IsSubTypeByte(char byte)
+{
+    const bool digit = byte >= '0' && byte <= '9';
+    const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    return !digit && !letter;
+}
+
+void ClearMeasuredValues(CSpectDataInfo& record)
+{
+    static const CSpectDataInfo fresh;
+    for (const RecordField& field : RecordFields()) {
+        if (field.group != FieldGroup::Test || std::ranges::find(kKeptTestFields, field.name) != std::end(kKeptTestFields))
+            continue;
+        CopyField(field, record, fresh);
+    }
+}
+
+bool SetWaveRange(CSpectDataInfo& record)
+{
+    if (!std::isfinite(record.WaveStartF) || !std::isfinite(record.WaveEndF) || record.WaveStartF > record.WaveEndF)
+        return false;
+    record.WaveStart = TruncatedWavelength(record.WaveStartF);
+    record.WaveEnd = TruncatedWavelength(record.WaveEndF);
+    return true;
+}
+
+CString FixedWidthText(const char* bytes, std::size_t width)
+{
+    const std::size_t length = std::find(bytes, bytes + width, '\0') - bytes;
+    return AnsiToCString(std::string_view(bytes, length));
+}

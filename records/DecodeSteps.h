@@ -1,0 +1,26 @@
+#pragma once
+// Steps that reply decoding and test-file reading share around the kind body.
+
+#include <cstddef>
+
+#include "platform/CString.h"
+
+class CSpectDataInfo;
+
+// Byte 9 of a model name is a sub-type when it is not an ASCII letter or digit.
+bool IsSubTypeByte(char byte);
+
+// Resets every measured value, the date and time and the spectra to their
+// initial values before a reply or file body is read, so that nothing an
+// earlier test left behind survives in fields the new body does not carry.
+// Identity, bar code, the external electrical values, database state and the
+// product mark stay.
+void ClearMeasuredValues(CSpectDataInfo& record);
+
+// Checks the wavelength range as sent or stored and sets WaveStart and
+// WaveEnd from it. False, changing nothing, when either end is not a number or
+// infinite, or the start lies above the end.
+bool SetWaveRange(CSpectDataInfo& record);
+
+// 8-bit text of a fixed-width field: up to its first zero byte, at most `width` characters.
+CString FixedWidthText(const char* bytes, std::size_t width);

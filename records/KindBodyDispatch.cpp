@@ -1,0 +1,85 @@
+#include "records/KindBodyDispatch.h"
+
+#include <array>
+
+#include "records/KindLayoutIlluminance.h"
+
+namespace {
+
+// The reply decoder and the file body of each kind; nullptr where the kind's
+// layout is not built yet.
+struct KindBodies {
+    InstrumentKind kind;
+    KindDecoder decoder;
+    KindFileBody fileBody;
+};
+
+constexpr std::array kKindBodies = {
+    KindBodies{InstrumentKind::Illuminance, &DecodeKindBodyIlluminance, &SerializeKindBodyIlluminance},
+    KindBodies{InstrumentKind::IlluminanceIntegerRi, &DecodeKindBodyIlluminanceIntegerRi,
+               &SerializeKindBodyIlluminance},
+    KindBodies{InstrumentKind::IlluminanceNoTlci, &DecodeKindBodyIlluminanceNoTlci,
+               &SerializeKindBodyIlluminanceNoTlci},
+    KindBodies{InstrumentKind::Luminance, &DecodeKindBodyLuminance, &SerializeKindBodyLuminance},
+    KindBodies{InstrumentKind::PlantLighting, nullptr, nullptr},
+    KindBodies{InstrumentKind::PlantTm30, nullptr, nullptr},
+    KindBodies{InstrumentKind::Flicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::PlantTm30Flicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::BlueLightHazard, nullptr, nullptr},
+    KindBodies{InstrumentKind::UVIrradiance, nullptr, nullptr},
+    KindBodies{InstrumentKind::BlueLightHazardFlicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::MultiGeometry, nullptr, nullptr},
+    KindBodies{InstrumentKind::LuminousFlux, nullptr, nullptr},
+    KindBodies{InstrumentKind::MultiFunction, nullptr, nullptr},
+    KindBodies{InstrumentKind::TransmittanceReflectance, nullptr, nullptr},
+    KindBodies{InstrumentKind::Flash, nullptr, nullptr},
+    KindBodies{InstrumentKind::MultiPointIlluminance, nullptr, nullptr},
+    KindBodies{InstrumentKind::InfraredBands, nullptr, nullptr},
+    KindBodies{InstrumentKind::InfraredCustomBand, nullptr, nullptr},
+    KindBodies{InstrumentKind::BandRatio, nullptr, nullptr},
+    KindBodies{InstrumentKind::Colour, nullptr, nullptr},
+    KindBodies{InstrumentKind::TransmittanceColour, nullptr, nullptr},
+    KindBodies{InstrumentKind::Absorbance, nullptr, nullptr},
+    KindBodies{InstrumentKind::BasicIlluminance, nullptr, nullptr},
+    KindBodies{InstrumentKind::CLuxFlicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::PlantDli, nullptr, nullptr},
+    KindBodies{InstrumentKind::UVEnergy, nullptr, nullptr},
+    KindBodies{InstrumentKind::Melanopic, nullptr, nullptr},
+    KindBodies{InstrumentKind::InfraredFlicker, nullptr, nullptr},
+};
+static_assert(kKindBodies.size() == kInstrumentKindCount, "every kind has its bodies");
+
+template <class Handler>
+KindBodyChoice<Handler> Choice(InstrumentKind kind, Handler KindBodies::*direction)
+{
+    using Result = KindBodyChoice<Handler>;
+    if (kind == InstrumentKind::None)
+        return {};
+    for (const KindBodies& bodies : kKindBodies)
+        if (bodies.kind == kind && bodies.*direction)
+            return {Result::Built, bodies.*direction};
+    return {Result::NotBuilt, nullptr};
+}
+
+}  // namespace
+
+int SpectrumPointCount(int ver, InstrumentType typeCode)
+{
+    if (typeCode == 504 || (typeCode >= 600 && typeCode <= 605))
+        return 671;
+    return ver < 1220 ? 671 : 901;
+}
+
+KindBodyChoice<KindDecoder> ReplyBodyOf(InstrumentType typeCode)
+{
+    return Choice(KindOfType(typeCode), &KindBodies::decoder);
+}
+
+KindBodyChoice<KindFileBody> FileBodyOf(InstrumentType typeCode)
+{
+    // Files of these two codes, which belong to no kind, use the body of the
+    // illuminance kind without TLCI.
+    if (typeCode == 17 || typeCode == 304)
+        return {KindBodyChoice<KindFileBody>::Built, &SerializeKindBodyIlluminanceNoTlci};
+    return Choice(KindOfType(typeCode), &KindBodies::fileBody);
+}

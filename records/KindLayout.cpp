@@ -1,0 +1,103 @@
+#include "records/KindLayout.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Archive.h"
+#include "records/OldFirmwareUnits.h"
+
+namespace {
+
+float ReadFloat(const BYTE* p)
+{
+    std::uint32_t bits = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+int RowCount(const LayoutRow& row, int points)
+{
+    return row.shape == RowShape::Spectrum ? points : row.count;
+}
+
+}  // namespace
+
+std::size_t RowsLength(std::span<const LayoutRow> rows, int ver, int points)
+{
+    std::size_t length = 0;
+    for (const LayoutRow& row : rows)
+        if (row.gate.Holds(ver))
+            length += row.Width(points);
+    return length;
+}
+
+std::size_t ReplyEnd(const KindLayout& layout, std::size_t pos, int ver, int points)
+{
+    if (ver < layout.replyFromVer)
+        return pos;
+    return pos + RowsLength(layout.reply, ver, points);
+}
+
+bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::size_t& pos,
+                    CSpectDataInfo& record, int points)
+{
+    const int ver = record.Ver;
+    const std::size_t end = ReplyEnd(layout, pos, ver, points);
+    if (end > reply.size() || pos > end)
+        return false;
+    if (end == pos)
+        return true;
+
+    const bool keepMilliseconds =
+        std::ranges::find(layout.integTimeInMilliseconds, record.TypeCode) != layout.integTimeInMilliseconds.end();
+    for (const LayoutRow& row : layout.reply) {
+        if (!row.gate.Holds(ver))
+            continue;
+        const int count = RowCount(row, points);
+        if (row.shape == RowShape::Bytes) {
+            std::memcpy(row.bytes(record), reply.data() + pos, static_cast<std::size_t>(count));
+            pos += static_cast<std::size_t>(count);
+            continue;
+        }
+        float* target = row.floats(record);
+        for (int i = 0; i < count; ++i, pos += 4)
+            target[i] = ReadFloat(reply.data() + pos);
+        if (row.integrationTime && !keepMilliseconds)
+            target[0] /= 1000.0f;
+    }
+    return true;
+}
+
+void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points)
+{
+    const int ver = record.Ver;
+    if (ver < layout.fileFromVer)
+        return;
+    const bool storing = ar.IsStoring();
+    const bool tenthUnits = ver <= kLastTenthUnitFirmware;
+    for (const LayoutRow& row : layout.file) {
+        if (!row.gate.Holds(ver))
+            continue;
+        const int count = RowCount(row, points);
+        if (row.shape == RowShape::Bytes) {
+            BYTE* bytes = row.bytes(record);
+            for (int i = 0; i < count; ++i) {
+                if (storing)
+                    ar << bytes[i];
+                else
+                    ar >> bytes[i];
+            }
+            continue;
+        }
+        float* values = row.floats(record);
+        const bool tenfold = storing && tenthUnits && count == 1 && IsOldFirmwareTenfoldField(record, values);
+        for (int i = 0; i < count; ++i) {
+            if (storing)
+                ar << (tenfold ? TenthForTenfoldReading(values[i]) : values[i]);
+            else
+                ar >> values[i];
+        }
+    }
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The engine behind every instrument kind's reply decoder and file body.
+//
+// A kind's layout is data: an ordered list of rows, each naming one record
+// field (a float, a block of floats, raw text bytes or the 1 nm spectrum) and
+// the firmware versions that carry it. One walker reads a reply, and one walker
+// writes or reads a test-file body, along such a list. The reply order and the
+// file order are separate lists because some kinds order their fields
+// differently in the two.
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <tuple>
+#include <type_traits>
+
+#include "platform/WinTypes.h"
+#include "records/SpectDataInfo.h"
+
+class CArchive;
+
+// Firmware versions that carry a row: from <= Ver < below, except the versions
+// gapFrom <= Ver < gapBelow.
+struct FirmwareGate {
+    int from = 0;
+    int below = INT_MAX;
+    int gapFrom = 0;
+    int gapBelow = 0;
+
+    constexpr bool Holds(int ver) const
+    {
+        return ver >= from && ver < below && !(ver >= gapFrom && ver < gapBelow);
+    }
+};
+
+constexpr FirmwareGate FromVer(int ver) { return {ver}; }
+constexpr FirmwareGate BelowVer(int ver) { return {0, ver}; }
+constexpr FirmwareGate OutsideVer(int gapFrom, int gapBelow) { return {0, INT_MAX, gapFrom, gapBelow}; }
+
+enum class RowShape : std::uint8_t {
+    Floats,    // `count` little-endian floats
+    Bytes,     // `count` raw bytes (date and time texts)
+    Spectrum,  // the spectrum point count of the record's version and type
+};
+
+struct LayoutRow {
+    RowShape shape;
+    float* (*floats)(CSpectDataInfo&);
+    BYTE* (*bytes)(CSpectDataInfo&);
+    int count;
+    FirmwareGate gate;
+    bool integrationTime;  // the reply value is scaled to milliseconds
+
+    constexpr std::size_t Width(int points) const
+    {
+        return shape == RowShape::Spectrum ? 4u * static_cast<std::size_t>(points)
+             : shape == RowShape::Bytes    ? static_cast<std::size_t>(count)
+                                           : 4u * static_cast<std::size_t>(count);
+    }
+};
+
+namespace layout_detail {
+
+template <auto Member>
+using FieldType = std::remove_cvref_t<decltype(std::declval<CSpectDataInfo&>().*Member)>;
+
+template <class T>
+using ElementType = std::remove_cvref_t<decltype(*std::data(std::declval<T&>()))>;
+
+template <class T>
+constexpr int CountOf()
+{
+    if constexpr (std::is_array_v<T>)
+        return static_cast<int>(std::extent_v<T>);
+    else
+        return static_cast<int>(std::tuple_size_v<T>);
+}
+
+template <auto Member>
+float* FloatsOf(CSpectDataInfo& record)
+{
+    if constexpr (std::is_same_v<FieldType<Member>, float>)
+        return &(record.*Member);
+    else
+        return std::data(record.*Member);
+}
+
+template <auto Member>
+BYTE* BytesOf(CSpectDataInfo& record)
+{
+    return reinterpret_cast<BYTE*>(std::data(record.*Member));
+}
+
+}  // namespace layout_detail
+
+// One row for a record field: a float, a float array (all its elements in
+// order) or a byte array.
+template <auto Member>
+constexpr LayoutRow Row(FirmwareGate gate = {})
+{
+    using T = layout_detail::FieldType<Member>;
+    if constexpr (std::is_same_v<T, float>) {
+        return {RowShape::Floats, &layout_detail::FloatsOf<Member>, nullptr, 1, gate,
+                Member == &CSpectDataInfo::IntegTime};
+    } else if constexpr (std::is_same_v<layout_detail::ElementType<T>, float>) {
+        return {RowShape::Floats, &layout_detail::FloatsOf<Member>, nullptr,
+                layout_detail::CountOf<T>(), gate, false};
+    } else {
+        static_assert(sizeof(layout_detail::ElementType<T>) == 1, "a row is floats or bytes");
+        return {RowShape::Bytes, nullptr, &layout_detail::BytesOf<Member>,
+                layout_detail::CountOf<T>(), gate, false};
+    }
+}
+
+// The 1 nm spectrum: as many points as the record's version and type carry.
+constexpr LayoutRow SpectrumRow()
+{
+    return {RowShape::Spectrum, &layout_detail::FloatsOf<&CSpectDataInfo::Spect1nmData>, nullptr, 0, {},
+            false};
+}
+
+// Joins row lists into one, so that kinds can share runs of rows.
+template <std::size_t... N>
+constexpr std::array<LayoutRow, (N + ...)> JoinRows(const std::array<LayoutRow, N>&... parts)
+{
+    std::array<LayoutRow, (N + ...)> rows{};
+    std::size_t next = 0;
+    ((std::copy(parts.begin(), parts.end(), rows.begin() + next), next += N), ...);
+    return rows;
+}
+
+// The run that ends every kind part: instrument status, date and time texts
+// and the spectrum. Kinds with a flicker waveform put it between this run and
+// the wavelength range.
+inline constexpr std::array kStatusRows = {
+    Row<&CSpectDataInfo::IntegTime>(), Row<&CSpectDataInfo::VPeak>(),    Row<&CSpectDataInfo::VDark>(),
+    Row<&CSpectDataInfo::VDarkDAC>(),  Row<&CSpectDataInfo::DateText>(), Row<&CSpectDataInfo::TimeText>(),
+    SpectrumRow(),
+};
+inline constexpr std::array kWaveRangeRows = {Row<&CSpectDataInfo::WaveStartF>(), Row<&CSpectDataInfo::WaveEndF>()};
+
+// A kind's reply order and file order, and when each is carried at all.
+struct KindLayout {
+    std::span<const LayoutRow> reply;
+    std::span<const LayoutRow> file;
+    int replyFromVer;  // below this version the reply carries no kind part
+    int fileFromVer;   // below this version the file body is empty
+    // Type codes whose reply integration time is already in milliseconds.
+    std::span<const int> integTimeInMilliseconds;
+};
+
+// Bytes the rows occupy at the firmware version and spectrum point count.
+std::size_t RowsLength(std::span<const LayoutRow> rows, int ver, int points);
+
+// Where a decoder that starts at `pos` stops; `pos` itself when the version
+// carries no kind part.
+std::size_t ReplyEnd(const KindLayout& layout, std::size_t pos, int ver, int points);
+
+// Reads the kind part of a reply starting at `pos` into the record and
+// advances `pos` past it. Returns false, reading nothing, when the reply holds
+// fewer bytes than the layout needs at the record's `Ver`.
+bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::size_t& pos,
+                    CSpectDataInfo& record, int points);
+
+// Writes (archive storing) or reads (archive loading) the kind body of a test
+// file. Archive errors propagate. For firmware up to 1200 the values that the
+// reader multiplies by ten are written divided by ten, so that a file reopens
+// with the values it was saved with.
+void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points);

@@ -1,0 +1,167 @@
+#include "records/SpectDataSerialize.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Archive.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "records/DecodeSteps.h"
+#include "records/InstrumentType.h"
+#include "records/KindBodyDispatch.h"
+#include "records/OldFirmwareUnits.h"
+#include "records/RecordGlobals.h"
+#include "records/SpectDataInfo.h"
+
+namespace {
+
+constexpr int kModelNameBytes = 10;
+constexpr int kPrefixBytes = 99;
+
+bool CarriesTestTypeInModel(int typeCode)
+{
+    return typeCode == 10 || typeCode == 23 || typeCode == 110 || typeCode == 210 || typeCode == 223 ||
+           typeCode == 310;
+}
+
+bool IsLuminousFluxCode(int typeCode)
+{
+    return typeCode == 11 || typeCode == 111 || typeCode == 211 || typeCode == 311;
+}
+
+// Process-wide values every file body depends on; returns the spectrum point count.
+int PrepareBody(const CSpectDataInfo& record)
+{
+    const int points = SpectrumPointCount(record.Ver, record.TypeCode);
+    g_spectrumPointCount = points;
+    if (record.TypeCode == 25) {
+        if (g_loadingFile == 1)
+            g_sampleModeOption = 1;
+        g_transmittanceOption = 0;
+        g_reflectanceOption = 1;
+    }
+    return points;
+}
+
+KindFileBody BodyOrThrow(int typeCode)
+{
+    const KindBodyChoice<KindFileBody> body = FileBodyOf(typeCode);
+    if (body.status == KindBodyChoice<KindFileBody>::NotBuilt)
+        throw CArchiveException(CArchiveException::badSchema);
+    return body.handler;
+}
+
+bool UserAcceptsTypeChange()
+{
+    const bool english = g_english != 0;
+    const CString caption = english ? CString(u"Warning") : CString(u"警告");
+    const CString text = english ? CString(u"The software must delete the current data if you want to open the test "
+                                           u"file of different type!\nAre you sure?")
+                                 : CString(u"打开其它类型仪器的测试文件，必须删除当前数据！\n是否确定删除？");
+    return KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+// Reads the rest of a test file once its ten model bytes are known. The file
+// is read into a copy of the record, which replaces the record only when the
+// whole body was read and its wavelength range is valid; a file that ends
+// early throws and leaves the record as it was.
+void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kModelNameBytes + 1])
+{
+    int subType = 0;
+    if (IsSubTypeByte(model[9])) {
+        subType = static_cast<signed char>(model[9]);
+        model[9] = 0;
+    }
+    const CString name = FixedWidthText(model, kModelNameBytes);
+    const int typeCode = GetInstrumentType(name);
+
+    if (record.HasData != 0 && typeCode != record.TypeCode && !UserAcceptsTypeChange()) {
+        record.LoadAccepted = 0;
+        return;
+    }
+
+    CSpectDataInfo loaded = record;
+    std::memcpy(loaded.ModelBytes, model, sizeof loaded.ModelBytes);
+    loaded.TestType = subType;
+    loaded.TypeCode = typeCode;
+    loaded.SysType = name;
+    WORD ver = 0;
+    ar >> ver;
+    loaded.Ver = ver;
+    for (BYTE& b : loaded.HeaderBytes)
+        ar >> b;
+
+    const int points = PrepareBody(loaded);
+    const KindFileBody body = BodyOrThrow(typeCode);
+    ClearMeasuredValues(loaded);
+    if (body)
+        body(ar, loaded, points);
+    if (loaded.Ver <= kLastTenthUnitFirmware)
+        ApplyOldFirmwareUnits(loaded);
+    if (!SetWaveRange(loaded))
+        throw CArchiveException(CArchiveException::generic);
+    loaded.TestDate = FixedWidthText(loaded.DateText, 10);
+    loaded.TestTime = FixedWidthText(loaded.TimeText, 8);
+    loaded.LoadAccepted = 1;
+    record = loaded;
+}
+
+void Store(CArchive& ar, CSpectDataInfo& record)
+{
+    const KindFileBody body = BodyOrThrow(record.TypeCode);
+    StoreTestFileHeader(ar, record);
+    const int points = PrepareBody(record);
+    if (body)
+        body(ar, record, points);
+}
+
+}  // namespace
+
+void StoreTestFileHeader(CArchive& ar, CSpectDataInfo& record)
+{
+    if (CarriesTestTypeInModel(record.TypeCode))
+        record.ModelBytes[9] = record.TestType > 0 ? static_cast<char>(record.TestType & 0xFF) : 0;
+    else if (IsLuminousFluxCode(record.TypeCode))
+        record.ModelBytes[9] = 2;
+    for (int i = 0; i < kModelNameBytes; ++i)
+        ar << static_cast<BYTE>(record.ModelBytes[i]);
+    ar << static_cast<WORD>(record.Ver & 0xFFFF);
+    for (BYTE b : record.HeaderBytes)
+        ar << b;
+}
+
+void CSpectDataInfo::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        Store(ar, *this);
+        return;
+    }
+    char model[kModelNameBytes + 1] = {};
+    for (int i = 0; i < kModelNameBytes; ++i) {
+        BYTE b = 0;
+        ar >> b;
+        model[i] = static_cast<char>(b);
+    }
+    LoadAfterModelBytes(ar, *this, model);
+}
+
+void CSpectDataInfo::SerializeAfterTextPrefix(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        Store(ar, *this);
+        return;
+    }
+    // The model name follows the last comma of the first 99 bytes.
+    char prefix[kPrefixBytes + kModelNameBytes + 1] = {};
+    int lastComma = 0;
+    for (int i = 0; i < kPrefixBytes; ++i) {
+        BYTE b = 0;
+        ar >> b;
+        prefix[i] = static_cast<char>(b);
+        if (b == ',')
+            lastComma = i;
+    }
+    char model[kModelNameBytes + 1] = {};
+    std::memcpy(model, prefix + lastComma + 1, kModelNameBytes);
+    LoadAfterModelBytes(ar, *this, model);
+}
