@@ -144,7 +144,7 @@ void CommandManager::BuildToolBar(QToolBar* bar, const ResToolBar& toolBar, cons
     }
 }
 
-int CommandManager::QtKeyOf(const ResAccel& accel)
+QKeySequence CommandManager::QtKeyOf(const ResAccel& accel)
 {
     int key = 0;
     if (accel.key == VK_SPACE)
@@ -154,18 +154,18 @@ int CommandManager::QtKeyOf(const ResAccel& accel)
     else if (accel.key >= '0' && accel.key <= '9')
         key = Qt::Key_0 + (accel.key - '0');
     if (accel.flags & FCONTROL)
-        key |= Qt::CTRL;
+        key |= int(Qt::CTRL);
     if (accel.flags & FSHIFT)
-        key |= Qt::SHIFT;
+        key |= int(Qt::SHIFT);
     if (accel.flags & FALT)
-        key |= Qt::ALT;
-    return key;
+        key |= int(Qt::ALT);
+    return QKeySequence(key);
 }
 
 void CommandManager::InstallAccelerators(QWidget* target, const ResAccelTable& table)
 {
     for (const ResAccel& a : table.entries) {
-        auto* shortcut = new QShortcut(QKeySequence(QtKeyOf(a)), target);
+        auto* shortcut = new QShortcut(QtKeyOf(a), target);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         const UINT command = a.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] { Execute(command); });

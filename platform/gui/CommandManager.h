@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QKeySequence>
 #include <QObject>
 #include <QTimer>
 
@@ -44,7 +45,7 @@ public:
     // Status and tool tips from the string of the same id ("prompt\ntip").
     void ApplyPrompts();
 
-    static int QtKeyOf(const ResAccel& accel);
+    static QKeySequence QtKeyOf(const ResAccel& accel);
 
 private:
     struct Command {

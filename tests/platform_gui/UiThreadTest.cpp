@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include "QtTestApp.h"
+#include "platform/gui/QtMessageBox.h"
+#include "platform/gui/UiThread.h"
+
+namespace {
+
+// The UI thread waits for a worker the way the program does: processing events.
+void WaitProcessingEvents(const std::atomic<int>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(UiThreadTest, WorkerRunsOnTheUiThreadWhileTheUiThreadWaitsWithEvents)
+{
+    EnsureQtApp();
+    std::atomic<int> done{0};
+    std::vector<int> order;
+    QThread* ranOn = nullptr;
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            RunOnUiThread([&, i] {
+                ranOn = QThread::currentThread();
+                order.push_back(i);
+            });
+        done = 1;
+    });
+    WaitProcessingEvents(done);
+    worker.join();
+    ASSERT_EQ(done.load(), 1) << "the worker never came back";
+    EXPECT_EQ(ranOn, QApplication::instance()->thread());
+    ASSERT_EQ(order.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(order[i], i);
+}
+
+TEST(UiThreadTest, PostedWorkRunsLaterInOrderAndRunOnTheUiThreadRunsAtOnce)
+{
+    EnsureQtApp();
+    std::vector<int> order;
+    PostToUiThread([&] { order.push_back(1); });
+    PostToUiThread([&] { order.push_back(2); });
+    RunOnUiThread([&] { order.push_back(0); });
+    EXPECT_EQ(order, std::vector<int>{0});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+// A worker's question appears as a modal box on the UI thread; the answer goes back.
+TEST(UiThreadTest, MessageBoxFromAWorkerShowsOnTheUiThread)
+{
+    EnsureQtApp();
+    QtMessageBox boxes;
+    QString seenText;
+    QString seenTitle;
+    bool seenOnUiThread = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seenText = box->text();
+        seenTitle = box->windowTitle();
+        seenOnUiThread = QThread::currentThread() == box->thread();
+        box->button(QMessageBox::No)->click();
+    });
+    poll.start(20);
+    std::atomic<int> done{0};
+    int answer = 0;
+    std::thread worker([&] {
+        answer = boxes.Show(u"Delete the data?", u"Warning", MB_YESNO | MB_ICONWARNING);
+        done = 1;
+    });
+    WaitProcessingEvents(done);
+    worker.join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(seenText, "Delete the data?");
+    EXPECT_EQ(seenTitle, "Warning");
+    EXPECT_TRUE(seenOnUiThread);
+}
+
+} // namespace
