@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ModulePath.h"
+
+TEST(ModulePathTest, FolderOfAPath)
+{
+    EXPECT_EQ(FolderOf(u"D:/tools/app.exe"), CString(u"D:/tools/"));
+    EXPECT_EQ(FolderOf(u"/opt/kolm/KOLM-630X"), CString(u"/opt/kolm/"));
+    EXPECT_EQ(FolderOf(u"/"), CString(u"/"));
+    EXPECT_EQ(FolderOf(u"app"), CString());
+    EXPECT_EQ(FolderOf(u""), CString());
+}
+
+TEST(ModulePathTest, ProgramFolderIsTheExecutablesUnlessKolmHome)
+{
+    unsetenv("KOLM_HOME");
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(GetModulePath().ToUtf8(), exe.string());
+    DestroyModulePathCache();
+    EXPECT_EQ(GetModulePath().ToUtf8(), exe.string());
+    EXPECT_EQ(GetProgramFolder().ToUtf8(), exe.parent_path().string() + "/");
+    EXPECT_EQ(GetProfilesFolder().ToUtf8(), exe.parent_path().string() + "/profiles/");
+
+    setenv("KOLM_HOME", "/srv/kolm", 1);
+    EXPECT_EQ(GetProgramFolder(), CString(u"/srv/kolm/"));
+    EXPECT_EQ(GetProfilesFolder(), CString(u"/srv/kolm/profiles/"));
+    setenv("KOLM_HOME", "/srv/光谱/", 1);
+    EXPECT_EQ(GetProgramFolder(), CString(u"/srv/光谱/"));
+    setenv("KOLM_HOME", "", 1);
+    EXPECT_EQ(GetProgramFolder().ToUtf8(), exe.parent_path().string() + "/");
+    unsetenv("KOLM_HOME");
+}
+
+TEST(ModulePathTest, CreateDirectoryPathReportsTheDeepestLevel)
+{
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / ("kolm-mkdir-" + std::to_string(getpid()));
+    std::filesystem::create_directories(base);
+    const CString root = CString::FromUtf8(base.string());
+
+    EXPECT_EQ(CreateDirectoryPath(root + u"/"), FALSE);                 // exists already
+    EXPECT_NE(CreateDirectoryPath(root + u"/a/b/"), FALSE);             // two new levels
+    EXPECT_TRUE(std::filesystem::is_directory(base / "a" / "b"));
+    EXPECT_EQ(CreateDirectoryPath(root + u"/a/b"), FALSE);              // no trailing '/', exists
+    EXPECT_NE(CreateDirectoryPath(root + u"/a/测试"), FALSE);           // no trailing '/', new
+    EXPECT_TRUE(std::filesystem::is_directory(base / "a" / "测试"));
+    EXPECT_EQ(CreateDirectoryPath(u""), FALSE);
+    EXPECT_EQ(CreateDirectoryPath(u"/proc/kolm-cannot-be-made/"), FALSE);
+    std::filesystem::remove_all(base);
+}

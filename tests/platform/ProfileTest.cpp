@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Profile.h"
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("kolm-profile-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+        m_path = m_dir / "kolm.cfg";
+        m_file = CString::FromUtf8(m_path.string());
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    void Put(const std::string& bytes)
+    {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+    }
+    std::string Bytes() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    CString Get(const CString& section, const CString& key, const CString& def = u"def")
+    {
+        return GetPrivateProfileStringW(section, key, def, m_file);
+    }
+
+    std::filesystem::path m_dir;
+    std::filesystem::path m_path;
+    CString m_file;
+};
+
+// GBK text with CR LF, as the program's settings file is written.
+const std::string kSample =
+    "[SETTING]\r\n"
+    "  Port = COM3  \r\n"
+    "NAME=\xB2\xE2\xCA\xD4\r\n"
+    "Quoted=\"  a b  \"\r\n"
+    "Empty=\r\n"
+    "Number=12abc\r\n"
+    "\r\n"
+    "[Mark]\r\n"
+    "port=other\r\n";
+
+}  // namespace
+
+TEST_F(ProfileTest, MissingFileSectionOrKeyGivesTheDefault)
+{
+    EXPECT_EQ(Get(u"SETTING", u"Port"), CString(u"def"));
+    EXPECT_EQ(Get(u"SETTING", u"Port", u"x  "), CString(u"x"));
+    EXPECT_EQ(GetPrivateProfileIntW(u"SETTING", u"Port", 17, m_file), 17);
+    Put(kSample);
+    EXPECT_EQ(Get(u"NOPE", u"Port"), CString(u"def"));
+    EXPECT_EQ(Get(u"SETTING", u"nope"), CString(u"def"));
+}
+
+TEST_F(ProfileTest, LookupIgnoresCaseAndBlanks)
+{
+    Put(kSample);
+    EXPECT_EQ(Get(u"setting", u"PORT"), CString(u"COM3"));
+    EXPECT_EQ(Get(u" Setting ", u" port "), CString(u"COM3"));
+    EXPECT_EQ(Get(u"MARK", u"Port"), CString(u"other"));
+    EXPECT_EQ(Get(u"SETTING", u"name"), CString(u"测试"));
+    EXPECT_EQ(Get(u"SETTING", u"Quoted"), CString(u"  a b  "));
+    EXPECT_EQ(Get(u"SETTING", u"Empty"), CString());
+}
+
+TEST_F(ProfileTest, IntegersParseLikeWin32)
+{
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"12abc", 12}, {"", 99}, {"  42  ", 42}, {"-3", -3}, {"+8", 8},   {"0x1F", 31},
+        {"abc", 0},    {"0", 0}, {"007", 7},     {"1.9", 1}, {"4294967295", -1},
+    };
+    for (const Case& c : cases) {
+        Put(std::string("[S]\r\nK=") + c.value + "\r\n");
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 99, m_file), c.expected) << c.value;
+    }
+}
+
+TEST_F(ProfileTest, WritingKeepsEverythingElse)
+{
+    Put(kSample);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"setting", u"PORT", u"COM5", m_file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"SETTING", u"New", u"值", m_file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Extra", u"A", u"1", m_file));
+    EXPECT_EQ(Bytes(),
+              "[SETTING]\r\n"
+              "Port=COM5\r\n"
+              "NAME=\xB2\xE2\xCA\xD4\r\n"
+              "Quoted=\"  a b  \"\r\n"
+              "Empty=\r\n"
+              "Number=12abc\r\n"
+              "New=\xD6\xB5\r\n"
+              "\r\n"
+              "[Mark]\r\n"
+              "port=other\r\n"
+              "\r\n"
+              "[Extra]\r\n"
+              "A=1\r\n");
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
+
+    ASSERT_TRUE(DeletePrivateProfileKeyW(u"SETTING", u"quoted", m_file));
+    ASSERT_TRUE(DeletePrivateProfileKeyW(u"mark", u"", m_file));
+    EXPECT_EQ(Get(u"SETTING", u"Quoted"), CString(u"def"));
+    EXPECT_EQ(Get(u"Mark", u"port"), CString(u"def"));
+    EXPECT_EQ(Get(u"Extra", u"A"), CString(u"1"));
+}
+
+TEST_F(ProfileTest, WritingCreatesTheFileButNotItsFolder)
+{
+    ASSERT_TRUE(WritePrivateProfileStringW(u"MARK", u"Company", u"光", m_file));
+    EXPECT_EQ(Bytes(), "[MARK]\r\nCompany=\xB9\xE2\r\n");
+    EXPECT_FALSE(WritePrivateProfileStringW(u"MARK", u"A", u"1", CString::FromUtf8((m_dir / "no" / "x.cfg").string())));
+}
+
+TEST_F(ProfileTest, Utf16FileStaysUtf16)
+{
+    const std::u16string text = u"[S]\r\nKey=值\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    Put(bytes);
+    EXPECT_EQ(Get(u"s", u"key"), CString(u"值"));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Other", u"x", m_file));
+    const std::string after = Bytes();
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(Get(u"S", u"Key"), CString(u"值"));
+    EXPECT_EQ(Get(u"S", u"Other"), CString(u"x"));
+}
+
+TEST_F(ProfileTest, ConcurrentWritersLoseNoKey)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 10; ++i)
+                WritePrivateProfileStringW(u"S", CString::FromUtf8("k" + std::to_string(t) + "_" + std::to_string(i)), u"v", m_file);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(Get(u"S", CString::FromUtf8("k" + std::to_string(t) + "_" + std::to_string(i))), CString(u"v"));
+}
