@@ -21,9 +21,9 @@ constexpr double kCat02[3][3] = {
     {-0.7036, 1.6975, 0.0061},
     {0.0030, 0.0136, 0.9834},
 };
-// The inverse CAT02 and Hunt-Pointer-Estevez matrices are used as carried to
-// four decimals; the whites skip them (their responses are exactly 100), so a
-// sample identical to the white does not land exactly on it. Results depend on it.
+// The inverse CAT02 and Hunt-Pointer-Estevez matrices are carried to four
+// decimals, as our results have always been computed; the whites do not pass
+// through them but take cone responses of exactly 100.
 constexpr double kCat02Inverse[3][3] = {
     {1.0961, -0.2789, 0.1827},
     {0.4544, 0.4735, 0.0721},

@@ -36,6 +36,7 @@ struct Tm30Viewing {
 // scratch space, so one calculator may serve several threads.
 class CTM30Calculator {
 public:
+    // The method is referred to, not copied: it must outlive the calculator.
     explicit CTM30Calculator(const Tm30Method& method = Tm30_15Method());
 
     // spectrum: kTm30WavelengthCount values, 380-780 nm in 5 nm steps, any scale.
