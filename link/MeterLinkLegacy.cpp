@@ -129,7 +129,8 @@ int CMeterLink::ReadMeasurementRaw(BYTE* body, int& bodyLength)
     if (!ok)
         return -1;
     std::memset(body, 0, kReplyBufferSize);
-    std::memcpy(body, received.data(), received.size());
+    if (!received.empty())
+        std::memcpy(body, received.data(), received.size());
     bodyLength = length;
     return 0;
 }

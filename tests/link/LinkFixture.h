@@ -1,0 +1,38 @@
+#pragma once
+// A link whose port is the simulator's pseudo-terminal.
+
+#include "link/MeterLink.h"
+#include "tests/support/InstrumentSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+class LinkFixture : public ::testing::Test {
+protected:
+    LinkFixture() { link.m_portName = CString::FromUtf8(sim.Path()); }
+
+    // Raw bytes of the requests the simulator received, oldest first.
+    std::vector<Bytes> Sent(size_t atLeast = 1)
+    {
+        sim.WaitForRequests(atLeast, 1000);
+        std::vector<Bytes> raw;
+        for (const SimRequest& r : sim.Requests())
+            raw.push_back(r.raw);
+        return raw;
+    }
+    Bytes LastSent() { return Sent().back(); }
+
+    static long MsSince(std::chrono::steady_clock::time_point start)
+    {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    InstrumentSimulator sim;
+    CMeterLink link;
+};
