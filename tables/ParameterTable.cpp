@@ -86,7 +86,7 @@ int ParameterTable::Build(int language, std::vector<CString>& rowNames, std::vec
     return 1;
 }
 
-int ParameterTable::AppendCells(const CSpectDataInfo& record, const std::vector<CString>& rowFormats,
+void ParameterTable::AppendCells(const CSpectDataInfo& record, const std::vector<CString>& rowFormats,
                                 std::vector<CString>& cells) const
 {
     std::size_t next = 0;
@@ -97,5 +97,4 @@ int ParameterTable::AppendCells(const CSpectDataInfo& record, const std::vector<
             break;
         cells.push_back(FormatRowValue(row, record, rowFormats[next++]));
     }
-    return static_cast<int>(next);
 }

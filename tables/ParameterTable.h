@@ -13,8 +13,6 @@ class ParameterTable {
 public:
     constexpr ParameterTable(std::span<const ParameterRow> rows) : m_rows(rows) {}
 
-    std::span<const ParameterRow> Rows() const { return m_rows; }
-
     // Appends the label (in the language) and the format of every present row,
     // and with withValues nonzero ": " and the row's value behind each label.
     // Returns 1, or 0 with nothing appended when the language is not 0, 1 or 2.
@@ -26,8 +24,8 @@ public:
     // Appends one cell per present row, the row's value formatted with the
     // next entry of rowFormats. The list may come from another record: a value
     // is never formatted by a conversion of another type, and when the list
-    // runs out no further cells are appended. Returns the cells appended.
-    int AppendCells(const CSpectDataInfo& record, const std::vector<CString>& rowFormats,
+    // runs out no further cells are appended.
+    void AppendCells(const CSpectDataInfo& record, const std::vector<CString>& rowFormats,
                     std::vector<CString>& cells) const;
 
 private:

@@ -1,9 +1,11 @@
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tables/BuildParameterTable.h"
+#include "tables/FormatRecordCells.h"
 #include "tables/ParameterTableBasicIlluminance.h"
 #include "tables/ParameterTableIlluminance.h"
 #include "CStringPrinter.h"
@@ -215,4 +217,33 @@ TEST(BuildParameterTable, ValuesWithoutRecordGiveLabelsOnly)
     EXPECT_EQ(t.names[0], CString(u"Test time"));
     EXPECT_EQ(t.status, (Texts{u"Type", u"SN", u"Start Wave(nm)", u"End Wave(nm)"}));
     EXPECT_EQ(t.electrical[3], CString(u"Pf"));
+}
+
+// The parameter pane, the data list and the test thread build tables at the
+// same time, each with its own lists.
+TEST(BuildParameterTable, ConcurrentCallsWithSeparateListsAgree)
+{
+    const CSpectDataInfo record = MarkedRecord();
+    auto buildAll = [&record](Texts& out) {
+        for (InstrumentType code : {0, 4, 12, 504, 600, 17}) {
+            for (const CSpectDataInfo* given : {&record, static_cast<const CSpectDataInfo*>(nullptr)}) {
+                Table t;
+                t.Build(code, code % 3, 1, given);
+                Texts cells;
+                FormatRecordCells(cells, code, record, t.formats);
+                for (const Texts* list : {&t.names, &t.status, &t.marks, &t.electrical, &cells})
+                    out.insert(out.end(), list->begin(), list->end());
+            }
+        }
+    };
+    std::vector<Texts> results(4);
+    std::vector<std::thread> threads;
+    for (Texts& result : results)
+        threads.emplace_back(buildAll, std::ref(result));
+    for (std::thread& thread : threads)
+        thread.join();
+    Texts expected;
+    buildAll(expected);
+    for (const Texts& result : results)
+        EXPECT_EQ(result, expected);
 }
