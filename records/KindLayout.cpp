@@ -92,10 +92,12 @@ void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& r
             continue;
         }
         float* values = row.floats(record);
+        // Every value the reader made by multiplying by ten comes back exactly
+        // from its single-precision tenth.
         const bool tenfold = storing && tenthUnits && count == 1 && IsOldFirmwareTenfoldField(record, values);
         for (int i = 0; i < count; ++i) {
             if (storing)
-                ar << (tenfold ? TenthForTenfoldReading(values[i]) : values[i]);
+                ar << (tenfold ? values[i] / 10.0f : values[i]);
             else
                 ar >> values[i];
         }

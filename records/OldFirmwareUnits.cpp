@@ -1,7 +1,6 @@
 #include "records/OldFirmwareUnits.h"
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -36,28 +35,4 @@ bool IsOldFirmwareTenfoldField(const CSpectDataInfo& record, const float* field)
     bool found = false;
     ForEachTenfold(record, [&](float CSpectDataInfo::*member) { found = found || &(record.*member) == field; });
     return found;
-}
-
-float TenthForTenfoldReading(float value)
-{
-    if (!std::isfinite(value))
-        return value / 10.0f;
-    const float guess = value / 10.0f;
-    float best = guess;
-    float bestError = std::fabs(best * 10.0f - value);
-    // The exact preimage, when there is one, lies within a step or two of the quotient.
-    float down = guess;
-    float up = guess;
-    for (int step = 0; step < 2 && bestError != 0.0f; ++step) {
-        down = std::nextafter(down, -INFINITY);
-        up = std::nextafter(up, INFINITY);
-        for (float candidate : {down, up}) {
-            const float error = std::fabs(candidate * 10.0f - value);
-            if (error < bestError) {
-                best = candidate;
-                bestError = error;
-            }
-        }
-    }
-    return best;
 }

@@ -17,8 +17,3 @@ void ApplyOldFirmwareUnits(CSpectDataInfo& record);
 // Whether `field` (an address inside `record`) is one of the values that
 // ApplyOldFirmwareUnits multiplies for the record's type code.
 bool IsOldFirmwareTenfoldField(const CSpectDataInfo& record, const float* field);
-
-// The float whose single-precision product with ten is `value` (the closest
-// one when no float gives exactly `value`), so that writing it and
-// multiplying on reading restores `value`.
-float TenthForTenfoldReading(float value);

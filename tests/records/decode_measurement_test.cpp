@@ -8,6 +8,7 @@
 #include "decode_reply_builder.h"
 #include "records/DecodeMeasurement.h"
 #include "records/KindLayoutIlluminance.h"
+#include "records/OldFirmwareUnits.h"
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
@@ -412,4 +413,29 @@ TEST(UnpackFlickerWords, SamplesAreLittleEndianWords)
     data.pop_back();
     EXPECT_FALSE(UnpackFlickerWords(data, record));
     EXPECT_EQ(record.FlickerData[0], 1.0f);
+}
+
+TEST(OldFirmwareUnits, UvBandsAreAlreadyInNewUnits)
+{
+    struct Case {
+        int typeCode;
+        float bands;  // Eb and Er after the fix-up
+    } cases[] = {{0, 20.0f}, {27, 20.0f}, {8, 2.0f}, {21, 2.0f}, {108, 2.0f}, {208, 2.0f}, {308, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeCode);
+        CSpectDataInfo record;
+        record.TypeCode = c.typeCode;
+        record.Ee = record.PAR = record.Le = record.Ep = record.Ey = 1.0f;
+        record.Eb = record.Er = 2.0f;
+        record.Lx = 3.0f;
+        ApplyOldFirmwareUnits(record);
+        EXPECT_EQ(record.Ee, 10.0f);
+        EXPECT_EQ(record.PAR, 10.0f);
+        EXPECT_EQ(record.Le, 10.0f);
+        EXPECT_EQ(record.Ep, 10.0f);
+        EXPECT_EQ(record.Ey, 10.0f);
+        EXPECT_EQ(record.Eb, c.bands);
+        EXPECT_EQ(record.Er, c.bands);
+        EXPECT_EQ(record.Lx, 3.0f);
+    }
 }

@@ -205,9 +205,10 @@ TEST(TestFile, RoundTripKeepsEveryValue)
 
 TEST(TestFile, OldFirmwareValuesSurviveSaveAndReopen)
 {
-    // Values the reader multiplies by ten, some of which have no exact tenth.
-    const float values[] = {15.0f, 3.0f, 0.3f, 1.0e-7f, 123456.7f, 9.999999f, -2.5f, 0.0f};
-    for (float value : values) {
+    // Values as the reader makes them: stored tenths multiplied by ten.
+    const float tenths[] = {1.5f, 0.3f, 0.03f, 1.0e-8f, 12345.67f, 0.9999999f, -0.25f, 0.0f, 3.4e37f};
+    for (float tenth : tenths) {
+        const float value = tenth * 10.0f;
         SCOPED_TRACE(value);
         CSpectDataInfo record;
         SetModel(record, "VENK-470");
