@@ -6,6 +6,8 @@
 
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,25 @@ TEST(ModelCatalogue, MatchRulesAndOrder) {
         EXPECT_EQ(GetInstrumentType(CString(c.name)), c.code) << '"' << c.name << '"';
         EXPECT_EQ(g_instrumentType.load(), c.code) << '"' << c.name << '"';
     }
+}
+
+// Lookups run on the UI thread and the worker threads at once; the last writer wins.
+TEST(ModelCatalogue, LookupsFromSeveralThreads) {
+    const NameCase names[] = {{"KOLM-630", 600}, {"VENK-180Z9", 110}, {"RDX_9000M", 223}, {"x", 4}};
+    std::vector<std::thread> threads;
+    for (const NameCase& n : names) {
+        threads.emplace_back([n] {
+            const CString name(n.name);
+            for (int i = 0; i < 2000; ++i) {
+                ASSERT_EQ(GetInstrumentType(name), n.code);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    const int last = g_instrumentType.load();
+    EXPECT_TRUE(last == 600 || last == 110 || last == 223 || last == 4) << last;
 }
 
 TEST(InstrumentKinds, TypeCodesGroupIntoTwentyNineKinds) {
