@@ -100,7 +100,7 @@ bool DecodeMeasurement(std::span<const BYTE> body, CSpectDataInfo& record, Local
     if (!SetWaveRange(decoded))
         return false;
     if (!DateTextTrusted(decoded.DateText))
-        StampLocalTime(decoded, now());
+        StampLocalTime(decoded, now ? now() : SystemLocalTimeText());
     decoded.TestDate = FixedWidthText(decoded.DateText, 10);
     decoded.TestTime = FixedWidthText(decoded.TimeText, 8);
 
