@@ -58,43 +58,59 @@ constexpr std::size_t CountOf() {
         column, FieldGroup::Mark, FieldType::Text, 1,                                 \
             [](CSpectDataInfo& r) { return MakeRef(r.Mark.member); }                  \
     }
-#define T(member) FIELD(Test, member)
+#define TEST_DATA(member) FIELD(Test, member)
 
 const RecordField kFields[] = {
     FIELD(Identity, SN), FIELD(Identity, SysType), FIELD(Identity, TypeCode),
     FIELD(LoadResult, LoadAccepted), FIELD(State, ID), FIELD(State, HasData),
-    FIELD(Derived, SpectPeak), T(BarCode),
+    FIELD(Derived, SpectPeak), TEST_DATA(BarCode),
     // The terminating zero after the ten name bytes is not data.
     RecordField{"ModelBytes", FieldGroup::Identity, FieldType::Bytes, 10,
                 [](CSpectDataInfo& r) -> FieldRef { return std::span<BYTE>(reinterpret_cast<BYTE*>(r.ModelBytes), 10); }},
     FIELD(Identity, Ver), FIELD(Identity, HeaderBytes), FIELD(Identity, TestType),
 
-    T(Lux1), T(Lux2), T(Lux3), T(Lux4), T(Lux5), T(Lux6), T(Lux7), T(Lux8), T(Lux9), T(Lux10),
-    T(Lux11), T(Lux12), T(LuxMax), T(LuxMin), T(LuxAvg12), T(LuxAvg13),
+    TEST_DATA(Lux1), TEST_DATA(Lux2), TEST_DATA(Lux3), TEST_DATA(Lux4), TEST_DATA(Lux5),
+    TEST_DATA(Lux6), TEST_DATA(Lux7), TEST_DATA(Lux8), TEST_DATA(Lux9), TEST_DATA(Lux10),
+    TEST_DATA(Lux11), TEST_DATA(Lux12), TEST_DATA(LuxMax), TEST_DATA(LuxMin), TEST_DATA(LuxAvg12),
+    TEST_DATA(LuxAvg13),
 
-    T(PAR), T(PPFD), T(YPFD), T(Ep), T(Eb), T(Ey), T(Er), T(ErbRatio), T(DLI), T(CLI), T(Lx),
-    T(Efc), T(CCT), T(Duv), T(x), T(y), T(x10), T(y10), T(u), T(v), T(u2), T(v2), T(Sdcm),
-    T(Flux), T(Efficiency), T(RadiaFlux), T(Intensity), T(RadiaIntensity), T(L), T(Fl), T(Le),
-    T(Rf), T(Rg), T(Ebh), T(B_Tmax), T(B_Rg), T(Ebi), T(Aop), T(EchA), T(EchB), T(Ra), T(Ri),
-    T(Ee), T(SP), T(DominantWave), T(Purity), T(HalfWidth), T(PeakWave), T(CentreWave),
-    T(CentroidWave), T(RRatio), T(GRatio), T(BRatio), T(Freq), T(MD), T(fPF), T(FI),
-    T(EffectiveLux), T(PeakLux), T(LuxIntegral), T(FlashTime), T(y0), T(dy),
-    T(fX), T(fY), T(fZ), T(fTlci), T(ESuv), T(Euvc), T(Euvb), T(Euva), T(Euv), T(Eg), T(Eir),
-    T(Efr), T(Ec), T(ImportBand), T(Ec1), T(Ec2), T(Ec3), T(BluePeak), T(GreenPeak), T(RedPeak),
-    T(Ebp), T(Egp), T(Erp), T(PhotonNum),
-    T(IntegTime), T(VPeak), T(VDark), T(VDarkDAC),
-    T(DateText), T(TimeText), T(TestDate), T(TestTime),
-    T(Spect1nmData), FIELD(Derived, Spect5nmData), T(FlickerData),
-    T(WaveStartF), T(WaveEndF), T(WaveStart), T(WaveEnd),
+    TEST_DATA(PAR), TEST_DATA(PPFD), TEST_DATA(YPFD), TEST_DATA(Ep), TEST_DATA(Eb), TEST_DATA(Ey),
+    TEST_DATA(Er), TEST_DATA(ErbRatio), TEST_DATA(DLI), TEST_DATA(CLI), TEST_DATA(Lx),
+    TEST_DATA(Efc), TEST_DATA(CCT), TEST_DATA(Duv), TEST_DATA(x), TEST_DATA(y), TEST_DATA(x10),
+    TEST_DATA(y10), TEST_DATA(u), TEST_DATA(v), TEST_DATA(u2), TEST_DATA(v2), TEST_DATA(Sdcm),
+    TEST_DATA(Flux), TEST_DATA(Efficiency), TEST_DATA(RadiaFlux), TEST_DATA(Intensity),
+    TEST_DATA(RadiaIntensity), TEST_DATA(L), TEST_DATA(Fl), TEST_DATA(Le), TEST_DATA(Rf),
+    TEST_DATA(Rg), TEST_DATA(Ebh), TEST_DATA(B_Tmax), TEST_DATA(B_Rg), TEST_DATA(Ebi),
+    TEST_DATA(Aop), TEST_DATA(EchA), TEST_DATA(EchB), TEST_DATA(Ra), TEST_DATA(Ri), TEST_DATA(Ee),
+    TEST_DATA(SP), TEST_DATA(DominantWave), TEST_DATA(Purity), TEST_DATA(HalfWidth),
+    TEST_DATA(PeakWave), TEST_DATA(CentreWave), TEST_DATA(CentroidWave), TEST_DATA(RRatio),
+    TEST_DATA(GRatio), TEST_DATA(BRatio), TEST_DATA(Freq), TEST_DATA(MD), TEST_DATA(fPF),
+    TEST_DATA(FI), TEST_DATA(EffectiveLux), TEST_DATA(PeakLux), TEST_DATA(LuxIntegral),
+    TEST_DATA(FlashTime), TEST_DATA(y0), TEST_DATA(dy), TEST_DATA(fX), TEST_DATA(fY), TEST_DATA(fZ),
+    TEST_DATA(fTlci), TEST_DATA(ESuv), TEST_DATA(Euvc), TEST_DATA(Euvb), TEST_DATA(Euva),
+    TEST_DATA(Euv), TEST_DATA(Eg), TEST_DATA(Eir), TEST_DATA(Efr), TEST_DATA(Ec),
+    TEST_DATA(ImportBand), TEST_DATA(Ec1), TEST_DATA(Ec2), TEST_DATA(Ec3), TEST_DATA(BluePeak),
+    TEST_DATA(GreenPeak), TEST_DATA(RedPeak), TEST_DATA(Ebp), TEST_DATA(Egp), TEST_DATA(Erp),
+    TEST_DATA(PhotonNum), TEST_DATA(IntegTime), TEST_DATA(VPeak), TEST_DATA(VDark),
+    TEST_DATA(VDarkDAC), TEST_DATA(DateText), TEST_DATA(TimeText), TEST_DATA(TestDate),
+    TEST_DATA(TestTime), TEST_DATA(Spect1nmData), FIELD(Derived, Spect5nmData),
+    TEST_DATA(FlickerData), TEST_DATA(WaveStartF), TEST_DATA(WaveEndF), TEST_DATA(WaveStart),
+    TEST_DATA(WaveEnd),
 
-    T(SignalP), T(Transmittance), T(VisibleTransmittance), T(Absorptivity), T(T_UV), T(T_B),
-    T(T_G), T(T_R), T(T_IR), T(CustomTransmittance), T(CustomAbsorptivity), T(CIE_L), T(CIE_a),
-    T(CIE_b), T(CIE_C), T(CIE_H), T(Red), T(Green), T(Blue), T(CutOffWave), T(B660), T(Kv660),
-    T(Kn660), T(K660), T(Reserve2_660), T(Reserve3_660), T(Bek), T(PPFD_UV), T(PPFD_B),
-    T(PPFD_G), T(PPFD_R), T(PPFD_IR), T(Kppfv), T(PPFD_FR), T(PPE), T(EREG), T(EBEG),
-    T(Voltage), T(Current), T(Power), T(Pf), T(Gp), T(Eir1), T(Eir2), T(Ese), T(Erc), T(Erce),
-    T(Ec12), T(Erg), T(Ebg), T(Ircp), T(CLa), T(CS), T(EML), T(Eeml), T(EmlRatio), T(EdiLx),
-    T(CQS), T(SSI), T(C_LUX), T(CPFD), T(CPFD_UV), T(CPFD_B), T(CPFD_G), T(CPFD_R),
+    TEST_DATA(SignalP), TEST_DATA(Transmittance), TEST_DATA(VisibleTransmittance),
+    TEST_DATA(Absorptivity), TEST_DATA(T_UV), TEST_DATA(T_B), TEST_DATA(T_G), TEST_DATA(T_R),
+    TEST_DATA(T_IR), TEST_DATA(CustomTransmittance), TEST_DATA(CustomAbsorptivity),
+    TEST_DATA(CIE_L), TEST_DATA(CIE_a), TEST_DATA(CIE_b), TEST_DATA(CIE_C), TEST_DATA(CIE_H),
+    TEST_DATA(Red), TEST_DATA(Green), TEST_DATA(Blue), TEST_DATA(CutOffWave), TEST_DATA(B660),
+    TEST_DATA(Kv660), TEST_DATA(Kn660), TEST_DATA(K660), TEST_DATA(Reserve2_660),
+    TEST_DATA(Reserve3_660), TEST_DATA(Bek), TEST_DATA(PPFD_UV), TEST_DATA(PPFD_B),
+    TEST_DATA(PPFD_G), TEST_DATA(PPFD_R), TEST_DATA(PPFD_IR), TEST_DATA(Kppfv), TEST_DATA(PPFD_FR),
+    TEST_DATA(PPE), TEST_DATA(EREG), TEST_DATA(EBEG), TEST_DATA(Voltage), TEST_DATA(Current),
+    TEST_DATA(Power), TEST_DATA(Pf), TEST_DATA(Gp), TEST_DATA(Eir1), TEST_DATA(Eir2),
+    TEST_DATA(Ese), TEST_DATA(Erc), TEST_DATA(Erce), TEST_DATA(Ec12), TEST_DATA(Erg),
+    TEST_DATA(Ebg), TEST_DATA(Ircp), TEST_DATA(CLa), TEST_DATA(CS), TEST_DATA(EML), TEST_DATA(Eeml),
+    TEST_DATA(EmlRatio), TEST_DATA(EdiLx), TEST_DATA(CQS), TEST_DATA(SSI), TEST_DATA(C_LUX),
+    TEST_DATA(CPFD), TEST_DATA(CPFD_UV), TEST_DATA(CPFD_B), TEST_DATA(CPFD_G), TEST_DATA(CPFD_R),
 
     FIELD(Derived, PhotonSpectrum),
     MARK("Model", m_model), MARK("Manu", m_manufacturer), MARK("Operator", m_operator),
@@ -102,7 +118,7 @@ const RecordField kFields[] = {
     FIELD(State, Checked),
 };
 
-#undef T
+#undef TEST_DATA
 #undef MARK
 #undef FIELD
 
