@@ -136,33 +136,57 @@ TEST(ModelCatalogue, LookupsFromSeveralThreads) {
 
 TEST(InstrumentKinds, TypeCodesGroupIntoTwentyNineKinds) {
     struct KindCase {
-        int code;
         InstrumentKind kind;
+        std::vector<int> codes;
     };
     using K = InstrumentKind;
-    const KindCase cases[] = {
-        {0, K::Illuminance},     {300, K::Illuminance},          {1, K::PlantLighting},
-        {501, K::PlantLighting}, {2, K::PlantTm30},              {15, K::PlantTm30},
-        {3, K::Flicker},         {503, K::Flicker},              {4, K::IlluminanceNoTlci},
-        {204, K::IlluminanceNoTlci}, {5, K::Luminance},          {18, K::Luminance},
-        {6, K::PlantTm30Flicker}, {306, K::PlantTm30Flicker},    {7, K::BlueLightHazard},
-        {20, K::BlueLightHazard}, {8, K::UVIrradiance},          {27, K::UVIrradiance},
-        {9, K::BlueLightHazardFlicker}, {22, K::BlueLightHazardFlicker},
-        {10, K::MultiGeometry},  {310, K::MultiGeometry},        {11, K::LuminousFlux},
-        {311, K::LuminousFlux},  {12, K::IlluminanceIntegerRi},  {500, K::IlluminanceIntegerRi},
-        {23, K::MultiFunction},  {223, K::MultiFunction},        {25, K::TransmittanceReflectance},
-        {26, K::Flash},          {28, K::MultiPointIlluminance}, {29, K::InfraredBands},
-        {30, K::InfraredCustomBand}, {31, K::BandRatio},         {400, K::Colour},
-        {401, K::TransmittanceColour}, {402, K::Absorbance},     {504, K::BasicIlluminance},
-        {600, K::BasicIlluminance}, {601, K::CLuxFlicker},       {602, K::PlantDli},
-        {603, K::UVEnergy},      {604, K::Melanopic},            {605, K::InfraredFlicker},
-        // Codes of no kind.
-        {17, K::None},           {24, K::None},                  {213, K::None},
-        {222, K::None},          {304, K::None},                 {505, K::None},
-        {502, K::None},          {-1, K::None},                  {606, K::None},
+    const KindCase kinds[] = {
+        {K::Illuminance, {0, 13, 100, 113, 200, 300}},
+        {K::PlantLighting, {1, 14, 101, 201, 301, 501}},
+        {K::PlantTm30, {2, 15, 102, 202, 302}},
+        {K::Flicker, {3, 16, 103, 203, 303, 503}},
+        {K::IlluminanceNoTlci, {4, 104, 204}},
+        {K::Luminance, {5, 18, 105, 205, 305}},
+        {K::PlantTm30Flicker, {6, 19, 106, 206, 306}},
+        {K::BlueLightHazard, {7, 20, 107, 207, 307}},
+        {K::UVIrradiance, {8, 21, 27, 108, 208, 308}},
+        {K::BlueLightHazardFlicker, {9, 22, 109, 209, 309}},
+        {K::MultiGeometry, {10, 110, 210, 310}},
+        {K::LuminousFlux, {11, 111, 211, 311}},
+        {K::IlluminanceIntegerRi, {12, 112, 212, 500}},
+        {K::MultiFunction, {23, 223}},
+        {K::TransmittanceReflectance, {25}},
+        {K::Flash, {26}},
+        {K::MultiPointIlluminance, {28}},
+        {K::InfraredBands, {29}},
+        {K::InfraredCustomBand, {30}},
+        {K::BandRatio, {31}},
+        {K::Colour, {400}},
+        {K::TransmittanceColour, {401}},
+        {K::Absorbance, {402}},
+        {K::BasicIlluminance, {504, 600}},
+        {K::CLuxFlicker, {601}},
+        {K::PlantDli, {602}},
+        {K::UVEnergy, {603}},
+        {K::Melanopic, {604}},
+        {K::InfraredFlicker, {605}},
     };
-    for (const KindCase& c : cases) {
-        EXPECT_EQ(KindOfType(c.code), c.kind) << c.code;
+    EXPECT_EQ(std::size(kinds), 29u);
+    std::set<int> inAKind;
+    for (const KindCase& k : kinds) {
+        for (int code : k.codes) {
+            EXPECT_EQ(KindOfType(code), k.kind) << code;
+            inAKind.insert(code);
+        }
+        const auto listed = TypeCodesOfKind(k.kind);
+        EXPECT_EQ(std::vector<int>(listed.begin(), listed.end()), k.codes) << KindName(k.kind);
+    }
+    // Every other code, including those the catalogue yields without a kind
+    // (17, 213 to 222, 304, 505), belongs to none.
+    for (int code = -2; code <= 700; ++code) {
+        if (!inAKind.count(code)) {
+            EXPECT_EQ(KindOfType(code), K::None) << code;
+        }
     }
 }
 
