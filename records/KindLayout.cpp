@@ -17,9 +17,15 @@ float ReadFloat(const BYTE* p)
     return value;
 }
 
+// Never more points than the record holds, whatever the caller passes.
+int Points(int points)
+{
+    return std::clamp(points, 0, kSpect1nmSize);
+}
+
 int RowCount(const LayoutRow& row, int points)
 {
-    return row.shape == RowShape::Spectrum ? points : row.count;
+    return row.shape == RowShape::Spectrum ? Points(points) : row.count;
 }
 
 }  // namespace
@@ -29,7 +35,7 @@ std::size_t RowsLength(std::span<const LayoutRow> rows, int ver, int points)
     std::size_t length = 0;
     for (const LayoutRow& row : rows)
         if (row.gate.Holds(ver))
-            length += row.Width(points);
+            length += row.Width(Points(points));
     return length;
 }
 
