@@ -196,6 +196,7 @@ TEST(TestFile, RoundTripKeepsEveryValue)
         CSpectDataInfo loaded;
         Load(file, loaded);
         EXPECT_EQ(loaded.LoadAccepted, 1);
+        EXPECT_EQ(Store(loaded), file) << "saving the reopened record gives the same bytes";
         for (const RecordField& field : RecordFields())
             if (field.group == FieldGroup::Test || field.group == FieldGroup::Identity) {
                 EXPECT_TRUE(FieldEquals(field, loaded, saved)) << field.name;
@@ -385,4 +386,25 @@ TEST(TestFile, TextPrefixVariantFindsTheModelAfterTheLastComma)
     EXPECT_EQ(loaded.TypeCode, 0);
     EXPECT_EQ(loaded.Lx, record.Lx);
     EXPECT_EQ(loaded.Spect1nmData[670], record.Spect1nmData[670]);
+}
+
+TEST(TestFile, CodeWithoutReplyDecoderStillLoadsItsFileBody)
+{
+    // 304 belongs to no kind, but its files carry the body without TLCI.
+    CSpectDataInfo record;
+    SetModel(record, "DVO-SP7C");
+    record.TypeCode = 304;
+    record.Ver = 1220;
+    record.Lx = 42.0f;
+    record.fTlci = 9.0f;
+    record.Spect1nmData[900] = 3.0f;
+    std::vector<BYTE> file = Store(record);
+    ASSERT_EQ(file.size(), 36u + 3812u);
+
+    CSpectDataInfo loaded;
+    Load(file, loaded);
+    EXPECT_EQ(loaded.TypeCode, 304);
+    EXPECT_EQ(loaded.Lx, 42.0f);
+    EXPECT_EQ(loaded.fTlci, 0.0f);
+    EXPECT_EQ(loaded.Spect1nmData[900], 3.0f);
 }
