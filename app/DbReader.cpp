@@ -34,6 +34,35 @@ int DbReader::Open(DbConnection& connection, const CString& sql)
     return 1;
 }
 
+int DbReader::BindInt(const CString& name, int value)
+{
+    if (m_stmt == nullptr)
+        return 0;
+    const int index = sqlite3_bind_parameter_index(m_stmt, CStringToUtf8(name).c_str());
+    if (index == 0) {
+        WriteLog(3, u"index is zero!");
+        return 0;
+    }
+    const int rc = sqlite3_bind_int(m_stmt, index, value);
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"bind fail! %d, %s, %s, index: %d", rc, DbErrorMessage(m_db), m_sql, index);
+        return 0;
+    }
+    return 1;
+}
+
+int DbReader::Rewind()
+{
+    if (m_stmt == nullptr)
+        return 0;
+    const int rc = sqlite3_reset(m_stmt);
+    if (rc != SQLITE_OK) {
+        WriteLog(3, u"reset fail! %d, %s, %s", rc, DbErrorMessage(m_db), m_sql);
+        return 0;
+    }
+    return 1;
+}
+
 int DbReader::Read()
 {
     if (m_stmt == nullptr)

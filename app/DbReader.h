@@ -21,6 +21,12 @@ public:
     DbReader& operator=(const DbReader&) = delete;
 
     int Open(DbConnection& connection, const CString& sql);
+    // Binds an integer to the named parameter (":id") of the query.
+    int BindInt(const CString& name, int value);
+    // Returns to before the first row, keeping bindings and the name map, so
+    // that one prepared query serves many lookups.
+    int Rewind();
+    bool IsOpen() const { return m_stmt != nullptr; }
     // 1 while a row is current; 0 at the end and on failure (only a failure logs).
     int Read();
     int Close();

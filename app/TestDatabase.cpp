@@ -106,16 +106,49 @@ int TestDatabase::ConnectIfClosed()
 {
     if (m_dbConn.IsOpen())
         return 1;
-    return m_dbConn.Connect(m_dbPath, m_dbKey);
+    if (!m_dbConn.Connect(m_dbPath, m_dbKey))
+        return 0;
+    // A commit is written to the file before it returns, so a killed program
+    // loses no acknowledged test; skipping the flush to the disk keeps a
+    // stored test within a millisecond instead of several flushes' time.
+    m_dbConn.ExecuteSql(u"pragma synchronous=OFF");
+    return 1;
+}
+
+int TestDatabase::EndOperation()
+{
+    if (m_batchDepth > 0)
+        return 1;
+    return m_dbConn.Close();
+}
+
+void TestDatabase::BeginBatch()
+{
+    ++m_batchDepth;
+}
+
+void TestDatabase::EndBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        CloseConnection();
+}
+
+void TestDatabase::CloseConnection()
+{
+    m_batchDepth = 0;
+    m_recordReader.Close();
+    m_extraReader.Close();
+    m_extraTable = -1;
+    m_dbConn.Close();
 }
 
 int TestDatabase::CloseReaderAndConnection(DbReader& reader)
 {
     if (!reader.Close()) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
-    return m_dbConn.Close();
+    return EndOperation();
 }
 
 void TestDatabase::RemoveFiles(const CString& path)
@@ -161,6 +194,7 @@ int TestDatabase::RenameAside(const CString& stem)
 
 int TestDatabase::OpenTempDatabase()
 {
+    CloseConnection();
     m_dbPath = m_profilesFolder + CString(u"KOLM_tmp.db");
     if (FileExists(m_dbPath)) {
         std::vector<int> ids;
@@ -234,7 +268,7 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
     }
     if (!m_dbConn.BeginTransaction(kSaveTransaction)) {
         WriteLog(3, u"Execute m_dbConn.BeginTransaction failed!\n");
-        m_dbConn.Close();
+        EndOperation();
         return kInsertBegin;
     }
 
@@ -278,18 +312,21 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
         }
     }
     m_dbCommand.Finalize();
+    // The insert may have made the side table, or rolled that back.
+    if (!m_extraReader.IsOpen())
+        m_extraTable = -1;
     if (failed != kInsertStored) {
         m_dbConn.RollbackTransaction(kSaveTransaction);
-        m_dbConn.Close();
+        EndOperation();
         return failed;
     }
     if (!m_dbConn.CommitTransaction(kSaveTransaction)) {
         WriteLog(3, u"Execute m_dbConn.CommitTransaction failed!\n");
         // Closing rolls back whatever the commit left pending.
-        m_dbConn.Close();
+        EndOperation();
         return kInsertCommit;
     }
-    if (!m_dbConn.Close()) {
+    if (!EndOperation()) {
         WriteLog(3, u"Execute m_dbConn.Close failed!\n");
         return kInsertClose;
     }
@@ -307,51 +344,41 @@ int TestDatabase::SaveCurrentTest(CSpectDataInfo& record, int& dataType)
 
 void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
 {
-    if (!HasExtraTable())
-        return;
-    DbReader reader;
-    CString sql;
-    sql.Format(u"select Name,Value from kolm_test_extra where ID=%d", id);
-    if (!reader.Open(m_dbConn, sql))
-        return;
-    while (reader.Read()) {
-        CString name;
-        if (!reader.GetTextAt(0, &name))
-            continue;
-        // Only names of fields without a column are taken; anything else in
-        // the table is ignored.
-        const RecordField* field = FindExtraValueField(name.ToUtf8());
-        if (field == nullptr)
-            continue;
-        FieldRef ref = field->Ref(record);
-        if (field->type == FieldType::Int)
-            reader.GetIntAt(1, std::get<int*>(ref));
-        else
-            reader.GetFloat(u"Value", std::get<float*>(ref));
+    DbReader local;
+    DbReader& reader = m_batchDepth > 0 ? m_extraReader : local;
+    if (!reader.IsOpen()) {
+        if (m_batchDepth == 0 || m_extraTable < 0)
+            m_extraTable = HasExtraTable() ? 1 : 0;
+        if (m_extraTable == 0 ||
+            !reader.Open(m_dbConn, u"select Name,Value from kolm_test_extra where ID=:id"))
+            return;
     }
-    reader.Close();
+    if (reader.Rewind() && reader.BindInt(u":id", id)) {
+        while (reader.Read()) {
+            CString name;
+            if (!reader.GetTextAt(0, &name))
+                continue;
+            // Only fields without a column are taken from here; other names
+            // in the table are ignored.
+            const RecordField* field = FindExtraValueField(name.ToUtf8());
+            if (field == nullptr)
+                continue;
+            FieldRef ref = field->Ref(record);
+            if (field->type == FieldType::Int)
+                reader.GetIntAt(1, std::get<int*>(ref));
+            else
+                reader.GetFloat(u"Value", std::get<float*>(ref));
+        }
+    }
+    // A reader kept for the batch must not hold the file's read lock.
+    if (&reader == &local)
+        reader.Close();
+    else
+        reader.Rewind();
 }
 
-int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
+int TestDatabase::ReadRecordRow(DbReader& reader, CSpectDataInfo& record)
 {
-    CString sql;
-    if (id >= 1)
-        sql.Format(u"select * from kolm_test_data where id=%d order by id", id);
-    else
-        sql = u"select * from kolm_test_data order by id";
-    if (!ConnectIfClosed())
-        return 0;
-    DbReader reader;
-    if (!reader.Open(m_dbConn, sql)) {
-        m_dbConn.Close();
-        return 0;
-    }
-    if (!reader.Read()) {
-        reader.Close();
-        m_dbConn.Close();
-        return 0;
-    }
-
     int waveStart = record.WaveStart;
     int waveEnd = record.WaveEnd;
     reader.GetInt(u"WaveStart", &waveStart);
@@ -360,8 +387,6 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
         int rowId = 0;
         reader.GetInt(u"ID", &rowId);
         WriteLog(3, u"record %d refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
-        reader.Close();
-        m_dbConn.Close();
         return 0;
     }
 
@@ -381,7 +406,7 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
         }
         case ColumnKind::Float:
             // Erfr repeats PPE, which is loaded from its own column.
-            if (column.name != CString(u"Erfr"))
+            if (!column.repeatsAnother)
                 reader.GetFloat(column.name, std::get<float*>(column.field->Ref(record)));
             break;
         case ColumnKind::Blob: {
@@ -395,19 +420,50 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
             break;
         }
         }
-        if (column.name == CString(u"SysType")) {
+        if (column.field == nullptr)
+            continue;
+        if (column.field->name == "SysType") {
             record.TypeCode = GetInstrumentType(record.SysType);
             CopyLowBytes(record.SysType, record.ModelBytes, 10);
-        } else if (column.name == CString(u"TestDate")) {
+        } else if (column.field->name == "TestDate") {
             CopyLowBytes(record.TestDate, record.DateText, 10);
-        } else if (column.name == CString(u"TestTime")) {
+        } else if (column.field->name == "TestTime") {
             CopyLowBytes(record.TestTime, record.TimeText, 8);
         }
+    }
+    return 1;
+}
+
+int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
+{
+    if (!ConnectIfClosed())
+        return 0;
+    // Inside a batch the query is prepared once and kept for every id.
+    DbReader local;
+    const bool kept = m_batchDepth > 0 && id >= 1;
+    DbReader& reader = kept ? m_recordReader : local;
+    bool ready = reader.IsOpen();
+    if (!ready) {
+        ready = id >= 1 ? reader.Open(m_dbConn, u"select * from kolm_test_data where id=:id order by id")
+                        : reader.Open(m_dbConn, u"select * from kolm_test_data order by id");
+    }
+    if (ready && id >= 1)
+        ready = reader.Rewind() && reader.BindInt(u":id", id);
+    const int loaded = ready && reader.Read() && ReadRecordRow(reader, record);
+    if (!kept && !reader.Close()) {
+        EndOperation();
+        return 0;
+    }
+    if (kept)
+        reader.Rewind();
+    if (!loaded) {
+        EndOperation();
+        return 0;
     }
     LoadExtraValues(record.ID, record);
     record.HasData = 1;
     record.Checked = 1;
-    return CloseReaderAndConnection(reader);
+    return EndOperation();
 }
 
 int TestDatabase::LoadTestIds(std::vector<int>& ids)
@@ -416,7 +472,7 @@ int TestDatabase::LoadTestIds(std::vector<int>& ids)
         return 0;
     DbReader reader;
     if (!reader.Open(m_dbConn, u"select ID from kolm_test_data order by id")) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
     while (reader.Read()) {
@@ -439,7 +495,7 @@ int TestDatabase::GetMaxTestId(int& out)
         return 0;
     DbReader reader;
     if (!reader.Open(m_dbConn, u"select max(ID) from kolm_test_data")) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
     if (reader.Read())
@@ -454,7 +510,7 @@ int TestDatabase::CountTestRecords(int& count)
         return 0;
     DbReader reader;
     if (!reader.Open(m_dbConn, u"select count(*) from kolm_test_data")) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
     const int read = reader.Read() && reader.GetIntAt(0, &count);
@@ -466,7 +522,7 @@ int TestDatabase::ClearDatabase()
     if (!ConnectIfClosed())
         return 0;
     if (!m_dbConn.BeginTransaction(kClearTransaction)) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
     const bool cleared =
@@ -475,15 +531,22 @@ int TestDatabase::ClearDatabase()
         (!HasExtraTable() || m_dbConn.ExecuteSql(u"delete from kolm_test_extra"));
     if (!cleared) {
         m_dbConn.RollbackTransaction(kClearTransaction);
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
     if (!m_dbConn.CommitTransaction(kClearTransaction)) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
     m_dbConn.ExecuteSql(u"vacuum");
-    return m_dbConn.Close();
+    return EndOperation();
+}
+
+int TestDatabase::ExecuteWithId(const CString& sql, int id)
+{
+    DbCommand command;
+    return m_dbConn.CreateCommand(command) && command.PrepareCommand(sql) &&
+           command.BindParameter(u":id", DbValue::Int(id)) == 1 && command.ExecuteNonQuery();
 }
 
 int TestDatabase::DeleteTestRecord(int id)
@@ -493,40 +556,37 @@ int TestDatabase::DeleteTestRecord(int id)
     if (!ConnectIfClosed())
         return 0;
     if (!m_dbConn.BeginTransaction(kDeleteTransaction)) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
-    CString sql;
-    sql.Format(u"delete from kolm_test_data where id=%d", id);
-    CString extraSql;
-    extraSql.Format(u"delete from kolm_test_extra where ID=%d", id);
-    if (!m_dbConn.ExecuteSql(sql) || (HasExtraTable() && !m_dbConn.ExecuteSql(extraSql))) {
+    if (!ExecuteWithId(u"delete from kolm_test_data where id=:id", id) ||
+        (HasExtraTable() && !ExecuteWithId(u"delete from kolm_test_extra where ID=:id", id))) {
         m_dbConn.RollbackTransaction(kDeleteTransaction);
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
     if (!m_dbConn.CommitTransaction(kDeleteTransaction)) {
-        m_dbConn.Close();
+        EndOperation();
         return 0;
     }
-    return m_dbConn.Close();
+    return EndOperation();
 }
 
 int TestDatabase::OpenDatabaseFile(const CString& path)
 {
-    if (m_dbConn.IsOpen())
-        m_dbConn.Close();
-    if (!m_dbConn.Connect(path, m_dbKey))
+    // Checked on a connection of its own: the working database stays the one
+    // in use, also inside a batch.
+    DbConnection file;
+    if (!file.Connect(path, m_dbKey))
         return 0;
-    if (!m_dbReader.Open(m_dbConn, u"select count(*) from kolm_test_data")) {
-        m_dbConn.Close();
+    if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data"))
         return 0;
-    }
-    return CloseReaderAndConnection(m_dbReader);
+    return m_dbReader.Close() && file.Close();
 }
 
 int TestDatabase::ArchiveTempDatabase()
 {
+    CloseConnection();
     if (RenameAside(TimeStamp(m_clock())))
         return 1;
     WriteLog(3, u"working database not archived: %s", m_dbPath);
@@ -535,5 +595,6 @@ int TestDatabase::ArchiveTempDatabase()
 
 void TestDatabase::RemoveTempDatabase()
 {
+    CloseConnection();
     RemoveFiles(m_dbPath);
 }

@@ -4,8 +4,10 @@
 // folder. The document owns one and routes its database operations here.
 //
 // Each operation connects when no connection is open and closes at its end;
-// no connection is held between operations. The class holds no lock: its
-// owner runs one operation at a time.
+// no connection is held between operations, except inside a batch, which
+// keeps one connection for a run of operations (loading a whole database one
+// record at a time would otherwise reopen the file for every record). The
+// class holds no lock: its owner runs one operation at a time.
 //
 // Record fields that have no column in kolm_test_data are kept in the side
 // table kolm_test_extra (ID, Name, Value), written, deleted and cleared in the
@@ -73,6 +75,11 @@ public:
     // Deletes the working file.
     void RemoveTempDatabase();
 
+    // Operations between these share one connection; batches nest. Archiving
+    // or removing the working file ends every batch.
+    void BeginBatch();
+    void EndBatch();
+
     const CString& GetDatabasePath() const { return m_dbPath; }
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
     // The local time used for archive names; tests inject their own.
@@ -80,10 +87,16 @@ public:
 
 private:
     int ConnectIfClosed();
+    // Closes the connection unless a batch keeps it.
+    int EndOperation();
     bool HasExtraTable();
     int StoreExtraValues(const CSpectDataInfo& record, int id);
     void LoadExtraValues(int id, CSpectDataInfo& record);
+    int ReadRecordRow(DbReader& reader, CSpectDataInfo& record);
+    int ExecuteWithId(const CString& sql, int id);
     int CloseReaderAndConnection(DbReader& reader);
+    // Ends every batch and closes the connection with its kept queries.
+    void CloseConnection();
     int RenameAside(const CString& stem);
     int CreateEmptyDatabase();
     void RemoveFiles(const CString& path);
@@ -95,4 +108,10 @@ private:
     CString m_dbPath;
     CString m_dbKey;  // never assigned: the files are plain SQLite files
     Clock m_clock;
+    int m_batchDepth = 0;
+    // Kept for a batch: the record and side-value queries, and whether the
+    // side table exists (-1 not yet known).
+    DbReader m_recordReader;
+    DbReader m_extraReader;
+    int m_extraTable = -1;
 };

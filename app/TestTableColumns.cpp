@@ -87,9 +87,11 @@ std::vector<TestTableColumn> BuildColumns()
         column.kind = KindOf(def);
         column.field = nullptr;
         column.blobBytes = 0;
+        column.repeatsAnother = false;
         // Erfr has always been stored from PPE, under the parameter ":ERFR".
         const bool erfr = def.name == "Erfr";
         column.parameter = erfr ? CString(u":ERFR") : CString(u":") + column.name;
+        column.repeatsAnother = erfr;
         if (column.kind != ColumnKind::Id) {
             column.field = FindRecordField(erfr ? "PPE" : def.name);
             if (column.field == nullptr || column.field->type != FieldTypeOf(column.kind))

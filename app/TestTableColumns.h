@@ -18,6 +18,7 @@ struct TestTableColumn {
     ColumnKind kind;
     const RecordField* field;  // null for ID
     int blobBytes;             // bytes of a blob column's field
+    bool repeatsAnother;       // stored from a field another column holds too (Erfr)
 };
 
 std::span<const TestTableColumn> TestTableColumns();

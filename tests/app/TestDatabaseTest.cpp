@@ -336,6 +336,45 @@ TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteAndClearKeepItInStep)
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
 }
 
+TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
+{
+    db.BeginBatch();
+    std::vector<int> ids = Ids();
+    ASSERT_EQ((std::vector<int>{5, 9}), ids);
+    CSpectDataInfo five;
+    ASSERT_EQ(1, db.LoadTestRecords(5, five));
+    EXPECT_EQ(123.5f, five.Lx);
+    CSpectDataInfo nine;
+    ASSERT_EQ(1, db.LoadTestRecords(9, nine));
+    EXPECT_EQ(9, nine.ID);
+    CSpectDataInfo none;
+    EXPECT_EQ(0, db.LoadTestRecords(6, none));
+
+    // Between operations the batch holds no lock: another writer gets in.
+    {
+        RawSqlite other(DbFile());
+        other.Exec("begin immediate");
+        other.Exec("update kolm_test_data set Lx = 321 where ID = 5");
+        other.Exec("commit");
+    }
+    ASSERT_EQ(1, db.LoadTestRecords(5, five));
+    EXPECT_EQ(321.0f, five.Lx);
+
+    // An insert inside the batch makes the side table; later loads use it.
+    CSpectDataInfo r;
+    r.Lux2 = 2.0f;
+    const int id = Insert(r);
+    CSpectDataInfo loaded;
+    ASSERT_EQ(1, db.LoadTestRecords(id, loaded));
+    EXPECT_EQ(2.0f, loaded.Lux2);
+    ASSERT_EQ(1, db.ClearDatabase());
+    EXPECT_TRUE(Ids().empty());
+    db.EndBatch();
+
+    RawSqlite raw(DbFile());
+    EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
+}
+
 TEST_F(EarlierFileTest, DeleteAndClearWorkWithoutTheSideTable)
 {
     ASSERT_EQ(1, db.DeleteTestRecord(5));
