@@ -4,6 +4,7 @@
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/support/DemoMeasurement.h"
 
 #include <cstring>
 #include <functional>
@@ -320,6 +321,17 @@ TEST_F(LegacyProtocol, MeasurementHeaderAndBody)
     kept.CCT = 1.0f;
     EXPECT_EQ(link.ReadMeasurement(kept), -1);
     EXPECT_EQ(kept.CCT, 1.0f);
+}
+
+TEST_F(LegacyProtocol, CommandLineSimulatorsMeasurementDecodes)
+{
+    sim.Configure([](SimInstrument& s) { s.measurementBody = DemoMeasurementBody(); });
+    CSpectDataInfo record;
+    ASSERT_EQ(link.ReadMeasurement(record), 0);
+    EXPECT_EQ(record.Lx, 512.3f);
+    EXPECT_EQ(record.CCT, 3985.0f);
+    EXPECT_EQ(record.WaveStart, 380);
+    EXPECT_GT(record.Spect1nmData[220], record.Spect1nmData[0]);
 }
 
 TEST_F(LegacyProtocol, FlickerWaveformUnpacksIntoTheRecord)

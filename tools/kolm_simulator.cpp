@@ -1,0 +1,113 @@
+// Runs the instrument simulator on a pseudo-terminal until interrupted, so the
+// program can be tried without an instrument:
+//   kolm_simulator [--model NAME] [--serial N] [--firmware N] [--address N]
+//                  [--legacy-only | --framed-only] [--sample-ms N]
+//                  [--body FILE] [--link PATH]
+// The first line written is the device path; --link also makes PATH a
+// symbolic link to it. Start the program with KOLM_SERIAL_PORTS set to that path.
+
+#include "tests/support/DemoMeasurement.h"
+#include "tests/support/InstrumentSimulator.h"
+
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+bool ParseNumber(const char* text, long& out)
+{
+    const std::string s = text;
+    const bool hex = s.rfind("0x", 0) == 0 || s.rfind("0X", 0) == 0;
+    const char* first = s.data() + (hex ? 2 : 0);
+    auto [end, ec] = std::from_chars(first, s.data() + s.size(), out, hex ? 16 : 10);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+int Usage()
+{
+    std::cerr << "usage: kolm_simulator [--model NAME] [--serial N] [--firmware N] [--address N]\n"
+                 "                      [--legacy-only | --framed-only] [--sample-ms N]\n"
+                 "                      [--body FILE] [--link PATH]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SimInstrument instrument;
+    instrument.sampleTimeMs = 300;
+    instrument.measurementBody = DemoMeasurementBody();
+    std::string link;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long number = 0;
+        if (arg == "--legacy-only") {
+            instrument.speaksFramed = false;
+        } else if (arg == "--framed-only") {
+            instrument.speaksLegacy = false;
+        } else if (!hasValue) {
+            return Usage();
+        } else if (arg == "--model") {
+            instrument.model = argv[++i];
+        } else if (arg == "--link") {
+            link = argv[++i];
+        } else if (arg == "--body") {
+            std::ifstream file(argv[++i], std::ios::binary);
+            if (!file) {
+                std::cerr << "kolm_simulator: cannot read " << argv[i] << "\n";
+                return 1;
+            }
+            instrument.measurementBody.assign(std::istreambuf_iterator<char>(file), {});
+        } else if (!ParseNumber(argv[i + 1], number) || number < 0) {
+            return Usage();
+        } else if (arg == "--serial") {
+            instrument.serial = static_cast<uint32_t>(number);
+            ++i;
+        } else if (arg == "--firmware") {
+            instrument.firmware = static_cast<uint16_t>(number);
+            ++i;
+        } else if (arg == "--address") {
+            instrument.address = static_cast<uint8_t>(number);
+            ++i;
+        } else if (arg == "--sample-ms") {
+            instrument.sampleTimeMs = static_cast<int>(number);
+            ++i;
+        } else {
+            return Usage();
+        }
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    InstrumentSimulator simulator(instrument);
+    if (!link.empty()) {
+        ::unlink(link.c_str());
+        if (::symlink(simulator.Path().c_str(), link.c_str()) != 0) {
+            std::cerr << "kolm_simulator: cannot create " << link << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+    }
+    std::cout << simulator.Path() << std::endl;
+    while (!g_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!link.empty())
+        ::unlink(link.c_str());
+    return 0;
+}
