@@ -1,0 +1,10 @@
+#include "records/SdcmEllipse.h"
+
+#include <cmath>
+
+double SdcmDistance(const SdcmEllipse& e, double x, double y)
+{
+    const double dx = x - double(e.m_x);
+    const double dy = y - double(e.m_y);
+    return 100.0 * std::sqrt(double(e.m_g11) * dx * dx + 2.0 * double(e.m_g12) * dx * dy + double(e.m_g22) * dy * dy);
+}
