@@ -264,11 +264,13 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
 {
     if (!ConnectIfClosed()) {
         WriteLog(3, u"Execute m_dbConn.Connect failed!\n");
+        record.ID = 0;
         return kInsertConnect;
     }
     if (!m_dbConn.BeginTransaction(kSaveTransaction)) {
         WriteLog(3, u"Execute m_dbConn.BeginTransaction failed!\n");
         EndOperation();
+        record.ID = 0;
         return kInsertBegin;
     }
 
@@ -315,22 +317,28 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
     // The insert may have made the side table, or rolled that back.
     if (!m_extraReader.IsOpen())
         m_extraTable = -1;
+    // A record that was not stored has no database id; an id it carried
+    // from an earlier test would name that test.
     if (failed != kInsertStored) {
         m_dbConn.RollbackTransaction(kSaveTransaction);
         EndOperation();
+        record.ID = 0;
         return failed;
     }
     if (!m_dbConn.CommitTransaction(kSaveTransaction)) {
         WriteLog(3, u"Execute m_dbConn.CommitTransaction failed!\n");
-        // Closing rolls back whatever the commit left pending.
+        m_dbConn.RollbackTransaction(kSaveTransaction);
         EndOperation();
+        record.ID = 0;
         return kInsertCommit;
     }
+    // The id is the row's own, taken on this connection (a later insert by
+    // anyone else cannot change it). The row stays stored even when closing fails.
+    record.ID = static_cast<int>(rowId);
     if (!EndOperation()) {
         WriteLog(3, u"Execute m_dbConn.Close failed!\n");
         return kInsertClose;
     }
-    record.ID = static_cast<int>(rowId);
     return kInsertStored;
 }
 

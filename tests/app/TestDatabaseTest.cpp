@@ -430,7 +430,7 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
     CSpectDataInfo r;
     r.ID = 42;
     EXPECT_EQ(TestDatabase::kInsertExecute, db.InsertTestRecord(r));
-    EXPECT_EQ(42, r.ID);
+    EXPECT_EQ(0, r.ID);  // the id of an earlier test must not stick to it
     EXPECT_TRUE(folder.LogContains("Execute m_dbCommand.ExecuteNonQuery failed!\n"));
     {
         RawSqlite raw(DbFile());
@@ -439,8 +439,9 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
         // The values without a column fail to store: the row goes too.
         raw.Exec("create table kolm_test_extra(ID, Name, Value, check(Name <> 'Lux5'))");
     }
+    r.ID = 42;
     EXPECT_EQ(TestDatabase::kInsertExtraValues, db.InsertTestRecord(r));
-    EXPECT_EQ(42, r.ID);
+    EXPECT_EQ(0, r.ID);
     {
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));

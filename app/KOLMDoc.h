@@ -1,0 +1,86 @@
+#pragma once
+// The document: the tests since start-up (current and reference record, the
+// list of records and their check marks), the reference lists and settings the
+// rest of the program reads through pointers, and the working test database.
+//
+// The test thread and the UI thread both use it. Every list and database
+// operation below takes the document's lock; code that reads or edits the
+// lists directly holds Lock() meanwhile. The lock is recursive, so a caller
+// holding it may call the operations.
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "app/TestDatabase.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+#include "records/ChromaInfo.h"
+#include "records/CorrectData.h"
+#include "records/MarkInfo.h"
+#include "records/SDCMInfo.h"
+#include "records/SpectDataInfo.h"
+#include "records/SysSettingInfo.h"
+
+class CArchive;
+
+class CKOLMDoc {
+public:
+    // Restores or creates the working database (asking first when it holds
+    // tests), then reads "chroma.txt", "sdcm.txt" and sections SETTING and
+    // MARK of "kolm.cfg" from the program folder.
+    CKOLMDoc();
+    // Writes the settings and mark back, then archives the working database
+    // when it holds tests and deletes it when it is empty.
+    ~CKOLMDoc();
+    CKOLMDoc(const CKOLMDoc&) = delete;
+    CKOLMDoc& operator=(const CKOLMDoc&) = delete;
+
+    // The New command keeps every test: nothing to do.
+    BOOL OnNewDocument() { return TRUE; }
+    // Test files: the current record; an accepted load is stored and listed.
+    void Serialize(CArchive& ar);
+
+    // Makes a copy of `record` current and appends it to the lists. With
+    // keepType 0, a stored record of another instrument type first empties
+    // the lists and the database.
+    void AddTestToLists(const CSpectDataInfo& record, int keepType);
+    void ClearTestLists();
+    CString GetDatabasePath() const;
+
+    int OpenTempDatabase();
+    int InsertTestRecord(CSpectDataInfo& record);
+    int SaveCurrentTest(CSpectDataInfo& record);
+    int LoadTestRecords(int id, CSpectDataInfo& record);
+    int LoadTestIds(std::vector<int>& ids);
+    int GetMaxTestId(int& out);
+    int ClearDatabase();
+    int DeleteTestRecord(int id);
+    int OpenDatabaseFile(const CString& path);
+    int ArchiveTempDatabase();
+    // Database operations between these share one connection, as when the
+    // whole database is loaded record by record.
+    void BeginDatabaseBatch();
+    void EndDatabaseBatch();
+
+    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_mutex); }
+
+    CSpectDataInfo m_curSpectData;
+    CSpectDataInfo m_refSpectData;
+    std::vector<CSpectDataInfo> m_spectDataList;
+    std::vector<std::pair<int, int>> m_checkList;  // (database ID, check mark) per record
+    CChromaInfo m_chromaInfo;
+    CSDCMInfo m_sdcmInfo;
+    ChromaRegion m_curChromaRegion;
+    SdcmEllipse m_curSdcmEllipse;
+    CSysSettingInfo m_sysSetting;
+    CMarkInfo m_markInfo;
+    CorrectData m_correctData;
+    int m_waveStart = 380;
+    int m_waveEnd = 780;
+    int m_dataType = -1;  // instrument type of the records held; -1 when none
+
+private:
+    std::recursive_mutex m_mutex;
+    TestDatabase m_database;
+};

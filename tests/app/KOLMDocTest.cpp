@@ -1,0 +1,323 @@
+// The document with a temporary program folder and scripted message boxes.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppTestFolder.h"
+#include "RawSqlite.h"
+#include "app/KOLMDoc.h"
+#include "platform/Archive.h"
+#include "platform/Language.h"
+#include "platform/Profile.h"
+#include "platform/ScriptedMessageBox.h"
+#include "records/ChromaInfo.h"
+
+namespace {
+
+CSpectDataInfo Measurement(int typeCode, const char16_t* model, float lx, int waveStart = 380, int waveEnd = 780)
+{
+    CSpectDataInfo r;
+    r.TypeCode = typeCode;
+    r.SysType = model;
+    r.Lx = lx;
+    r.WaveStart = waveStart;
+    r.WaveEnd = waveEnd;
+    r.HasData = 1;
+    return r;
+}
+
+class KOLMDocTest : public ::testing::Test {
+protected:
+    std::filesystem::path Profiles() const { return folder.Root() / "profiles"; }
+    std::string WorkingFile() const { return (Profiles() / "KOLM_tmp.db").string(); }
+
+    std::vector<std::string> ArchivedFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Profiles())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "KOLM_tmp.db")
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    // Stores `count` tests the way the test thread does.
+    void StoreTests(CKOLMDoc& doc, int count, int typeCode = 600, const char16_t* model = u"KOLM-630")
+    {
+        for (int i = 0; i < count; ++i) {
+            CSpectDataInfo r = Measurement(typeCode, model, 100.0f + i);
+            ASSERT_EQ(1, doc.SaveCurrentTest(r));
+            doc.AddTestToLists(r, 0);
+        }
+    }
+
+    int StoredRows()
+    {
+        RawSqlite raw(WorkingFile());
+        return std::stoi(raw.Value("select count(*) from kolm_test_data"));
+    }
+
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+};
+
+TEST_F(KOLMDocTest, FirstStartUsesBuiltInListsAndDefaults)
+{
+    CKOLMDoc doc;
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_TRUE(std::filesystem::exists(WorkingFile()));
+    EXPECT_EQ(CString(WorkingFile()), doc.GetDatabasePath());
+
+    CChromaInfo builtIn;
+    ASSERT_FALSE(builtIn.m_regions.empty());
+    EXPECT_EQ(builtIn.m_regions.front().m_name, doc.m_curChromaRegion.m_name);
+    EXPECT_EQ(builtIn.m_regions.front().m_xPoints, doc.m_curChromaRegion.m_xPoints);
+    EXPECT_EQ(CString(u"admin"), doc.m_markInfo.m_operator);
+    EXPECT_EQ(CString(u"admin"), doc.m_curSpectData.Mark.m_operator);
+    EXPECT_EQ(1, doc.m_sysSetting.m_printHeadFoot);
+    EXPECT_EQ(380, doc.m_waveStart);
+    EXPECT_EQ(780, doc.m_waveEnd);
+    EXPECT_EQ(-1, doc.m_dataType);
+    EXPECT_TRUE(doc.m_spectDataList.empty());
+}
+
+TEST_F(KOLMDocTest, ConstructionReadsTheSettingsFileAndCopiesTheMark)
+{
+    const CString cfg = folder.Path("kolm.cfg");
+    WritePrivateProfileStringW(u"MARK", u"OPERATOR", u"张工", cfg);
+    WritePrivateProfileStringW(u"MARK", u"MODEL", u"LED-7", cfg);
+    WritePrivateProfileStringW(u"SETTING", u"LOCKREF", u"1", cfg);
+    CKOLMDoc doc;
+    EXPECT_EQ(1, doc.m_sysSetting.m_lockRef);
+    EXPECT_EQ(CString(u"张工"), doc.m_curSpectData.Mark.m_operator);
+    EXPECT_EQ(CString(u"LED-7"), doc.m_curSpectData.Mark.m_model);
+}
+
+TEST_F(KOLMDocTest, RestartAsksAndKeepsOrEmptiesTheStoredTests)
+{
+    for (int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        {
+            auto first = std::make_unique<CKOLMDoc>();
+            first->ClearDatabase();
+            StoreTests(*first, 3);
+            // A program killed or restarted does not run the destructor.
+            first->OpenDatabaseFile(folder.Path("none.db"));
+            std::filesystem::copy_file(WorkingFile(), folder.File("saved.db"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        // The destructor archived the file; put it back as after a crash.
+        std::filesystem::copy_file(folder.File("saved.db"), WorkingFile(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        const int asked = boxes.Count();
+        boxes.Answer(answer);
+        CKOLMDoc doc;
+        ASSERT_EQ(asked + 1, boxes.Count());
+        std::vector<int> ids;
+        ASSERT_EQ(1, doc.LoadTestIds(ids));
+        EXPECT_EQ(answer == IDYES ? 3u : 0u, ids.size());
+        EXPECT_TRUE(doc.m_spectDataList.empty());  // the view reloads them
+    }
+}
+
+struct ReferenceCase {
+    int lockRef;
+    float expectedReferenceLx;
+};
+
+TEST_F(KOLMDocTest, RollFollowsThePreviousRecordAndLockKeepsTheFirst)
+{
+    for (ReferenceCase c : {ReferenceCase{0, 2.0f}, ReferenceCase{1, 1.0f}}) {
+        SCOPED_TRACE(c.lockRef);
+        CKOLMDoc doc;
+        doc.m_sysSetting.m_lockRef = c.lockRef;
+        for (float lx : {1.0f, 2.0f, 3.0f})
+            doc.AddTestToLists(Measurement(600, u"KOLM-630", lx), 1);
+        EXPECT_EQ(3.0f, doc.m_curSpectData.Lx);
+        EXPECT_EQ(c.expectedReferenceLx, doc.m_refSpectData.Lx);
+        ASSERT_EQ(3u, doc.m_spectDataList.size());
+        EXPECT_EQ(2.0f, doc.m_spectDataList[1].Lx);
+    }
+}
+
+TEST_F(KOLMDocTest, TheFirstRecordSetsTheRangeAndLaterOnesWidenIt)
+{
+    CKOLMDoc doc;
+    doc.AddTestToLists(Measurement(600, u"KOLM-630", 1, 400, 700), 1);
+    EXPECT_EQ(400, doc.m_waveStart);
+    EXPECT_EQ(700, doc.m_waveEnd);
+    doc.AddTestToLists(Measurement(600, u"KOLM-630", 2, 380, 780), 1);
+    doc.AddTestToLists(Measurement(600, u"KOLM-630", 3, 360, 830), 1);
+    doc.AddTestToLists(Measurement(600, u"KOLM-630", 4, 390, 800), 1);
+    EXPECT_EQ(360, doc.m_waveStart);
+    EXPECT_EQ(830, doc.m_waveEnd);
+    doc.ClearTestLists();
+    EXPECT_EQ(380, doc.m_waveStart);
+    EXPECT_EQ(780, doc.m_waveEnd);
+    EXPECT_TRUE(doc.m_checkList.empty());
+    EXPECT_EQ(4.0f, doc.m_curSpectData.Lx);  // the current record stays
+}
+
+TEST_F(KOLMDocTest, AStoredRecordOfAnotherTypeEmptiesListsAndDatabase)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2, 600);
+    ASSERT_EQ(600, doc.m_dataType);
+
+    // keepType 1 appends without looking at the type.
+    doc.AddTestToLists(Measurement(602, u"KOLM-630P", 9), 1);
+    EXPECT_EQ(3u, doc.m_checkList.size());
+
+    CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7);
+    ASSERT_EQ(0, doc.InsertTestRecord(other));
+    doc.AddTestToLists(other, 0);
+    EXPECT_EQ(602, doc.m_dataType);
+    ASSERT_EQ(1u, doc.m_checkList.size());
+    EXPECT_EQ(7.0f, doc.m_spectDataList[0].Lx);
+    EXPECT_EQ(0, StoredRows());
+}
+
+// A test file as the program writes it, from a record of the given type.
+std::vector<std::uint8_t> TestFile(CSpectDataInfo record)
+{
+    std::vector<std::uint8_t> bytes;
+    {
+        CArchive ar(bytes, CArchive::store);
+        record.Serialize(ar);
+        ar.Close();
+    }
+    return bytes;
+}
+
+TEST_F(KOLMDocTest, AnOpenedTestFileIsStoredAndListed)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 1, 0, u"VENK-470");
+    CSpectDataInfo file = Measurement(0, u"VENK-470", 55.0f);
+    std::memcpy(file.ModelBytes, "VENK-470", 8);
+    file.Ver = 1220;
+    std::vector<std::uint8_t> bytes = TestFile(file);
+
+    CArchive ar(bytes, CArchive::load);
+    doc.Serialize(ar);
+    EXPECT_EQ(1, doc.m_curSpectData.HasData);
+    EXPECT_EQ(2, doc.m_curSpectData.ID);
+    EXPECT_EQ(0, doc.m_dataType);
+    ASSERT_EQ(2u, doc.m_checkList.size());
+    EXPECT_EQ(2, doc.m_checkList[1].first);
+    EXPECT_EQ(2, StoredRows());
+    // The load replaced the current record before it was listed, so Roll
+    // makes the opened record its own reference.
+    EXPECT_EQ(2, doc.m_refSpectData.ID);
+
+    CSpectDataInfo stored;
+    ASSERT_EQ(1, doc.LoadTestRecords(2, stored));
+    EXPECT_EQ(CString(u"VENK-470"), stored.SysType);
+    EXPECT_EQ(55.0f, stored.Lx);
+}
+
+TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2, 0, u"VENK-470");
+    {
+        RawSqlite raw(WorkingFile());
+        raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'full'); end");
+    }
+    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
+    std::memcpy(file.ModelBytes, "VENK-470L", 9);
+    file.Ver = 1220;
+    std::vector<std::uint8_t> bytes = TestFile(file);
+
+    boxes.Answer(IDYES);  // open a file of another type
+    CArchive ar(bytes, CArchive::load);
+    doc.Serialize(ar);
+    EXPECT_EQ(1, boxes.Count());
+    EXPECT_EQ(2, StoredRows());
+    EXPECT_EQ(0, doc.m_dataType);
+    ASSERT_EQ(3u, doc.m_checkList.size());
+    EXPECT_EQ(0, doc.m_checkList[2].first);
+    EXPECT_EQ(0, doc.m_curSpectData.ID);
+    EXPECT_EQ(1, doc.m_curSpectData.HasData);
+    EXPECT_EQ(5, doc.m_curSpectData.TypeCode);
+    EXPECT_EQ(CString(u"VENK-470L"), doc.m_curSpectData.SysType);
+
+    // Deleting the unstored entry's id deletes nothing either.
+    EXPECT_EQ(1, doc.DeleteTestRecord(doc.m_checkList[2].first));
+    EXPECT_EQ(2, StoredRows());
+}
+
+TEST_F(KOLMDocTest, DestructionArchivesTestsWhateverTheCurrentRecord)
+{
+    {
+        CKOLMDoc doc;
+        StoreTests(doc, 2);
+        doc.m_curSpectData = CSpectDataInfo();  // e.g. after Delete Selected
+        doc.m_markInfo.m_operator = u"李";
+        doc.m_sysSetting.m_addSecond = 9;
+    }
+    EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
+    auto archived = ArchivedFiles();
+    ASSERT_EQ(1u, archived.size());
+    EXPECT_EQ(17u, archived[0].size());  // YYYYmmddHHMMSS.db
+    RawSqlite raw((Profiles() / archived[0]).string());
+    EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+
+    const CString cfg = folder.Path("kolm.cfg");
+    EXPECT_EQ(CString(u"李"), GetPrivateProfileStringW(u"MARK", u"OPERATOR", u"", cfg));
+    EXPECT_EQ(9, GetPrivateProfileIntW(u"SETTING", u"ADDSECOND", 0, cfg));
+}
+
+TEST_F(KOLMDocTest, DestructionDeletesAnEmptyDatabaseWhateverTheCurrentRecord)
+{
+    {
+        CKOLMDoc doc;
+        StoreTests(doc, 1);
+        ASSERT_EQ(1, doc.ClearDatabase());
+        ASSERT_EQ(1, doc.m_curSpectData.HasData);
+    }
+    EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
+    EXPECT_TRUE(ArchivedFiles().empty());
+}
+
+TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
+{
+    CKOLMDoc doc;
+    constexpr int kTests = 30;
+    std::thread testThread([&] {
+        for (int i = 0; i < kTests; ++i) {
+            CSpectDataInfo r = Measurement(600, u"KOLM-630", static_cast<float>(i));
+            if (doc.SaveCurrentTest(r))
+                doc.AddTestToLists(r, 0);
+        }
+    });
+    size_t seen = 0;
+    while (seen < kTests) {
+        {
+            auto lock = doc.Lock();
+            seen = doc.m_checkList.size();
+            EXPECT_EQ(doc.m_checkList.size(), doc.m_spectDataList.size());
+        }
+        // Every listed test was stored before it was listed.
+        std::vector<int> ids;
+        doc.LoadTestIds(ids);
+        EXPECT_GE(ids.size(), seen);
+    }
+    testThread.join();
+    std::vector<int> ids;
+    ASSERT_EQ(1, doc.LoadTestIds(ids));
+    std::vector<int> listed;
+    for (auto [id, checked] : doc.m_checkList)
+        listed.push_back(id);
+    EXPECT_EQ(ids, listed);
+}
+
+}  // namespace
