@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <locale.h>
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <vector>
 
+#include "CommaLocale.h"
 #include "Format.h"
 
 namespace {
@@ -88,33 +81,6 @@ void RunTable()
         EXPECT_EQ(FormatV(c.format, c.args).ToUtf8(), CString(c.expected).ToUtf8()) << "format: " << CString(c.format).ToUtf8();
 }
 
-// A locale whose decimal separator is a comma: an installed one, or one compiled
-// from the system's locale sources into a scratch folder.
-locale_t CommaLocale(std::filesystem::path& scratch)
-{
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
-        if (locale_t loc = newlocale(LC_ALL_MASK, name, nullptr))
-            return loc;
-    if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE"))
-        return nullptr;
-    scratch = std::filesystem::temp_directory_path() / ("kolm-locale-" + std::to_string(getpid()));
-    std::filesystem::create_directories(scratch);
-    const std::string command = "localedef -i de_DE -f UTF-8 " + (scratch / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(scratch / "de_DE.UTF-8" / "LC_NUMERIC"))
-        return nullptr;
-    setenv("LOCPATH", scratch.c_str(), 1);
-#ifdef __SANITIZE_ADDRESS__
-    // glibc never frees the search list it builds from LOCPATH.
-    __lsan_disable();
-#endif
-    locale_t loc = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_enable();
-#endif
-    unsetenv("LOCPATH");
-    return loc;
-}
-
 }  // namespace
 
 TEST(FormatTest, TableOfCases)
@@ -124,19 +90,10 @@ TEST(FormatTest, TableOfCases)
 
 TEST(FormatTest, TableUnderDecimalCommaLocale)
 {
-    std::filesystem::path scratch;
-    locale_t comma = CommaLocale(scratch);
-    if (!comma) {
-        std::filesystem::remove_all(scratch);
+    CommaLocale comma;
+    if (!comma.Active())
         GTEST_SKIP() << "no locale with a decimal comma is available";
-    }
-    const locale_t previous = uselocale(comma);
-    ASSERT_STREQ(localeconv()->decimal_point, ",");
     RunTable();
-    uselocale(previous);
-    freelocale(comma);
-    if (!scratch.empty())
-        std::filesystem::remove_all(scratch);
 }
 
 TEST(FormatTest, CStringFormatAndAppendFormat)
