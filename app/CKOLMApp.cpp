@@ -1,0 +1,127 @@
+#include "CKOLMApp.h"
+
+#include "CAboutDlg.h"
+#include "CMainFrame.h"
+#include "LanguageChoice.h"
+#include "ParameterNames.h"
+#include "StandardTables.h"
+#include "platform/Format.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "platform/ModulePath.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/ResourceModule.h"
+#include "resources/CommandIds.h"
+#include "resources/zh/ChineseResources.h"
+
+// The brush first: the application's constructor creates it.
+CBrush g_bkBrush;
+CKOLMApp theApp;
+
+namespace {
+constexpr int kRecentFileCount = 10;
+}
+
+CKOLMApp::CKOLMApp()
+{
+    g_bkBrush.CreateSolidBrush(m_bkColor);
+}
+
+CKOLMApp::~CKOLMApp() = default;
+
+BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string& systemLocale)
+{
+    SetProgramResources(ChineseResourceTables());
+    UseProgramResources();
+    m_pMainWnd.reset();
+    m_paramNames.clear();
+
+    // The recent-file list lives in a small file of the program folder.
+    m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileCount);
+    m_recentFiles->ReadList();
+
+    g_english = ChooseEnglishInterface(args, systemLocale) ? 1 : 0;
+    m_hResDll = false;
+    if (g_english) {
+        if (!LoadResourceLibrary(GetProgramFolder() + kResourceLibraryName)) {
+            AfxMessageBox(FormatText(u"Can not load the resource file \"%s\"!", kResourceLibraryName), MB_OK);
+            return FALSE;
+        }
+        m_hResDll = true;
+    }
+
+    BuildParameterNames();
+
+    m_documentPath.Empty();
+    for (const CString& arg : args)
+        if (!IsEnglishSwitch(arg) && m_documentPath.IsEmpty())
+            m_documentPath = arg;
+
+    if (!LoadStandardTables(GetProgramFolder()))
+        return FALSE;
+
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    if (m_pMainWnd->OnCreate() != 0) {
+        m_pMainWnd.reset();
+        return FALSE;
+    }
+    WireCommands();
+    // A document named on the command line must open, or start-up ends without a further message.
+    if (!m_documentPath.IsEmpty() && !OpenDocumentFile(m_documentPath)) {
+        m_pMainWnd.reset();
+        return FALSE;
+    }
+    m_pMainWnd->showMaximized();
+    return TRUE;
+}
+
+void CKOLMApp::WireCommands()
+{
+    CommandManager& commands = m_pMainWnd->Commands();
+    commands.SetHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    commands.SetHandler(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
+    RefreshRecentFileMenu();
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::filesDropped, m_pMainWnd.get(), [this](const QStringList& paths) {
+        for (const QString& path : paths)
+            OpenDocumentFile(FromQString(path));
+    });
+}
+
+void CKOLMApp::RefreshRecentFileMenu()
+{
+    m_pMainWnd->UpdateRecentFileMenu(*m_recentFiles, [this](int index) {
+        if (index < m_recentFiles->GetSize())
+            OpenDocumentFile((*m_recentFiles)[index]);
+    });
+}
+
+int CKOLMApp::ExitInstance()
+{
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
+    m_pMainWnd.reset();
+    g_bkBrush.DeleteObject();
+    return 0;
+}
+
+void CKOLMApp::BuildParameterNames()
+{
+    for (const char* name : ParameterNameList(g_english != 0))
+        m_paramNames.push_back(CString::FromUtf8(name));
+}
+
+void CKOLMApp::OnAppAbout()
+{
+    CAboutDlg about(m_pMainWnd.get());
+    about.DoModal();
+}
+
+BOOL CKOLMApp::OpenDocumentFile(const CString& path)
+{
+    if (!m_openDocument || !m_openDocument(path))
+        return FALSE;
+    m_recentFiles->Add(path);
+    if (m_pMainWnd)
+        RefreshRecentFileMenu();
+    return TRUE;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The application: interface language and resource library, parameter names,
+// standard tables, the main window, recent files and the about box.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RecentFileList.h"
+#include "platform/CString.h"
+#include "platform/gui/CBrush.h"
+#include "platform/gui/ColorRef.h"
+
+class CMainFrame;
+
+class CKOLMApp {
+public:
+    CKOLMApp();
+    ~CKOLMApp();
+
+    // Start-up in the program's order; FALSE ends the program before any window shows.
+    // args are the command-line arguments after the program name.
+    BOOL InitInstance(const std::vector<CString>& args, const std::string& systemLocale);
+    // Saves the recent-file list, closes the main window; returns the exit code.
+    int ExitInstance();
+    void BuildParameterNames();
+    void OnAppAbout();
+    // Opens a document through the opener the view installs; a document that
+    // opened is remembered in the recent-file list.
+    BOOL OpenDocumentFile(const CString& path);
+    void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
+
+    CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    const CString& GetDocumentPath() const { return m_documentPath; }
+
+    COLORREF m_bkColor = RGB(50, 150, 250);
+    COLORREF m_foreColor = 0;
+    std::vector<CString> m_paramNames;
+    bool m_hResDll = false;
+
+private:
+    void WireCommands();
+    void RefreshRecentFileMenu();
+
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    std::unique_ptr<CRecentFileList> m_recentFiles;
+    CString m_documentPath;
+    std::function<BOOL(const CString&)> m_openDocument;
+};
+
+extern CKOLMApp theApp;
+// Solid brush of the charts' background colour.
+extern CBrush g_bkBrush;
+
+// The resource library's file name, looked for in the program folder.
+inline constexpr const char16_t* kResourceLibraryName = u"libVENKEng.so";

@@ -1,0 +1,209 @@
+#include "CMainFrame.h"
+
+#include <ctime>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "CKOLMView.h"
+#include "CMyDlgBar.h"
+#include "RecentFileList.h"
+#include "platform/Format.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/ResourceModule.h"
+#include "platform/gui/UiThread.h"
+#include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
+#include "resources/images/ResourceBitmaps.h"
+
+std::atomic<CMainFrame*> g_hMainFrame{nullptr};
+
+namespace {
+
+// Status-bar panes after the message pane: connection text, Caps Lock, Num Lock,
+// Scroll Lock and the clock; each string sets its pane's width.
+constexpr UINT kIndicators[] = {ID_INDICATOR_LINK, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
+                                ID_INDICATOR_CLOCK};
+
+} // namespace
+
+void SendStatusText(const CString& text)
+{
+    RunOnUiThread([text] {
+        if (CMainFrame* frame = g_hMainFrame.load())
+            frame->OnStatusText(text);
+    });
+}
+
+CMainFrame::CMainFrame()
+{
+    // No maximise button and so no Restore: the frame stays maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+}
+
+CMainFrame::~CMainFrame()
+{
+    CMainFrame* self = this;
+    g_hMainFrame.compare_exchange_strong(self, nullptr);
+}
+
+int CMainFrame::OnCreate()
+{
+    const ResMenu* menu = FindMenuResource(IDR_MAINFRAME);
+    const ResToolBar* toolBarTable = FindToolBarResource(IDR_MAINFRAME);
+    const QImage images = LoadResBitmap(IDR_MAINFRAME);
+    if (!menu || !toolBarTable || images.isNull())
+        return -1;
+    g_hMainFrame = this;
+    setWindowTitle(ToQString(LoadResString(IDS_APP_TITLE)));
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadResBitmap(IDB_LOGO))));
+
+    m_commands.BuildMenuBar(menuBar(), *menu);
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar128"));
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setStyleSheet(QStringLiteral("QToolButton { min-width: 40px; min-height: 40px; padding: 0px; }"));
+    m_commands.BuildToolBar(toolBar, *toolBarTable, images, ResBitmapImageSize(IDR_MAINFRAME));
+    addToolBar(Qt::TopToolBarArea, toolBar);
+
+    // The dialog bar docks on the same side, to the right of the toolbar.
+    auto* dialogBar = new QToolBar(this);
+    dialogBar->setObjectName(QStringLiteral("DialogBar103"));
+    m_wndDlgBar = new CMyDlgBar(dialogBar);
+    dialogBar->addWidget(m_wndDlgBar);
+    addToolBar(Qt::TopToolBarArea, dialogBar);
+
+    QStatusBar* status = statusBar();
+    m_statusPanes[0] = new QLabel(ToQString(LoadResString(IDS_IDLE_MESSAGE)), status);
+    status->addWidget(m_statusPanes[0], 1);
+    for (int i = 0; i < 5; ++i) {
+        auto* pane = new QLabel(status);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(ToQString(LoadResString(kIndicators[i]))) + 8);
+        status->addPermanentWidget(pane);
+        m_statusPanes[i + 1] = pane;
+    }
+
+    m_view = new CKOLMView(this);
+    setCentralWidget(m_view);
+    m_view->InstallAccelerators(m_commands);
+    m_commands.ApplyPrompts();
+    m_commands.StartIdleUpdates();
+    setAcceptDrops(true);
+
+    UpdateClock();
+    m_clockTimer = startTimer(1000);
+    return 0;
+}
+
+QLabel* CMainFrame::GetStatusPane(int index) const
+{
+    return index >= 0 && index < 6 ? m_statusPanes[index] : nullptr;
+}
+
+void CMainFrame::OnStatusText(const CString& text)
+{
+    m_statusText = text;
+    if (m_statusPanes[1])
+        m_statusPanes[1]->setText(ToQString(text));
+}
+
+void CMainFrame::SetTestProgressRange(int lower, int upper)
+{
+    if (m_wndDlgBar)
+        m_wndDlgBar->GetProgressCtrl()->setRange(lower, upper);
+}
+
+void CMainFrame::SetTestProgress(int position)
+{
+    if (m_wndDlgBar)
+        m_wndDlgBar->GetProgressCtrl()->setValue(position);
+}
+
+void CMainFrame::UpdateClock()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    m_statusPanes[5]->setText(QString::fromLatin1(text));
+}
+
+void CMainFrame::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_clockTimer) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    killTimer(m_clockTimer);
+    m_clockTimer = 0;
+    if (statusBar() && m_statusPanes[5]) {
+        UpdateClock();
+        m_clockTimer = startTimer(1000);
+    }
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A window manager's restore (e.g. a caption double click) is undone.
+    if (event->type() == QEvent::WindowStateChange && isVisible()
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        QTimer::singleShot(0, this, [this] { showMaximized(); });
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (!paths.isEmpty()) {
+        event->acceptProposedAction();
+        emit filesDropped(paths);
+    }
+}
+
+void CMainFrame::UpdateRecentFileMenu(const CRecentFileList& list, const std::function<void(int)>& open)
+{
+    QAction* placeholder = m_commands.Action(ID_FILE_MRU_FILE1);
+    if (!m_recentMenu) {
+        for (QMenu* m : menuBar()->findChildren<QMenu*>())
+            if (m->actions().contains(placeholder))
+                m_recentMenu = m;
+        if (!m_recentMenu)
+            return;
+        m_recentPlaceholder = placeholder;
+    }
+    for (QAction* a : m_recentActions) {
+        m_recentMenu->removeAction(a);
+        delete a;
+    }
+    m_recentActions.clear();
+    // Without entries the placeholder stays (disabled); with entries they take its place.
+    m_recentPlaceholder->setVisible(list.GetSize() == 0);
+    for (int i = 0; i < list.GetSize(); ++i) {
+        auto* action = new QAction(ToQString(FormatText(u"&%d %s", i + 1, list[i])), m_recentMenu);
+        connect(action, &QAction::triggered, this, [open, i] { open(i); });
+        m_recentMenu->insertAction(m_recentPlaceholder, action);
+        m_recentActions << action;
+    }
+}

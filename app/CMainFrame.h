@@ -1,0 +1,65 @@
+#pragma once
+// The main window: menus, toolbar 128, the dialog bar beside it, the six-pane
+// status bar with its clock, and the view as the client. It stays maximised.
+#include <atomic>
+
+#include <QMainWindow>
+
+#include "platform/CString.h"
+#include "platform/gui/CommandManager.h"
+
+class CKOLMView;
+class CMyDlgBar;
+class CRecentFileList;
+class QLabel;
+class QMenu;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Builds the bars and the view; -1 when a bar cannot be built.
+    int OnCreate();
+    // Shows the text in status-bar pane 1.
+    void OnStatusText(const CString& text);
+    void SetTestProgressRange(int lower, int upper);
+    void SetTestProgress(int position);
+
+    CommandManager& Commands() { return m_commands; }
+    CMyDlgBar* GetDialogBar() const { return m_wndDlgBar; }
+    CKOLMView* GetActiveView() const { return m_view; }
+    QLabel* GetStatusPane(int index) const;
+    // The File menu's recent-file entries from the list; chosen entries open through the callback.
+    void UpdateRecentFileMenu(const CRecentFileList& list, const std::function<void(int)>& open);
+
+    CString m_statusText;
+
+signals:
+    void filesDropped(const QStringList& paths);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void UpdateClock();
+
+    CommandManager m_commands;
+    CMyDlgBar* m_wndDlgBar = nullptr;
+    CKOLMView* m_view = nullptr;
+    QLabel* m_statusPanes[6] = {};
+    QMenu* m_recentMenu = nullptr;
+    QAction* m_recentPlaceholder = nullptr;
+    QList<QAction*> m_recentActions;
+    int m_clockTimer = 0;
+};
+
+// The main frame while it exists; worker threads hand their status texts to it.
+extern std::atomic<CMainFrame*> g_hMainFrame;
+
+// Hands a status text to the frame's pane 1 and waits until it is shown (from any thread).
+void SendStatusText(const CString& text);

@@ -1,0 +1,79 @@
+#include "StandardTables.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/MessageBox.h"
+
+float g_stdX[kStdTableSize];
+float g_stdY[kStdTableSize];
+float g_stdZ[kStdTableSize];
+float g_stdV2[kStdTableSize];
+
+namespace {
+
+// The float of a "<integer> <float>" line; false when the line holds no such pair.
+bool ParseV2Line(const std::string& line, float& value)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    auto skip = [&] {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+            ++p;
+    };
+    skip();
+    int wavelength = 0;
+    auto r = std::from_chars(p, end, wavelength);
+    if (r.ec != std::errc())
+        return false;
+    p = r.ptr;
+    skip();
+    if (p < end && *p == '+')
+        ++p;
+    float v = 0;
+    auto rv = std::from_chars(p, end, v);
+    if (rv.ec != std::errc())
+        return false;
+    value = v;
+    return true;
+}
+
+} // namespace
+
+BOOL LoadStandardTables(const CString& folder)
+{
+    std::FILE* xyz = std::fopen((folder + u"XYZ1NM.STD").ToUtf8().c_str(), "rb");
+    if (!xyz) {
+        KMessageBox(u"The file \"xyz1nm.std\" is not found!", u"Error", MB_ICONERROR);
+        return FALSE;
+    }
+    for (int i = 0; i < kStdTableSize; ++i) {
+        float* columns[] = {&g_stdX[i], &g_stdY[i], &g_stdZ[i]};
+        for (float* column : columns) {
+            unsigned char bytes[4];
+            if (std::fread(bytes, 1, 4, xyz) != 4)
+                break;
+            const std::uint32_t bits = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
+                                       | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+            std::memcpy(column, &bits, sizeof bits);
+        }
+    }
+    std::fclose(xyz);
+
+    std::ifstream v2((folder + u"V2.STD").ToUtf8(), std::ios::binary);
+    if (!v2) {
+        KMessageBox(u"The file \"V2.std\" is not found!", u"Error", MB_ICONERROR);
+        return FALSE;
+    }
+    // The count on the first line ("NUM:n") is not used: 401 lines follow whatever it says.
+    std::string line;
+    std::getline(v2, line);
+    for (int i = 0; i < kStdTableSize && std::getline(v2, line); ++i) {
+        if (!ParseV2Line(line, g_stdV2[i]))
+            break;
+    }
+    return TRUE;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The CIE tables the program loads once at start-up from the program folder:
+// "XYZ1NM.STD" (401 records of x-bar, y-bar, z-bar as float32) and "V2.STD"
+// (scotopic V'(lambda), one line per nanometre from 380 nm).
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+inline constexpr int kStdTableSize = 401;
+
+extern float g_stdX[kStdTableSize];
+extern float g_stdY[kStdTableSize];
+extern float g_stdZ[kStdTableSize];
+extern float g_stdV2[kStdTableSize];
+
+// Reads both tables from the folder (ending with '/'); FALSE after a message box
+// naming the missing file. Entries a short file does not reach keep their values.
+BOOL LoadStandardTables(const CString& folder);

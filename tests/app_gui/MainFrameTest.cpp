@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QToolBar>
+
+#include "AppTestSupport.h"
+#include "app/CKOLMApp.h"
+#include "app/CKOLMView.h"
+#include "app/CMainFrame.h"
+#include "platform/Language.h"
+#include "platform/ScriptedMessageBox.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/ResourceModule.h"
+#include "resources/CommandIds.h"
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
+        frame = app.GetMainWnd();
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        UseProgramResources();
+    }
+    ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
+    ScriptedMessageBox boxes;
+    CKOLMApp app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, ToolBarHoldsTheButtonsInOrder)
+{
+    QToolBar* toolBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar128"));
+    ASSERT_NE(toolBar, nullptr);
+    std::vector<UINT> ids;
+    for (QAction* a : toolBar->actions())
+        ids.push_back(a->isSeparator() ? 0 : a->data().toUInt());
+    const std::vector<UINT> expected = {57601, 57604, 32771, 32772, 32790, 32811, 0, 32784, 32785, 32786, 0,
+                                        32787, 32814, 0, 32773, 32774, 0, 57607, 57609, 0, 57664};
+    EXPECT_EQ(ids, expected);
+    for (QAction* a : toolBar->actions()) {
+        if (!a->isSeparator()) {
+            EXPECT_FALSE(a->icon().isNull()) << a->data().toUInt();
+        }
+    }
+    EXPECT_EQ(toolBar->iconSize(), QSize(32, 32));
+    EXPECT_NE(frame->findChild<QToolBar*>(QStringLiteral("DialogBar103")), nullptr);
+}
+
+TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
+{
+    std::atomic<int> done{0};
+    std::thread worker([&] {
+        SendStatusText(u"Listening");
+        done = 1;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(frame->GetStatusPane(1)->text(), "Listening");
+    EXPECT_EQ(frame->m_statusText, CString(u"Listening"));
+    const QRegularExpression clock(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(clock.match(frame->GetStatusPane(5)->text()).hasMatch()) << frame->GetStatusPane(5)->text().toStdString();
+    EXPECT_EQ(frame->GetStatusPane(0)->text(), QString::fromUtf8("就绪"));
+}
+
+TEST_F(MainFrameTest, AcceleratorsActOnTheView)
+{
+    QStringList keys;
+    for (QShortcut* s : frame->GetActiveView()->findChildren<QShortcut*>())
+        keys << s->key().toString();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"Ctrl+M", "Ctrl+O", "Ctrl+P", "Ctrl+S", "Ctrl+V", "Space"}));
+}
+
+TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabledAboutAndExitAreNot)
+{
+    frame->Commands().UpdateAll();
+    EXPECT_TRUE(frame->Commands().Action(ID_APP_ABOUT)->isEnabled());
+    EXPECT_TRUE(frame->Commands().Action(ID_APP_EXIT)->isEnabled());
+    EXPECT_FALSE(frame->Commands().Action(ID_WINDOW_TCM)->isEnabled());
+}
+
+// With KOLM_SCREENSHOT_DIR set, the main window is saved as a picture for a look by eye.
+TEST_F(MainFrameTest, Screenshot)
+{
+    const char* dir = std::getenv("KOLM_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "KOLM_SCREENSHOT_DIR not set";
+    frame->resize(1280, 800);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->grab().save(QString::fromUtf8(dir) + "/mainframe_zh.png"));
+}
+
+} // namespace
