@@ -1,0 +1,46 @@
+#include "link/MeterExchange.h"
+
+namespace {
+
+constexpr DWORD kQueueBytes2400 = 40960;
+
+// The reply is read with one call: it ends at the reply length or the time-outs.
+int WriteAndRead(SerialPort& port, const BYTE* request, int requestLength, BYTE* reply, int replyLength)
+{
+    if (port.Write(request, static_cast<size_t>(requestLength)) != requestLength)
+        return -2;
+    return port.Read(reply, static_cast<size_t>(replyLength)) == replyLength ? 0 : -3;
+}
+
+}  // namespace
+
+int MeterExchange9600(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
+                      SerialParity parity)
+{
+    SerialPort port;
+    if (!port.Open(portName, 9600, parity))
+        return -1;
+    if (port.Write(request, static_cast<size_t>(requestLength)) != requestLength)
+        return -2;
+    port.SetTimeouts({1000, 5, 1000});
+    return port.Read(reply, static_cast<size_t>(replyLength)) == replyLength ? 0 : -3;
+}
+
+int MeterExchange2400(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
+                      SerialParity parity)
+{
+    SerialPort port;
+    if (!port.Open(portName, 2400, parity))
+        return -1;
+    if (!port.SetTimeouts({2000, 2, 3000}))
+        return -4;
+    if (!port.SetQueueSizes(kQueueBytes2400, kQueueBytes2400))
+        return -5;
+    return WriteAndRead(port, request, requestLength, reply, replyLength);
+}
+
+int WakeMeter(const CString& portName, BYTE address)
+{
+    BYTE answer = 0;
+    return MeterExchange2400(portName, &address, 1, &answer, 1, SerialParity::Mark);
+}

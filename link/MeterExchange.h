@@ -1,0 +1,16 @@
+#pragma once
+// One request and one fixed-length reply with an external meter or power
+// supply, on a port opened for this exchange alone.
+// Results: 0; -1 port not opened; -2 write failed; -3 reply shorter than asked;
+// at 2400 baud also -4 time-outs not set and -5 queues not set.
+
+#include "platform/CString.h"
+#include "platform/SerialPort.h"
+#include "platform/WinTypes.h"
+
+int MeterExchange9600(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
+                      SerialParity parity);
+int MeterExchange2400(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
+                      SerialParity parity);
+// Sends a bus address with the ninth bit set and takes the one-byte answer, whatever it is.
+int WakeMeter(const CString& portName, BYTE address);

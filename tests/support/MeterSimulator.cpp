@@ -1,0 +1,77 @@
+#include "tests/support/MeterSimulator.h"
+
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+constexpr auto kQuiet = std::chrono::milliseconds(100);
+}
+
+MeterSimulator::MeterSimulator()
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+MeterSimulator::~MeterSimulator()
+{
+    m_stop = 1;
+    m_thread.join();
+}
+
+void MeterSimulator::Answer(const Bytes& request, const Bytes& reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_script[request] = reply;
+}
+
+std::vector<MeterSimulator::Bytes> MeterSimulator::Requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void MeterSimulator::Run()
+{
+    Bytes input;
+    auto lastByte = std::chrono::steady_clock::now();
+    while (!m_stop) {
+        pollfd p{m_pty.MasterFd(), POLLIN, 0};
+        if (::poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
+            uint8_t buf[256];
+            const ssize_t n = ::read(m_pty.MasterFd(), buf, sizeof buf);
+            if (n > 0) {
+                input.insert(input.end(), buf, buf + n);
+                lastByte = std::chrono::steady_clock::now();
+            }
+        }
+        if (input.empty())
+            continue;
+        Bytes reply;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto match = m_script.find(input);
+            if (match == m_script.end()) {
+                if (std::chrono::steady_clock::now() - lastByte > kQuiet) {
+                    m_requests.push_back(input);
+                    input.clear();
+                }
+                continue;
+            }
+            m_requests.push_back(input);
+            reply = match->second;
+        }
+        input.clear();
+        size_t sent = 0;
+        for (int stalls = 0; sent < reply.size() && stalls < 500 && !m_stop;) {
+            const ssize_t w = ::write(m_pty.MasterFd(), reply.data() + sent, reply.size() - sent);
+            if (w > 0) {
+                sent += static_cast<size_t>(w);
+            } else {
+                ++stalls;
+                pollfd out{m_pty.MasterFd(), POLLOUT, 0};
+                ::poll(&out, 1, 10);
+            }
+        }
+    }
+}

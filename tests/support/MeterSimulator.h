@@ -1,0 +1,43 @@
+#pragma once
+// An external meter or power supply on the other end of a pseudo-terminal.
+// It answers scripted requests: whenever the bytes received since the last
+// answer equal a known request, it sends that request's reply. A pseudo-
+// terminal carries no parity bit, so address bytes look like any other byte.
+
+#include "tests/support/PtyPair.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class MeterSimulator {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    MeterSimulator();
+    ~MeterSimulator();
+    MeterSimulator(const MeterSimulator&) = delete;
+    MeterSimulator& operator=(const MeterSimulator&) = delete;
+
+    const std::string& Path() const { return m_pty.SlavePath(); }
+
+    // Whenever `request` arrives, `reply` is sent (an empty reply: silence).
+    void Answer(const Bytes& request, const Bytes& reply);
+    // Requests received, in order; bytes that matched no request are listed as
+    // they came once the line has been quiet for a moment.
+    std::vector<Bytes> Requests() const;
+
+private:
+    void Run();
+
+    PtyPair m_pty;
+    mutable std::mutex m_mutex;
+    std::map<Bytes, Bytes> m_script;
+    std::vector<Bytes> m_requests;
+    std::atomic<int> m_stop{0};
+    std::thread m_thread;
+};
