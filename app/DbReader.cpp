@@ -20,6 +20,7 @@ int DbReader::Open(DbConnection& connection, const CString& sql)
     sqlite3* db = connection.Handle();
     if (db == nullptr)
         return 0;
+    Close();  // a query still held would otherwise be lost unfinalized
     std::string text = CStringToUtf8(sql);
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt, nullptr);
