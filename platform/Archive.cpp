@@ -49,15 +49,15 @@ void CArchive::Flush()
         std::vector<std::uint8_t> pending;
         pending.swap(m_buffer);
         m_file->Write(pending.data(), UINT(pending.size()));
+    } else if (m_mode == load && m_bufferPos < m_buffer.size()) {
+        // Give back what was read ahead, so the file stands right after the
+        // last byte the archive handed out.
+        m_file->Seek(-std::int64_t(m_buffer.size() - m_bufferPos), CFile::current);
+        m_buffer.clear();
+        m_bufferPos = 0;
     }
 }
 
-void CArchive::Close()
-{
-    Flush();
-    m_buffer.clear();
-    m_bufferPos = 0;
-}
 
 void CArchive::WriteBytes(const void* buffer, std::size_t count)
 {

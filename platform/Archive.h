@@ -37,8 +37,10 @@ public:
     bool IsStoring() const { return m_mode == store; }
     bool IsLoading() const { return m_mode == load; }
     CFile* GetFile() const { return m_file; }
+    // Storing: writes the buffered bytes. Loading: moves the file back to the
+    // first byte not yet read through the archive.
     void Flush();
-    void Close();
+    void Close() { Flush(); }
 
     // Raw blocks: Read returns the bytes read, fewer only at the end.
     UINT Read(void* buffer, UINT count);

@@ -157,6 +157,16 @@ TEST(ArchiveTest, FileRoundTrip)
         EXPECT_EQ(d, 42u);
         EXPECT_THROW(ar >> d, CArchiveException);
     }
+    {
+        // Closing a loading archive leaves the file right after what it handed out.
+        CFile file;
+        ASSERT_TRUE(file.Open(name, CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        float f;
+        ar >> f;
+        ar.Close();
+        EXPECT_EQ(file.GetPosition(), 4u);
+    }
     std::filesystem::remove(path);
     CFile missing;
     EXPECT_FALSE(missing.Open(name, CFile::modeRead));
