@@ -103,6 +103,7 @@ void CKOLMDoc::ClearTestLists()
 
 CString CKOLMDoc::GetDatabasePath() const
 {
+    std::lock_guard lock(m_mutex);
     return m_database.GetDatabasePath();
 }
 

@@ -81,6 +81,6 @@ public:
     int m_dataType = -1;  // instrument type of the records held; -1 when none
 
 private:
-    std::recursive_mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     TestDatabase m_database;
 };

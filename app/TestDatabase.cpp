@@ -197,8 +197,10 @@ int TestDatabase::OpenTempDatabase()
     CloseConnection();
     m_dbPath = m_profilesFolder + CString(u"KOLM_tmp.db");
     if (FileExists(m_dbPath)) {
+        // Rows count, not only the ids that can be listed: a row is a test.
         std::vector<int> ids;
-        if (!LoadTestIds(ids)) {
+        int rows = 0;
+        if (!LoadTestIds(ids) || !CountTestRecords(rows)) {
             // Tests may still be in it: keep the file under another name.
             const CString stem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
             if (RenameAside(stem))
@@ -207,7 +209,7 @@ int TestDatabase::OpenTempDatabase()
                 WriteLog(3, u"working database unreadable and could not be renamed: %s", m_dbPath);
             if (FileExists(m_dbPath))
                 return 0;
-        } else if (!ids.empty()) {
+        } else if (rows > 0) {
             g_transmittanceOption = 0;
             g_reflectanceOption = 1;
             g_sampleModeOption = 1;

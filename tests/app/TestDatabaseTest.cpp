@@ -511,6 +511,20 @@ TEST_F(TestDatabaseTest, HostileRowsAreRefused)
     EXPECT_EQ(1200, r.WaveEnd);
 }
 
+TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd) values(0, 380, 780)");
+    }
+    boxes.Answer(IDYES);
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    EXPECT_EQ(1, boxes.Count());
+    RawSqlite raw(DbFile());
+    EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
+}
+
 TEST_F(TestDatabaseTest, OpenDatabaseFileOnlyAcceptsTestDatabases)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
