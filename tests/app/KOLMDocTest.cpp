@@ -103,19 +103,15 @@ TEST_F(KOLMDocTest, ConstructionReadsTheSettingsFileAndCopiesTheMark)
 
 TEST_F(KOLMDocTest, RestartAsksAndKeepsOrEmptiesTheStoredTests)
 {
+    {
+        CKOLMDoc first;
+        StoreTests(first, 3);
+        std::filesystem::copy_file(WorkingFile(), folder.File("last.db"));
+    }
     for (int answer : {IDYES, IDNO}) {
         SCOPED_TRACE(answer);
-        {
-            auto first = std::make_unique<CKOLMDoc>();
-            first->ClearDatabase();
-            StoreTests(*first, 3);
-            // A program killed or restarted does not run the destructor.
-            first->OpenDatabaseFile(folder.Path("none.db"));
-            std::filesystem::copy_file(WorkingFile(), folder.File("saved.db"),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        // The destructor archived the file; put it back as after a crash.
-        std::filesystem::copy_file(folder.File("saved.db"), WorkingFile(),
+        // The working file as a program that did not end normally left it.
+        std::filesystem::copy_file(folder.File("last.db"), WorkingFile(),
                                    std::filesystem::copy_options::overwrite_existing);
         const int asked = boxes.Count();
         boxes.Answer(answer);
