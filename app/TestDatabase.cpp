@@ -31,6 +31,7 @@ const CString kDeleteTransaction = u"deletedata";
 // The spectrum holds 901 values from WaveStart on; a stored range that does
 // not fit it, or is not a plausible wavelength range, is refused.
 constexpr int kMaxWavelength = 10000;
+constexpr int kMaxValueBytes = 1 << 20;
 
 bool ValidWaveRange(int start, int end)
 {
@@ -112,6 +113,9 @@ int TestDatabase::ConnectIfClosed()
     // loses no acknowledged test; skipping the flush to the disk keeps a
     // stored test within a millisecond instead of several flushes' time.
     m_dbConn.ExecuteSql(u"pragma synchronous=OFF");
+    // A test row is a few kilobytes; a file from elsewhere holding far larger
+    // values is refused on reading rather than loaded into memory.
+    sqlite3_limit(m_dbConn.Handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     return 1;
 }
 

@@ -492,16 +492,19 @@ TEST_F(TestDatabaseTest, HostileRowsAreRefused)
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(5, 300, 1200, 5)");
         raw.Exec("create table kolm_test_extra(ID, Name, Value)");
         raw.Exec("insert into kolm_test_extra values(5, 'Lx', 99), (5, 'ID', 99), (5, 'Lux3', 3)");
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Remark) values(6, 380, 780, "
+                 "printf('%.*c', 2000000, 'x'))");
     }
     // An id below 1 cannot be addressed, so it is not offered.
-    EXPECT_EQ((std::vector<int>{2, 3, 4, 5}), Ids());
-    for (int id : {2, 3, 4}) {
+    EXPECT_EQ((std::vector<int>{2, 3, 4, 5, 6}), Ids());
+    for (int id : {2, 3, 4, 6}) {
         CSpectDataInfo r;
         EXPECT_EQ(0, db.LoadTestRecords(id, r)) << id;
         EXPECT_EQ(0.0f, r.Lx);
         EXPECT_EQ(0, r.HasData);
     }
     EXPECT_TRUE(folder.LogContains("record 2 refused: wavelength range 380-2000"));
+    EXPECT_TRUE(folder.LogContains("string or blob too big"));
     // Side rows only fill fields that have no column.
     CSpectDataInfo r;
     ASSERT_EQ(1, db.LoadTestRecords(5, r));
