@@ -52,13 +52,16 @@ public:
     // Restores the working database after asking (when it holds tests), or
     // creates it empty. 1 when it is ready.
     int OpenTempDatabase();
-    // 0 when stored (the record's ID is then its new id), else the failing step.
+    // 0 when stored (the record's ID is then its new id), else the failing
+    // step; a record not stored gets ID 0.
     int InsertTestRecord(CSpectDataInfo& record);
     // 1 when stored; `dataType` then becomes the record's type code.
     int SaveCurrentTest(CSpectDataInfo& record, int& dataType);
     // Loads the row `id` (id < 1: the smallest id) into the record in place.
+    // A row with an impossible wavelength range or oversized values is refused.
     int LoadTestRecords(int id, CSpectDataInfo& record);
-    // Appends the ids of all rows in ascending order.
+    // Appends the ids of all rows in ascending order; ids below 1 (only a
+    // foreign file has them) cannot be addressed and are left out.
     int LoadTestIds(std::vector<int>& ids);
     int GetMaxTestId(int& out);
     // 1 and `count` rows, or 0 when the table cannot be read.
