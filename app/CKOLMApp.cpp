@@ -1,5 +1,7 @@
 #include "CKOLMApp.h"
 
+#include <QScreen>
+
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "LanguageChoice.h"
@@ -71,6 +73,9 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         m_pMainWnd.reset();
         return FALSE;
     }
+    // Without a window manager a maximise request does nothing: start at the screen's full size.
+    if (QScreen* screen = m_pMainWnd->screen())
+        m_pMainWnd->setGeometry(screen->availableGeometry());
     m_pMainWnd->showMaximized();
     return TRUE;
 }

@@ -53,7 +53,7 @@ CMyDlgBar::CMyDlgBar(QWidget* parent) : QWidget(parent)
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
-    m_progress->setFixedWidth(180);
+    m_progress->setFixedWidth(140);
     SetControlId(m_progress, IDC_TEST_PROGRESS);
     auto* label = new QLabel(this);
     SetControlId(label, IDC_INTEGRATION_LABEL);
