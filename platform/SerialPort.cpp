@@ -83,8 +83,10 @@ bool SerialPort::Open(const CString& name, DWORD baud, SerialParity parity)
     m_parity = parity;
     m_timeouts = {};
     if (!Apply()) {
+        // The device exists but refused the settings: closed again, not a failed open.
         ::close(m_fd);
         m_fd = -1;
+        m_state = State::None;
         return false;
     }
     tcflush(m_fd, TCIOFLUSH);

@@ -84,7 +84,7 @@ TEST_F(SerialTest, OpenStates)
 
     // A rate the port cannot take is refused after the device opened: closed, not invalid.
     EXPECT_EQ(serial.Open(Name(), 12345, port), 0);
-    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.GetState(), SerialPort::State::None);
 }
 
 TEST_F(SerialTest, NineBitWakeLeavesSpaceParityWhetherOrNotTheMeterAcknowledged)
