@@ -50,7 +50,9 @@ void ExpectSameRecord(const CSpectDataInfo& a, const CSpectDataInfo& b)
 }
 
 // A record as the decoder makes it: every float of the reply a distinct value.
-CSpectDataInfo DecodedRecord(const char* model, int ver, std::size_t end, int points)
+// The reply itself goes to `replyOut` when given.
+CSpectDataInfo DecodedRecord(const char* model, int ver, std::size_t end, int points,
+                             std::vector<BYTE>* replyOut = nullptr)
 {
     ReplyBytes reply(model, ver, end);
     for (std::size_t offset = 36; offset + 4 <= end - 8; offset += 4)
@@ -60,6 +62,8 @@ CSpectDataInfo DecodedRecord(const char* model, int ver, std::size_t end, int po
     reply.Float(end - 8, 380.0f).Float(end - 4, 380.0f + points - 1);
     CSpectDataInfo record;
     EXPECT_TRUE(DecodeMeasurement(reply.bytes(), record, &FixedClock));
+    if (replyOut)
+        *replyOut = reply.bytes();
     return record;
 }
 
@@ -189,9 +193,20 @@ TEST(TestFile, RoundTripKeepsEveryValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.ver));
-        CSpectDataInfo saved = DecodedRecord(c.model, c.ver, c.replyEnd, c.points);
+        std::vector<BYTE> reply;
+        CSpectDataInfo saved = DecodedRecord(c.model, c.ver, c.replyEnd, c.points, &reply);
         std::vector<BYTE> file = Store(saved);
         EXPECT_EQ(file.size(), c.replyEnd);
+        // From firmware 1201 on the body holds every value of the reply's kind
+        // part at the reply offset less 36 (the file's 36 header bytes make up
+        // the difference), except the integration time, kept in milliseconds.
+        const std::size_t integTimeAt = c.replyEnd - 8 - 4 * c.points - 20 - 16;
+        if (c.ver > 1200 && file.size() == reply.size()) {
+            for (std::size_t i = 36; i < file.size(); ++i)
+                if (i < integTimeAt || i >= integTimeAt + 4) {
+                    ASSERT_EQ(file[i], reply[i]) << "byte " << i;
+                }
+        }
 
         CSpectDataInfo loaded;
         Load(file, loaded);
