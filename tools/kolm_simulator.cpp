@@ -52,7 +52,7 @@ int main(int argc, char** argv)
 {
     SimInstrument instrument;
     instrument.sampleTimeMs = 300;
-    instrument.measurementBody = DemoMeasurementBody();
+    instrument.measurementSource = [sequence = 0]() mutable { return DemoMeasurementBody(sequence++); };
     std::string link;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +75,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             instrument.measurementBody.assign(std::istreambuf_iterator<char>(file), {});
+            instrument.measurementSource = nullptr;
         } else if (!ParseNumber(argv[i + 1], number) || number < 0) {
             return Usage();
         } else if (arg == "--serial") {

@@ -27,7 +27,7 @@ double Planck(double nm, double kelvin)
 
 }  // namespace
 
-std::vector<uint8_t> DemoMeasurementBody()
+std::vector<uint8_t> DemoMeasurementBody(int sequence)
 {
     constexpr int kPoints = 901;
     constexpr size_t kSpectrumAt = 240;
@@ -36,13 +36,16 @@ std::vector<uint8_t> DemoMeasurementBody()
     body[10] = 1220 & 0xFF;
     body[11] = 1220 >> 8;
 
+    const float drift = static_cast<float>((sequence * 7 + 5) % 11 - 5);
+    const float lux = 512.3f + 1.7f * drift;
+    const float cct = 3985.0f + 6.0f * drift;
     const struct {
         size_t at;
         float value;
     } values[] = {
-        {36, 512.3f},     // illuminance, lx
-        {40, 47.6f},      // foot-candles
-        {44, 3985.0f},    // CCT
+        {36, lux},               // illuminance, lx
+        {40, lux / 10.764f},     // foot-candles
+        {44, cct},               // CCT
         {48, 0.0012f},    // Duv
         {52, 0.3818f},    // x
         {56, 0.3797f},    // y
@@ -75,10 +78,11 @@ std::vector<uint8_t> DemoMeasurementBody()
     PutText(body, 220, date);
     PutText(body, 231, time);
 
-    const double peak = Planck(1e9 * 2.8977719e-3 / 3985.0, 3985.0);
+    const double peak = Planck(1e9 * 2.8977719e-3 / cct, cct);
+    const double scale = 0.012 * lux / 512.3;
     for (int i = 0; i < kPoints; ++i) {
         const double nm = 380.0 + i;
-        PutFloat(body, kSpectrumAt + 4 * static_cast<size_t>(i), static_cast<float>(0.012 * Planck(nm, 3985.0) / peak));
+        PutFloat(body, kSpectrumAt + 4 * static_cast<size_t>(i), static_cast<float>(scale * Planck(nm, cct) / peak));
     }
     PutFloat(body, kSpectrumAt + kPoints * 4, 380.0f);
     PutFloat(body, kSpectrumAt + kPoints * 4 + 4, 1280.0f);

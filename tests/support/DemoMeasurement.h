@@ -5,5 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// Model "VENK-470", firmware 1220, 901 spectrum points from 380 nm.
-std::vector<uint8_t> DemoMeasurementBody();
+// Model "VENK-470", firmware 1220, 901 spectrum points from 380 nm, stamped
+// with the local time. Successive sequence numbers vary the lamp a little, so
+// a continuous test shows changing values.
+std::vector<uint8_t> DemoMeasurementBody(int sequence = 0);

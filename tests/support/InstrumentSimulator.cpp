@@ -70,6 +70,8 @@ int LegacyRequestLength(const Bytes& in)
 
 Bytes MeasurementBody(const SimInstrument& s)
 {
+    if (s.measurementSource)
+        return s.measurementSource();
     if (!s.measurementBody.empty())
         return s.measurementBody;
     Bytes body;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,15 @@ struct SimInstrument {
     uint8_t autoIntegration = 0;  // 1: automatic integration on
 
     std::vector<uint8_t> measurementBody;  // empty: a 36-byte header of model and firmware, then zeros
+    std::function<std::vector<uint8_t>()> measurementSource;  // when set, asked for each measurement instead
     std::vector<uint8_t> flickerWave = std::vector<uint8_t>(800);
-    std::array<uint8_t, 60> sysData{};
+    // Wavelength limits 380.0 and 780.0 nm at 18..21 and 38..41.
+    std::array<uint8_t, 60> sysData{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00,
+                                    0xBE, 0x43, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00,
+                                    0x43, 0x44};
     std::array<uint8_t, 196> correctData{};
-    std::vector<uint8_t> testSetting = std::vector<uint8_t>(17);  // block without echo bytes
+    // Block without echo bytes: 5000 ms automatic limit, one spectrum per test, 380 to 780 nm.
+    std::vector<uint8_t> testSetting = {0, 0, 0, 0, 0, 0, 0, 0x88, 0x13, 0x01, 0, 0, 0, 0x7C, 0x01, 0x0C, 0x03};
     int16_t calibrationCct = 0;
     int32_t calibrationIlluminance = 0;
     uint8_t flickTestMode = 0;
