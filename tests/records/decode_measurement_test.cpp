@@ -144,7 +144,7 @@ TEST(DecodeMeasurement, PlacesEveryFieldAtItsOffsetAndNeedsTheWholeLayout)
         EXPECT_EQ(record.Spect1nmData[c.points - 1], 2.5f);
         EXPECT_EQ(record.WaveStart, 380);
         EXPECT_EQ(record.WaveEnd, 1280);
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 24; ++i) {
             EXPECT_EQ(record.HeaderBytes[i], 0xA0 + 12 + i);
         }
 
