@@ -11,7 +11,7 @@ PtyPair::PtyPair()
     try {
         Open();
     } catch (...) {
-        this->~PtyPair();
+        CloseAll();
         throw;
     }
 }
@@ -37,6 +37,11 @@ void PtyPair::Open()
 }
 
 PtyPair::~PtyPair()
+{
+    CloseAll();
+}
+
+void PtyPair::CloseAll()
 {
     if (m_slave >= 0)
         ::close(m_slave);

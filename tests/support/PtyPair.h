@@ -16,6 +16,7 @@ public:
 
 private:
     void Open();
+    void CloseAll();
 
     int m_master = -1;
     // Held open so the master never sees a hang-up between the link's
