@@ -4,7 +4,9 @@
 //                  [--legacy-only | --framed-only] [--sample-ms N]
 //                  [--body FILE] [--link PATH]
 // The first line written is the device path; --link also makes PATH a
-// symbolic link to it. Start the program with KOLM_SERIAL_PORTS set to that path.
+// symbolic link to it. Start the program with KOLM_SERIAL_PORTS set to that path
+// (and KOLM_SERIAL_SCAN=0 to leave the machine's own serial ports alone).
+// SIGUSR1 presses the instrument's key for a single test, SIGUSR2 for a continuous one.
 
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
@@ -23,10 +25,16 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_keyPressed = 0;
 
 void OnSignal(int)
 {
     g_stop = 1;
+}
+
+void OnKey(int signal)
+{
+    g_keyPressed = signal == SIGUSR1 ? 1 : 2;
 }
 
 bool ParseNumber(const char* text, long& out)
@@ -97,6 +105,8 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    std::signal(SIGUSR1, OnKey);
+    std::signal(SIGUSR2, OnKey);
     InstrumentSimulator simulator(instrument);
     if (!link.empty()) {
         ::unlink(link.c_str());
@@ -106,8 +116,13 @@ int main(int argc, char** argv)
         }
     }
     std::cout << simulator.Path() << std::endl;
-    while (!g_stop)
+    while (!g_stop) {
+        if (const int mode = g_keyPressed; mode != 0) {
+            g_keyPressed = 0;
+            simulator.Configure([mode](SimInstrument& s) { s.trigger = mode; });
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (!link.empty())
         ::unlink(link.c_str());
     return 0;
