@@ -49,6 +49,11 @@ TEST(ResampleTo5nm, TriangularBandsOverTheMeasuredRange)
              return r;
          },
          {{385, 0.6f}}, 0.0f},
+        // The band sums round to single precision after the fourth and the
+        // seventh term and at the end, with the terms in between in double:
+        // summing all in double gives 13.500001 here, all in single 1.5000002 below.
+        {"flat 2.7", [] { return Flat(380, 780, 2.7f); }, {}, 13.5f},
+        {"flat 0.3", [] { return Flat(380, 780, 0.3f); }, {{380, 1.5f}, {780, 1.5f}}, 1.50000012f},
         {"range above 780", [] { return Flat(800, 1100, 1.0f); }, {}, 0.0f},
         {"range wider than the arrays",
          [] { return Flat(-600, 2000, 1.0f); },
