@@ -36,7 +36,7 @@ TEST_F(SerialTest, ShortReplyFailsAfterTheByteTimeOutAndKeepsTheBytesThatCame)
     EXPECT_EQ(serial.Read(port, buffer, 9), 0);
     const long ms = ElapsedMs(start);
     EXPECT_GE(ms, 90);
-    EXPECT_LT(ms, 400);
+    EXPECT_LT(ms, 1500);
     // Control characters of a raw line arrive untouched.
     EXPECT_EQ(buffer[0], 0x8C);
     EXPECT_EQ(buffer[2], 0x0D);

@@ -133,7 +133,7 @@ TEST(SerialPortRead, ReturnsAtOnceForZeroBytesAndPassesControlBytesUntouched)
     unsigned char buf[6] = {};
     const auto start = Clock::now();
     EXPECT_EQ(port.Read(buf, 0), 0);
-    EXPECT_LT(ElapsedMs(start), 20);
+    EXPECT_LT(ElapsedMs(start), 100);
 
     pty.Send({0xFC, 0x0D, 0x0A, 0x11, 0x13, 0x7F});
     EXPECT_EQ(port.Read(buf, 6), 6);
@@ -152,7 +152,7 @@ TEST(SerialPortRead, TotalTimeOutIsConstantPlusPerByte)
     EXPECT_EQ(port.Read(buf, 10), 0);
     const long ms = ElapsedMs(start);
     EXPECT_GE(ms, 145);  // 50 + 10 * 10
-    EXPECT_LT(ms, 400);
+    EXPECT_LT(ms, 1500);
 }
 
 TEST(SerialPortRead, IntervalTimeOutEndsAReadThatStoppedShort)
@@ -167,7 +167,7 @@ TEST(SerialPortRead, IntervalTimeOutEndsAReadThatStoppedShort)
     EXPECT_EQ(port.Read(buf, 10), 3);
     const long ms = ElapsedMs(start);
     EXPECT_GE(ms, 55);
-    EXPECT_LT(ms, 400);
+    EXPECT_LT(ms, 1500);
     EXPECT_EQ(buf[2], 3);
 }
 

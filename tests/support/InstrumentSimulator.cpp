@@ -152,6 +152,17 @@ bool InstrumentSimulator::WaitForRequests(size_t n, int timeoutMs) const
     }
 }
 
+bool InstrumentSimulator::WaitForReplies(size_t n, int timeoutMs) const
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_repliesSent < n) {
+        if (Clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 std::vector<uint8_t> InstrumentSimulator::Frame(uint8_t command, const std::vector<uint8_t>& payload)
 {
     Bytes f{kStart, static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size()), command};
@@ -497,4 +508,6 @@ void InstrumentSimulator::Send(std::vector<uint8_t> reply, bool framed)
             ::poll(&p, 1, 10);
         }
     }
+    if (sent == reply.size())
+        ++m_repliesSent;
 }

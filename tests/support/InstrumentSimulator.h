@@ -39,6 +39,8 @@ public:
     void ClearRequests();
     // Waits until at least n requests were received; false on time-out.
     bool WaitForRequests(size_t n, int timeoutMs) const;
+    // Waits until at least n replies have been written out in full.
+    bool WaitForReplies(size_t n, int timeoutMs) const;
 
     // Bytes of a framed reply for the command with this payload.
     static std::vector<uint8_t> Frame(uint8_t command, const std::vector<uint8_t>& payload);
@@ -61,6 +63,7 @@ private:
     std::vector<uint8_t> m_input;  // simulator thread only
     std::vector<uint8_t> m_blockTransfer;  // legacy block frames collected so far
     std::chrono::steady_clock::time_point m_sampleStart;
+    std::atomic<size_t> m_repliesSent{0};
     std::atomic<int> m_stop{0};
     std::thread m_thread;
 };
