@@ -50,7 +50,7 @@ protected:
 
 class DialogDataExchangeTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureQtApp(); }
+    QtAppInstance qt;
     ScriptedMessageBox boxes;
     TestDialog dlg;
 };

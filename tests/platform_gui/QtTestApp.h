@@ -10,3 +10,8 @@ inline QApplication* EnsureQtApp()
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }
+
+// As a fixture's first member: the application exists before widget members are built.
+struct QtAppInstance {
+    QtAppInstance() { EnsureQtApp(); }
+};
