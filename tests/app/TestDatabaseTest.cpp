@@ -183,8 +183,9 @@ TEST_F(TestDatabaseTest, EveryStoredFieldRoundTrips)
     CSpectDataInfo loaded;
     ASSERT_EQ(1, db.LoadTestRecords(original.ID, loaded));
     for (const RecordField& field : RecordFields()) {
-        if (StoredByTheDatabase(field))
+        if (StoredByTheDatabase(field)) {
             EXPECT_TRUE(FieldEquals(field, original, loaded)) << field.name;
+        }
     }
     EXPECT_EQ(600, loaded.TypeCode);
     EXPECT_EQ(600, g_instrumentType.load());
