@@ -6,6 +6,7 @@
 #include "link/WireBytes.h"
 #include "records/RecordGlobals.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -228,12 +229,11 @@ int CMeterLink::WriteCorrectDataFramed(const CorrectData& data)
 int CMeterLink::ReadTestSettingRawFramed(BYTE* block)
 {
     std::vector<BYTE> reply;
-    const int r = FramedCommand(CMD_READ_TEST_SETTING, nullptr, 0, 100, reply, 0, TestSetting::kBlockSize);
+    const int r = FramedCommand(CMD_READ_TEST_SETTING, nullptr, 0, 100, reply);
     if (r == 0) {
-        // Only the payload: the positions after it read as zero.
+        // Only the payload, as much as the block holds: the positions after it read as zero.
         std::memset(block, 0, TestSetting::kBlockSize);
-        if (!reply.empty())
-            std::memcpy(block, reply.data(), reply.size());
+        std::copy_n(reply.begin(), std::min(reply.size(), TestSetting::kBlockSize), block);
     }
     return r;
 }
