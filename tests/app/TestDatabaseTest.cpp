@@ -470,6 +470,17 @@ TEST_F(TestDatabaseTest, InsertWithoutADatabaseFailsAtPrepare)
     EXPECT_EQ(-1, dataType);
 }
 
+TEST_F(TestDatabaseTest, InsertWithoutAFolderFailsAtConnect)
+{
+    TestDatabase nowhere(folder.Folder() + CString(u"missing/profiles/"));
+    CSpectDataInfo r;
+    r.ID = 3;
+    EXPECT_EQ(TestDatabase::kInsertConnect, nowhere.InsertTestRecord(r));
+    EXPECT_EQ(0, r.ID);
+    EXPECT_TRUE(folder.LogContains("open db fail! 14 path: "));
+    EXPECT_TRUE(folder.LogContains("Execute m_dbConn.Connect failed!\n"));
+}
+
 TEST_F(TestDatabaseTest, SaveCurrentTestSetsTheDataType)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
