@@ -345,7 +345,10 @@ TEST_F(FramedProtocol, FaultyRepliesFail)
     EXPECT_EQ(link.ReadTestState(ready, trigger), -1);
     sim.QueueReply({0xFC, 0x00, 0x00, 0x01, 0x01});
     EXPECT_EQ(link.SetIntegrationTime(1.0f), -1) << "no acceptance byte";
-    // Test settings longer than the caller's block fill the block and no more.
+}
+
+TEST_F(FramedProtocol, LongTestSettingsFillTheBlockAndNoMore)
+{
     BYTE block[101];
     block[100] = 0x77;
     sim.QueueReply(FrameOf(0x2A, Bytes(101, 0x01)));
