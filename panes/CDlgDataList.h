@@ -1,0 +1,71 @@
+#pragma once
+// The data-list pane: one row per test the document holds, with its number, in
+// bar-code mode the bar code, the kind's values and a hidden running ID. The
+// box in column 0 marks the tests the rest of the program works on; the
+// operator may reorder every column but the first, and the order is kept in
+// section DATANAME of "kolm.cfg". The public operations may be called from any
+// thread; they run on the UI thread.
+#include <vector>
+
+#include "CScrollDialog.h"
+#include "DataListListener.h"
+#include "platform/gui/XListCtrl.h"
+#include "records/SpectDataInfo.h"
+#include "records/SysSettingInfo.h"
+
+inline constexpr UINT IDD_DATA_LIST = 157;
+inline constexpr UINT IDC_DATA_LIST = 1003;
+
+class CDlgDataList : public CScrollDialog, private XListCtrlNotify {
+    Q_OBJECT
+public:
+    explicit CDlgDataList(QWidget* parent = nullptr);
+    ~CDlgDataList() override;
+
+    void SetListener(DataListListener* listener) { m_listener = listener; }
+
+    // Rebuilds the columns for the current record, drops every row and applies
+    // the stored column order.
+    void InitList();
+    // Appends a row for the current record when it holds a measurement.
+    void AppendTestRow();
+    // Writes the checked rows as CSV (UTF-16LE with byte-order mark, CR LF); 1 when written, else 0.
+    int ExportDataListCsv(const CString& path);
+    // Removes the checked rows and renumbers the rest; IDs stay.
+    void DeleteCheckedRows();
+    // Renames the columns for the record's measurement mode; rows stay.
+    void RetitleColumns(CSpectDataInfo record);
+
+    CXListCtrl* m_list = nullptr;
+    CSpectDataInfo* m_pSpectData = nullptr;
+    CSysSettingInfo* m_pSysSetting = nullptr;
+    std::vector<CString> m_columnNames;
+    std::vector<CString> m_rowFormats;
+    std::vector<CString> m_sectionTitles;
+    std::vector<CString> m_statusRows;
+    std::vector<CString> m_markRows;
+    std::vector<CString> m_electricalRows;
+    std::vector<CString> m_cells;
+    // Rows appended since construction or since the view last reset it.
+    int m_idCounter = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+private:
+    void BuildColumnNames();
+    // The column headers of a record: "No", ("Barcode",) the kind's labels, "ID".
+    void BuildColumnNamesFor(const CSpectDataInfo& record);
+    void LoadColumnOrder();
+    void SaveColumnOrder();
+    bool BarcodeMode() const;
+
+    void OnCheckboxClicked(int row, int column) override;
+    void OnColumnClick(int column) override;
+    void OnItemDoubleClick(int row, int column) override;
+    bool OnHeaderEndDrag(int column, int newPosition) override;
+
+    DataListListener* m_listener = nullptr;
+    bool m_initialised = false;
+};

@@ -1,0 +1,132 @@
+#pragma once
+// Report-style list with check boxes in cells and in column headers, per-cell
+// modified flags, texts and colours, combo-box cells and a movable column order.
+// Box rules: a click on a cell box toggles it, marks the cell modified, tells
+// the owner, then sets the column's header box to checked when every row is
+// checked, else unchecked. A click on a header box toggles it and sets every box
+// of the column to the new state (cells marked modified) before the owner hears
+// of the click. Setting a box from code tells nobody but updates the header box.
+#include <vector>
+
+#include <QTableWidget>
+
+#include "ColorRef.h"
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+// Column formats.
+inline constexpr int LVCFMT_LEFT = 0;
+inline constexpr int LVCFMT_RIGHT = 1;
+inline constexpr int LVCFMT_CENTER = 2;
+
+// Extended styles.
+inline constexpr DWORD LVS_EX_GRIDLINES = 0x1;
+inline constexpr DWORD LVS_EX_TRACKSELECT = 0x8;
+inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x10;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
+inline constexpr DWORD LVS_EX_DOUBLEBUFFER = 0x10000;
+
+// Text or background colour that follows the list's palette.
+inline constexpr COLORREF kXListDefaultColor = 0xFFFFFFFF;
+
+// What the list reports to its owner; all on the UI thread.
+class XListCtrlNotify {
+public:
+    virtual ~XListCtrlNotify() = default;
+    // A cell box was clicked (after the toggle, before the header box follows).
+    virtual void OnCheckboxClicked(int /*row*/, int /*column*/) {}
+    // A combo cell's choice was made (after the cell text was written).
+    virtual void OnComboSelection(int /*row*/, int /*column*/) {}
+    // A header was clicked (after its box, if any, was handled).
+    virtual void OnColumnClick(int /*column*/) {}
+    // A double click; row -1 when it hit no row.
+    virtual void OnItemDoubleClick(int /*row*/, int /*column*/) {}
+    // A header was dropped at a new display position; false puts it back.
+    virtual bool OnHeaderEndDrag(int /*column*/, int /*newPosition*/) { return true; }
+};
+
+class CXListCtrl : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit CXListCtrl(QWidget* parent = nullptr);
+
+    void SetNotify(XListCtrlNotify* notify) { m_notify = notify; }
+
+    DWORD SetExtendedStyle(DWORD style);
+    DWORD GetExtendedStyle() const { return m_extendedStyle; }
+    // Off: no repainting until switched on again.
+    void SetRedraw(BOOL redraw);
+
+    // Columns. InsertColumn returns the new column's index, or -1.
+    int InsertColumn(int column, const CString& heading, int format = LVCFMT_LEFT, int width = 80);
+    BOOL DeleteColumn(int column);
+    int GetColumnCount() const { return columnCount(); }
+    BOOL SetColumnHeading(int column, const CString& heading);
+    CString GetColumnHeading(int column) const;
+    BOOL SetColumnFormat(int column, int format);
+    int GetColumnWidth(int column) const;
+    // Logical column shown at each display position.
+    BOOL SetColumnOrderArray(const std::vector<int>& order);
+    std::vector<int> GetColumnOrderArray() const;
+
+    // Header boxes: 0 no box, 1 unchecked, 2 checked.
+    void SetHeaderCheckedState(int column, int state);
+    int GetHeaderCheckedState(int column) const;
+
+    // Rows. InsertItem returns the new row's index, or -1.
+    int InsertItem(int row, const CString& text, COLORREF textColor = kXListDefaultColor,
+                   COLORREF backColor = kXListDefaultColor);
+    int GetItemCount() const { return rowCount(); }
+    BOOL DeleteItem(int row);
+    BOOL DeleteAllItems();
+    BOOL SetItemText(int row, int column, const CString& text);
+    CString GetItemText(int row, int column) const;
+    BOOL SetItemColors(int row, int column, COLORREF textColor, COLORREF backColor);
+    COLORREF GetItemTextColor(int row, int column) const;
+    COLORREF GetItemBackColor(int row, int column) const;
+    // Selects and focuses one row (any other selection is dropped).
+    void SelectItem(int row);
+    void UpdateSubItem(int row, int column);
+
+    // Cell boxes: -1 no box, 0 unchecked, 1 checked.
+    BOOL SetCheckbox(int row, int column, int state);
+    int GetCheckbox(int row, int column) const;
+    BOOL GetModified(int row, int column) const;
+    void SetModified(int row, int column, BOOL modified);
+    // Set by any change of a box or a combo cell.
+    BOOL GetListModified() const { return m_listModified; }
+    void SetListModified(BOOL modified) { m_listModified = modified; }
+
+    // Combo cells: the choices, drop-down height in lines, initial choice, sorted or not.
+    BOOL SetComboBox(int row, int column, const std::vector<CString>& choices, int dropDownLines, int initialIndex,
+                     BOOL sort);
+    // The chosen index of a combo cell, -1 when none or no combo.
+    int GetComboSelection(int row, int column) const;
+
+    // The operator's actions; the mouse handlers come here, and tests may too.
+    void ClickCheckbox(int row, int column);
+    void ClickHeader(int column);
+    void DoubleClick(int row, int column);
+    // Drags a header to a display position; false when the owner refused.
+    bool DragHeader(int column, int newPosition);
+    void ChooseComboItem(int row, int column, int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QTableWidgetItem* Cell(int row, int column) const;
+    QTableWidgetItem* EnsureCell(int row, int column);
+    void ApplyFormat(QTableWidgetItem* item, int column) const;
+    void SyncHeaderBox(int column);
+    void ShowHeaderBox(int column);
+    void OnSectionMoved(int column, int oldPosition, int newPosition);
+
+    XListCtrlNotify* m_notify = nullptr;
+    DWORD m_extendedStyle = 0;
+    std::vector<int> m_formats;
+    std::vector<int> m_headerStates;
+    BOOL m_listModified = FALSE;
+    bool m_movingBack = false;
+};

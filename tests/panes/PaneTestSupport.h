@@ -1,0 +1,62 @@
+#pragma once
+// One QApplication for the pane tests (offscreen) and a temporary program
+// folder that KOLM_HOME points at while a test runs.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "platform/CString.h"
+
+inline QApplication* EnsureQtApp()
+{
+    static int argc = 1;
+    static char name[] = "panes_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+class TempProgramFolder {
+public:
+    TempProgramFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kolm-panes-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+        setenv("KOLM_HOME", m_path.c_str(), 1);
+    }
+    ~TempProgramFolder()
+    {
+        unsetenv("KOLM_HOME");
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    CString Path(const std::string& name) const { return CString(File(name)); }
+
+    std::vector<unsigned char> Read(const std::string& name) const
+    {
+        std::ifstream in(File(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void Write(const std::string& name, const std::vector<unsigned char>& bytes) const
+    {
+        std::ofstream out(File(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream out(File(name), std::ios::binary);
+        out << text;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
