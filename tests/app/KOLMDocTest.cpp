@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,15 +288,17 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
 {
     CKOLMDoc doc;
     constexpr int kTests = 30;
+    std::atomic<int> done = 0;
     std::thread testThread([&] {
         for (int i = 0; i < kTests; ++i) {
             CSpectDataInfo r = Measurement(600, u"KOLM-630", static_cast<float>(i));
             if (doc.SaveCurrentTest(r))
                 doc.AddTestToLists(r, 0);
         }
+        done = 1;
     });
-    size_t seen = 0;
-    while (seen < kTests) {
+    while (!done) {
+        size_t seen = 0;
         {
             auto lock = doc.Lock();
             seen = doc.m_checkList.size();
@@ -313,6 +315,7 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
     std::vector<int> listed;
     for (auto [id, checked] : doc.m_checkList)
         listed.push_back(id);
+    EXPECT_EQ(static_cast<size_t>(kTests), listed.size());
     EXPECT_EQ(ids, listed);
 }
 
