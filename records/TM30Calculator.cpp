@@ -274,6 +274,11 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
         const double db = work.bp[kTest][j] - work.bp[kRef][j];
         sumDeltaE += std::sqrt(dJ * dJ + da * da + db * db);
     }
+    // Far below any lamp's temperature a white's cone response can turn
+    // negative and the samples' colours are then not numbers: there is no
+    // result, and no hue to put a sample in a bin by.
+    if (!std::isfinite(sumDeltaE))
+        return false;
     const double rfPrime = 100.0 - m_method->fidelityScale * (sumDeltaE / kS);
     work.rf = 10.0 * std::log(std::exp(rfPrime / 10.0) + 1.0);
     return true;

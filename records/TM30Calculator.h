@@ -42,8 +42,9 @@ public:
     // spectrum: kTm30WavelengthCount values, 380-780 nm in 5 nm steps, any scale.
     // Writes rf and rg and appends one point per occupied hue bin, in ascending bin
     // order, to each list (the lists are not emptied first). Returns false and
-    // touches none of the outputs when the spectrum has no luminance or the
-    // temperature is not a finite value above zero.
+    // touches none of the outputs when the spectrum has no luminance, the
+    // temperature is not a finite value above zero, or the colours computed are
+    // not finite numbers.
     bool Compute(const float* spectrum, float cct, float& rf, float& rg,
                  std::vector<GamutPoint>& testPoints,
                  std::vector<GamutPoint>& referencePoints) const;

@@ -194,6 +194,9 @@ TEST(Tm30Calculator, RefusedInputsLeaveEveryOutputAlone)
         {"NaN CCT", fl2, nan},
         {"infinite CCT", fl2, inf},
         {"CCT whose Planckian underflows", fl2, 1.0f},
+        // The reference white's cone response turns negative: the samples'
+        // colours under it are not numbers.
+        {"CCT far below any lamp", fl2, 500.0f},
     };
     const CTM30Calculator calc;
     for (const Case& c : cases) {
