@@ -75,7 +75,10 @@ std::int64_t SignExtend(std::uint64_t v, int bits)
 
 void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg)
 {
-    const int bits = spec.lengthBits ? spec.lengthBits : arg.size() * 8;
+    // Unsigned types narrower than int reach printf promoted to int, so a BYTE
+    // of 200 is 200 under %d, not -56.
+    const bool promoted = arg.kind() != FormatArg::Kind::Signed && arg.size() < 4;
+    const int bits = spec.lengthBits ? spec.lengthBits : promoted ? 32 : arg.size() * 8;
     const bool isSigned = spec.conv == u'd' || spec.conv == u'i';
     bool negative = false;
     std::uint64_t magnitude;

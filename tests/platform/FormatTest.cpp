@@ -34,6 +34,8 @@ const std::vector<FormatCase>& Cases()
          u"-9223372036854775808 1099511627776 18446744073709551615"},
         {u"%x %lx", {std::int64_t(-1), short(-1)}, u"ffffffffffffffff ffff"},
         {u"%d %c %d", {u'A', u'A', true}, u"65 A 1"},
+        // unsigned types narrower than int reach printf as int: %d keeps their value
+        {u"%d %i %d %hd", {std::uint8_t(200), std::uint16_t(65535), u'\u9AD8', std::uint16_t(65535)}, u"200 65535 39640 -1"},
         {u"%c%c", {66, std::uint8_t(67)}, u"BC"},
         // widths and precisions from arguments
         {u"[%*d][%-*d][%.*f][%.*f]", {5, 42, 4, 1, 2, 3.14159, -1, 0.5}, u"[   42][1   ][3.14][0.500000]"},
