@@ -2,15 +2,19 @@
 // program can be tried without an instrument:
 //   kolm_simulator [--model NAME] [--serial N] [--firmware N] [--address N]
 //                  [--legacy-only | --framed-only] [--sample-ms N]
-//                  [--body FILE] [--link PATH]
+//                  [--body FILE] [--link PATH] [--meter-link PATH]
 // The first line written is the device path; --link also makes PATH a
-// symbolic link to it. Start the program with KOLM_SERIAL_PORTS set to that path
+// symbolic link to it. --meter-link also serves an electrical meter of the
+// model "RV68x" (230.1 V, 0.352 A, 80.2 W, power factor 0.98) on a second
+// pseudo-terminal and links PATH to it; its device path is the second line. Start the program with KOLM_SERIAL_PORTS set to that path
 // (and KOLM_SERIAL_SCAN=0 to leave the machine's own serial ports alone).
 // SIGUSR1 presses the instrument's key for a single test, SIGUSR2 for a continuous one.
 
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
+#include "tests/support/MeterSimulator.h"
 
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -46,11 +51,39 @@ bool ParseNumber(const char* text, long& out)
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+void PutFloat(std::vector<uint8_t>& bytes, size_t at, float value)
+{
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// The meter's reply to its read request: little-endian floats at fixed places.
+std::vector<uint8_t> MeterReply()
+{
+    std::vector<uint8_t> reply(24, 0);
+    reply[0] = 0x55;
+    reply[1] = 0x01;
+    reply[2] = 0x10;
+    PutFloat(reply, 3, 230.1f);
+    PutFloat(reply, 7, 0.352f);
+    PutFloat(reply, 11, 80.2f);
+    PutFloat(reply, 19, 0.98f);
+    return reply;
+}
+
+bool LinkTo(const std::string& target, const std::string& link)
+{
+    ::unlink(link.c_str());
+    if (::symlink(target.c_str(), link.c_str()) == 0)
+        return true;
+    std::cerr << "kolm_simulator: cannot create " << link << ": " << std::strerror(errno) << "\n";
+    return false;
+}
+
 int Usage()
 {
     std::cerr << "usage: kolm_simulator [--model NAME] [--serial N] [--firmware N] [--address N]\n"
                  "                      [--legacy-only | --framed-only] [--sample-ms N]\n"
-                 "                      [--body FILE] [--link PATH]\n";
+                 "                      [--body FILE] [--link PATH] [--meter-link PATH]\n";
     return 2;
 }
 
@@ -62,6 +95,7 @@ int main(int argc, char** argv)
     instrument.sampleTimeMs = 300;
     instrument.measurementSource = [sequence = 0]() mutable { return DemoMeasurementBody(sequence++); };
     std::string link;
+    std::string meterLink;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -76,6 +110,8 @@ int main(int argc, char** argv)
             instrument.model = argv[++i];
         } else if (arg == "--link") {
             link = argv[++i];
+        } else if (arg == "--meter-link") {
+            meterLink = argv[++i];
         } else if (arg == "--body") {
             std::ifstream file(argv[++i], std::ios::binary);
             if (!file) {
@@ -108,14 +144,20 @@ int main(int argc, char** argv)
     std::signal(SIGUSR1, OnKey);
     std::signal(SIGUSR2, OnKey);
     InstrumentSimulator simulator(instrument);
-    if (!link.empty()) {
-        ::unlink(link.c_str());
-        if (::symlink(simulator.Path().c_str(), link.c_str()) != 0) {
-            std::cerr << "kolm_simulator: cannot create " << link << ": " << std::strerror(errno) << "\n";
+    if (!link.empty() && !LinkTo(simulator.Path(), link))
+        return 1;
+    std::cout << simulator.Path() << std::endl;
+    std::unique_ptr<MeterSimulator> meter;
+    if (!meterLink.empty()) {
+        meter = std::make_unique<MeterSimulator>();
+        meter->Answer({0x55, 0x01, 0x10, 0x66}, MeterReply());
+        if (!LinkTo(meter->Path(), meterLink)) {
+            if (!link.empty())
+                ::unlink(link.c_str());
             return 1;
         }
+        std::cout << meter->Path() << std::endl;
     }
-    std::cout << simulator.Path() << std::endl;
     while (!g_stop) {
         if (const int mode = g_keyPressed; mode != 0) {
             g_keyPressed = 0;
@@ -125,5 +167,7 @@ int main(int argc, char** argv)
     }
     if (!link.empty())
         ::unlink(link.c_str());
+    if (!meterLink.empty())
+        ::unlink(meterLink.c_str());
     return 0;
 }
