@@ -4,8 +4,8 @@ namespace {
 
 constexpr DWORD kQueueBytes2400 = 40960;
 
-// The reply is read with one call: it ends at the reply length or the time-outs.
-int WriteAndRead(SerialPort& port, const BYTE* request, int requestLength, BYTE* reply, int replyLength)
+// The reply is read with one call: it ends at the reply length or at the time-outs.
+int WriteThenRead(SerialPort& port, const BYTE* request, int requestLength, BYTE* reply, int replyLength)
 {
     if (port.Write(request, static_cast<size_t>(requestLength)) != requestLength)
         return -2;
@@ -20,10 +20,8 @@ int MeterExchange9600(const CString& portName, const BYTE* request, int requestL
     SerialPort port;
     if (!port.Open(portName, 9600, parity))
         return -1;
-    if (port.Write(request, static_cast<size_t>(requestLength)) != requestLength)
-        return -2;
     port.SetTimeouts({1000, 5, 1000});
-    return port.Read(reply, static_cast<size_t>(replyLength)) == replyLength ? 0 : -3;
+    return WriteThenRead(port, request, requestLength, reply, replyLength);
 }
 
 int MeterExchange2400(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
@@ -36,7 +34,7 @@ int MeterExchange2400(const CString& portName, const BYTE* request, int requestL
         return -4;
     if (!port.SetQueueSizes(kQueueBytes2400, kQueueBytes2400))
         return -5;
-    return WriteAndRead(port, request, requestLength, reply, replyLength);
+    return WriteThenRead(port, request, requestLength, reply, replyLength);
 }
 
 int WakeMeter(const CString& portName, BYTE address)
