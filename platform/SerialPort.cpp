@@ -89,7 +89,7 @@ bool SerialPort::Open(const CString& name, DWORD baud, SerialParity parity)
         m_state = State::None;
         return false;
     }
-    tcflush(m_fd, TCIOFLUSH);
+    tcflush(m_fd, TCIFLUSH);
     m_state = State::Open;
     return true;
 }
@@ -247,11 +247,4 @@ long SerialPort::Read(void* data, size_t n)
         break;
     }
     return static_cast<long>(got);
-}
-
-bool SerialPort::Purge()
-{
-    if (!IsOpen())
-        return false;
-    return tcflush(m_fd, TCIOFLUSH) == 0;
 }

@@ -55,7 +55,6 @@ public:
     // Reads up to n bytes within the time-outs; the count read (0 on a
     // time-out), or -1 on failure.
     long Read(void* data, size_t n);
-    bool Purge();  // drops pending input and output
 
 private:
     bool Apply();
