@@ -1,0 +1,124 @@
+// The parameter pane: the four groups with their texts, the expand states, and
+// refreshes that never leave texts of an earlier record behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PaneTestSupport.h"
+#include "panes/CDlgParameter.h"
+#include "platform/Language.h"
+#include "platform/gui/QtText.h"
+#include "records/RecordGlobals.h"
+
+namespace {
+
+class ParameterFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        g_english = 1;
+        record.TypeCode = 0;
+        record.Ver = 1210;
+        record.HasData = 1;
+        record.Lx = 123.456f;
+        record.TestTime = u"09:30:05";
+        record.Voltage = 220.0f;
+        pane = std::make_unique<CDlgParameter>();
+        pane->Create(nullptr);
+        pane->m_pSpectData = &record;
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        g_english = 0;
+        g_radiantFluxInMilliwatts = 0;
+    }
+
+    QTreeWidgetItem* Group(int i) const { return pane->m_tree->topLevelItem(i); }
+    CString Text(const QTreeWidgetItem* item) const { return FromQString(item->text(0)); }
+
+    CSpectDataInfo record;
+    std::unique_ptr<CDlgParameter> pane;
+};
+
+TEST_F(ParameterFixture, IlluminanceRecordGivesFourGroupsOfLabelledValues)
+{
+    pane->BuildParameterTree();
+    ASSERT_EQ(pane->m_tree->topLevelItemCount(), 4);
+    const char16_t* captions[] = {u"Test Parameter", u"Instrument Status", u"Product Mark", u"Electrical Parameter"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Text(Group(i)), CString(captions[i]));
+        EXPECT_EQ(Group(i)->isExpanded(), i != 3) << "group " << i;
+    }
+    ASSERT_EQ(Group(0)->childCount(), int(pane->m_paramTexts.size()));
+    EXPECT_GT(Group(0)->childCount(), 40);
+    EXPECT_EQ(Text(Group(0)->child(0)), CString(u"Test time: 09:30:05"));
+    EXPECT_EQ(Text(Group(0)->child(1)), CString(u"E(lx): 123.46"));
+    EXPECT_EQ(Group(1)->childCount(), int(pane->m_statusRows.size()));
+    EXPECT_EQ(Group(2)->childCount(), int(pane->m_markRows.size()));
+    ASSERT_EQ(Group(3)->childCount(), int(pane->m_electricalRows.size()));
+    EXPECT_TRUE(Text(Group(3)->child(0)).Find(u"220") >= 0);
+}
+
+TEST_F(ParameterFixture, ChineseCaptionsFollowTheInterfaceLanguage)
+{
+    g_english = 0;
+    pane->BuildParameterTree();
+    const char16_t* captions[] = {u"测试参数", u"仪器状态", u"产品标识", u"电参数"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Text(Group(i)), CString(captions[i]));
+}
+
+TEST_F(ParameterFixture, RefreshAfterAShorterRecordLeavesNoOldTexts)
+{
+    pane->BuildParameterTree();
+    const int longCount = Group(0)->childCount();
+    const int statusCount = Group(1)->childCount();
+    // The operator closes the first group and opens the last one.
+    Group(0)->setExpanded(false);
+    Group(3)->setExpanded(true);
+
+    record.TypeCode = 17;  // no table: no quantities at all
+    record.Voltage = 110.0f;
+    pane->RefreshParameterTree();
+    EXPECT_EQ(Group(0)->childCount(), 0);
+    EXPECT_EQ(Group(1)->childCount(), statusCount);
+    EXPECT_TRUE(Text(Group(3)->child(0)).Find(u"110") >= 0);
+    EXPECT_FALSE(Group(0)->isExpanded());
+    EXPECT_TRUE(Group(3)->isExpanded());
+    EXPECT_EQ(Text(Group(0)), CString(u"Test Parameter"));
+
+    // Back to the longer record: every text is shown again.
+    record.TypeCode = 0;
+    record.Lx = 5.0f;
+    pane->RefreshParameterTree();
+    ASSERT_EQ(Group(0)->childCount(), longCount);
+    EXPECT_EQ(Text(Group(0)->child(1)), CString(u"E(lx): 5.00"));
+    EXPECT_FALSE(Group(0)->isExpanded());
+}
+
+TEST_F(ParameterFixture, MilliwattFluxFlagFollowsEachRecordShown)
+{
+    record.TypeCode = 23;
+    pane->FillParameterValues();
+    EXPECT_EQ(g_radiantFluxInMilliwatts.load(), 1);
+    record.TypeCode = 0;
+    pane->FillParameterValues();
+    EXPECT_EQ(g_radiantFluxInMilliwatts.load(), 0);
+}
+
+TEST_F(ParameterFixture, FirstPaintBuildsTheTreeOnce)
+{
+    EXPECT_EQ(pane->m_tree->topLevelItemCount(), 0);
+    pane->show();
+    QCoreApplication::processEvents();
+    pane->repaint();
+    EXPECT_EQ(pane->m_treeBuilt, 1);
+    ASSERT_EQ(pane->m_tree->topLevelItemCount(), 4);
+    Group(0)->setExpanded(false);
+    pane->repaint();
+    EXPECT_FALSE(Group(0)->isExpanded());
+}
+
+}  // namespace

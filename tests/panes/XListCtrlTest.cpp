@@ -1,0 +1,169 @@
+// The check-box list's rules for cell boxes, header boxes, combo cells and the column order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QMouseEvent>
+
+#include "PaneTestSupport.h"
+#include "platform/gui/XListCtrl.h"
+
+namespace {
+
+// Records every notification with the box states the list had at that moment.
+class Recorder : public XListCtrlNotify {
+public:
+    explicit Recorder(CXListCtrl& list) : m_list(list) {}
+
+    void OnCheckboxClicked(int row, int column) override
+    {
+        events.push_back("box " + std::to_string(row) + "," + std::to_string(column) + " state " +
+                         std::to_string(m_list.GetCheckbox(row, column)) + " header " +
+                         std::to_string(m_list.GetHeaderCheckedState(column)));
+    }
+    void OnColumnClick(int column) override
+    {
+        std::string boxes;
+        for (int r = 0; r < m_list.GetItemCount(); ++r)
+            boxes += std::to_string(m_list.GetCheckbox(r, column));
+        events.push_back("column " + std::to_string(column) + " boxes " + boxes);
+    }
+    void OnComboSelection(int row, int column) override
+    {
+        events.push_back("combo " + std::to_string(row) + "," + std::to_string(column));
+    }
+    bool OnHeaderEndDrag(int column, int newPosition) override { return column != 0 && newPosition != 0; }
+
+    std::vector<std::string> events;
+
+private:
+    CXListCtrl& m_list;
+};
+
+class XListFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        list.SetNotify(&recorder);
+        list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
+        for (int c = 0; c < 3; ++c)
+            list.InsertColumn(c, CString(u"Col"), LVCFMT_CENTER, 80);
+        list.SetHeaderCheckedState(0, 1);
+        for (int r = 0; r < 3; ++r) {
+            list.InsertItem(r, CString(u"row"));
+            list.SetCheckbox(r, 0, 1);
+        }
+    }
+
+    QApplication* app = EnsureQtApp();
+    CXListCtrl list;
+    Recorder recorder{list};
+};
+
+TEST_F(XListFixture, BoxSetFromCodeTellsNobodyButMovesTheHeaderBox)
+{
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 2);
+    list.SetCheckbox(1, 0, 0);
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 1);
+    EXPECT_FALSE(list.GetModified(1, 0));
+    EXPECT_TRUE(recorder.events.empty());
+    // A column whose header has no box keeps none.
+    list.SetCheckbox(0, 2, 1);
+    EXPECT_EQ(list.GetHeaderCheckedState(2), 0);
+}
+
+TEST_F(XListFixture, BoxClickTogglesMarksAndReportsBeforeTheHeaderFollows)
+{
+    list.ClickCheckbox(1, 0);
+    EXPECT_EQ(list.GetCheckbox(1, 0), 0);
+    EXPECT_TRUE(list.GetModified(1, 0));
+    EXPECT_FALSE(list.GetModified(0, 0));
+    EXPECT_TRUE(list.GetListModified());
+    list.ClickCheckbox(1, 0);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"box 1,0 state 0 header 2", "box 1,0 state 1 header 1"}));
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 2);
+    // A cell without a box ignores clicks.
+    list.ClickCheckbox(1, 1);
+    EXPECT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(list.GetCheckbox(1, 1), -1);
+}
+
+TEST_F(XListFixture, HeaderBoxClickSetsTheWholeColumnBeforeTheClickIsReported)
+{
+    list.ClickHeader(0);
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 1);
+    list.ClickHeader(0);
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 2);
+    list.ClickHeader(1);
+    // A header without a box only reports the click.
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"column 0 boxes 000", "column 0 boxes 111", "column 1 boxes -1-1-1"}));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(list.GetModified(r, 0));
+}
+
+TEST_F(XListFixture, MouseClickOnTheBoxToggles)
+{
+    list.resize(400, 200);
+    list.show();
+    QCoreApplication::processEvents();
+    const QRect cell = list.visualItemRect(list.item(2, 0));
+    const QPointF at(cell.left() + 4, cell.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &press);
+    EXPECT_EQ(list.GetCheckbox(2, 0), 0);
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"box 2,0 state 0 header 2"});
+}
+
+TEST_F(XListFixture, ComboCellWritesTheChoiceAndMarksOnlyAChange)
+{
+    list.SetComboBox(0, 1, {CString(u"E(lx)"), CString(u"CCT(K)"), CString(u"Ra")}, 25, 1, FALSE);
+    EXPECT_EQ(list.GetItemText(0, 1), CString(u"CCT(K)"));
+    EXPECT_EQ(list.GetComboSelection(0, 1), 1);
+    list.SetListModified(FALSE);
+
+    list.ChooseComboItem(0, 1, 1);
+    EXPECT_FALSE(list.GetModified(0, 1));
+    EXPECT_FALSE(list.GetListModified());
+    list.ChooseComboItem(0, 1, 2);
+    EXPECT_EQ(list.GetItemText(0, 1), CString(u"Ra"));
+    EXPECT_EQ(list.GetComboSelection(0, 1), 2);
+    EXPECT_TRUE(list.GetModified(0, 1));
+    EXPECT_TRUE(list.GetListModified());
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"combo 0,1", "combo 0,1"}));
+    EXPECT_EQ(list.GetComboSelection(1, 1), -1);
+}
+
+TEST_F(XListFixture, ColumnOrderTakesOnlyPermutationsAndTheOwnerMayRefuseADrop)
+{
+    EXPECT_TRUE(list.SetColumnOrderArray({0, 2, 1}));
+    EXPECT_EQ(list.GetColumnOrderArray(), (std::vector<int>{0, 2, 1}));
+    EXPECT_FALSE(list.SetColumnOrderArray({0, 1, 1}));
+    EXPECT_FALSE(list.SetColumnOrderArray({0, 1}));
+    EXPECT_EQ(list.GetColumnOrderArray(), (std::vector<int>{0, 2, 1}));
+
+    EXPECT_FALSE(list.DragHeader(0, 2));
+    EXPECT_FALSE(list.DragHeader(1, 0));
+    EXPECT_EQ(list.GetColumnOrderArray(), (std::vector<int>{0, 2, 1}));
+    EXPECT_TRUE(list.DragHeader(1, 1));
+    EXPECT_EQ(list.GetColumnOrderArray(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(XListFixture, CellsKeepTextsColoursAndFollowRowDeletion)
+{
+    list.SetItemText(1, 2, CString(u"middle"));
+    list.SetItemColors(1, 2, RGB(255, 0, 0), RGB(0, 0, 255));
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 2), CString(u"middle"));
+    EXPECT_EQ(list.GetItemTextColor(0, 2), RGB(255, 0, 0));
+    EXPECT_EQ(list.GetItemBackColor(0, 2), RGB(0, 0, 255));
+    EXPECT_EQ(list.GetItemTextColor(1, 2), kXListDefaultColor);
+    EXPECT_FALSE(list.SetItemText(5, 0, CString(u"none")));
+    list.InsertColumn(3, CString(u"ID"), LVCFMT_CENTER, 0);
+    EXPECT_EQ(list.GetColumnWidth(3), 0);
+    EXPECT_EQ(list.GetColumnWidth(1), 80);
+}
+
+}  // namespace
