@@ -11,6 +11,8 @@ function(kolm_add_test name)
   list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  # ENVIRONMENT takes a list: keep its separators through the argument passing.
+  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
