@@ -1,5 +1,7 @@
 #include "CScrollDialog.h"
 
+#include <algorithm>
+
 #include <QResizeEvent>
 
 CScrollDialog::CScrollDialog(UINT templateId, QWidget* parent) : CDialog(templateId, parent)

@@ -21,11 +21,16 @@ void WritePane(CArchive& ar, const MultiPaneNode& pane)
             ar << pane.Child(i)->share;
         return;
     }
-    ar << pane.TabCount();
-    if (pane.TabCount() > 1)
-        ar << pane.activeTab;
+    // A tab whose window is gone is left out, so the file names live panes only.
+    std::vector<int> ids;
     for (const PaneTab& tab : pane.tabs)
-        ar << int(tab.window ? GetControlId(tab.window) : 0);
+        if (tab.window)
+            ids.push_back(int(GetControlId(tab.window)));
+    ar << int(ids.size());
+    if (ids.size() > 1)
+        ar << (pane.activeTab < int(ids.size()) ? pane.activeTab : -1);
+    for (int id : ids)
+        ar << id;
 }
 
 class PaneReader {
