@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
@@ -83,6 +84,19 @@ void CopyLowBytes(const CString& text, char* bytes, int max)
     const int n = std::min(text.GetLength(), max);
     for (int i = 0; i < n; ++i)
         bytes[i] = static_cast<char>(text.GetAt(i) & 0xFF);
+}
+
+// The float range has no column of its own, so a row from a file without the
+// side table, or one loaded over another record, would keep a range that is
+// not the row's; the 5 nm spectrum and a saved test file take their range
+// from it. A float range that does not name the stored wavelengths gives way.
+void MatchFloatRange(CSpectDataInfo& record)
+{
+    const auto names = [](float f, int nm) { return std::isfinite(f) && std::trunc(f) == nm; };
+    if (!names(record.WaveStartF, record.WaveStart))
+        record.WaveStartF = static_cast<float>(record.WaveStart);
+    if (!names(record.WaveEndF, record.WaveEnd))
+        record.WaveEndF = static_cast<float>(record.WaveEnd);
 }
 
 DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
@@ -475,6 +489,7 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
         return 0;
     }
     LoadExtraValues(record.ID, record);
+    MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
     return EndOperation();

@@ -116,6 +116,9 @@ CSpectDataInfo FilledRecord(int seed)
     r.TypeCode = 600;
     r.WaveStart = 380;
     r.WaveEnd = 1050;
+    // As a reply or file gives them: the integer range is the float one cut.
+    r.WaveStartF = 380.25f;
+    r.WaveEndF = 1050.5f;
     r.HasData = 1;
     r.ID = 0;
     return r;
@@ -320,6 +323,42 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     EXPECT_EQ(0, untouched.HasData);
 }
 
+// The float range has no column: a row loaded from a file without the side
+// table, or over another record, must still carry its own range, which the
+// 5 nm spectrum and a saved test file are built from.
+TEST_F(EarlierFileTest, TheFloatRangeIsTheRowsOwn)
+{
+    {
+        // 360..830 nm, each value its own wavelength.
+        std::string hex;
+        for (int w = 360; w <= 830; ++w) {
+            const float value = static_cast<float>(w);
+            unsigned char bytes[4];
+            std::memcpy(bytes, &value, 4);
+            for (unsigned char b : bytes)
+                hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+        }
+        RawSqlite raw(DbFile());
+        raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Spect1nmData) values(12, 360, 830, x'" + hex +
+                 "')");
+    }
+    CSpectDataInfo fresh;
+    ASSERT_EQ(1, db.LoadTestRecords(12, fresh));
+    EXPECT_EQ(360.0f, fresh.WaveStartF);
+    EXPECT_EQ(830.0f, fresh.WaveEndF);
+    fresh.ResampleTo5nm();
+    EXPECT_EQ(360, fresh.WaveStart);
+    EXPECT_EQ(5.0f * 380.0f, fresh.Spect5nmData[0]);
+
+    // Reloaded in place over a record of another range.
+    CSpectDataInfo reused;
+    ASSERT_EQ(1, db.LoadTestRecords(5, reused));
+    EXPECT_EQ(1050.0f, reused.WaveEndF);
+    ASSERT_EQ(1, db.LoadTestRecords(12, reused));
+    EXPECT_EQ(360.0f, reused.WaveStartF);
+    EXPECT_EQ(830.0f, reused.WaveEndF);
+}
+
 TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteAndClearKeepItInStep)
 {
     CSpectDataInfo r;
@@ -503,7 +542,8 @@ TEST_F(TestDatabaseTest, HostileRowsAreRefused)
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(4, 780, 380, 4)");
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(5, 300, 1200, 5)");
         raw.Exec("create table kolm_test_extra(ID, Name, Value)");
-        raw.Exec("insert into kolm_test_extra values(5, 'Lx', 99), (5, 'ID', 99), (5, 'Lux3', 3)");
+        raw.Exec("insert into kolm_test_extra values(5, 'Lx', 99), (5, 'ID', 99), (5, 'Lux3', 3), "
+                 "(5, 'WaveEndF', 1e30)");
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Remark) values(6, 380, 780, "
                  "printf('%.*c', 2000000, 'x'))");
     }
@@ -524,6 +564,7 @@ TEST_F(TestDatabaseTest, HostileRowsAreRefused)
     EXPECT_EQ(5, r.ID);
     EXPECT_EQ(3.0f, r.Lux3);
     EXPECT_EQ(1200, r.WaveEnd);
+    EXPECT_EQ(1200.0f, r.WaveEndF);  // a float range that is not the row's gives way
 }
 
 TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
