@@ -307,18 +307,22 @@ TEST_F(LegacyProtocol, MeasurementHeaderAndBody)
     EXPECT_EQ(link.ReadMeasurementRaw(raw, length), 0);
     EXPECT_EQ(length, 0);
 
-    // A whole body of 10001 bytes: more than the 10000-byte body buffer holds.
-    sim.QueueReply(Concat({0x8C, 0x13, 0x27, 0x11}, Bytes(10001, 0x01)));
-    length = -1;
-    EXPECT_EQ(link.ReadMeasurementRaw(raw, length), -1);
-    EXPECT_EQ(length, -1);
-
     // A body that stops short of its layout is a failed read, not a record.
     sim.QueueReply(Concat({0x8C, 0x13, 0x00, 0x24}, Bytes(body.begin(), body.begin() + 36)));
     CSpectDataInfo kept;
     kept.CCT = 1.0f;
     EXPECT_EQ(link.ReadMeasurement(kept), -1);
     EXPECT_EQ(kept.CCT, 1.0f);
+}
+
+// On its own: the rest of the refused body keeps arriving after the port closed.
+TEST_F(LegacyProtocol, MeasurementLongerThanTheBodyBufferIsRefused)
+{
+    sim.QueueReply(Concat({0x8C, 0x13, 0x27, 0x11}, Bytes(10001, 0x01)));
+    BYTE raw[CMeterLink::kReplyBufferSize];
+    int length = -1;
+    EXPECT_EQ(link.ReadMeasurementRaw(raw, length), -1);
+    EXPECT_EQ(length, -1);
 }
 
 TEST_F(LegacyProtocol, CommandLineSimulatorsMeasurementDecodes)
