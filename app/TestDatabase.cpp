@@ -154,7 +154,7 @@ void TestDatabase::EndBatch()
 void TestDatabase::CloseConnection()
 {
     m_batchDepth = 0;
-    m_recordReader.Close();
+    m_recordReader.reset();
     m_extraReader.Close();
     m_extraTable = -1;
     m_dbConn.Close();
@@ -469,7 +469,9 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     // Inside a batch the query is prepared once and kept for every id.
     DbReader local;
     const bool kept = m_batchDepth > 0 && id >= 1;
-    DbReader& reader = kept ? m_recordReader : local;
+    if (kept && !m_recordReader)
+        m_recordReader.emplace();
+    DbReader& reader = kept ? *m_recordReader : local;
     bool ready = reader.IsOpen();
     if (!ready) {
         ready = id >= 1 ? reader.Open(m_dbConn, u"select * from kolm_test_data where id=:id order by id")

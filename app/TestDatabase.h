@@ -16,6 +16,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/DbCommand.h"
@@ -113,8 +114,10 @@ private:
     Clock m_clock;
     int m_batchDepth = 0;
     // Kept for a batch: the record and side-value queries, and whether the
-    // side table exists (-1 not yet known).
-    DbReader m_recordReader;
+    // side table exists (-1 not yet known). The record query reads columns by
+    // name and its reader keeps the names it first saw, so it is made anew for
+    // every connection: the file may have been replaced in between.
+    std::optional<DbReader> m_recordReader;
     DbReader m_extraReader;
     int m_extraTable = -1;
 };

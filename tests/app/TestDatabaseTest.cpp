@@ -567,6 +567,33 @@ TEST_F(TestDatabaseTest, HostileRowsAreRefused)
     EXPECT_EQ(1200.0f, r.WaveEndF);  // a float range that is not the row's gives way
 }
 
+// Open Database copies another file over the working one; its table may hold
+// the columns in another order, and a batch after that reads it by its own names.
+TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Insert(FilledRecord(1));
+    db.BeginBatch();
+    CSpectDataInfo first;
+    ASSERT_EQ(1, db.LoadTestRecords(1, first));
+    db.EndBatch();
+
+    std::filesystem::remove(DbFile());
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("create table kolm_test_data(Lx float, CCT float, WaveEnd int, WaveStart int, ID integer primary key)");
+        raw.Exec("insert into kolm_test_data values(7.5, 3000, 780, 400, 4)");
+    }
+    db.BeginBatch();
+    CSpectDataInfo r;
+    ASSERT_EQ(1, db.LoadTestRecords(4, r));
+    db.EndBatch();
+    EXPECT_EQ(4, r.ID);
+    EXPECT_EQ(7.5f, r.Lx);
+    EXPECT_EQ(3000.0f, r.CCT);
+    EXPECT_EQ(400, r.WaveStart);
+}
+
 TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
