@@ -76,8 +76,9 @@ public:
     CMeterLink(const CMeterLink&) = delete;
     CMeterLink& operator=(const CMeterLink&) = delete;
 
-    // Serial devices present on the machine, then the paths listed in the
-    // colon-separated environment variable KOLM_SERIAL_PORTS, without repeats.
+    // Serial devices present on the machine (left out when the environment
+    // variable KOLM_SERIAL_SCAN is "0"), then the paths listed in the
+    // colon-separated KOLM_SERIAL_PORTS, without repeats.
     void EnumComPorts();
 
     // Identification (see MeterLinkConnect.cpp).
