@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Archive.h"
 #include "platform/Format.h"
-#include "records/TextScanner.h"
+#include "records/StandardListFile.h"
 
 namespace {
 
@@ -54,6 +53,29 @@ bool ReadRegion(TextScanner& in, ChromaRegion& region)
     return true;
 }
 
+void ReadArchivedRegion(CArchive& ar, ChromaRegion& region)
+{
+    int points = 0;
+    ar >> region.m_name >> points;
+    if (points < 0 || points > kMaxPoints || region.m_name.GetLength() > kMaxName)
+        throw CArchiveException(CArchiveException::badSchema);
+    for (int p = 0; p < points; ++p) {
+        float x = 0;
+        float y = 0;
+        ar >> x >> y;
+        region.m_xPoints.push_back(x);
+        region.m_yPoints.push_back(y);
+        // The archive reader widens the initial box (0, 0, 1, 1) with each corner.
+        if (p > 0) {
+            region.m_xMax = std::max(region.m_xMax, x);
+            region.m_yMax = std::max(region.m_yMax, y);
+            region.m_xMin = std::min(region.m_xMin, x);
+            region.m_yMin = std::min(region.m_yMin, y);
+        }
+    }
+    region.m_hasCentre = points > 0 && region.m_xPoints[0] > 0 && region.m_yPoints[0] > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 CChromaInfo::CChromaInfo()
@@ -71,22 +93,10 @@ CChromaInfo::CChromaInfo()
 
 int CChromaInfo::LoadChromaText(const CString& path)
 {
-    const auto text = TextScanner::ReadFile(path);
-    if (!text)
+    auto regions = ReadListText<ChromaRegion>(path, kMaxRegions, ReadRegion);
+    if (!regions)
         return 0;
-    TextScanner in(*text);
-    int count = 0;
-    if (!in.ReadInt(count) || count < 0 || count > kMaxRegions)
-        return 0;
-    // Read into a scratch list: a broken file must not cost the regions we have.
-    std::vector<ChromaRegion> regions;
-    for (int i = 0; i < count; ++i) {
-        ChromaRegion region;
-        if (!ReadRegion(in, region))
-            return 0;
-        regions.push_back(std::move(region));
-    }
-    m_regions = std::move(regions);
+    m_regions = std::move(*regions);
     return 1;
 }
 
@@ -99,16 +109,7 @@ int SaveChromaText(const std::vector<ChromaRegion>& regions, const CString& path
         for (std::size_t i = 0; i < n; ++i)
             text.AppendFormat(u"x%d=%f\r\ny%d=%f\r\n", int(i), r.m_xPoints[i], int(i), r.m_yPoints[i]);
     }
-    const std::string bytes = text.ToAnsi();
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return 0;
-    try {
-        file.Write(bytes.data(), UINT(bytes.size()));
-    } catch (const CFileException&) {
-        return 0;
-    }
-    return 1;
+    return WriteListText(path, text);
 }
 
 void CChromaInfo::Serialize(CArchive& ar)
@@ -123,33 +124,5 @@ void CChromaInfo::Serialize(CArchive& ar)
         }
         return;
     }
-    int count = 0;
-    ar >> count;
-    if (count > kMaxRegions)
-        throw CArchiveException(CArchiveException::badSchema);
-    std::vector<ChromaRegion> regions;
-    for (int i = 0; i < count; ++i) {
-        ChromaRegion region;
-        int points = 0;
-        ar >> region.m_name >> points;
-        if (points < 0 || points > kMaxPoints || region.m_name.GetLength() > kMaxName)
-            throw CArchiveException(CArchiveException::badSchema);
-        for (int p = 0; p < points; ++p) {
-            float x = 0;
-            float y = 0;
-            ar >> x >> y;
-            region.m_xPoints.push_back(x);
-            region.m_yPoints.push_back(y);
-            // The archive reader widens the initial box (0, 0, 1, 1) with each corner.
-            if (p > 0) {
-                region.m_xMax = std::max(region.m_xMax, x);
-                region.m_yMax = std::max(region.m_yMax, y);
-                region.m_xMin = std::min(region.m_xMin, x);
-                region.m_yMin = std::min(region.m_yMin, y);
-            }
-        }
-        region.m_hasCentre = points > 0 && region.m_xPoints[0] > 0 && region.m_yPoints[0] > 0 ? 1 : 0;
-        regions.push_back(std::move(region));
-    }
-    m_regions = std::move(regions);
+    m_regions = ReadListArchive<ChromaRegion>(ar, kMaxRegions, ReadArchivedRegion);
 }

@@ -1,8 +1,7 @@
 #include "records/SDCMInfo.h"
 
-#include "platform/Archive.h"
 #include "platform/Format.h"
-#include "records/TextScanner.h"
+#include "records/StandardListFile.h"
 
 namespace {
 
@@ -65,6 +64,13 @@ bool ReadEllipse(TextScanner& in, SdcmEllipse& e)
            Field(in, "xs=", e.m_xs) && Field(in, "ys=", e.m_ys);
 }
 
+void ReadArchivedEllipse(CArchive& ar, SdcmEllipse& e)
+{
+    ar >> e.m_name >> e.m_x >> e.m_y >> e.m_g11 >> e.m_g12 >> e.m_g22 >> e.m_xs >> e.m_ys;
+    if (e.m_name.GetLength() > kMaxName)
+        throw CArchiveException(CArchiveException::badSchema);
+}
+
 }  // namespace
 
 CSDCMInfo::CSDCMInfo()
@@ -85,22 +91,10 @@ CSDCMInfo::CSDCMInfo()
 
 int CSDCMInfo::LoadSdcmText(const CString& path)
 {
-    const auto text = TextScanner::ReadFile(path);
-    if (!text)
+    auto ellipses = ReadListText<SdcmEllipse>(path, kMaxEllipses, ReadEllipse);
+    if (!ellipses)
         return 0;
-    TextScanner in(*text);
-    int count = 0;
-    if (!in.ReadInt(count) || count < 0 || count > kMaxEllipses)
-        return 0;
-    // Read into a scratch list: a broken file must not cost the ellipses we have.
-    std::vector<SdcmEllipse> ellipses;
-    for (int i = 0; i < count; ++i) {
-        SdcmEllipse e;
-        if (!ReadEllipse(in, e))
-            return 0;
-        ellipses.push_back(e);
-    }
-    m_ellipses = std::move(ellipses);
+    m_ellipses = std::move(*ellipses);
     return 1;
 }
 
@@ -111,16 +105,7 @@ int SaveSdcmText(const CString& path, const std::vector<SdcmEllipse>& ellipses)
         text.AppendFormat(u"%s\r\nx=%f y=%f\r\ng11=%f g12=%f g22=%f\r\nxs=%f ys=%f\r\n", e.m_name, e.m_x, e.m_y, e.m_g11,
                           e.m_g12, e.m_g22, e.m_xs, e.m_ys);
     }
-    const std::string bytes = text.ToAnsi();
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return 0;
-    try {
-        file.Write(bytes.data(), UINT(bytes.size()));
-    } catch (const CFileException&) {
-        return 0;
-    }
-    return 1;
+    return WriteListText(path, text);
 }
 
 void CSDCMInfo::Serialize(CArchive& ar)
@@ -131,17 +116,5 @@ void CSDCMInfo::Serialize(CArchive& ar)
             ar << e.m_name << e.m_x << e.m_y << e.m_g11 << e.m_g12 << e.m_g22 << e.m_xs << e.m_ys;
         return;
     }
-    int count = 0;
-    ar >> count;
-    if (count > kMaxEllipses)
-        throw CArchiveException(CArchiveException::badSchema);
-    std::vector<SdcmEllipse> ellipses;
-    for (int i = 0; i < count; ++i) {
-        SdcmEllipse e;
-        ar >> e.m_name >> e.m_x >> e.m_y >> e.m_g11 >> e.m_g12 >> e.m_g22 >> e.m_xs >> e.m_ys;
-        if (e.m_name.GetLength() > kMaxName)
-            throw CArchiveException(CArchiveException::badSchema);
-        ellipses.push_back(e);
-    }
-    m_ellipses = std::move(ellipses);
+    m_ellipses = ReadListArchive<SdcmEllipse>(ar, kMaxEllipses, ReadArchivedEllipse);
 }
