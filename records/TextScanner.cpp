@@ -14,6 +14,20 @@ bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// A number at begin as scanf takes it: from_chars after an optional '+', which
+// may not be followed by '-'. The end of the number, or null when there is none.
+template <class T>
+const char* ParseNumber(const char* begin, const char* end, T& value)
+{
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && *begin == '-')
+            return nullptr;
+    }
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() ? ptr : nullptr;
+}
 }  // namespace
 
 std::optional<std::string> TextScanner::ReadFile(const CString& path)
@@ -42,15 +56,8 @@ void TextScanner::SkipSpace()
 bool TextScanner::ReadInt(int& value)
 {
     SkipSpace();
-    const char* begin = m_text.data() + m_pos;
-    const char* end = m_text.data() + m_text.size();
-    const bool plus = begin != end && *begin == '+';
-    if (plus)
-        ++begin;
-    if (plus && begin != end && *begin == '-')
-        return false;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc())
+    const char* ptr = ParseNumber(m_text.data() + m_pos, m_text.data() + m_text.size(), value);
+    if (!ptr)
         return false;
     m_pos = std::size_t(ptr - m_text.data());
     return true;
@@ -59,16 +66,9 @@ bool TextScanner::ReadInt(int& value)
 bool TextScanner::ReadFloat(float& value)
 {
     SkipSpace();
-    const char* begin = m_text.data() + m_pos;
-    const char* end = m_text.data() + m_text.size();
-    const bool plus = begin != end && *begin == '+';
-    if (plus)
-        ++begin;
-    if (plus && begin != end && *begin == '-')
-        return false;
     double parsed = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, parsed, std::chars_format::general);
-    if (ec != std::errc() || !std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
+    const char* ptr = ParseNumber(m_text.data() + m_pos, m_text.data() + m_text.size(), parsed);
+    if (!ptr || !std::isfinite(parsed) || std::fabs(parsed) > std::numeric_limits<float>::max())
         return false;
     // scanf converts to double and stores the float nearest to it.
     value = float(parsed);

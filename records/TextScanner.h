@@ -26,7 +26,6 @@ public:
     bool ReadToken(CString& value, int maxChars);
     // Literal text at the current position.
     bool Expect(std::string_view literal);
-    bool AtEnd() const { return m_pos >= m_text.size(); }
 
 private:
     std::string m_text;
