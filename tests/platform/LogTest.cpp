@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,16 +10,16 @@
 #include <vector>
 
 #include "Log.h"
+#include "ScratchFileTest.h"
 
 namespace {
 
-class LogTest : public ::testing::Test {
+class LogTest : public ScratchFileTest {
 protected:
+    LogTest() : ScratchFileTest("log.log") {}
+
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kolm-log-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
         setenv("KOLM_HOME", m_dir.c_str(), 1);
         SetLogClock(
             [] {
@@ -42,15 +38,7 @@ protected:
     {
         SetLogClock({}, {});
         unsetenv("KOLM_HOME");
-        std::filesystem::remove_all(m_dir);
     }
-    std::string Contents() const
-    {
-        std::ifstream in(m_dir / "log.log", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::filesystem::path m_dir;
 };
 
 }  // namespace
@@ -61,7 +49,7 @@ TEST_F(LogTest, LineFormatPerLevel)
     WriteLog(1, u"%s %d", u"opened", 2);
     WriteLog(2, u"w");
     WriteLog(4, u"no level");
-    EXPECT_EQ(Contents(),
+    EXPECT_EQ(Bytes(),
               "2024-03-03 09:05:01\tERROR 4712  index is zero!\r\n"
               "2024-03-03 09:05:01\tINFO 4712  opened 2\r\n"
               "2024-03-03 09:05:01\tWARN 4712  w\r\n"
@@ -81,7 +69,7 @@ TEST_F(LogTest, LongAndChineseMessagesAreWrittenInFull)
     WriteLog(3, u"%s", longText);
     WriteLog(3, u"数据库 %s", u"错误");
     const std::string prefix = "2024-03-03 09:05:01\tERROR 4712  ";
-    EXPECT_EQ(Contents(), prefix + std::string(5000, 'x') + "\r\n" + prefix + "\xCA\xFD\xBE\xDD\xBF\xE2 \xB4\xED\xCE\xF3\r\n");
+    EXPECT_EQ(Bytes(), prefix + std::string(5000, 'x') + "\r\n" + prefix + "\xCA\xFD\xBE\xDD\xBF\xE2 \xB4\xED\xCE\xF3\r\n");
 }
 
 TEST_F(LogTest, ThreadsLoseAndInterleaveNoLine)
@@ -98,7 +86,7 @@ TEST_F(LogTest, ThreadsLoseAndInterleaveNoLine)
         t.join();
 
     const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\tERROR (\d+)  thread (\d) line (\d+)\r)");
-    std::istringstream in(Contents());
+    std::istringstream in(Bytes());
     std::map<int, int> next;  // thread -> next expected line number
     std::map<int, std::string> ids;
     int count = 0;

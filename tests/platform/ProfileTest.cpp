@@ -1,47 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Profile.h"
+#include "ScratchFileTest.h"
 
 namespace {
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public ScratchFileTest {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kolm-profile-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        m_path = m_dir / "kolm.cfg";
-        m_file = CString::FromUtf8(m_path.string());
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    ProfileTest() : ScratchFileTest("kolm.cfg") {}
 
-    void Put(const std::string& bytes)
-    {
-        std::ofstream(m_path, std::ios::binary) << bytes;
-    }
-    std::string Bytes() const
-    {
-        std::ifstream in(m_path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     CString Get(const CString& section, const CString& key, const CString& def = u"def")
     {
-        return GetPrivateProfileStringW(section, key, def, m_file);
+        return GetPrivateProfileStringW(section, key, def, m_path);
     }
-
-    std::filesystem::path m_dir;
-    std::filesystem::path m_path;
-    CString m_file;
 };
 
 // GBK text with CR LF, as the program's settings file is written.
@@ -62,7 +38,7 @@ TEST_F(ProfileTest, MissingFileSectionOrKeyGivesTheDefault)
 {
     EXPECT_EQ(Get(u"SETTING", u"Port"), CString(u"def"));
     EXPECT_EQ(Get(u"SETTING", u"Port", u"x  "), CString(u"x"));
-    EXPECT_EQ(GetPrivateProfileIntW(u"SETTING", u"Port", 17, m_file), 17);
+    EXPECT_EQ(GetPrivateProfileIntW(u"SETTING", u"Port", 17, m_path), 17);
     Put(kSample);
     EXPECT_EQ(Get(u"NOPE", u"Port"), CString(u"def"));
     EXPECT_EQ(Get(u"SETTING", u"nope"), CString(u"def"));
@@ -91,16 +67,16 @@ TEST_F(ProfileTest, IntegersParseLikeWin32)
     };
     for (const Case& c : cases) {
         Put(std::string("[S]\r\nK=") + c.value + "\r\n");
-        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 99, m_file), c.expected) << c.value;
+        EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", 99, m_path), c.expected) << c.value;
     }
 }
 
 TEST_F(ProfileTest, WritingKeepsEverythingElse)
 {
     Put(kSample);
-    ASSERT_TRUE(WritePrivateProfileStringW(u"setting", u"PORT", u"COM5", m_file));
-    ASSERT_TRUE(WritePrivateProfileStringW(u"SETTING", u"New", u"值", m_file));
-    ASSERT_TRUE(WritePrivateProfileStringW(u"Extra", u"A", u"1", m_file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"setting", u"PORT", u"COM5", m_path));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"SETTING", u"New", u"值", m_path));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Extra", u"A", u"1", m_path));
     EXPECT_EQ(Bytes(),
               "[SETTING]\r\n"
               "Port=COM5\r\n"
@@ -118,8 +94,8 @@ TEST_F(ProfileTest, WritingKeepsEverythingElse)
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
 
-    ASSERT_TRUE(DeletePrivateProfileKeyW(u"SETTING", u"quoted", m_file));
-    ASSERT_TRUE(DeletePrivateProfileKeyW(u"mark", u"", m_file));
+    ASSERT_TRUE(DeletePrivateProfileKeyW(u"SETTING", u"quoted", m_path));
+    ASSERT_TRUE(DeletePrivateProfileKeyW(u"mark", u"", m_path));
     EXPECT_EQ(Get(u"SETTING", u"Quoted"), CString(u"def"));
     EXPECT_EQ(Get(u"Mark", u"port"), CString(u"def"));
     EXPECT_EQ(Get(u"Extra", u"A"), CString(u"1"));
@@ -127,7 +103,7 @@ TEST_F(ProfileTest, WritingKeepsEverythingElse)
 
 TEST_F(ProfileTest, WritingCreatesTheFileButNotItsFolder)
 {
-    ASSERT_TRUE(WritePrivateProfileStringW(u"MARK", u"Company", u"光", m_file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"MARK", u"Company", u"光", m_path));
     EXPECT_EQ(Bytes(), "[MARK]\r\nCompany=\xB9\xE2\r\n");
     EXPECT_FALSE(WritePrivateProfileStringW(u"MARK", u"A", u"1", CString::FromUtf8((m_dir / "no" / "x.cfg").string())));
 }
@@ -142,7 +118,7 @@ TEST_F(ProfileTest, Utf16FileStaysUtf16)
     }
     Put(bytes);
     EXPECT_EQ(Get(u"s", u"key"), CString(u"值"));
-    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Other", u"x", m_file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Other", u"x", m_path));
     const std::string after = Bytes();
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
@@ -156,7 +132,7 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < 10; ++i)
-                WritePrivateProfileStringW(u"S", CString::FromUtf8("k" + std::to_string(t) + "_" + std::to_string(i)), u"v", m_file);
+                WritePrivateProfileStringW(u"S", CString::FromUtf8("k" + std::to_string(t) + "_" + std::to_string(i)), u"v", m_path);
         });
     }
     for (std::thread& t : threads)

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Archive.h"
 #include "records/ChromaInfo.h"
+#include "tests/platform/ScratchFileTest.h"
 
 namespace {
 
@@ -115,26 +112,9 @@ const std::string kBuiltInChromaText =
     "y4=0.326100\r\n"
     ;
 
-class ChromaInfoTest : public ::testing::Test {
+class ChromaInfoTest : public ScratchFileTest {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kolm-chroma-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        m_path = CString::FromUtf8((m_dir / "chroma.txt").string());
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    void Put(const std::string& bytes) { std::ofstream(m_dir / "chroma.txt", std::ios::binary) << bytes; }
-    std::string Bytes() const
-    {
-        std::ifstream in(m_dir / "chroma.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::filesystem::path m_dir;
-    CString m_path;
+    ChromaInfoTest() : ScratchFileTest("chroma.txt") {}
 };
 
 void ExpectBox(const ChromaRegion& r, float xMin, float xMax, float yMin, float yMax)

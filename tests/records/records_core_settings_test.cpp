@@ -5,14 +5,13 @@
 #include "records/MarkInfo.h"
 #include "records/RecordGlobals.h"
 #include "records/SysSettingInfo.h"
+#include "tests/platform/ScratchFileTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,31 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ConfigFile : public ::testing::Test {
+class ConfigFile : public ScratchFileTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("kolm_records_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_path = CString::FromUtf8((m_dir / "kolm.cfg").string());
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    ConfigFile() : ScratchFileTest("kolm.cfg") {}
 
-    std::string Bytes() const {
-        std::ifstream in(m_dir / "kolm.cfg", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void WriteBytes(const std::string& bytes) const {
-        std::ofstream(m_dir / "kolm.cfg", std::ios::binary) << bytes;
-    }
     CString Value(const char16_t* section, const char16_t* key) const {
         return GetPrivateProfileStringW(section, key, u"<missing>", m_path);
     }
-
-    fs::path m_dir;
-    CString m_path;
 };
 
 using SettingsFile = ConfigFile;
@@ -177,7 +158,7 @@ TEST_F(SettingsFile, RoundTripOfEveryStoredKey) {
 }
 
 TEST_F(SettingsFile, ValuesReadFromAHandWrittenFile) {
-    WriteBytes(
+    Put(
         "[SETTING]\r\n"
         "VFSET=1234\r\n"
         "IFSET=-7\r\n"
@@ -219,7 +200,7 @@ TEST_F(SettingsFile, SetPointsAreStableOverLoadAndSaveCycles) {
 }
 
 TEST_F(SettingsFile, OtherSectionsSurviveASave) {
-    WriteBytes("[DATANAME]\r\nNAME1=Lux\r\nNAME2=CCT\r\n[SETTING]\r\nADDSECOND=9\r\n");
+    Put("[DATANAME]\r\nNAME1=Lux\r\nNAME2=CCT\r\n[SETTING]\r\nADDSECOND=9\r\n");
     CSysSettingInfo s;
     s.LoadSettingsProfile(m_path);
     EXPECT_EQ(s.m_addSecond, 9);
@@ -314,7 +295,7 @@ TEST_F(MarkFile, SavesSixKeysInOrderAndReadsThemBack) {
 }
 
 TEST_F(MarkFile, LongValuesReadAsTheirFirst259Characters) {
-    WriteBytes("[MARK]\r\nREMARK=" + std::string(259, 'r') + "X\r\nMODEL=" + std::string(259, 'm') + "\r\n");
+    Put("[MARK]\r\nREMARK=" + std::string(259, 'r') + "X\r\nMODEL=" + std::string(259, 'm') + "\r\n");
     CMarkInfo m;
     m.LoadMarkProfile(m_path);
     EXPECT_EQ(m.m_remark, CString(std::string(259, 'r')));

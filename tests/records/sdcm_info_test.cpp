@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/Archive.h"
 #include "records/SDCMInfo.h"
+#include "tests/platform/ScratchFileTest.h"
 
 namespace {
 
@@ -156,26 +153,9 @@ const std::string kBuiltInSdcmText =
     "xs=0.297300 ys=0.308200\r\n"
     ;
 
-class SdcmInfoTest : public ::testing::Test {
+class SdcmInfoTest : public ScratchFileTest {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("kolm-sdcm-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-        m_path = CString::FromUtf8((m_dir / "sdcm.txt").string());
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    void Put(const std::string& bytes) { std::ofstream(m_dir / "sdcm.txt", std::ios::binary) << bytes; }
-    std::string Bytes() const
-    {
-        std::ifstream in(m_dir / "sdcm.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::filesystem::path m_dir;
-    CString m_path;
+    SdcmInfoTest() : ScratchFileTest("sdcm.txt") {}
 };
 
 const std::string kOne = "Mine\r\nx=0.3 y=0.31\r\ng11=40 g12=-20 g22=30\r\nxs=0.29 ys=0.3\r\n";
