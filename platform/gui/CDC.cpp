@@ -82,6 +82,12 @@ Qt::BrushStyle HatchStyle(int hatch)
     }
 }
 
+// A rectangle without width or height: GDI draws no shape there, not even an outline.
+bool EmptyShape(int left, int top, int right, int bottom)
+{
+    return left == right || top == bottom;
+}
+
 QRect ShapeRect(int left, int top, int right, int bottom)
 {
     if (left > right) std::swap(left, right);
@@ -324,6 +330,8 @@ BOOL CDC::LineTo(int x, int y)
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom)
 {
+    if (EmptyShape(left, top, right, bottom))
+        return TRUE;
     BeginShape(false);
     m_painter->drawRect(ShapeRect(left, top, right, bottom));
     EndShape();
@@ -332,6 +340,8 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
+    if (EmptyShape(left, top, right, bottom))
+        return TRUE;
     BeginShape(false);
     m_painter->drawEllipse(ShapeRect(left, top, right, bottom));
     EndShape();
@@ -340,6 +350,8 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
+    if (EmptyShape(left, top, right, bottom))
+        return TRUE;
     BeginShape(false);
     m_painter->drawRoundedRect(ShapeRect(left, top, right, bottom), ellipseWidth / 2.0, ellipseHeight / 2.0);
     EndShape();

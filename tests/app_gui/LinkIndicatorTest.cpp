@@ -68,6 +68,19 @@ TEST(LinkIndicatorTest, BatteryRedAtTwentyGreenAboveAndFillWidth)
     EXPECT_EQ(half.pixel(96, 20), kWhite) << "terminal is shorter than the body";
 }
 
+// Below 4 % the fill is narrower than one pixel: the body stays empty and nothing
+// is drawn left of it.
+TEST(LinkIndicatorTest, EmptyBatteryHasNoFill)
+{
+    for (int battery : {0, 3}) {
+        const QImage image = Draw(-60, 0, battery);
+        for (int y = 18; y < 36; ++y)
+            EXPECT_EQ(image.pixel(69, y), kWhite) << battery << "%, y " << y;
+        for (int y = 19; y < 35; ++y)
+            EXPECT_EQ(image.pixel(71, y), kWhite) << battery << "%, y " << y;
+    }
+}
+
 TEST(LinkIndicatorTest, ChargingMarkIsWhiteInsideAFullBattery)
 {
     auto whiteInBody = [](const QImage& image) {

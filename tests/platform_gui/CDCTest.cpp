@@ -68,6 +68,28 @@ TEST_F(CDCTest, NullPenRectangleIsOnePixelSmallerAndNullBrushLeavesInside)
     EXPECT_EQ(At(40, 15), kBlack);
 }
 
+// A shape whose rectangle has no width or no height draws nothing, not even its outline;
+// one pixel wide is a single column.
+TEST_F(CDCTest, EmptyShapesDrawNothing)
+{
+    {
+        CDC dc(&image);
+        CBrush brush(RGB(255, 0, 0));
+        dc.SelectObject(&brush);
+        dc.Rectangle(10, 10, 10, 20);
+        dc.Rectangle(20, 10, 30, 10);
+        dc.Ellipse(40, 10, 40, 20);
+        dc.RoundRect(50, 10, 50, 20, 1, 3);
+    }
+    EXPECT_TRUE(Ink(QRect(0, 0, 120, 80)).isNull()) << "ink at " << Ink(QRect(0, 0, 120, 80)).x();
+    image.fill(Qt::white);
+    {
+        CDC dc(&image);
+        dc.Rectangle(70, 10, 71, 14);
+    }
+    EXPECT_EQ(Ink(QRect(0, 0, 120, 80)), QRect(70, 10, 1, 4));
+}
+
 TEST_F(CDCTest, LineToLeavesOutTheEndPixelAndMovesThePosition)
 {
     {
