@@ -97,6 +97,8 @@ int CMainFrame::OnCreate()
 
     m_view = new CKOLMView(this);
     setCentralWidget(m_view);
+    // The view starts with the focus, where the accelerators act.
+    m_view->setFocus();
     m_view->InstallAccelerators(m_commands);
     m_commands.ApplyPrompts();
     m_commands.StartIdleUpdates();

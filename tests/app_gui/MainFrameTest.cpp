@@ -87,6 +87,15 @@ TEST_F(MainFrameTest, AcceleratorsActOnTheView)
     EXPECT_EQ(keys, (QStringList{"Ctrl+M", "Ctrl+O", "Ctrl+P", "Ctrl+S", "Ctrl+V", "Space"}));
 }
 
+// The accelerators act while the focus is in the view, so the view holds it from the start
+// (Space starts a test at once, not in the integration-time edit).
+TEST_F(MainFrameTest, ViewHasTheFocusAfterStartUp)
+{
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->focusWidget(), frame->GetActiveView())
+        << (frame->focusWidget() ? frame->focusWidget()->metaObject()->className() : "no focus");
+}
+
 TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabledAboutAndExitAreNot)
 {
     frame->Commands().UpdateAll();
