@@ -24,8 +24,10 @@ std::string TrimmedUtf8(const CString& text)
     return t.ToUtf8();
 }
 
+// Integers and reals alike: surrounding blanks and one leading '+' allowed, and
+// nothing else after the number.
 template <class T>
-bool ParseInteger(const CString& text, T& value)
+bool ParseNumber(const CString& text, T& value)
 {
     std::string s = TrimmedUtf8(text);
     if (!s.empty() && s[0] == '+')
@@ -40,37 +42,44 @@ bool ParseInteger(const CString& text, T& value)
     return true;
 }
 
-bool ParseReal(const CString& text, double& value)
-{
-    std::string s = TrimmedUtf8(text);
-    if (!s.empty() && s[0] == '+')
-        s.erase(0, 1);
-    if (s.empty())
-        return false;
-    double v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
-        return false;
-    value = v;
-    return true;
-}
-
 void Refuse(CDataExchange* pDX, const CString& message)
 {
     AfxMessageBox(message, MB_ICONWARNING);
     pDX->Fail();
 }
 
+// The control of the id as a Control, or null when the pass has already failed
+// or the window has no such control.
+template <class Control = QWidget>
+Control* PrepareControl(CDataExchange* pDX, UINT id)
+{
+    if (pDX->Failed())
+        return nullptr;
+    return qobject_cast<Control*>(pDX->PrepareCtrl(id));
+}
+
+// The range checks run on save only, and only while the pass has not failed.
+template <class T, class Message>
+void CheckRange(CDataExchange* pDX, T value, T minValue, T maxValue, Message message)
+{
+    if (pDX->m_bSaveAndValidate && !pDX->Failed() && (value < minValue || value > maxValue))
+        Refuse(pDX, message());
+}
+
+CString RealRangeMessage(double minValue, double maxValue, int digits)
+{
+    return u"Please enter a number between " + FormatControlNumber(minValue, digits) + u" and "
+           + FormatControlNumber(maxValue, digits) + u".";
+}
+
 template <class T>
 void ExchangeInteger(CDataExchange* pDX, UINT id, T& value, const char16_t* message)
 {
-    if (pDX->Failed())
-        return;
-    QWidget* control = pDX->PrepareCtrl(id);
+    QWidget* control = PrepareControl(pDX, id);
     if (!control)
         return;
     if (pDX->m_bSaveAndValidate) {
-        if (!ParseInteger(GetControlText(control), value))
+        if (!ParseNumber(GetControlText(control), value))
             Refuse(pDX, message);
     } else {
         SetControlText(control, FormatText(std::is_signed_v<T> ? u"%d" : u"%u", value));
@@ -80,14 +89,12 @@ void ExchangeInteger(CDataExchange* pDX, UINT id, T& value, const char16_t* mess
 template <class T>
 void ExchangeReal(CDataExchange* pDX, UINT id, T& value, int digits)
 {
-    if (pDX->Failed())
-        return;
-    QWidget* control = pDX->PrepareCtrl(id);
+    QWidget* control = PrepareControl(pDX, id);
     if (!control)
         return;
     if (pDX->m_bSaveAndValidate) {
         double v = 0;
-        if (ParseReal(GetControlText(control), v))
+        if (ParseNumber(GetControlText(control), v))
             value = T(v);
         else
             Refuse(pDX, u"Please enter a number.");
@@ -127,9 +134,7 @@ void DDX_Text(CDataExchange* pDX, UINT id, double& value)
 
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value)
 {
-    if (pDX->Failed())
-        return;
-    QWidget* control = pDX->PrepareCtrl(id);
+    QWidget* control = PrepareControl(pDX, id);
     if (!control)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -140,9 +145,7 @@ void DDX_Text(CDataExchange* pDX, UINT id, CString& value)
 
 void DDX_Check(CDataExchange* pDX, UINT id, int& value)
 {
-    if (pDX->Failed())
-        return;
-    auto* button = qobject_cast<QAbstractButton*>(pDX->PrepareCtrl(id));
+    auto* button = PrepareControl<QAbstractButton>(pDX, id);
     if (!button)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -177,9 +180,7 @@ void DDX_Radio(CDataExchange* pDX, UINT id, int& value)
 
 void DDX_CBIndex(CDataExchange* pDX, UINT id, int& value)
 {
-    if (pDX->Failed())
-        return;
-    auto* combo = qobject_cast<QComboBox*>(pDX->PrepareCtrl(id));
+    auto* combo = PrepareControl<QComboBox>(pDX, id);
     if (!combo)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -190,9 +191,7 @@ void DDX_CBIndex(CDataExchange* pDX, UINT id, int& value)
 
 void DDX_CBString(CDataExchange* pDX, UINT id, CString& value)
 {
-    if (pDX->Failed())
-        return;
-    auto* combo = qobject_cast<QComboBox*>(pDX->PrepareCtrl(id));
+    auto* combo = PrepareControl<QComboBox>(pDX, id);
     if (!combo)
         return;
     if (pDX->m_bSaveAndValidate) {
@@ -212,28 +211,24 @@ void DDX_CBString(CDataExchange* pDX, UINT id, CString& value)
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minValue, int maxValue)
 {
-    if (pDX->m_bSaveAndValidate && !pDX->Failed() && (value < minValue || value > maxValue))
-        Refuse(pDX, FormatText(u"Please enter an integer between %d and %d.", minValue, maxValue));
+    CheckRange(pDX, value, minValue, maxValue,
+               [&] { return FormatText(u"Please enter an integer between %d and %d.", minValue, maxValue); });
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minValue, UINT maxValue)
 {
-    if (pDX->m_bSaveAndValidate && !pDX->Failed() && (value < minValue || value > maxValue))
-        Refuse(pDX, FormatText(u"Please enter a positive integer between %u and %u.", minValue, maxValue));
+    CheckRange(pDX, value, minValue, maxValue,
+               [&] { return FormatText(u"Please enter a positive integer between %u and %u.", minValue, maxValue); });
 }
 
 void DDV_MinMaxFloat(CDataExchange* pDX, float value, float minValue, float maxValue)
 {
-    if (pDX->m_bSaveAndValidate && !pDX->Failed() && (value < minValue || value > maxValue))
-        Refuse(pDX, u"Please enter a number between " + FormatControlNumber(minValue, kFloatDigits) + u" and "
-                        + FormatControlNumber(maxValue, kFloatDigits) + u".");
+    CheckRange(pDX, value, minValue, maxValue, [&] { return RealRangeMessage(minValue, maxValue, kFloatDigits); });
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minValue, double maxValue)
 {
-    if (pDX->m_bSaveAndValidate && !pDX->Failed() && (value < minValue || value > maxValue))
-        Refuse(pDX, u"Please enter a number between " + FormatControlNumber(minValue, kDoubleDigits) + u" and "
-                        + FormatControlNumber(maxValue, kDoubleDigits) + u".");
+    CheckRange(pDX, value, minValue, maxValue, [&] { return RealRangeMessage(minValue, maxValue, kDoubleDigits); });
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
