@@ -1,5 +1,6 @@
 #include "ResourceModule.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <dlfcn.h>
@@ -10,6 +11,13 @@ const ResourceTables kEmpty{};
 std::atomic<const ResourceTables*> g_programTables{&kEmpty};
 std::atomic<const ResourceTables*> g_libraryTables{nullptr};
 std::atomic<bool> g_useLibrary{false};
+
+template <class Entry>
+const Entry* FindById(std::span<const Entry> entries, UINT id)
+{
+    const auto it = std::ranges::find(entries, id, &Entry::id);
+    return it == entries.end() ? nullptr : &*it;
+}
 
 } // namespace
 
@@ -57,26 +65,18 @@ const ResourceTables& ProgramResources()
 
 CString LoadResString(UINT id)
 {
-    for (const ResString& s : CurrentResources().strings)
-        if (s.id == id)
-            return CString::FromUtf8(s.text);
-    return CString();
+    const ResString* s = FindById(CurrentResources().strings, id);
+    return s ? CString::FromUtf8(s->text) : CString();
 }
 
 const ResMenu* FindMenuResource(UINT id)
 {
-    for (const ResMenu& m : CurrentResources().menus)
-        if (m.id == id)
-            return &m;
-    return nullptr;
+    return FindById(CurrentResources().menus, id);
 }
 
 const ResToolBar* FindToolBarResource(UINT id)
 {
-    for (const ResToolBar& t : CurrentResources().toolBars)
-        if (t.id == id)
-            return &t;
-    return nullptr;
+    return FindById(CurrentResources().toolBars, id);
 }
 
 CString LoadDialogText(UINT dialog, UINT control)
@@ -89,8 +89,5 @@ CString LoadDialogText(UINT dialog, UINT control)
 
 const ResAccelTable* FindProgramAccelerators(UINT id)
 {
-    for (const ResAccelTable& a : ProgramResources().accelerators)
-        if (a.id == id)
-            return &a;
-    return nullptr;
+    return FindById(ProgramResources().accelerators, id);
 }
