@@ -5,21 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include <QApplication>
-
-inline QApplication* EnsureQtApp()
-{
-    static int argc = 1;
-    static char name[] = "app_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
-// As a fixture's first member: the application exists before widget members are built.
-struct QtAppInstance {
-    QtAppInstance() { EnsureQtApp(); }
-};
+#include "tests/platform_gui/QtTestApp.h"
 
 // A fresh folder used as the program folder for one test; KOLM_HOME points to it
 // until the object is destroyed.

@@ -5,7 +5,7 @@
 inline QApplication* EnsureQtApp()
 {
     static int argc = 1;
-    static char name[] = "platform_gui_tests";
+    static char name[] = "kolm_gui_tests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     return app;
