@@ -2,30 +2,9 @@
 
 #include <cstring>
 
+#include "records/LittleEndian.h"
+
 namespace {
-
-int U16(const BYTE* p)
-{
-    return p[0] | (p[1] << 8);
-}
-
-void PutU16(BYTE* p, int v)
-{
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-
-float F32(const BYTE* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void PutF32(BYTE* p, float v)
-{
-    std::memcpy(p, &v, 4);
-}
 
 // The five floats of the multi-mode models follow the test type and its padding.
 int FloatsOffset(int firmware)
@@ -47,26 +26,26 @@ int TestSetting::ModelPartOffset(int firmware)
 void TestSetting::Parse(const BYTE* block, int firmware, Layout layout)
 {
     setting0 = block[0];
-    setting1 = U16(block + 1);
+    setting1 = ReadLe16(block + 1);
     setting3 = block[3];
     setting4 = block[4];
     setting5 = block[5];
-    maxAutoIntegrationMs = U16(block + 7);
+    maxAutoIntegrationMs = ReadLe16(block + 7);
     averageCount = block[9];
     setting10 = block[10];
     opticalSignalType = block[11];
-    startWavelength = U16(block + 13);
-    endWavelength = U16(block + 15);
+    startWavelength = ReadLe16(block + 13);
+    endWavelength = ReadLe16(block + 15);
     if (firmware >= kWideLayoutFirmware)
-        setting19 = F32(block + 19);
+        setting19 = ReadLeFloat(block + 19);
     if (layout == Layout::MultiMode) {
         testType = block[ModelPartOffset(firmware)];
         const BYTE* f = block + FloatsOffset(firmware);
-        power = F32(f);
-        voltage = F32(f + 4);
-        current = F32(f + 8);
-        powerFactor = F32(f + 12);
-        distance = F32(f + 16);
+        power = ReadLeFloat(f);
+        voltage = ReadLeFloat(f + 4);
+        current = ReadLeFloat(f + 8);
+        powerFactor = ReadLeFloat(f + 12);
+        distance = ReadLeFloat(f + 16);
     } else if (layout == Layout::Type25) {
         transmittanceOption = block[kTransmittanceAt];
         reflectanceOption = block[kReflectanceAt];
@@ -78,18 +57,18 @@ int TestSetting::Pack(BYTE* block, int firmware, Layout layout) const
 {
     std::memset(block, 0, kBlockSize);
     block[0] = static_cast<BYTE>(setting0);
-    PutU16(block + 1, setting1);
+    WriteLe16(block + 1, static_cast<WORD>(setting1));
     block[3] = static_cast<BYTE>(setting3);
     block[4] = static_cast<BYTE>(setting4);
     block[5] = static_cast<BYTE>(setting5);
-    PutU16(block + 7, maxAutoIntegrationMs);
+    WriteLe16(block + 7, static_cast<WORD>(maxAutoIntegrationMs));
     block[9] = static_cast<BYTE>(averageCount);
     block[10] = static_cast<BYTE>(setting10);
     block[11] = static_cast<BYTE>(opticalSignalType);
-    PutU16(block + 13, startWavelength);
-    PutU16(block + 15, endWavelength);
+    WriteLe16(block + 13, static_cast<WORD>(startWavelength));
+    WriteLe16(block + 15, static_cast<WORD>(endWavelength));
     if (firmware >= kWideLayoutFirmware)
-        PutF32(block + 19, setting19);
+        WriteLeFloat(block + 19, setting19);
     const int k = ModelPartOffset(firmware);
     switch (layout) {
     case Layout::Plain:
@@ -100,11 +79,11 @@ int TestSetting::Pack(BYTE* block, int firmware, Layout layout) const
     case Layout::MultiMode: {
         block[k] = static_cast<BYTE>(testType);
         BYTE* f = block + FloatsOffset(firmware);
-        PutF32(f, power);
-        PutF32(f + 4, voltage);
-        PutF32(f + 8, current);
-        PutF32(f + 12, powerFactor);
-        PutF32(f + 16, distance);
+        WriteLeFloat(f, power);
+        WriteLeFloat(f + 4, voltage);
+        WriteLeFloat(f + 8, current);
+        WriteLeFloat(f + 12, powerFactor);
+        WriteLeFloat(f + 16, distance);
         return FloatsOffset(firmware) + 20;
     }
     }
