@@ -1,7 +1,12 @@
 #include "tables/KindTables.h"
 
 #include "tables/ParameterTableBasicIlluminance.h"
+#include "tables/ParameterTableBlueLightHazard.h"
+#include "tables/ParameterTableBlueLightHazardFlicker.h"
+#include "tables/ParameterTableFlash.h"
+#include "tables/ParameterTableFlicker.h"
 #include "tables/ParameterTableIlluminance.h"
+#include "tables/ParameterTableLuminousFlux.h"
 
 namespace {
 
@@ -20,6 +25,13 @@ constexpr KindTables Kinds[] = {
     {InstrumentKind::IlluminanceIntegerRi,
      [](InstrumentType) -> const ParameterTable& { return IlluminanceIntegerRiTable; }, true},
     {InstrumentKind::BasicIlluminance, BasicIlluminanceTable, false},
+    {InstrumentKind::LuminousFlux, [](InstrumentType) -> const ParameterTable& { return LuminousFluxTable; }, false},
+    {InstrumentKind::BlueLightHazard,
+     [](InstrumentType) -> const ParameterTable& { return BlueLightHazardTable; }, false},
+    {InstrumentKind::BlueLightHazardFlicker,
+     [](InstrumentType) -> const ParameterTable& { return BlueLightHazardFlickerTable; }, false},
+    {InstrumentKind::Flicker, [](InstrumentType) -> const ParameterTable& { return FlickerTable; }, false},
+    {InstrumentKind::Flash, [](InstrumentType) -> const ParameterTable& { return FlashTable; }, false},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

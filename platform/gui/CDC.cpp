@@ -328,34 +328,32 @@ BOOL CDC::LineTo(int x, int y)
     return TRUE;
 }
 
-BOOL CDC::Rectangle(int left, int top, int right, int bottom)
+template <class Draw>
+BOOL CDC::DrawClosedShape(int left, int top, int right, int bottom, Draw draw)
 {
     if (EmptyShape(left, top, right, bottom))
         return TRUE;
     BeginShape(false);
-    m_painter->drawRect(ShapeRect(left, top, right, bottom));
+    draw(ShapeRect(left, top, right, bottom));
     EndShape();
     return TRUE;
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom)
+{
+    return DrawClosedShape(left, top, right, bottom, [this](const QRect& r) { m_painter->drawRect(r); });
 }
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
-    if (EmptyShape(left, top, right, bottom))
-        return TRUE;
-    BeginShape(false);
-    m_painter->drawEllipse(ShapeRect(left, top, right, bottom));
-    EndShape();
-    return TRUE;
+    return DrawClosedShape(left, top, right, bottom, [this](const QRect& r) { m_painter->drawEllipse(r); });
 }
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    if (EmptyShape(left, top, right, bottom))
-        return TRUE;
-    BeginShape(false);
-    m_painter->drawRoundedRect(ShapeRect(left, top, right, bottom), ellipseWidth / 2.0, ellipseHeight / 2.0);
-    EndShape();
-    return TRUE;
+    return DrawClosedShape(left, top, right, bottom, [&](const QRect& r) {
+        m_painter->drawRoundedRect(r, ellipseWidth / 2.0, ellipseHeight / 2.0);
+    });
 }
 
 BOOL CDC::Polygon(const CPoint* points, int count)

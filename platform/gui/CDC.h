@@ -128,6 +128,9 @@ private:
     QBrush CurrentQBrush() const;
     void BeginShape(bool forLine);
     void EndShape();
+    // A closed shape in the box with the current pen and brush; nothing in an empty box.
+    template <class Draw>
+    BOOL DrawClosedShape(int left, int top, int right, int bottom, Draw draw);
     void ApplyRop();
     QPoint TextOrigin(int x, int y, int width, const QFontMetrics& fm) const;
 

@@ -20,6 +20,9 @@ struct KindExpectation {
     int rowsBelow1210;
     int rowsFrom1210;
     bool hasCells;
+    // For a kind whose rows change at other firmware steps too: the count at
+    // each firmware, in place of the two above.
+    int (*rowsAt)(int firmware) = nullptr;
 };
 
 const KindExpectation KindsWithTables[] = {
@@ -27,6 +30,13 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::IlluminanceNoTlci, 47, 47, false},
     {InstrumentKind::IlluminanceIntegerRi, 47, 48, true},
     {InstrumentKind::BasicIlluminance, 43, 43, false},
+    {InstrumentKind::LuminousFlux, 51, 52, false},
+    {InstrumentKind::BlueLightHazard, 0, 0, false,
+     [](int fw) { return fw < 1120 ? 50 : fw < 1203 ? 51 : fw < 1210 ? 53 : fw < 1220 ? 52 : 54; }},
+    {InstrumentKind::BlueLightHazardFlicker, 0, 0, false,
+     [](int fw) { return fw < 1120 ? 54 : fw < 1210 ? 55 : fw < 1220 ? 54 : 56; }},
+    {InstrumentKind::Flicker, 0, 0, false, [](int fw) { return fw < 1210 ? 51 : fw < 1220 ? 52 : 54; }},
+    {InstrumentKind::Flash, 60, 61, false},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
@@ -65,7 +75,9 @@ TEST(KindSweep, NamesFormatsValuesAndCellsAgreeForEveryCodeFirmwareAndLanguage)
                 CSpectDataInfo record = TaggedRecord();
                 record.TypeCode = code;
                 record.Ver = firmware;
-                const size_t rows = firmware >= 1210 ? expected.rowsFrom1210 : expected.rowsBelow1210;
+                const size_t rows = expected.rowsAt != nullptr ? expected.rowsAt(firmware)
+                                    : firmware >= 1210         ? expected.rowsFrom1210
+                                                               : expected.rowsBelow1210;
 
                 std::vector<CString> valueTexts;
                 std::vector<CString> formats;
