@@ -6,6 +6,7 @@
 #include "tables/ParameterTableFlash.h"
 #include "tables/ParameterTableFlicker.h"
 #include "tables/ParameterTableIlluminance.h"
+#include "tables/ParameterTableLuminance.h"
 #include "tables/ParameterTableLuminousFlux.h"
 
 namespace {
@@ -32,6 +33,7 @@ constexpr KindTables Kinds[] = {
      [](InstrumentType) -> const ParameterTable& { return BlueLightHazardFlickerTable; }, false},
     {InstrumentKind::Flicker, [](InstrumentType) -> const ParameterTable& { return FlickerTable; }, false},
     {InstrumentKind::Flash, [](InstrumentType) -> const ParameterTable& { return FlashTable; }, false},
+    {InstrumentKind::Luminance, [](InstrumentType) -> const ParameterTable& { return LuminanceTable; }, false},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

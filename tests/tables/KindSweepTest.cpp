@@ -37,6 +37,7 @@ const KindExpectation KindsWithTables[] = {
      [](int fw) { return fw < 1120 ? 54 : fw < 1210 ? 55 : fw < 1220 ? 54 : 56; }},
     {InstrumentKind::Flicker, 0, 0, false, [](int fw) { return fw < 1210 ? 51 : fw < 1220 ? 52 : 54; }},
     {InstrumentKind::Flash, 60, 61, false},
+    {InstrumentKind::Luminance, 47, 48, false},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
