@@ -23,10 +23,15 @@ int UpToThreeTries(Exchange exchange)
     return r;
 }
 
+// A decimal value comes as the float nearest to it, which may lie just below
+// it (0.352 is 0.35199999...). Scaling by one float step more keeps such a
+// value on its own last decimal when it is truncated or rounded.
+constexpr double kFloatStep = 1.0 + 0x1p-23;
+
 float Truncated(float value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    return static_cast<float>(std::trunc(static_cast<double>(value) * scale) / scale);
+    return static_cast<float>(std::trunc(static_cast<double>(value) * scale * kFloatStep) / scale);
 }
 
 // These meters report an unset power factor as 1.0 or as 0.001.
@@ -229,7 +234,7 @@ Reader FindReader(const CString& model)
 // A set point scaled into the supply's unsigned 16-bit field; false when it does not fit.
 bool ScaledWord(float value, double factor, BYTE* out)
 {
-    const double scaled = std::floor(static_cast<double>(value) * factor + 0.5);
+    const double scaled = std::floor(static_cast<double>(value) * factor * kFloatStep + 0.5);
     if (!(scaled >= 0.0 && scaled <= 65535.0))
         return false;
     const auto word = static_cast<WORD>(scaled);
