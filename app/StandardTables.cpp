@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "platform/MessageBox.h"
+#include "records/LittleEndian.h"
 
 float g_stdX[kStdTableSize];
 float g_stdY[kStdTableSize];
@@ -53,12 +53,10 @@ BOOL LoadStandardTables(const CString& folder)
     for (int i = 0; i < kStdTableSize; ++i) {
         float* columns[] = {&g_stdX[i], &g_stdY[i], &g_stdZ[i]};
         for (float* column : columns) {
-            unsigned char bytes[4];
+            BYTE bytes[4];
             if (std::fread(bytes, 1, 4, xyz) != 4)
                 break;
-            const std::uint32_t bits = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8
-                                       | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-            std::memcpy(column, &bits, sizeof bits);
+            *column = ReadLeFloat(bytes);
         }
     }
     std::fclose(xyz);
