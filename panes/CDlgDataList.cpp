@@ -109,7 +109,7 @@ void CDlgDataList::OnSize(UINT type, int cx, int cy)
 {
     CScrollDialog::OnSize(type, cx, cy);
     if (m_list)
-        m_list->setGeometry(rect().adjusted(5, 5, -5, -5));
+        m_list->setGeometry(ClientRect().adjusted(5, 5, -5, -5));
 }
 
 bool CDlgDataList::BarcodeMode() const

@@ -100,9 +100,9 @@ void CScrollDialog::FollowBar(int bar)
 void CScrollDialog::ShowBars()
 {
     m_showingBars = true;
-    const int thickness = m_vWidget->sizeHint().width();
-    const bool hVisible = m_hBar.Visible() && m_hBar.Maximum() > 0;
-    const bool vVisible = m_vBar.Visible() && m_vBar.Maximum() > 0;
+    const int thickness = BarThickness();
+    const bool hVisible = BarShown(SB_HORZ);
+    const bool vVisible = BarShown(SB_VERT);
     m_hWidget->setRange(m_hBar.Minimum(), m_hBar.Last());
     m_hWidget->setPageStep(std::max(m_hBar.Page(), 1));
     m_hWidget->setValue(m_hBar.Position());
@@ -118,8 +118,40 @@ void CScrollDialog::ShowBars()
     m_showingBars = false;
 }
 
+bool CScrollDialog::BarShown(int bar) const
+{
+    const ScrollBarState& state = BarState(bar);
+    return state.Visible() && state.Maximum() > 0;
+}
+
+int CScrollDialog::BarThickness() const
+{
+    return m_vWidget->sizeHint().width();
+}
+
+QRect CScrollDialog::ClientRect() const
+{
+    const int thickness = BarThickness();
+    return QRect(0, 0, width() - (BarShown(SB_VERT) ? thickness : 0), height() - (BarShown(SB_HORZ) ? thickness : 0));
+}
+
 void CScrollDialog::resizeEvent(QResizeEvent* event)
 {
     CDialog::resizeEvent(event);
-    OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, event->size().width(), event->size().height());
+    // The bars take their room from the client area, as a window's own bars do,
+    // so nothing lies under them out of reach; one bar appearing may bring the other.
+    const int thickness = BarThickness();
+    const int width = event->size().width();
+    const int height = event->size().height();
+    auto needs = [](const ScrollBarState& bar, int extent) {
+        return bar.Maximum() > 0 && extent < bar.Maximum() - bar.Minimum() + 1;
+    };
+    bool hBar = false;
+    bool vBar = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        hBar = needs(m_hBar, width - (vBar ? thickness : 0));
+        vBar = needs(m_vBar, height - (hBar ? thickness : 0));
+    }
+    OnSize(isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED, width - (vBar ? thickness : 0),
+           height - (hBar ? thickness : 0));
 }

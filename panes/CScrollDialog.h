@@ -4,6 +4,7 @@
 // scroll the whole content (child windows and painted area). The content
 // extent is the client size at initialisation; one line is one pixel, one page
 // the current client extent.
+#include <QRect>
 #include <QScrollBar>
 #include <QSize>
 
@@ -37,6 +38,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     int GetNewScrollPos(int bar, UINT code) const;
+    // The pane's rectangle less the room its visible bars take.
+    QRect ClientRect() const;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -44,6 +47,8 @@ private:
     // Moves the content to the bar's position and remembers it.
     void FollowBar(int bar);
     void ShowBars();
+    bool BarShown(int bar) const;
+    int BarThickness() const;
 
     ScrollBarState m_hBar;
     ScrollBarState m_vBar;

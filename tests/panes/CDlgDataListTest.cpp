@@ -133,6 +133,19 @@ TEST_F(DataListFixture, KindWithoutTableShowsNumberBarcodeAndId)
     }
 }
 
+TEST_F(DataListFixture, ListStaysClearOfThePaneBar)
+{
+    CreatePane(0);
+    pane->show();
+    const QSize initial = pane->size();
+    // Narrower but taller: only the horizontal bar shows, along the bottom.
+    pane->resize(initial.width() - 100, initial.height() + 100);
+    const int bar = QScrollBar(Qt::Vertical).sizeHint().width();
+    ASSERT_TRUE(pane->BarState(SB_HORZ).Visible());
+    EXPECT_EQ(pane->m_list->geometry(),
+              QRect(5, 5, initial.width() - 110, initial.height() + 100 - bar - 10));
+}
+
 TEST_F(DataListFixture, RowsWithoutMeasurementOrRecordAreNotAppended)
 {
     pane = std::make_unique<CDlgDataList>();

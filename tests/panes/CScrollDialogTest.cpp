@@ -9,6 +9,12 @@
 
 namespace {
 
+// Room a window bar takes in this style.
+int BarThickness()
+{
+    return QScrollBar(Qt::Vertical).sizeHint().width();
+}
+
 TEST(ScrollBarStateTest, NewPositionOfEveryRequest)
 {
     // Range 1 … 400 with a page of 300: positions 1 … 101.
@@ -60,7 +66,8 @@ TEST_F(ScrollPaneFixture, FullSizePaneShowsNoBarAndKeepsItsContent)
 
 TEST_F(ScrollPaneFixture, NarrowerPaneScrollsItsContentByTheBar)
 {
-    pane->resize(300, 300);
+    // Tall enough that the horizontal bar leaves the full content height.
+    pane->resize(300, 400);
     const ScrollBarState& bar = pane->BarState(SB_HORZ);
     EXPECT_TRUE(bar.Visible());
     EXPECT_EQ(bar.Minimum(), 1);
@@ -82,14 +89,15 @@ TEST_F(ScrollPaneFixture, NarrowerPaneScrollsItsContentByTheBar)
 
 TEST_F(ScrollPaneFixture, GrowingPanePullsTheContentBackByTheDifference)
 {
+    const int bar = BarThickness();
     pane->resize(300, 200);
     pane->OnHScroll(SB_BOTTOM, 0);
     pane->OnVScroll(SB_BOTTOM, 0);
-    EXPECT_EQ(child->pos(), QPoint(-90, -80));
+    EXPECT_EQ(child->pos(), QPoint(-90 - bar, -80 - bar));
 
     pane->resize(340, 200);
-    EXPECT_EQ(pane->BarState(SB_HORZ).Position(), 61);
-    EXPECT_EQ(child->pos(), QPoint(-50, -80));
+    EXPECT_EQ(pane->BarState(SB_HORZ).Position(), 61 + bar);
+    EXPECT_EQ(child->pos(), QPoint(-50 - bar, -80 - bar));
 
     // Growing past the content: the bars go and nothing stays offset.
     pane->resize(500, 400);
@@ -102,6 +110,21 @@ TEST_F(ScrollPaneFixture, GrowingPanePullsTheContentBackByTheDifference)
     pane->resize(300, 300);
     pane->OnHScroll(SB_LINEDOWN, 0);
     EXPECT_EQ(child->pos(), QPoint(9, 20));
+}
+
+// The bars take their room from the client area: the strip under a bar is
+// still reachable, so a bar that covers it brings the other bar along.
+TEST_F(ScrollPaneFixture, BarsLeaveNoContentOutOfReach)
+{
+    const int bar = BarThickness();
+    pane->resize(300, 300);
+    EXPECT_TRUE(pane->BarState(SB_VERT).Visible());
+    EXPECT_EQ(pane->BarState(SB_HORZ).Page(), 300 - bar);
+    EXPECT_EQ(pane->BarState(SB_VERT).Page(), 300 - bar);
+    pane->OnHScroll(SB_BOTTOM, 0);
+    pane->OnVScroll(SB_BOTTOM, 0);
+    // The content's far corner (400, 300) now meets the corner between the bars.
+    EXPECT_EQ(child->pos(), QPoint(10 - (100 + bar), 20 - bar));
 }
 
 TEST_F(ScrollPaneFixture, ScrollingOnePaneLeavesAnotherAlone)
