@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "WriteAll.h"
+
 CFileException::CFileException(const CString& path, int error)
     : std::runtime_error("file error on " + path.ToUtf8() + ": " + std::strerror(error)), m_error(error)
 {
@@ -89,16 +91,8 @@ void CFile::Write(const void* buffer, UINT count)
         m_memoryPos += count;
         return;
     }
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(m_fd, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw CFileException(m_path, errno);
-        }
-        done += UINT(n);
-    }
+    if (!WriteAll(m_fd, buffer, count))
+        throw CFileException(m_path, errno);
 }
 
 std::uint64_t CFile::Seek(std::int64_t offset, UINT from)
