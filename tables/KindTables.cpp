@@ -8,6 +8,7 @@
 #include "tables/ParameterTableIlluminance.h"
 #include "tables/ParameterTableLuminance.h"
 #include "tables/ParameterTableLuminousFlux.h"
+#include "tables/ParameterTablePlantLighting.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ constexpr KindTables Kinds[] = {
     {InstrumentKind::Flicker, [](InstrumentType) -> const ParameterTable& { return FlickerTable; }, false},
     {InstrumentKind::Flash, [](InstrumentType) -> const ParameterTable& { return FlashTable; }, false},
     {InstrumentKind::Luminance, [](InstrumentType) -> const ParameterTable& { return LuminanceTable; }, false},
+    {InstrumentKind::PlantLighting,
+     [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, false},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

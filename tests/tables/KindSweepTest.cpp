@@ -38,6 +38,8 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::Flicker, 0, 0, false, [](int fw) { return fw < 1210 ? 51 : fw < 1220 ? 52 : 54; }},
     {InstrumentKind::Flash, 60, 61, false},
     {InstrumentKind::Luminance, 47, 48, false},
+    {InstrumentKind::PlantLighting, 0, 0, false,
+     [](int fw) { return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68; }},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
