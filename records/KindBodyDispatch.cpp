@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
 
 namespace {
@@ -23,11 +24,12 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::Luminance, &DecodeKindBodyLuminance, &SerializeKindBodyLuminance},
     KindBodies{InstrumentKind::PlantLighting, nullptr, nullptr},
     KindBodies{InstrumentKind::PlantTm30, nullptr, nullptr},
-    KindBodies{InstrumentKind::Flicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::Flicker, &DecodeKindBodyFlicker, &SerializeKindBodyFlicker},
     KindBodies{InstrumentKind::PlantTm30Flicker, nullptr, nullptr},
-    KindBodies{InstrumentKind::BlueLightHazard, nullptr, nullptr},
+    KindBodies{InstrumentKind::BlueLightHazard, &DecodeKindBodyBlueLightHazard, &SerializeKindBodyBlueLightHazard},
     KindBodies{InstrumentKind::UVIrradiance, nullptr, nullptr},
-    KindBodies{InstrumentKind::BlueLightHazardFlicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::BlueLightHazardFlicker, &DecodeKindBodyBlueLightHazardFlicker,
+               &SerializeKindBodyBlueLightHazardFlicker},
     KindBodies{InstrumentKind::MultiGeometry, nullptr, nullptr},
     KindBodies{InstrumentKind::LuminousFlux, nullptr, nullptr},
     KindBodies{InstrumentKind::MultiFunction, nullptr, nullptr},

@@ -143,6 +143,23 @@ inline constexpr std::array kStatusRows = {
 };
 inline constexpr std::array kWaveRangeRows = {Row<&CSpectDataInfo::WaveStartF>(), Row<&CSpectDataInfo::WaveEndF>()};
 
+// Runs that most photometric kinds share: the chromaticity values after the
+// two photometric values, the colour rendering indices, and the spectral
+// shape and tristimulus values after the irradiance.
+inline constexpr std::array kChromaticityRows = {
+    Row<&CSpectDataInfo::CCT>(), Row<&CSpectDataInfo::Duv>(), Row<&CSpectDataInfo::x>(),
+    Row<&CSpectDataInfo::y>(),   Row<&CSpectDataInfo::u>(),   Row<&CSpectDataInfo::v>(),
+    Row<&CSpectDataInfo::u2>(),  Row<&CSpectDataInfo::v2>(),  Row<&CSpectDataInfo::Sdcm>(),
+};
+inline constexpr std::array kRenderingRows = {Row<&CSpectDataInfo::Ra>(), Row<&CSpectDataInfo::Ri>()};
+inline constexpr std::array kSpectralShapeRows = {
+    Row<&CSpectDataInfo::SP>(),           Row<&CSpectDataInfo::DominantWave>(), Row<&CSpectDataInfo::Purity>(),
+    Row<&CSpectDataInfo::HalfWidth>(),    Row<&CSpectDataInfo::PeakWave>(),     Row<&CSpectDataInfo::CentreWave>(),
+    Row<&CSpectDataInfo::CentroidWave>(), Row<&CSpectDataInfo::RRatio>(),       Row<&CSpectDataInfo::GRatio>(),
+    Row<&CSpectDataInfo::BRatio>(),       Row<&CSpectDataInfo::fX>(),           Row<&CSpectDataInfo::fY>(),
+    Row<&CSpectDataInfo::fZ>(),
+};
+
 // A kind's reply order and file order, and when each is carried at all.
 struct KindLayout {
     std::span<const LayoutRow> reply;
