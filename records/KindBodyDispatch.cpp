@@ -4,6 +4,7 @@
 
 #include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
+#include "records/KindLayoutUv.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::Flicker, &DecodeKindBodyFlicker, &SerializeKindBodyFlicker},
     KindBodies{InstrumentKind::PlantTm30Flicker, nullptr, nullptr},
     KindBodies{InstrumentKind::BlueLightHazard, &DecodeKindBodyBlueLightHazard, &SerializeKindBodyBlueLightHazard},
-    KindBodies{InstrumentKind::UVIrradiance, nullptr, nullptr},
+    KindBodies{InstrumentKind::UVIrradiance, &DecodeKindBodyUVIrradiance, &SerializeKindBodyUVIrradiance},
     KindBodies{InstrumentKind::BlueLightHazardFlicker, &DecodeKindBodyBlueLightHazardFlicker,
                &SerializeKindBodyBlueLightHazardFlicker},
     KindBodies{InstrumentKind::MultiGeometry, nullptr, nullptr},

@@ -30,6 +30,14 @@ int RowCount(const LayoutRow& row, int points)
 
 }  // namespace
 
+const KindLayout& LayoutOfType(std::span<const LayoutVariant> variants, int typeCode)
+{
+    for (const LayoutVariant& variant : variants.first(variants.size() - 1))
+        if (std::ranges::find(variant.typeCodes, typeCode) != variant.typeCodes.end())
+            return *variant.layout;
+    return *variants.back().layout;
+}
+
 std::size_t RowsLength(std::span<const LayoutRow> rows, int ver, int points)
 {
     std::size_t length = 0;

@@ -170,6 +170,16 @@ struct KindLayout {
     std::span<const int> integTimeInMilliseconds;
 };
 
+// One layout of a kind whose fields depend on the record's type code.
+struct LayoutVariant {
+    std::span<const int> typeCodes;
+    const KindLayout* layout;
+};
+
+// The layout of the first variant that lists `typeCode`; the last variant
+// serves every code that no earlier one lists. `variants` is never empty.
+const KindLayout& LayoutOfType(std::span<const LayoutVariant> variants, int typeCode);
+
 // Bytes the rows occupy at the firmware version and spectrum point count.
 std::size_t RowsLength(std::span<const LayoutRow> rows, int ver, int points);
 
