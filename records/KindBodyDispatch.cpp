@@ -4,6 +4,7 @@
 
 #include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
+#include "records/KindLayoutPlant.h"
 #include "records/KindLayoutUv.h"
 
 namespace {
@@ -23,10 +24,11 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::IlluminanceNoTlci, &DecodeKindBodyIlluminanceNoTlci,
                &SerializeKindBodyIlluminanceNoTlci},
     KindBodies{InstrumentKind::Luminance, &DecodeKindBodyLuminance, &SerializeKindBodyLuminance},
-    KindBodies{InstrumentKind::PlantLighting, nullptr, nullptr},
-    KindBodies{InstrumentKind::PlantTm30, nullptr, nullptr},
+    KindBodies{InstrumentKind::PlantLighting, &DecodeKindBodyPlantLighting, &SerializeKindBodyPlantLighting},
+    KindBodies{InstrumentKind::PlantTm30, &DecodeKindBodyPlantTm30, &SerializeKindBodyPlantTm30},
     KindBodies{InstrumentKind::Flicker, &DecodeKindBodyFlicker, &SerializeKindBodyFlicker},
-    KindBodies{InstrumentKind::PlantTm30Flicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::PlantTm30Flicker, &DecodeKindBodyPlantTm30Flicker,
+               &SerializeKindBodyPlantTm30Flicker},
     KindBodies{InstrumentKind::BlueLightHazard, &DecodeKindBodyBlueLightHazard, &SerializeKindBodyBlueLightHazard},
     KindBodies{InstrumentKind::UVIrradiance, &DecodeKindBodyUVIrradiance, &SerializeKindBodyUVIrradiance},
     KindBodies{InstrumentKind::BlueLightHazardFlicker, &DecodeKindBodyBlueLightHazardFlicker,

@@ -326,7 +326,7 @@ TEST(TestFile, FailedLoadLeavesTheRecordAsItWas)
     const float start = 2000.0f;
     std::memcpy(badRange.data() + 3844, &start, 4);  // start above the end (1280)
     std::vector<BYTE> notBuilt = file;
-    std::memcpy(notBuilt.data(), "VENK-470P", 9);  // plant lighting: no body reader yet
+    std::memcpy(notBuilt.data(), "KOLM-630IR", 10);  // infrared flicker: no body reader yet
 
     for (std::vector<BYTE>* bytes : {&truncated, &badRange, &notBuilt}) {
         CSpectDataInfo target = DecodedRecord("VENK-470L", 1210, 2932, 671);
