@@ -16,19 +16,28 @@ constexpr std::array kTm30Rows = {Row<&R::Rf>(), Row<&R::Rg>()};
 constexpr std::array kFlickerValueRows = {Row<&R::Freq>(), Row<&R::MD>(), Row<&R::fPF>(), Row<&R::FI>()};
 constexpr std::array kWaveformRow = {Row<&R::FlickerData>()};
 
-// PlantLighting: the plant block comes first. Replies of firmware before 1120
-// carry no PPFD_IR and Kppfv; the file always does.
-constexpr std::array kPpfdBandRows = {Row<&R::PPFD_UV>(FromVer(1120)), Row<&R::PPFD_B>(FromVer(1120)),
-                                      Row<&R::PPFD_G>(FromVer(1120)), Row<&R::PPFD_R>(FromVer(1120)),
-                                      Row<&R::PPFD_FR>(FromVer(1210))};
-constexpr std::array kPhotosynthesisHead = {Row<&R::PAR>(), Row<&R::PPFD>()};
+// PPFD_IR and Kppfv: in replies from firmware 1120 on, in every PlantLighting file.
 constexpr std::array kInfraredPpfdRows = {Row<&R::PPFD_IR>(FromVer(1120)), Row<&R::Kppfv>(FromVer(1120))};
 constexpr std::array kFileInfraredPpfdRows = {Row<&R::PPFD_IR>(), Row<&R::Kppfv>()};
+
+// PlantLighting: the plant block comes before the illuminance sequence.
+constexpr std::array kPhotosynthesisHead = {Row<&R::PAR>(), Row<&R::PPFD>()};
+constexpr std::array kPpfdBandRows = {
+    Row<&R::PPFD_UV>(FromVer(1120)), Row<&R::PPFD_B>(FromVer(1120)), Row<&R::PPFD_G>(FromVer(1120)),
+    Row<&R::PPFD_R>(FromVer(1120)),  Row<&R::PPFD_FR>(FromVer(1210)),
+};
 constexpr std::array kPlantLightingBandRows = {
-    Row<&R::YPFD>(), Row<&R::EchA>(FromVer(1203)), Row<&R::EchB>(FromVer(1203)),
-    Row<&R::Ep>(),   Row<&R::Eb>(),                Row<&R::Ey>(),
-    Row<&R::Er>(),   Row<&R::Euv>(FromVer(1210)),  Row<&R::Efr>(FromVer(1210)),
-    Row<&R::Ec>(FromVer(1210)), Row<&R::ErbRatio>(),
+    Row<&R::YPFD>(),
+    Row<&R::EchA>(FromVer(1203)),
+    Row<&R::EchB>(FromVer(1203)),
+    Row<&R::Ep>(),
+    Row<&R::Eb>(),
+    Row<&R::Ey>(),
+    Row<&R::Er>(),
+    Row<&R::Euv>(FromVer(1210)),
+    Row<&R::Efr>(FromVer(1210)),
+    Row<&R::Ec>(FromVer(1210)),
+    Row<&R::ErbRatio>(),
 };
 constexpr auto kPlantLightingReplyRows =
     JoinRows(kPhotosynthesisHead, kPpfdBandRows, kInfraredPpfdRows, kPlantLightingBandRows, kIlluminanceHead,
