@@ -9,6 +9,7 @@
 #include "tables/ParameterTableLuminance.h"
 #include "tables/ParameterTableLuminousFlux.h"
 #include "tables/ParameterTablePlantLighting.h"
+#include "tables/ParameterTablePlantTm30.h"
 
 namespace {
 
@@ -23,20 +24,21 @@ struct KindTables {
 constexpr KindTables Kinds[] = {
     {InstrumentKind::Illuminance, [](InstrumentType) -> const ParameterTable& { return IlluminanceTable; }, true},
     {InstrumentKind::IlluminanceNoTlci,
-     [](InstrumentType) -> const ParameterTable& { return IlluminanceNoTlciTable; }, false},
+     [](InstrumentType) -> const ParameterTable& { return IlluminanceNoTlciTable; }, true},
     {InstrumentKind::IlluminanceIntegerRi,
      [](InstrumentType) -> const ParameterTable& { return IlluminanceIntegerRiTable; }, true},
     {InstrumentKind::BasicIlluminance, BasicIlluminanceTable, false},
-    {InstrumentKind::LuminousFlux, [](InstrumentType) -> const ParameterTable& { return LuminousFluxTable; }, false},
+    {InstrumentKind::LuminousFlux, [](InstrumentType) -> const ParameterTable& { return LuminousFluxTable; }, true},
     {InstrumentKind::BlueLightHazard,
      [](InstrumentType) -> const ParameterTable& { return BlueLightHazardTable; }, false},
     {InstrumentKind::BlueLightHazardFlicker,
      [](InstrumentType) -> const ParameterTable& { return BlueLightHazardFlickerTable; }, false},
     {InstrumentKind::Flicker, [](InstrumentType) -> const ParameterTable& { return FlickerTable; }, false},
     {InstrumentKind::Flash, [](InstrumentType) -> const ParameterTable& { return FlashTable; }, false},
-    {InstrumentKind::Luminance, [](InstrumentType) -> const ParameterTable& { return LuminanceTable; }, false},
+    {InstrumentKind::Luminance, [](InstrumentType) -> const ParameterTable& { return LuminanceTable; }, true},
     {InstrumentKind::PlantLighting,
      [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, false},
+    {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, false},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

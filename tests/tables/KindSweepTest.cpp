@@ -27,19 +27,20 @@ struct KindExpectation {
 
 const KindExpectation KindsWithTables[] = {
     {InstrumentKind::Illuminance, 47, 48, true},
-    {InstrumentKind::IlluminanceNoTlci, 47, 47, false},
+    {InstrumentKind::IlluminanceNoTlci, 47, 47, true},
     {InstrumentKind::IlluminanceIntegerRi, 47, 48, true},
     {InstrumentKind::BasicIlluminance, 43, 43, false},
-    {InstrumentKind::LuminousFlux, 51, 52, false},
+    {InstrumentKind::LuminousFlux, 51, 52, true},
     {InstrumentKind::BlueLightHazard, 0, 0, false,
      [](int fw) { return fw < 1120 ? 50 : fw < 1203 ? 51 : fw < 1210 ? 53 : fw < 1220 ? 52 : 54; }},
     {InstrumentKind::BlueLightHazardFlicker, 0, 0, false,
      [](int fw) { return fw < 1120 ? 54 : fw < 1210 ? 55 : fw < 1220 ? 54 : 56; }},
     {InstrumentKind::Flicker, 0, 0, false, [](int fw) { return fw < 1210 ? 51 : fw < 1220 ? 52 : 54; }},
     {InstrumentKind::Flash, 60, 61, false},
-    {InstrumentKind::Luminance, 47, 48, false},
+    {InstrumentKind::Luminance, 47, 48, true},
     {InstrumentKind::PlantLighting, 0, 0, false,
      [](int fw) { return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68; }},
+    {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120 ? 57 : fw < 1210 ? 63 : 71; }},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
