@@ -10,6 +10,7 @@
 #include "tables/ParameterTableLuminousFlux.h"
 #include "tables/ParameterTablePlantLighting.h"
 #include "tables/ParameterTablePlantTm30.h"
+#include "tables/ParameterTablePlantTm30Flicker.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ constexpr KindTables Kinds[] = {
     {InstrumentKind::PlantLighting,
      [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, false},
     {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, false},
+    {InstrumentKind::PlantTm30Flicker,
+     [](InstrumentType) -> const ParameterTable& { return PlantTm30FlickerTable; }, false},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

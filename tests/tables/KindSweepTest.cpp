@@ -41,6 +41,8 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::PlantLighting, 0, 0, false,
      [](int fw) { return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68; }},
     {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120 ? 57 : fw < 1210 ? 63 : 71; }},
+    {InstrumentKind::PlantTm30Flicker, 0, 0, false,
+     [](int fw) { return fw < 1120 ? 64 : fw < 1210 ? 71 : fw < 1220 ? 77 : 79; }},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
