@@ -2,6 +2,19 @@
 
 #include "tables/KindTables.h"
 #include "tables/ParameterTableIlluminance.h"
+#include "tables/ParameterTableLuminance.h"
+#include "tables/ParameterTableLuminousFlux.h"
+
+namespace {
+
+int AppendKindCells(const ParameterTable& table, std::vector<CString>& cells, const CSpectDataInfo& record,
+                    const std::vector<CString>& rowFormats)
+{
+    table.AppendCells(record, rowFormats, cells);
+    return 1;
+}
+
+}  // namespace
 
 int FormatRecordCells(std::vector<CString>& cells, InstrumentType typeCode, const CSpectDataInfo& record,
                       const std::vector<CString>& rowFormats)
@@ -11,13 +24,29 @@ int FormatRecordCells(std::vector<CString>& cells, InstrumentType typeCode, cons
     const ParameterTable* table = FindCellTable(typeCode);
     if (table == nullptr)
         return 0;
-    table->AppendCells(record, rowFormats, cells);
-    return 1;
+    return AppendKindCells(*table, cells, record, rowFormats);
 }
 
 int FormatRecordCellsIlluminance(std::vector<CString>& cells, const CSpectDataInfo& record,
                                  const std::vector<CString>& rowFormats)
 {
-    IlluminanceTable.AppendCells(record, rowFormats, cells);
-    return 1;
+    return AppendKindCells(IlluminanceTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsIlluminanceNoTlci(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                       const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(IlluminanceNoTlciTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsLuminousFlux(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                  const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(LuminousFluxTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsLuminance(std::vector<CString>& cells, const CSpectDataInfo& record,
+                               const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(LuminanceTable, cells, record, rowFormats);
 }

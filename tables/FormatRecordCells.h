@@ -16,7 +16,14 @@
 int FormatRecordCells(std::vector<CString>& cells, InstrumentType typeCode, const CSpectDataInfo& record,
                       const std::vector<CString>& rowFormats);
 
-// Row formatter of the kinds Illuminance and IlluminanceIntegerRi: appends
-// the value cells and returns 1.
+// Row formatters of single kinds: each appends the value cells of its kind's
+// table (no bar code, the list is not emptied) and returns 1. Illuminance
+// serves the kind IlluminanceIntegerRi too; the formats tell them apart.
 int FormatRecordCellsIlluminance(std::vector<CString>& cells, const CSpectDataInfo& record,
                                  const std::vector<CString>& rowFormats);
+int FormatRecordCellsIlluminanceNoTlci(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                       const std::vector<CString>& rowFormats);
+int FormatRecordCellsLuminousFlux(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                  const std::vector<CString>& rowFormats);
+int FormatRecordCellsLuminance(std::vector<CString>& cells, const CSpectDataInfo& record,
+                               const std::vector<CString>& rowFormats);
