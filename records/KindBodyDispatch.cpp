@@ -4,6 +4,7 @@
 
 #include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
+#include "records/KindLayoutMultiGeometry.h"
 #include "records/KindLayoutPlant.h"
 #include "records/KindLayoutUv.h"
 
@@ -33,8 +34,8 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::UVIrradiance, &DecodeKindBodyUVIrradiance, &SerializeKindBodyUVIrradiance},
     KindBodies{InstrumentKind::BlueLightHazardFlicker, &DecodeKindBodyBlueLightHazardFlicker,
                &SerializeKindBodyBlueLightHazardFlicker},
-    KindBodies{InstrumentKind::MultiGeometry, nullptr, nullptr},
-    KindBodies{InstrumentKind::LuminousFlux, nullptr, nullptr},
+    KindBodies{InstrumentKind::MultiGeometry, &DecodeKindBodyMultiGeometry, &SerializeKindBodyMultiGeometry},
+    KindBodies{InstrumentKind::LuminousFlux, &DecodeKindBodyMultiGeometry, &SerializeKindBodyMultiGeometry},
     KindBodies{InstrumentKind::MultiFunction, nullptr, nullptr},
     KindBodies{InstrumentKind::TransmittanceReflectance, nullptr, nullptr},
     KindBodies{InstrumentKind::Flash, nullptr, nullptr},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Archive.h"
 #include "records/OldFirmwareUnits.h"
@@ -115,5 +116,60 @@ void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& r
             else
                 ar >> values[i];
         }
+    }
+}
+
+std::span<const SlotQuantity> SlotQuantitiesOf(std::span<const TestTypeSlots> slots, int testType)
+{
+    for (const TestTypeSlots& entry : slots)
+        if (std::ranges::find(entry.testTypes, testType) != entry.testTypes.end())
+            return entry.quantities;
+    return {};
+}
+
+bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots,
+                           std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points)
+{
+    const std::span<const SlotQuantity> quantities = SlotQuantitiesOf(slots, record.TestType);
+    std::vector<float> kept;
+    for (const SlotQuantity& q : quantities)
+        kept.push_back(*q.slot(record));
+
+    const std::size_t start = pos;
+    if (!DecodeKindBody(layout, reply, pos, record, points))
+        return false;
+    if (pos == start)
+        return true;
+    for (std::size_t i = 0; i < quantities.size(); ++i) {
+        const SlotQuantity& q = quantities[i];
+        *q.quantity(record) = *q.slot(record);
+        if (!q.replyFillsSlot)
+            *q.slot(record) = kept[i];
+    }
+    return true;
+}
+
+void SerializeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots, CArchive& ar,
+                              CSpectDataInfo& record, int points)
+{
+    if (record.Ver < layout.fileFromVer)
+        return;
+    const std::span<const SlotQuantity> quantities = SlotQuantitiesOf(slots, record.TestType);
+    if (ar.IsStoring()) {
+        for (const SlotQuantity& q : quantities)
+            *q.slot(record) = *q.quantity(record);
+        SerializeKindBody(layout, ar, record, points);
+        return;
+    }
+    SerializeKindBody(layout, ar, record, points);
+    // The writer stored a tenfold slot as a tenth; the caller's unit fix-up
+    // multiplies the slot back but not a quantity outside the tenfold set.
+    const bool tenthUnits = record.Ver <= kLastTenthUnitFirmware;
+    for (const SlotQuantity& q : quantities) {
+        float* slot = q.slot(record);
+        float* quantity = q.quantity(record);
+        const bool rescale = tenthUnits && IsOldFirmwareTenfoldField(record, slot) &&
+                             !IsOldFirmwareTenfoldField(record, quantity);
+        *quantity = rescale ? *slot * 10.0f : *slot;
     }
 }

@@ -141,6 +141,14 @@ inline constexpr std::array kStatusRows = {
     Row<&CSpectDataInfo::VDarkDAC>(),  Row<&CSpectDataInfo::DateText>(), Row<&CSpectDataInfo::TimeText>(),
     SpectrumRow(),
 };
+// The same run for kinds that also report the electrical values of the
+// lamp under test, between the detector values and the date.
+inline constexpr std::array kStatusElectricalRows = {
+    Row<&CSpectDataInfo::IntegTime>(), Row<&CSpectDataInfo::VPeak>(),    Row<&CSpectDataInfo::VDark>(),
+    Row<&CSpectDataInfo::VDarkDAC>(),  Row<&CSpectDataInfo::Voltage>(),  Row<&CSpectDataInfo::Current>(),
+    Row<&CSpectDataInfo::Power>(),     Row<&CSpectDataInfo::Pf>(),       Row<&CSpectDataInfo::DateText>(),
+    Row<&CSpectDataInfo::TimeText>(),  SpectrumRow(),
+};
 inline constexpr std::array kWaveRangeRows = {Row<&CSpectDataInfo::WaveStartF>(), Row<&CSpectDataInfo::WaveEndF>()};
 
 // Runs that most photometric kinds share: the chromaticity values after the
@@ -198,3 +206,40 @@ bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::
 // reader multiplies by ten are written divided by ten, so that a file reopens
 // with the values it was saved with.
 void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points);
+
+// A quantity that some test types of a kind carry in one of the generic
+// slots (Lx, Efc, Ee): the reply sends it there and the file stores it there.
+struct SlotQuantity {
+    float* (*slot)(CSpectDataInfo&);
+    float* (*quantity)(CSpectDataInfo&);
+    bool replyFillsSlot;  // the reply value stays in the slot as well
+};
+
+template <auto Slot, auto Quantity>
+constexpr SlotQuantity Carry(bool replyFillsSlot = false)
+{
+    return {&layout_detail::FloatsOf<Slot>, &layout_detail::FloatsOf<Quantity>, replyFillsSlot};
+}
+
+// The quantities that the listed test types carry in the slots.
+struct TestTypeSlots {
+    std::span<const int> testTypes;
+    std::span<const SlotQuantity> quantities;
+};
+
+// The quantities of the first entry listing `testType`; none when no entry
+// lists it, so that the slots carry their own values.
+std::span<const SlotQuantity> SlotQuantitiesOf(std::span<const TestTypeSlots> slots, int testType);
+
+// As DecodeKindBody, but each reply value in a slot goes to the quantity that
+// the record's TestType chooses; the slot keeps its earlier value unless the
+// quantity says otherwise.
+bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots,
+                           std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
+
+// As SerializeKindBody, with the record's chosen quantities copied into their
+// slots before storing (the copies stay in the record) and out of them after
+// loading. A quantity that firmware up to 1200 does not report in tenths is
+// restored from a tenfold slot in its own units.
+void SerializeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots, CArchive& ar,
+                              CSpectDataInfo& record, int points);

@@ -45,7 +45,7 @@ TEST(KindBodyDispatch, DecoderAndFileBodyOfEachTypeCode)
         {222, Header, Header, nullptr, nullptr},
         {502, Header, Header, nullptr, nullptr},
         {505, Header, Header, nullptr, nullptr},
-        {11, Pending, Pending, nullptr, nullptr},
+        {401, Pending, Pending, nullptr, nullptr},
         {25, Pending, Pending, nullptr, nullptr},
         {402, Pending, Pending, nullptr, nullptr},
         {605, Pending, Pending, nullptr, nullptr},

@@ -357,8 +357,8 @@ TEST(TestFile, CodesWithoutABodyHaveTheHeaderOnly)
 TEST(TestFile, KindsWithoutABodyWriterRefuseToSave)
 {
     CSpectDataInfo record;
-    SetModel(record, "VENK-470A");
-    record.TypeCode = 11;
+    SetModel(record, "VENK-750T");
+    record.TypeCode = 401;
     record.Ver = 1220;
     std::vector<BYTE> file;
     {
