@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -15,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 // A write that cannot make progress for this long has lost its peer.
 constexpr int kWriteStallMs = 5000;
+
+std::atomic<DWORD> g_readTimeoutSlackMs{0};
 
 bool BaudConstant(DWORD baud, speed_t& out)
 {
@@ -165,6 +168,11 @@ bool SerialPort::SetTimeouts(const SerialTimeouts& timeouts)
     return true;
 }
 
+void SerialPort::SetReadTimeoutSlack(DWORD ms)
+{
+    g_readTimeoutSlackMs = ms;
+}
+
 bool SerialPort::SetQueueSizes(DWORD, DWORD)
 {
     return IsOpen();
@@ -201,11 +209,13 @@ long SerialPort::Read(void* data, size_t n)
     if (n == 0)
         return 0;
     auto* bytes = static_cast<unsigned char*>(data);
+    const long long slack = g_readTimeoutSlackMs;
     const bool totalLimit = m_timeouts.multiplier != 0 || m_timeouts.constant != 0;
     const auto totalDeadline = Clock::now()
         + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) * static_cast<long long>(n)
-                                    + m_timeouts.constant);
+                                    + m_timeouts.constant + slack);
     const bool intervalLimit = m_timeouts.interval != 0;
+    const auto interval = std::chrono::milliseconds(m_timeouts.interval + slack);
     size_t got = 0;
     Clock::time_point intervalDeadline{};
     while (got < n) {
@@ -231,7 +241,7 @@ long SerialPort::Read(void* data, size_t n)
         if (rd > 0) {
             got += static_cast<size_t>(rd);
             if (intervalLimit)
-                intervalDeadline = Clock::now() + std::chrono::milliseconds(m_timeouts.interval);
+                intervalDeadline = Clock::now() + interval;
             continue;
         }
         if (rd < 0 && (errno == EAGAIN || errno == EINTR))

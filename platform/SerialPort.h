@@ -47,6 +47,10 @@ public:
     SerialParity GetParity() const { return m_parity; }
     bool SetTimeouts(const SerialTimeouts& timeouts);
     SerialTimeouts GetTimeouts() const { return m_timeouts; }
+    // Extra milliseconds on every read time-out of every port in this process;
+    // 0, the default, keeps the time-outs as set. For a peer that answers from
+    // a thread of a busy machine rather than from a device of its own.
+    static void SetReadTimeoutSlack(DWORD ms);
     // Driver queue sizes: the kernel sizes its own buffers, so only an open port is checked.
     bool SetQueueSizes(DWORD inBytes, DWORD outBytes);
 

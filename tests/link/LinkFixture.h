@@ -14,7 +14,18 @@ using Bytes = std::vector<uint8_t>;
 
 class LinkFixture : public ::testing::Test {
 protected:
-    LinkFixture() { link.m_portName = CString::FromUtf8(sim.Path()); }
+    // The simulator answers from a thread that shares the CPUs with every
+    // other test, so on a loaded machine its first byte may come later than
+    // the instrument's 100 ms read time-out allows; the slack keeps such a
+    // delay from failing an exchange that is meant to succeed.
+    LinkFixture()
+    {
+        SerialPort::SetReadTimeoutSlack(kPeerSlackMs);
+        link.m_portName = CString::FromUtf8(sim.Path());
+    }
+    ~LinkFixture() override { SerialPort::SetReadTimeoutSlack(0); }
+
+    static constexpr DWORD kPeerSlackMs = 400;
 
     // Raw bytes of the requests the simulator received, oldest first.
     std::vector<Bytes> Sent(size_t atLeast = 1)

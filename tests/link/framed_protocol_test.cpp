@@ -378,6 +378,7 @@ TEST_F(FramedProtocol, BabblingPortIsGivenUp)
 
 TEST_F(FramedProtocol, SilentInstrumentFailsAfterTenTimeOuts)
 {
+    SerialPort::SetReadTimeoutSlack(0);  // nothing answers: the instrument's own time-outs
     sim.SetFaults({.silentRequests = -1});
     int ready = -7, trigger = -7;
     const auto start = std::chrono::steady_clock::now();

@@ -362,6 +362,9 @@ TEST_F(LegacyProtocol, FailuresLeaveOutputsAndCloseThePort)
     EXPECT_EQ(ms, -7.0f);
     EXPECT_FALSE(link.m_hPort.IsOpen());
 
+    // A request the simulator takes only after the link gave up must still go
+    // unanswered: a late reply would reach the next command.
+    ASSERT_TRUE(sim.WaitForRequests(3, 5000));
     sim.SetFaults({.dropLastBytes = 1});
     EXPECT_EQ(link.ReadTestState(ready, trigger), -1);
     EXPECT_EQ(ready, -7);

@@ -155,6 +155,26 @@ TEST(SerialPortRead, TotalTimeOutIsConstantPlusPerByte)
     EXPECT_LT(ms, 1500);
 }
 
+TEST(SerialPortRead, SlackLengthensTheTotalAndTheIntervalTimeOut)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    SerialPort::SetReadTimeoutSlack(200);
+    unsigned char buf[10] = {};
+    port.SetTimeouts({0, 0, 50});
+    auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 1), 0);
+    EXPECT_GE(ElapsedMs(start), 245);
+
+    port.SetTimeouts({60, 0, 0});
+    pty.Send({1, 2, 3});
+    start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 10), 3);
+    EXPECT_GE(ElapsedMs(start), 255);
+    SerialPort::SetReadTimeoutSlack(0);
+}
+
 TEST(SerialPortRead, IntervalTimeOutEndsAReadThatStoppedShort)
 {
     Pty pty;
