@@ -4,6 +4,7 @@
 
 #include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
+#include "records/KindLayoutMultiFunction.h"
 #include "records/KindLayoutMultiGeometry.h"
 #include "records/KindLayoutPlant.h"
 #include "records/KindLayoutUv.h"
@@ -36,7 +37,7 @@ constexpr std::array kKindBodies = {
                &SerializeKindBodyBlueLightHazardFlicker},
     KindBodies{InstrumentKind::MultiGeometry, &DecodeKindBodyMultiGeometry, &SerializeKindBodyMultiGeometry},
     KindBodies{InstrumentKind::LuminousFlux, &DecodeKindBodyMultiGeometry, &SerializeKindBodyMultiGeometry},
-    KindBodies{InstrumentKind::MultiFunction, nullptr, nullptr},
+    KindBodies{InstrumentKind::MultiFunction, &DecodeKindBodyMultiFunction, &SerializeKindBodyMultiFunction},
     KindBodies{InstrumentKind::TransmittanceReflectance, nullptr, nullptr},
     KindBodies{InstrumentKind::Flash, nullptr, nullptr},
     KindBodies{InstrumentKind::MultiPointIlluminance, nullptr, nullptr},
