@@ -11,6 +11,7 @@
 #include "tables/ParameterTablePlantLighting.h"
 #include "tables/ParameterTablePlantTm30.h"
 #include "tables/ParameterTablePlantTm30Flicker.h"
+#include "tables/ParameterTableUVIrradiance.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ constexpr KindTables Kinds[] = {
     {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, false},
     {InstrumentKind::PlantTm30Flicker,
      [](InstrumentType) -> const ParameterTable& { return PlantTm30FlickerTable; }, false},
+    {InstrumentKind::UVIrradiance,
+     [](InstrumentType) -> const ParameterTable& { return UVIrradianceTable; }, false},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

@@ -23,6 +23,9 @@ struct KindExpectation {
     // For a kind whose rows change at other firmware steps too: the count at
     // each firmware, in place of the two above.
     int (*rowsAt)(int firmware) = nullptr;
+    // For a kind whose rows change with the type code: the count for each
+    // code and firmware, in place of all of the above.
+    int (*rowsOfCodeAt)(InstrumentType code, int firmware) = nullptr;
 };
 
 const KindExpectation KindsWithTables[] = {
@@ -43,6 +46,8 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120 ? 57 : fw < 1210 ? 63 : 71; }},
     {InstrumentKind::PlantTm30Flicker, 0, 0, false,
      [](int fw) { return fw < 1120 ? 64 : fw < 1210 ? 71 : fw < 1220 ? 77 : 79; }},
+    {InstrumentKind::UVIrradiance, 0, 0, false, nullptr,
+     [](InstrumentType code, int fw) { return code != 8 && code != 108 ? 18 : fw < 1210 ? 56 : 57; }},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
@@ -81,7 +86,8 @@ TEST(KindSweep, NamesFormatsValuesAndCellsAgreeForEveryCodeFirmwareAndLanguage)
                 CSpectDataInfo record = TaggedRecord();
                 record.TypeCode = code;
                 record.Ver = firmware;
-                const size_t rows = expected.rowsAt != nullptr ? expected.rowsAt(firmware)
+                const size_t rows = expected.rowsOfCodeAt != nullptr ? expected.rowsOfCodeAt(code, firmware)
+                                    : expected.rowsAt != nullptr     ? expected.rowsAt(firmware)
                                     : firmware >= 1210         ? expected.rowsFrom1210
                                                                : expected.rowsBelow1210;
 
