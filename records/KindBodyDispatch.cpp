@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "records/KindLayoutFlash.h"
 #include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
 #include "records/KindLayoutMultiFunction.h"
@@ -39,7 +40,7 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::LuminousFlux, &DecodeKindBodyMultiGeometry, &SerializeKindBodyMultiGeometry},
     KindBodies{InstrumentKind::MultiFunction, &DecodeKindBodyMultiFunction, &SerializeKindBodyMultiFunction},
     KindBodies{InstrumentKind::TransmittanceReflectance, nullptr, nullptr},
-    KindBodies{InstrumentKind::Flash, nullptr, nullptr},
+    KindBodies{InstrumentKind::Flash, &DecodeKindBodyFlash, &SerializeKindBodyFlash},
     KindBodies{InstrumentKind::MultiPointIlluminance, nullptr, nullptr},
     KindBodies{InstrumentKind::InfraredBands, nullptr, nullptr},
     KindBodies{InstrumentKind::InfraredCustomBand, nullptr, nullptr},
