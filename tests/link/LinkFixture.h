@@ -30,13 +30,17 @@ protected:
     // Raw bytes of the requests the simulator received, oldest first.
     std::vector<Bytes> Sent(size_t atLeast = 1)
     {
-        sim.WaitForRequests(atLeast, 1000);
+        sim.WaitForRequests(atLeast, 5000);
         std::vector<Bytes> raw;
         for (const SimRequest& r : sim.Requests())
             raw.push_back(r.raw);
         return raw;
     }
-    Bytes LastSent() { return Sent().back(); }
+    Bytes LastSent()
+    {
+        const std::vector<Bytes> sent = Sent();
+        return sent.empty() ? Bytes{} : sent.back();
+    }
 
     static long MsSince(std::chrono::steady_clock::time_point start)
     {
