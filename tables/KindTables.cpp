@@ -11,6 +11,7 @@
 #include "tables/ParameterTablePlantLighting.h"
 #include "tables/ParameterTablePlantTm30.h"
 #include "tables/ParameterTablePlantTm30Flicker.h"
+#include "tables/ParameterTableTransmittanceReflectance.h"
 #include "tables/ParameterTableUVIrradiance.h"
 
 namespace {
@@ -45,6 +46,8 @@ constexpr KindTables Kinds[] = {
      [](InstrumentType) -> const ParameterTable& { return PlantTm30FlickerTable; }, false},
     {InstrumentKind::UVIrradiance,
      [](InstrumentType) -> const ParameterTable& { return UVIrradianceTable; }, false},
+    {InstrumentKind::TransmittanceReflectance,
+     [](InstrumentType) -> const ParameterTable& { return TransmittanceReflectanceTable(); }, false},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

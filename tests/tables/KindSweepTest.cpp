@@ -48,6 +48,7 @@ const KindExpectation KindsWithTables[] = {
      [](int fw) { return fw < 1120 ? 64 : fw < 1210 ? 71 : fw < 1220 ? 77 : 79; }},
     {InstrumentKind::UVIrradiance, 0, 0, false, nullptr,
      [](InstrumentType code, int fw) { return code != 8 && code != 108 ? 18 : fw < 1210 ? 56 : 57; }},
+    {InstrumentKind::TransmittanceReflectance, 48, 48, false},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
