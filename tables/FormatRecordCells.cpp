@@ -1,6 +1,10 @@
 #include "tables/FormatRecordCells.h"
 
 #include "tables/KindTables.h"
+#include "tables/ParameterTableBlueLightHazard.h"
+#include "tables/ParameterTableBlueLightHazardFlicker.h"
+#include "tables/ParameterTableFlash.h"
+#include "tables/ParameterTableFlicker.h"
 #include "tables/ParameterTableIlluminance.h"
 #include "tables/ParameterTableLuminance.h"
 #include "tables/ParameterTableLuminousFlux.h"
@@ -49,4 +53,28 @@ int FormatRecordCellsLuminance(std::vector<CString>& cells, const CSpectDataInfo
                                const std::vector<CString>& rowFormats)
 {
     return AppendKindCells(LuminanceTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsBlueLightHazard(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                     const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(BlueLightHazardTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsBlueLightHazardFlicker(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                            const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(BlueLightHazardFlickerTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsFlicker(std::vector<CString>& cells, const CSpectDataInfo& record,
+                             const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(FlickerTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsFlash(std::vector<CString>& cells, const CSpectDataInfo& record,
+                           const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(FlashTable, cells, record, rowFormats);
 }

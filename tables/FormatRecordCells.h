@@ -27,3 +27,11 @@ int FormatRecordCellsLuminousFlux(std::vector<CString>& cells, const CSpectDataI
                                   const std::vector<CString>& rowFormats);
 int FormatRecordCellsLuminance(std::vector<CString>& cells, const CSpectDataInfo& record,
                                const std::vector<CString>& rowFormats);
+int FormatRecordCellsBlueLightHazard(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                     const std::vector<CString>& rowFormats);
+int FormatRecordCellsBlueLightHazardFlicker(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                            const std::vector<CString>& rowFormats);
+int FormatRecordCellsFlicker(std::vector<CString>& cells, const CSpectDataInfo& record,
+                             const std::vector<CString>& rowFormats);
+int FormatRecordCellsFlash(std::vector<CString>& cells, const CSpectDataInfo& record,
+                           const std::vector<CString>& rowFormats);
