@@ -42,12 +42,12 @@ float PowerFactorOrOne(float pf)
 
 float LeFloat(const BYTE* p)
 {
-    return std::bit_cast<float>(Le32(p));
+    return std::bit_cast<float>(ReadLe32(p));
 }
 
 bool ModbusCrcMatches(const BYTE* frame, int length)
 {
-    return CalcCrc16(frame, length - 2) == Le16(frame + length - 2);
+    return CalcCrc16(frame, length - 2) == ReadLe16(frame + length - 2);
 }
 
 int ReadNineBitFamily(const CString& portName, MeterValues& values)
@@ -79,7 +79,7 @@ int ReadSegmentFamily(const CString& portName, MeterValues& values)
     BYTE reply[20];
     if (const int r = MeterExchange9600(portName, request, 2, reply, 20, SerialParity::None); r != 0)
         return r;
-    if (CalcCrc16(reply + 2, 16) != Le16(reply + 18))
+    if (CalcCrc16(reply + 2, 16) != ReadLe16(reply + 18))
         return -3;
     values.voltage = DecodeSegmentDigits(reply + 2);
     values.current = DecodeSegmentDigits(reply + 6);
@@ -160,7 +160,7 @@ void ModbusRead(BYTE* frame, WORD first, WORD count)
     frame[3] = static_cast<BYTE>(first);
     frame[4] = static_cast<BYTE>(count >> 8);
     frame[5] = static_cast<BYTE>(count);
-    PutLe16(frame + 6, CalcCrc16(frame, 6));
+    WriteLe16(frame + 6, CalcCrc16(frame, 6));
 }
 
 double ScaleOf(int code)

@@ -77,7 +77,7 @@ int CMeterLink::ProbeFramed(CString& modelName, DWORD& serialNumber)
         if (!FramedTransact(port, request, 4, reply.data(), length, 100) || length - 5 < kIdentityBytes)
             return false;
         modelName = ModelText(reply.data() + 4);
-        serialNumber = Le32(reply.data() + 4 + kModelBytes);
+        serialNumber = ReadLe32(reply.data() + 4 + kModelBytes);
         return true;
     };
     if (identify(m_portName))
@@ -114,7 +114,7 @@ int CMeterLink::ProbeLegacy(BYTE address, CString& modelName, DWORD& serialNumbe
         if (answered) {
             m_portName = port;
             modelName = ModelText(reply + 2);
-            serialNumber = Le32(reply + 12);
+            serialNumber = ReadLe32(reply + 12);
             m_answeredPorts.push_back(port);
             break;
         }

@@ -113,7 +113,7 @@ int CMeterLink::FramedAccepted(BYTE code, const BYTE* payload, int n, DWORD retr
 int CMeterLink::SetIntegrationTimeFramed(float ms)
 {
     BYTE payload[4];
-    PutLe32(payload, MillisecondsToMicroseconds(ms));
+    WriteLe32(payload, MillisecondsToMicroseconds(ms));
     return FramedAccepted(CMD_SET_INTEGRATION_TIME, payload, 4);
 }
 
@@ -139,7 +139,7 @@ int CMeterLink::ReadIntegrationTimeFramed(float& ms, int& autoFlag)
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_INTEGRATION_TIME, nullptr, 0, 100, reply, 5);
     if (r == 0) {
-        ms = static_cast<float>(Le32(reply.data()) / 1000.0);
+        ms = static_cast<float>(ReadLe32(reply.data()) / 1000.0);
         autoFlag = reply[4] != 0 ? 1 : 0;
     }
     return r;
@@ -277,8 +277,8 @@ int CMeterLink::ReadCalibrationDataFramed(float& cct, int& illuminance)
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_CALIBRATION_DATA, nullptr, 0, 100, reply, 6);
     if (r == 0) {
-        cct = static_cast<float>(static_cast<int16_t>(Le16(reply.data())));
-        illuminance = static_cast<int>(Le32(reply.data() + 2));
+        cct = static_cast<float>(static_cast<int16_t>(ReadLe16(reply.data())));
+        illuminance = static_cast<int>(ReadLe32(reply.data() + 2));
     }
     return r;
 }
@@ -286,8 +286,8 @@ int CMeterLink::ReadCalibrationDataFramed(float& cct, int& illuminance)
 int CMeterLink::WriteCalibrationDataFramed(float cct, int illuminance)
 {
     BYTE payload[6];
-    PutLe16(payload, CctToWord(cct));
-    PutLe32(payload + 2, static_cast<DWORD>(illuminance));
+    WriteLe16(payload, CctToWord(cct));
+    WriteLe32(payload + 2, static_cast<DWORD>(illuminance));
     std::vector<BYTE> reply;
     return FramedCommand(CMD_WRITE_CALIBRATION_DATA, payload, 6, 100, reply);
 }

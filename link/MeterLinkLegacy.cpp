@@ -42,7 +42,7 @@ int CMeterLink::SetIntegrationTime(float ms)
         return SetIntegrationTimeFramed(ms);
     Sleep(50);
     BYTE request[6] = {m_address, CMD_SET_INTEGRATION_TIME};
-    PutLe32(request + 2, MillisecondsToMicroseconds(ms));
+    WriteLe32(request + 2, MillisecondsToMicroseconds(ms));
     BYTE reply[2];
     return LegacyExchange(request, 6, reply, 2);
 }
@@ -78,7 +78,7 @@ int CMeterLink::ReadIntegrationTime(float& ms, int& autoFlag)
     BYTE reply[7];
     const int r = LegacyExchange(request, 2, reply, 7, 0, -2, -3);
     if (r == 0) {
-        ms = static_cast<float>(Le32(reply + 2) / 1000.0);
+        ms = static_cast<float>(ReadLe32(reply + 2) / 1000.0);
         autoFlag = reply[6];
     }
     return r;
@@ -286,8 +286,8 @@ int CMeterLink::ReadCalibrationData(float& cct, int& illuminance)
     BYTE reply[8];
     const int r = LegacyExchange(request, 2, reply, 8);
     if (r == 0) {
-        cct = static_cast<float>(static_cast<int16_t>(Le16(reply + 2)));
-        illuminance = static_cast<int>(Le32(reply + 4));
+        cct = static_cast<float>(static_cast<int16_t>(ReadLe16(reply + 2)));
+        illuminance = static_cast<int>(ReadLe32(reply + 4));
     }
     return r;
 }
@@ -297,8 +297,8 @@ int CMeterLink::WriteCalibrationData(float cct, int illuminance)
     if (m_framed)
         return WriteCalibrationDataFramed(cct, illuminance);
     BYTE request[8] = {m_address, CMD_WRITE_CALIBRATION_DATA};
-    PutLe16(request + 2, CctToWord(cct));
-    PutLe32(request + 4, static_cast<DWORD>(illuminance));
+    WriteLe16(request + 2, CctToWord(cct));
+    WriteLe32(request + 4, static_cast<DWORD>(illuminance));
     return LegacyExchange(request, 8, nullptr, 0);
 }
 

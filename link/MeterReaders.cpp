@@ -77,8 +77,8 @@ int ReadCounterMeter(const CString& portName, int& first, int& second)
         return -3;
     if (reply[9] != Sum(reply, 9))
         return 0;
-    first = static_cast<int>(Le32(reply + 1));
-    second = static_cast<int>(Le32(reply + 5));
+    first = static_cast<int>(ReadLe32(reply + 1));
+    second = static_cast<int>(ReadLe32(reply + 5));
     return 1;
 }
 

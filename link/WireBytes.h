@@ -1,38 +1,17 @@
 #pragma once
-// Little- and big-endian field access for instrument frames, and the two
-// number conversions both protocol generations share.
+// Big-endian field access for instrument frames (little-endian fields come
+// from the records' reader), and the two number conversions both protocol
+// generations share.
 
 #include "platform/WinTypes.h"
+#include "records/LittleEndian.h"
 
 #include <cmath>
 #include <cstdint>
 
-inline WORD Le16(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] | p[1] << 8);
-}
-
-inline DWORD Le32(const BYTE* p)
-{
-    return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16
-        | static_cast<DWORD>(p[3]) << 24;
-}
-
 inline WORD Be16(const BYTE* p)
 {
     return static_cast<WORD>(p[0] << 8 | p[1]);
-}
-
-inline void PutLe16(BYTE* p, WORD v)
-{
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-
-inline void PutLe32(BYTE* p, DWORD v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
 // Integration time as the instrument takes it: microseconds, rounded half up.

@@ -27,9 +27,13 @@ inline void WriteLe16(BYTE* p, WORD v)
     p[1] = static_cast<BYTE>(v >> 8);
 }
 
+inline void WriteLe32(BYTE* p, DWORD v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<BYTE>(v >> (8 * i));
+}
+
 inline void WriteLeFloat(BYTE* p, float v)
 {
-    const DWORD bits = std::bit_cast<DWORD>(v);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(bits >> (8 * i));
+    WriteLe32(p, std::bit_cast<DWORD>(v));
 }
