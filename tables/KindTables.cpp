@@ -8,6 +8,8 @@
 #include "tables/ParameterTableIlluminance.h"
 #include "tables/ParameterTableLuminance.h"
 #include "tables/ParameterTableLuminousFlux.h"
+#include "tables/ParameterTableMultiGeometry.h"
+#include "tables/ParameterTableMultiPointIlluminance.h"
 #include "tables/ParameterTablePlantLighting.h"
 #include "tables/ParameterTablePlantTm30.h"
 #include "tables/ParameterTablePlantTm30Flicker.h"
@@ -39,6 +41,10 @@ constexpr KindTables Kinds[] = {
     {InstrumentKind::Flicker, [](InstrumentType) -> const ParameterTable& { return FlickerTable; }, true},
     {InstrumentKind::Flash, [](InstrumentType) -> const ParameterTable& { return FlashTable; }, true},
     {InstrumentKind::Luminance, [](InstrumentType) -> const ParameterTable& { return LuminanceTable; }, true},
+    {InstrumentKind::MultiGeometry,
+     [](InstrumentType) -> const ParameterTable& { return MultiGeometryTable; }, true},
+    {InstrumentKind::MultiPointIlluminance,
+     [](InstrumentType) -> const ParameterTable& { return MultiPointIlluminanceTable; }, true},
     {InstrumentKind::PlantLighting,
      [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, false},
     {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, false},

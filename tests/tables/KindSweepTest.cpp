@@ -41,6 +41,8 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::Flicker, 0, 0, true, [](int fw) { return fw < 1210 ? 51 : fw < 1220 ? 52 : 54; }},
     {InstrumentKind::Flash, 60, 61, true},
     {InstrumentKind::Luminance, 47, 48, true},
+    {InstrumentKind::MultiGeometry, 51, 52, true},
+    {InstrumentKind::MultiPointIlluminance, 63, 64, true},
     {InstrumentKind::PlantLighting, 0, 0, false,
      [](int fw) { return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68; }},
     {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120 ? 57 : fw < 1210 ? 63 : 71; }},

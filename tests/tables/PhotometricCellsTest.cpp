@@ -2,6 +2,8 @@
 // photometric quantity, or with extra rows behind.
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,26 @@ CellFields Luminance(int firmware)
 const CellFields IlluminanceNoTlci =
     JoinCells({{"TestTime"}, PhotometricBody("Lx", "Efc", "Ee"), Signal, {"TestDate"}});
 
+// As ExpectCellsShowFields, for a record whose measuring mode is set.
+void ExpectModeCellsShowFields(const CSpectDataInfo& record, const CellFields& fields)
+{
+    SCOPED_TRACE(testing::Message() << "code " << record.TypeCode << " firmware " << record.Ver);
+    const std::vector<CString> formats = FormatsOfRecord(record);
+    ASSERT_EQ(formats.size(), fields.size());
+    std::vector<CString> cells;
+    ASSERT_EQ(FormatRecordCells(cells, record.TypeCode, record, formats), 1);
+    ASSERT_EQ(cells.size(), fields.size() + 1);
+    EXPECT_EQ(cells[0], CString(u"BC-0001"));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "value cell " << i + 1 << " " << std::string(fields[i]));
+        if (fields[i] == "TestTime" || fields[i] == "TestDate") {
+            EXPECT_EQ(cells[i + 1], fields[i] == "TestTime" ? record.TestTime : record.TestDate);
+            continue;
+        }
+        EXPECT_EQ(cells[i + 1], FormatText(formats[i], TaggedValue(record, fields[i])));
+    }
+}
+
 }  // namespace
 
 TEST(PhotometricCells, EachKindShowsItsFieldsOnBothSidesOfTheTlciStep)
@@ -42,16 +64,45 @@ TEST(PhotometricCells, EachKindShowsItsFieldsOnBothSidesOfTheTlciStep)
         ExpectCellsShowFields(row);
 }
 
-TEST(PhotometricCells, KindsWithoutTableGiveTheBarCodeOnly)
+// The measuring mode chooses the first two cells and the radiometric cell
+// together; every mode gives the same number of cells.
+TEST(PhotometricCells, MultiGeometryCellsFollowTheMeasuringMode)
 {
-    for (InstrumentKind kind : {InstrumentKind::MultiGeometry, InstrumentKind::MultiPointIlluminance}) {
-        for (InstrumentType code : TypeCodesOfKind(kind)) {
-            SCOPED_TRACE(testing::Message() << "code " << code);
-            const CSpectDataInfo record = TaggedRecordOf(code, 1220);
-            std::vector<CString> cells{u"stale"};
-            EXPECT_EQ(FormatRecordCells(cells, code, record, {u"%s", u"%.2f", u"%s"}), 0);
-            EXPECT_EQ(cells, std::vector<CString>{CString(u"BC-0001")});
+    const struct {
+        int mode;
+        const char* a;
+        const char* b;
+        const char* radiometric;
+    } modes[] = {
+        {1, "L", "Fl", "Le"},
+        {2, "Flux", "Efficiency", "RadiaFlux"},
+        {3, "Lx", "Intensity", "RadiaIntensity"},
+        {0, "Lx", "Efc", "Ee"},
+        {4, "Lx", "Efc", "Ee"},
+        {-1, "Lx", "Efc", "Ee"},
+    };
+    for (const auto& m : modes) {
+        for (int firmware : {1209, 1210}) {
+            SCOPED_TRACE(testing::Message() << "mode " << m.mode);
+            const CellFields fields = JoinCells({{"TestTime"}, PhotometricBody(m.a, m.b, m.radiometric),
+                                                 Tlci(firmware), Signal, Electrical, {"TestDate"}});
+            for (InstrumentType code : TypeCodesOfKind(InstrumentKind::MultiGeometry)) {
+                CSpectDataInfo record = TaggedRecordOf(code, firmware);
+                record.TestType = m.mode;
+                ExpectModeCellsShowFields(record, fields);
+            }
         }
+    }
+}
+
+TEST(PhotometricCells, MultiPointIlluminanceCellsPutThePointsBeforeTheIlluminance)
+{
+    for (int firmware : {1209, 1210}) {
+        const CellFields fields = JoinCells(
+            {{"TestTime", "Lux1", "Lux2", "Lux3", "Lux4", "Lux5", "Lux6", "Lux7", "Lux8", "Lux9", "Lux10", "Lux11",
+              "Lux12", "LuxMax", "LuxMin", "LuxAvg12", "LuxAvg13"},
+             PhotometricBody("Lx", "Efc", "Ee"), Tlci(firmware), Signal, {"TestDate"}});
+        ExpectCellsShowFields({28, firmware, fields});
     }
 }
 
