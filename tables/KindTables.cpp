@@ -3,6 +3,7 @@
 #include "tables/ParameterTableBasicIlluminance.h"
 #include "tables/ParameterTableBlueLightHazard.h"
 #include "tables/ParameterTableBlueLightHazardFlicker.h"
+#include "tables/ParameterTableColour.h"
 #include "tables/ParameterTableFlash.h"
 #include "tables/ParameterTableFlicker.h"
 #include "tables/ParameterTableIlluminance.h"
@@ -45,6 +46,7 @@ constexpr KindTables Kinds[] = {
      [](InstrumentType) -> const ParameterTable& { return MultiGeometryTable; }, true},
     {InstrumentKind::MultiPointIlluminance,
      [](InstrumentType) -> const ParameterTable& { return MultiPointIlluminanceTable; }, true},
+    {InstrumentKind::Colour, [](InstrumentType) -> const ParameterTable& { return ColourTable; }, false},
     {InstrumentKind::PlantLighting,
      [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, false},
     {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, false},

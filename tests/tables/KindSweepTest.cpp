@@ -43,6 +43,7 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::Luminance, 47, 48, true},
     {InstrumentKind::MultiGeometry, 51, 52, true},
     {InstrumentKind::MultiPointIlluminance, 63, 64, true},
+    {InstrumentKind::Colour, 23, 23, false},
     {InstrumentKind::PlantLighting, 0, 0, false,
      [](int fw) { return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68; }},
     {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120 ? 57 : fw < 1210 ? 63 : 71; }},
