@@ -8,6 +8,7 @@
 #include "records/KindLayoutMultiFunction.h"
 #include "records/KindLayoutMultiGeometry.h"
 #include "records/KindLayoutPlant.h"
+#include "records/KindLayoutTransmittance.h"
 #include "records/KindLayoutUv.h"
 
 namespace {
@@ -39,7 +40,8 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::MultiGeometry, &DecodeKindBodyMultiGeometry, &SerializeKindBodyMultiGeometry},
     KindBodies{InstrumentKind::LuminousFlux, &DecodeKindBodyMultiGeometry, &SerializeKindBodyMultiGeometry},
     KindBodies{InstrumentKind::MultiFunction, &DecodeKindBodyMultiFunction, &SerializeKindBodyMultiFunction},
-    KindBodies{InstrumentKind::TransmittanceReflectance, nullptr, nullptr},
+    KindBodies{InstrumentKind::TransmittanceReflectance, &DecodeKindBodyTransmittanceOfFirmware,
+               &SerializeKindBodyTransmittanceReflectance},
     KindBodies{InstrumentKind::Flash, &DecodeKindBodyFlash, &SerializeKindBodyFlash},
     KindBodies{InstrumentKind::MultiPointIlluminance, nullptr, nullptr},
     KindBodies{InstrumentKind::InfraredBands, nullptr, nullptr},
@@ -47,7 +49,7 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::BandRatio, nullptr, nullptr},
     KindBodies{InstrumentKind::Colour, nullptr, nullptr},
     KindBodies{InstrumentKind::TransmittanceColour, nullptr, nullptr},
-    KindBodies{InstrumentKind::Absorbance, nullptr, nullptr},
+    KindBodies{InstrumentKind::Absorbance, &DecodeKindBodyTransmittanceOfFirmware, &SerializeKindBodyAbsorbance},
     KindBodies{InstrumentKind::BasicIlluminance, nullptr, nullptr},
     KindBodies{InstrumentKind::CLuxFlicker, nullptr, nullptr},
     KindBodies{InstrumentKind::PlantDli, nullptr, nullptr},

@@ -116,6 +116,8 @@ void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& r
             else
                 ar >> values[i];
         }
+        if (!storing && row.clampNegativeOnLoad)
+            std::replace_if(values, values + count, [](float v) { return v < 0.0f; }, 0.0f);
     }
 }
 

@@ -53,7 +53,8 @@ struct LayoutRow {
     BYTE* (*bytes)(CSpectDataInfo&);
     int count;
     FirmwareGate gate;
-    bool integrationTime;  // the reply value is scaled to milliseconds
+    bool integrationTime;      // the reply value is scaled to milliseconds
+    bool clampNegativeOnLoad;  // values read from a file below 0 are kept as 0
 
     constexpr std::size_t Width(int points) const
     {
@@ -105,14 +106,14 @@ constexpr LayoutRow Row(FirmwareGate gate = {})
     using T = layout_detail::FieldType<Member>;
     if constexpr (std::is_same_v<T, float>) {
         return {RowShape::Floats, &layout_detail::FloatsOf<Member>, nullptr, 1, gate,
-                Member == &CSpectDataInfo::IntegTime};
+                Member == &CSpectDataInfo::IntegTime, false};
     } else if constexpr (std::is_same_v<layout_detail::ElementType<T>, float>) {
         return {RowShape::Floats, &layout_detail::FloatsOf<Member>, nullptr,
-                layout_detail::CountOf<T>(), gate, false};
+                layout_detail::CountOf<T>(), gate, false, false};
     } else {
         static_assert(sizeof(layout_detail::ElementType<T>) == 1, "a row is floats or bytes");
         return {RowShape::Bytes, nullptr, &layout_detail::BytesOf<Member>,
-                layout_detail::CountOf<T>(), gate, false};
+                layout_detail::CountOf<T>(), gate, false, false};
     }
 }
 
@@ -120,7 +121,15 @@ constexpr LayoutRow Row(FirmwareGate gate = {})
 constexpr LayoutRow SpectrumRow()
 {
     return {RowShape::Spectrum, &layout_detail::FloatsOf<&CSpectDataInfo::Spect1nmData>, nullptr, 0, {},
-            false};
+            false, false};
+}
+
+// The same, for files whose negative points (detector noise) are read back as 0.
+constexpr LayoutRow SpectrumRowClampedOnLoad()
+{
+    LayoutRow row = SpectrumRow();
+    row.clampNegativeOnLoad = true;
+    return row;
 }
 
 // Joins row lists into one, so that kinds can share runs of rows.
@@ -176,6 +185,16 @@ struct KindLayout {
     int fileFromVer;   // below this version the file body is empty
     // Type codes whose reply integration time is already in milliseconds.
     std::span<const int> integTimeInMilliseconds;
+};
+
+// A kind whose replies change layout at a firmware version: `older` below
+// `fromVer`, `newer` from it on.
+struct FirmwareLayouts {
+    int fromVer;
+    const KindLayout* older;
+    const KindLayout* newer;
+
+    constexpr const KindLayout& Of(int ver) const { return ver >= fromVer ? *newer : *older; }
 };
 
 // One layout of a kind whose fields depend on the record's type code.

@@ -46,8 +46,7 @@ TEST(KindBodyDispatch, DecoderAndFileBodyOfEachTypeCode)
         {502, Header, Header, nullptr, nullptr},
         {505, Header, Header, nullptr, nullptr},
         {401, Pending, Pending, nullptr, nullptr},
-        {25, Pending, Pending, nullptr, nullptr},
-        {402, Pending, Pending, nullptr, nullptr},
+        {601, Pending, Pending, nullptr, nullptr},
         {605, Pending, Pending, nullptr, nullptr},
     };
     for (const Case& c : cases) {
