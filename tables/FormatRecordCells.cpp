@@ -8,6 +8,8 @@
 #include "tables/ParameterTableIlluminance.h"
 #include "tables/ParameterTableLuminance.h"
 #include "tables/ParameterTableLuminousFlux.h"
+#include "tables/ParameterTableMultiGeometry.h"
+#include "tables/ParameterTableMultiPointIlluminance.h"
 
 namespace {
 
@@ -77,4 +79,16 @@ int FormatRecordCellsFlash(std::vector<CString>& cells, const CSpectDataInfo& re
                            const std::vector<CString>& rowFormats)
 {
     return AppendKindCells(FlashTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsMultiGeometry(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                   const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(MultiGeometryTable, cells, record, rowFormats);
+}
+
+int FormatRecordCellsMultiPointIlluminance(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                           const std::vector<CString>& rowFormats)
+{
+    return AppendKindCells(MultiPointIlluminanceTable, cells, record, rowFormats);
 }

@@ -35,3 +35,7 @@ int FormatRecordCellsFlicker(std::vector<CString>& cells, const CSpectDataInfo& 
                              const std::vector<CString>& rowFormats);
 int FormatRecordCellsFlash(std::vector<CString>& cells, const CSpectDataInfo& record,
                            const std::vector<CString>& rowFormats);
+int FormatRecordCellsMultiGeometry(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                   const std::vector<CString>& rowFormats);
+int FormatRecordCellsMultiPointIlluminance(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                           const std::vector<CString>& rowFormats);

@@ -118,6 +118,8 @@ TEST(PhotometricCells, NamedFormattersAppendTheValueCellsOnly)
         {11, FormatRecordCellsLuminousFlux},
         {5, FormatRecordCellsLuminance},
         {4, FormatRecordCellsIlluminanceNoTlci},
+        {10, FormatRecordCellsMultiGeometry},
+        {28, FormatRecordCellsMultiPointIlluminance},
     };
     for (const auto& entry : formatters) {
         SCOPED_TRACE(testing::Message() << "code " << entry.code);
