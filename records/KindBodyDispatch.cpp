@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "records/KindLayoutColour.h"
 #include "records/KindLayoutFlash.h"
 #include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
@@ -47,8 +48,9 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::InfraredBands, nullptr, nullptr},
     KindBodies{InstrumentKind::InfraredCustomBand, nullptr, nullptr},
     KindBodies{InstrumentKind::BandRatio, nullptr, nullptr},
-    KindBodies{InstrumentKind::Colour, nullptr, nullptr},
-    KindBodies{InstrumentKind::TransmittanceColour, nullptr, nullptr},
+    KindBodies{InstrumentKind::Colour, &DecodeKindBodyColour, &SerializeKindBodyColour},
+    KindBodies{InstrumentKind::TransmittanceColour, &DecodeKindBodyTransmittanceColour,
+               &SerializeKindBodyTransmittanceColour},
     KindBodies{InstrumentKind::Absorbance, &DecodeKindBodyTransmittanceOfFirmware, &SerializeKindBodyAbsorbance},
     KindBodies{InstrumentKind::BasicIlluminance, nullptr, nullptr},
     KindBodies{InstrumentKind::CLuxFlicker, nullptr, nullptr},

@@ -45,7 +45,6 @@ TEST(KindBodyDispatch, DecoderAndFileBodyOfEachTypeCode)
         {222, Header, Header, nullptr, nullptr},
         {502, Header, Header, nullptr, nullptr},
         {505, Header, Header, nullptr, nullptr},
-        {401, Pending, Pending, nullptr, nullptr},
         {601, Pending, Pending, nullptr, nullptr},
         {605, Pending, Pending, nullptr, nullptr},
     };

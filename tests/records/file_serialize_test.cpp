@@ -357,8 +357,8 @@ TEST(TestFile, CodesWithoutABodyHaveTheHeaderOnly)
 TEST(TestFile, KindsWithoutABodyWriterRefuseToSave)
 {
     CSpectDataInfo record;
-    SetModel(record, "VENK-750T");
-    record.TypeCode = 401;
+    SetModel(record, "KOLM-630C");
+    record.TypeCode = 601;
     record.Ver = 1220;
     std::vector<BYTE> file;
     {
