@@ -8,6 +8,7 @@
 #include "records/KindLayoutIlluminance.h"
 #include "records/KindLayoutMultiFunction.h"
 #include "records/KindLayoutMultiGeometry.h"
+#include "records/KindLayoutMultiPoint.h"
 #include "records/KindLayoutPlant.h"
 #include "records/KindLayoutTransmittance.h"
 #include "records/KindLayoutUv.h"
@@ -44,7 +45,8 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::TransmittanceReflectance, &DecodeKindBodyTransmittanceOfFirmware,
                &SerializeKindBodyTransmittanceReflectance},
     KindBodies{InstrumentKind::Flash, &DecodeKindBodyFlash, &SerializeKindBodyFlash},
-    KindBodies{InstrumentKind::MultiPointIlluminance, nullptr, nullptr},
+    KindBodies{InstrumentKind::MultiPointIlluminance, &DecodeKindBodyMultiPointIlluminance,
+               &SerializeKindBodyMultiPointIlluminance},
     KindBodies{InstrumentKind::InfraredBands, nullptr, nullptr},
     KindBodies{InstrumentKind::InfraredCustomBand, nullptr, nullptr},
     KindBodies{InstrumentKind::BandRatio, nullptr, nullptr},
