@@ -6,6 +6,7 @@
 #include "records/KindLayoutFlash.h"
 #include "records/KindLayoutFlicker.h"
 #include "records/KindLayoutIlluminance.h"
+#include "records/KindLayoutInfrared.h"
 #include "records/KindLayoutMultiFunction.h"
 #include "records/KindLayoutMultiGeometry.h"
 #include "records/KindLayoutMultiPoint.h"
@@ -47,8 +48,9 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::Flash, &DecodeKindBodyFlash, &SerializeKindBodyFlash},
     KindBodies{InstrumentKind::MultiPointIlluminance, &DecodeKindBodyMultiPointIlluminance,
                &SerializeKindBodyMultiPointIlluminance},
-    KindBodies{InstrumentKind::InfraredBands, nullptr, nullptr},
-    KindBodies{InstrumentKind::InfraredCustomBand, nullptr, nullptr},
+    KindBodies{InstrumentKind::InfraredBands, &DecodeKindBodyInfraredBands, &SerializeKindBodyInfraredBands},
+    KindBodies{InstrumentKind::InfraredCustomBand, &DecodeKindBodyInfraredCustomBand,
+               &SerializeKindBodyInfraredCustomBand},
     KindBodies{InstrumentKind::BandRatio, nullptr, nullptr},
     KindBodies{InstrumentKind::Colour, &DecodeKindBodyColour, &SerializeKindBodyColour},
     KindBodies{InstrumentKind::TransmittanceColour, &DecodeKindBodyTransmittanceColour,
