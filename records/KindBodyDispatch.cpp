@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "records/KindLayoutBandRatio.h"
 #include "records/KindLayoutColour.h"
 #include "records/KindLayoutFlash.h"
 #include "records/KindLayoutFlicker.h"
@@ -51,7 +52,7 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::InfraredBands, &DecodeKindBodyInfraredBands, &SerializeKindBodyInfraredBands},
     KindBodies{InstrumentKind::InfraredCustomBand, &DecodeKindBodyInfraredCustomBand,
                &SerializeKindBodyInfraredCustomBand},
-    KindBodies{InstrumentKind::BandRatio, nullptr, nullptr},
+    KindBodies{InstrumentKind::BandRatio, &DecodeKindBodyBandRatio, &SerializeKindBodyBandRatio},
     KindBodies{InstrumentKind::Colour, &DecodeKindBodyColour, &SerializeKindBodyColour},
     KindBodies{InstrumentKind::TransmittanceColour, &DecodeKindBodyTransmittanceColour,
                &SerializeKindBodyTransmittanceColour},
