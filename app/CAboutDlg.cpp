@@ -19,12 +19,13 @@ void SetLink(QLabel* label, const QString& target, const QString& scheme)
     label->setVisible(!target.isEmpty());
     label->setTextFormat(Qt::RichText);
     label->setOpenExternalLinks(true);
-    const QString href = scheme.isEmpty() && !target.contains(QStringLiteral("://")) ? QStringLiteral("https://") + target
-                                                                                      : scheme + target;
+    const QString href = scheme.isEmpty() && !target.contains(QStringLiteral("://"))
+                             ? QStringLiteral("https://") + target
+                             : scheme + target;
     label->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), target.toHtmlEscaped()));
 }
 
-} // namespace
+}  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(IDD_ABOUTBOX, parent)
 {

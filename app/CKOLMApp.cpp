@@ -24,10 +24,7 @@ namespace {
 constexpr int kRecentFileCount = 10;
 }
 
-CKOLMApp::CKOLMApp()
-{
-    g_bkBrush.CreateSolidBrush(m_bkColor);
-}
+CKOLMApp::CKOLMApp() { g_bkBrush.CreateSolidBrush(m_bkColor); }
 
 CKOLMApp::~CKOLMApp() = default;
 

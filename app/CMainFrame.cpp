@@ -33,7 +33,7 @@ namespace {
 constexpr UINT kIndicators[] = {ID_INDICATOR_LINK, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
                                 ID_INDICATOR_CLOCK};
 
-} // namespace
+}  // namespace
 
 void SendStatusText(const CString& text)
 {
@@ -46,8 +46,8 @@ void SendStatusText(const CString& text)
 CMainFrame::CMainFrame()
 {
     // No maximise button and so no Restore: the frame stays maximised.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 }
 
 CMainFrame::~CMainFrame()
@@ -109,10 +109,7 @@ int CMainFrame::OnCreate()
     return 0;
 }
 
-QLabel* CMainFrame::GetStatusPane(int index) const
-{
-    return index >= 0 && index < 6 ? m_statusPanes[index] : nullptr;
-}
+QLabel* CMainFrame::GetStatusPane(int index) const { return index >= 0 && index < 6 ? m_statusPanes[index] : nullptr; }
 
 void CMainFrame::OnStatusText(const CString& text)
 {
@@ -161,8 +158,8 @@ void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // A window manager's restore (e.g. a caption double click) is undone.
-    if (event->type() == QEvent::WindowStateChange && isVisible()
-        && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+    if (event->type() == QEvent::WindowStateChange && isVisible() &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         QTimer::singleShot(0, this, [this] { showMaximized(); });
 }
 

@@ -30,8 +30,7 @@ protected:
     {
         CDC dc(this);
         dc.FillSolidRect(CRect::FromQRect(rect()), FromQColor(palette().color(QPalette::Window)));
-        CMyDlgBar::DrawLinkIndicator(dc, CRect::FromQRect(rect()), m_bar->m_rssi, m_bar->m_charging,
-                                     m_bar->m_battery);
+        CMyDlgBar::DrawLinkIndicator(dc, CRect::FromQRect(rect()), m_bar->m_rssi, m_bar->m_charging, m_bar->m_battery);
     }
 
 private:
@@ -43,7 +42,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kSignalThresholds[5] = {-127, -80, -60, -40, -20};
 
-} // namespace
+}  // namespace
 
 CMyDlgBar::CMyDlgBar(QWidget* parent) : QWidget(parent)
 {
@@ -124,10 +123,7 @@ void CMyDlgBar::OnLinkStatus(const LinkStatus& status)
     DrawLinkIndicator();
 }
 
-void CMyDlgBar::DrawLinkIndicator()
-{
-    m_indicator->update();
-}
+void CMyDlgBar::DrawLinkIndicator() { m_indicator->update(); }
 
 void CMyDlgBar::DrawLinkIndicator(CDC& dc, const CRect& client, int rssi, int charging, int battery)
 {
@@ -185,9 +181,8 @@ void CMyDlgBar::DrawLinkIndicator(CDC& dc, const CRect& client, int rssi, int ch
     if (charging > 0) {
         const int h = y0 - bT;
         const CPoint mark[] = {
-            {bL + w / 5, bT + h / 2 - 1},         {bL + w / 2 - 2, bT + h / 2 - 1},
-            {bL + w / 2 - 2, bT + h / 5},         {bL + w - w / 5, y0 - h / 2 + 1},
-            {bL + w - w / 2 + 2, y0 - h / 2 + 1}, {bL + w - w / 2 + 2, y0 - h / 5},
+            {bL + w / 5, bT + h / 2 - 1},     {bL + w / 2 - 2, bT + h / 2 - 1},     {bL + w / 2 - 2, bT + h / 5},
+            {bL + w - w / 5, y0 - h / 2 + 1}, {bL + w - w / 2 + 2, y0 - h / 2 + 1}, {bL + w - w / 2 + 2, y0 - h / 5},
         };
         dc.SelectStockObject(WHITE_BRUSH);
         dc.Polygon(mark, 6);

@@ -3,10 +3,7 @@
 #include <cstring>
 #include <new>
 
-DbBlob::~DbBlob()
-{
-    Free();
-}
+DbBlob::~DbBlob() { Free(); }
 
 int DbBlob::Assign(const void* data, int size)
 {

@@ -9,10 +9,7 @@
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
 
-DbCommand::~DbCommand()
-{
-    Finalize();
-}
+DbCommand::~DbCommand() { Finalize(); }
 
 void DbCommand::Finalize()
 {
@@ -28,8 +25,7 @@ int DbCommand::PrepareCommand(const CString& sql)
         return 0;
     Finalize();
     std::string text = CStringToUtf8(sql);
-    int rc = sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()), &m_stmt,
-                                nullptr);
+    int rc = sqlite3_prepare_v2(m_db, text.c_str(), static_cast<int>(text.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"prepare fail! %d, %s", rc, DbErrorMessage(m_db));
         sqlite3_finalize(m_stmt);
@@ -90,8 +86,7 @@ namespace {
 int BindText(sqlite3_stmt* stmt, int n, const CString& text)
 {
     std::string utf8 = CStringToUtf8(text);
-    return sqlite3_bind_text(stmt, n, utf8.data(), static_cast<int>(utf8.size()),
-                             SQLITE_TRANSIENT);
+    return sqlite3_bind_text(stmt, n, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
 int BindBytes(sqlite3_stmt* stmt, int n, const DbBlob* blob)
@@ -106,16 +101,32 @@ int BindBytes(sqlite3_stmt* stmt, int n, const DbBlob* blob)
 bool BindTyped(sqlite3_stmt* stmt, int n, unsigned short type, const void* p, int* rc)
 {
     switch (type) {
-    case VT_I2: *rc = sqlite3_bind_int(stmt, n, *static_cast<const int16_t*>(p)); return true;
+    case VT_I2:
+        *rc = sqlite3_bind_int(stmt, n, *static_cast<const int16_t*>(p));
+        return true;
     case VT_I4:
-    case VT_INT: *rc = sqlite3_bind_int(stmt, n, *static_cast<const int32_t*>(p)); return true;
-    case VT_R4: *rc = sqlite3_bind_double(stmt, n, *static_cast<const float*>(p)); return true;
-    case VT_R8: *rc = sqlite3_bind_double(stmt, n, *static_cast<const double*>(p)); return true;
-    case VT_BSTR: *rc = BindText(stmt, n, *static_cast<const CString*>(p)); return true;
+    case VT_INT:
+        *rc = sqlite3_bind_int(stmt, n, *static_cast<const int32_t*>(p));
+        return true;
+    case VT_R4:
+        *rc = sqlite3_bind_double(stmt, n, *static_cast<const float*>(p));
+        return true;
+    case VT_R8:
+        *rc = sqlite3_bind_double(stmt, n, *static_cast<const double*>(p));
+        return true;
+    case VT_BSTR:
+        *rc = BindText(stmt, n, *static_cast<const CString*>(p));
+        return true;
     case VT_BOOL:
-    case VT_I1: *rc = sqlite3_bind_int(stmt, n, *static_cast<const int8_t*>(p)); return true;
-    case VT_UI1: *rc = sqlite3_bind_int(stmt, n, *static_cast<const uint8_t*>(p)); return true;
-    case VT_UI2: *rc = sqlite3_bind_int(stmt, n, *static_cast<const uint16_t*>(p)); return true;
+    case VT_I1:
+        *rc = sqlite3_bind_int(stmt, n, *static_cast<const int8_t*>(p));
+        return true;
+    case VT_UI1:
+        *rc = sqlite3_bind_int(stmt, n, *static_cast<const uint8_t*>(p));
+        return true;
+    case VT_UI2:
+        *rc = sqlite3_bind_int(stmt, n, *static_cast<const uint16_t*>(p));
+        return true;
     case VT_UI4:
         *rc = sqlite3_bind_int(stmt, n, static_cast<int32_t>(*static_cast<const uint32_t*>(p)));
         return true;
@@ -123,7 +134,8 @@ bool BindTyped(sqlite3_stmt* stmt, int n, unsigned short type, const void* p, in
     case VT_UI8:
         *rc = sqlite3_bind_int64(stmt, n, static_cast<sqlite3_int64>(*static_cast<const uint64_t*>(p)));
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -132,20 +144,34 @@ bool BindTyped(sqlite3_stmt* stmt, int n, unsigned short type, const void* p, in
 const void* ValueAddress(const DbValue& v)
 {
     switch (v.vt) {
-    case VT_I2: return &v.iVal;
-    case VT_I4: return &v.lVal;
-    case VT_INT: return &v.intVal;
-    case VT_R4: return &v.fltVal;
-    case VT_R8: return &v.dblVal;
-    case VT_BSTR: return &v.bstrVal;
-    case VT_BOOL: return &v.boolVal;
-    case VT_I1: return &v.cVal;
-    case VT_UI1: return &v.bVal;
-    case VT_UI2: return &v.uiVal;
-    case VT_UI4: return &v.ulVal;
-    case VT_I8: return &v.llVal;
-    case VT_UI8: return &v.ullVal;
-    default: return nullptr;
+    case VT_I2:
+        return &v.iVal;
+    case VT_I4:
+        return &v.lVal;
+    case VT_INT:
+        return &v.intVal;
+    case VT_R4:
+        return &v.fltVal;
+    case VT_R8:
+        return &v.dblVal;
+    case VT_BSTR:
+        return &v.bstrVal;
+    case VT_BOOL:
+        return &v.boolVal;
+    case VT_I1:
+        return &v.cVal;
+    case VT_UI1:
+        return &v.bVal;
+    case VT_UI2:
+        return &v.uiVal;
+    case VT_UI4:
+        return &v.ulVal;
+    case VT_I8:
+        return &v.llVal;
+    case VT_UI8:
+        return &v.ullVal;
+    default:
+        return nullptr;
     }
 }
 
@@ -169,8 +195,7 @@ int DbCommand::BindVariantAt(int index, const DbValue& value)
     } else if (vt & VT_BYREF) {
         const unsigned short base = vt & ~VT_BYREF;
         // A referenced boolean is not accepted, unlike a boolean held by value.
-        if (base == VT_BOOL || value.byref == nullptr ||
-            !BindTyped(m_stmt, n, base, value.byref, &rc))
+        if (base == VT_BOOL || value.byref == nullptr || !BindTyped(m_stmt, n, base, value.byref, &rc))
             return kDbInvalidArg;
     } else {
         const void* p = ValueAddress(value);

@@ -7,10 +7,7 @@
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
 
-DbConnection::~DbConnection()
-{
-    Close();
-}
+DbConnection::~DbConnection() { Close(); }
 
 int DbConnection::Connect(const CString& path, const CString& key)
 {
@@ -18,8 +15,7 @@ int DbConnection::Connect(const CString& path, const CString& key)
         Close();
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"open db fail! %d path: %s", rc, path);
         sqlite3_close(db);
@@ -104,20 +100,11 @@ int DbConnection::RunTransactionStatement(const char16_t* verb, const CString& n
     return ExecuteSql(sql);
 }
 
-int DbConnection::BeginTransaction(const CString& name)
-{
-    return RunTransactionStatement(u"begin", name);
-}
+int DbConnection::BeginTransaction(const CString& name) { return RunTransactionStatement(u"begin", name); }
 
-int DbConnection::CommitTransaction(const CString& name)
-{
-    return RunTransactionStatement(u"commit", name);
-}
+int DbConnection::CommitTransaction(const CString& name) { return RunTransactionStatement(u"commit", name); }
 
-int DbConnection::RollbackTransaction(const CString& name)
-{
-    return RunTransactionStatement(u"rollback", name);
-}
+int DbConnection::RollbackTransaction(const CString& name) { return RunTransactionStatement(u"rollback", name); }
 
 int DbConnection::CreateCommand(DbCommand& command)
 {

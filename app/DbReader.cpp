@@ -10,10 +10,7 @@
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
 
-DbReader::~DbReader()
-{
-    Close();
-}
+DbReader::~DbReader() { Close(); }
 
 int DbReader::Open(DbConnection& connection, const CString& sql)
 {

@@ -7,10 +7,7 @@
 
 namespace {
 
-CString ConfigPath()
-{
-    return GetProgramFolder() + CString(u"kolm.cfg");
-}
+CString ConfigPath() { return GetProgramFolder() + CString(u"kolm.cfg"); }
 
 }  // namespace
 

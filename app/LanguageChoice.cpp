@@ -12,10 +12,7 @@ std::string SystemLocaleName()
     return "C";
 }
 
-bool IsEnglishSwitch(const CString& arg)
-{
-    return arg == CString(u"/E") || arg == CString(u"/e");
-}
+bool IsEnglishSwitch(const CString& arg) { return arg == CString(u"/E") || arg == CString(u"/e"); }
 
 bool ChooseEnglishInterface(const std::vector<CString>& args, const std::string& systemLocale)
 {

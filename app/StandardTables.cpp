@@ -41,7 +41,7 @@ bool ParseV2Line(const std::string& line, float& value)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 BOOL LoadStandardTables(const CString& folder)
 {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include "app/DbBlob.h"
@@ -36,8 +36,7 @@ constexpr int kMaxValueBytes = 1 << 20;
 
 bool ValidWaveRange(int start, int end)
 {
-    return start >= 0 && end >= start && end <= kMaxWavelength &&
-           end - start < kSpect1nmSize;
+    return start >= 0 && end >= start && end <= kMaxWavelength && end - start < kSpect1nmSize;
 }
 
 std::tm LocalNow()
@@ -103,17 +102,19 @@ DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
 {
     FieldRef ref = column.field->Ref(record);
     switch (column.kind) {
-    case ColumnKind::Text: return DbValue::Text(*std::get<CString*>(ref));
-    case ColumnKind::Int: return DbValue::Int(*std::get<int*>(ref));
-    default: return DbValue::Float(*std::get<float*>(ref));
+    case ColumnKind::Text:
+        return DbValue::Text(*std::get<CString*>(ref));
+    case ColumnKind::Int:
+        return DbValue::Int(*std::get<int*>(ref));
+    default:
+        return DbValue::Float(*std::get<float*>(ref));
     }
 }
 
 }  // namespace
 
 TestDatabase::TestDatabase(const CString& profilesFolder)
-    : m_profilesFolder(profilesFolder), m_dbPath(profilesFolder + CString(u"KOLM_tmp.db")),
-      m_clock(LocalNow)
+    : m_profilesFolder(profilesFolder), m_dbPath(profilesFolder + CString(u"KOLM_tmp.db")), m_clock(LocalNow)
 {
 }
 
@@ -140,10 +141,7 @@ int TestDatabase::EndOperation()
     return m_dbConn.Close();
 }
 
-void TestDatabase::BeginBatch()
-{
-    ++m_batchDepth;
-}
+void TestDatabase::BeginBatch() { ++m_batchDepth; }
 
 void TestDatabase::EndBatch()
 {
@@ -269,9 +267,8 @@ int TestDatabase::StoreExtraValues(const CSpectDataInfo& record, int id)
         return 0;
     for (const RecordField* field : ExtraValueFields()) {
         ConstFieldRef ref = field->Ref(record);
-        const DbValue value = field->type == FieldType::Int
-                                  ? DbValue::Int(*std::get<const int*>(ref))
-                                  : DbValue::Float(*std::get<const float*>(ref));
+        const DbValue value = field->type == FieldType::Int ? DbValue::Int(*std::get<const int*>(ref))
+                                                            : DbValue::Float(*std::get<const float*>(ref));
         if (command.BindVariantAt(0, DbValue::Int(id)) != 1 ||
             command.BindVariantAt(1, DbValue::Text(CString(field->name))) != 1 ||
             command.BindVariantAt(2, value) != 1 || !command.ExecuteNonQuery())
@@ -312,8 +309,7 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
                 continue;
             } else if (column.kind == ColumnKind::Blob) {
                 DbBlob blob;
-                blob.Assign(std::get<std::span<float>>(column.field->Ref(record)).data(),
-                            column.blobBytes);
+                blob.Assign(std::get<std::span<float>>(column.field->Ref(record)).data(), column.blobBytes);
                 bound = m_dbCommand.BindBlob(column.parameter, blob);
             } else {
                 bound = m_dbCommand.BindParameter(column.parameter, ValueOf(column, record));
@@ -377,8 +373,7 @@ void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
     if (!reader.IsOpen()) {
         if (m_batchDepth == 0 || m_extraTable < 0)
             m_extraTable = HasExtraTable() ? 1 : 0;
-        if (m_extraTable == 0 ||
-            !reader.Open(m_dbConn, u"select Name,Value from kolm_test_extra where ID=:id"))
+        if (m_extraTable == 0 || !reader.Open(m_dbConn, u"select Name,Value from kolm_test_extra where ID=:id"))
             return;
     }
     if (reader.Rewind() && reader.BindInt(u":id", id)) {
@@ -556,10 +551,9 @@ int TestDatabase::ClearDatabase()
         EndOperation();
         return 0;
     }
-    const bool cleared =
-        m_dbConn.ExecuteSql(u"delete from kolm_test_data") &&
-        m_dbConn.ExecuteSql(u"update sqlite_sequence SET seq = 0 where name ='kolm_test_data'") &&
-        (!HasExtraTable() || m_dbConn.ExecuteSql(u"delete from kolm_test_extra"));
+    const bool cleared = m_dbConn.ExecuteSql(u"delete from kolm_test_data") &&
+                         m_dbConn.ExecuteSql(u"update sqlite_sequence SET seq = 0 where name ='kolm_test_data'") &&
+                         (!HasExtraTable() || m_dbConn.ExecuteSql(u"delete from kolm_test_extra"));
     if (!cleared) {
         m_dbConn.RollbackTransaction(kClearTransaction);
         EndOperation();

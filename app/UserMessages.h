@@ -9,13 +9,13 @@
 #include "platform/WinTypes.h"
 
 inline constexpr UINT WM_USER = 0x0400;
-inline constexpr UINT WM_SELECT_RECORD = WM_USER + 10000;    // data list -> view: 1-based row (0: no row)
-inline constexpr UINT WM_CHECK_RECORD = WM_USER + 10001;     // data list -> view: 0-based row, check 1/0
-inline constexpr UINT WM_SET_INTEGRATION = WM_USER + 10002;  // dialog bar -> view: IntegrationSetting
-inline constexpr UINT WM_SHOW_INTEGRATION = WM_USER + 10003; // threads -> dialog bar: IntegrationSetting
-inline constexpr UINT WM_LINK_STATUS = WM_USER + 10004;      // link-status timer -> dialog bar: LinkStatus
-inline constexpr UINT WM_BARCODE_TEST = WM_USER + 10005;     // bar-code dialog -> view: the code
-inline constexpr UINT WM_STATUS_TEXT = WM_USER + 10006;      // threads -> frame: status-bar text
+inline constexpr UINT WM_SELECT_RECORD = WM_USER + 10000;     // data list -> view: 1-based row (0: no row)
+inline constexpr UINT WM_CHECK_RECORD = WM_USER + 10001;      // data list -> view: 0-based row, check 1/0
+inline constexpr UINT WM_SET_INTEGRATION = WM_USER + 10002;   // dialog bar -> view: IntegrationSetting
+inline constexpr UINT WM_SHOW_INTEGRATION = WM_USER + 10003;  // threads -> dialog bar: IntegrationSetting
+inline constexpr UINT WM_LINK_STATUS = WM_USER + 10004;       // link-status timer -> dialog bar: LinkStatus
+inline constexpr UINT WM_BARCODE_TEST = WM_USER + 10005;      // bar-code dialog -> view: the code
+inline constexpr UINT WM_STATUS_TEXT = WM_USER + 10006;       // threads -> frame: status-bar text
 
 // Automatic integration flag and integration time in ms.
 struct IntegrationSetting {

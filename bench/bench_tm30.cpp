@@ -42,6 +42,6 @@ void BM_Tm30Compute(benchmark::State& state)
 }
 BENCHMARK(BM_Tm30Compute);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -35,15 +35,9 @@ float Truncated(float value, int decimals)
 }
 
 // These meters report an unset power factor as 1.0 or as 0.001.
-float PowerFactorOrOne(float pf)
-{
-    return (pf >= 1.0f || pf == 0.001f) ? 1.0f : pf;
-}
+float PowerFactorOrOne(float pf) { return (pf >= 1.0f || pf == 0.001f) ? 1.0f : pf; }
 
-float LeFloat(const BYTE* p)
-{
-    return std::bit_cast<float>(ReadLe32(p));
-}
+float LeFloat(const BYTE* p) { return std::bit_cast<float>(ReadLe32(p)); }
 
 bool ModbusCrcMatches(const BYTE* frame, int length)
 {
@@ -108,7 +102,8 @@ int ReadFourDigitFamily(const CString& portName, MeterValues& values)
     request[2] = static_cast<BYTE>(crc >> 8);
     request[3] = static_cast<BYTE>(crc);
     BYTE reply[13];
-    if (const int r = UpToThreeTries([&] { return MeterExchange9600(portName, request, 4, reply, 13, SerialParity::None); });
+    if (const int r =
+            UpToThreeTries([&] { return MeterExchange9600(portName, request, 4, reply, 13, SerialParity::None); });
         r != 0)
         return r;
     if ((reply[2] & 0x0F) != 0)
@@ -127,7 +122,8 @@ int ReadBcdFamily(const CString& portName, MeterValues& values)
 {
     const BYTE request = 0x20;
     BYTE reply[25];
-    if (const int r = UpToThreeTries([&] { return MeterExchange9600(portName, &request, 1, reply, 25, SerialParity::None); });
+    if (const int r =
+            UpToThreeTries([&] { return MeterExchange9600(portName, &request, 1, reply, 25, SerialParity::None); });
         r != 0)
         return r;
     values.voltage = static_cast<float>(DecodeBcdGroup(reply));
@@ -141,7 +137,8 @@ int ReadIeeeFamily(const CString& portName, MeterValues& values)
 {
     const BYTE request[4] = {0x55, 0x01, 0x10, 0x66};
     BYTE reply[24];
-    if (const int r = UpToThreeTries([&] { return MeterExchange9600(portName, request, 4, reply, 24, SerialParity::None); });
+    if (const int r =
+            UpToThreeTries([&] { return MeterExchange9600(portName, request, 4, reply, 24, SerialParity::None); });
         r != 0)
         return r;
     values.voltage = LeFloat(reply + 3);
@@ -183,7 +180,8 @@ int ReadModbusFamily(const CString& portName, MeterValues& values)
 
     ModbusRead(request, 0x0010, 6);
     BYTE reply[17];
-    if (const int r = UpToThreeTries([&] { return MeterExchange9600(portName, request, 8, reply, 17, SerialParity::None); });
+    if (const int r =
+            UpToThreeTries([&] { return MeterExchange9600(portName, request, 8, reply, 17, SerialParity::None); });
         r != 0)
         return r;
     if (!ModbusCrcMatches(reply, 17) || reply[2] != 12)
@@ -203,22 +201,14 @@ struct MeterModel {
 
 // Compared in this order; the first match decides.
 constexpr MeterModel kModels[] = {
-    {u"QM205(9bit)", true, ReadNineBitFamily},
-    {u"QM206", true, ReadNineBitFamily},
-    {u"NX4012(9bit)", true, ReadNineBitFamily},
-    {u"QM405", false, ReadCounterFamily},
-    {u"KD5005", false, ReadCounterFamily},
-    {u"VQM700", true, ReadSupplyValues},
-    {u"NXP-x", true, ReadSupplyValues},
-    {u"QM205", false, ReadSegmentFamily},
-    {u"FZ-8320", false, ReadSegmentFamily},
-    {u"NX4012", false, ReadSegmentFamily},
-    {u"QM220", false, ReadFloatFamily},
-    {u"NX4010", true, ReadFloatFamily},
-    {u"QM921", false, ReadFourDigitFamily},
-    {u"JT302", false, ReadBcdFamily},
-    {u"RV68x", false, ReadIeeeFamily},
-    {u"yBN40/70-5", false, ReadModbusFamily},
+    {u"QM205(9bit)", true, ReadNineBitFamily},  {u"QM206", true, ReadNineBitFamily},
+    {u"NX4012(9bit)", true, ReadNineBitFamily}, {u"QM405", false, ReadCounterFamily},
+    {u"KD5005", false, ReadCounterFamily},      {u"VQM700", true, ReadSupplyValues},
+    {u"NXP-x", true, ReadSupplyValues},         {u"QM205", false, ReadSegmentFamily},
+    {u"FZ-8320", false, ReadSegmentFamily},     {u"NX4012", false, ReadSegmentFamily},
+    {u"QM220", false, ReadFloatFamily},         {u"NX4010", true, ReadFloatFamily},
+    {u"QM921", false, ReadFourDigitFamily},     {u"JT302", false, ReadBcdFamily},
+    {u"RV68x", false, ReadIeeeFamily},          {u"yBN40/70-5", false, ReadModbusFamily},
 };
 
 Reader FindReader(const CString& model)

@@ -56,14 +56,11 @@ float BytesToFloat(const BYTE* b)
 
 int ReadBigEndian32(const BYTE* b)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16
-                                | static_cast<uint32_t>(b[2]) << 8 | b[3]);
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                                static_cast<uint32_t>(b[2]) << 8 | b[3]);
 }
 
-int ReadBigEndian16(const BYTE* b)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(b[0] << 8 | b[1]));
-}
+int ReadBigEndian16(const BYTE* b) { return static_cast<int16_t>(static_cast<uint16_t>(b[0] << 8 | b[1])); }
 
 double DecodeFourDigits(const BYTE* digits, int& decimals)
 {

@@ -108,8 +108,8 @@ int CMeterLink::ProbeLegacy(BYTE address, CString& modelName, DWORD& serialNumbe
         }
         const BYTE request[2] = {address, CMD_IDENTIFY};
         BYTE reply[16] = {};
-        const bool answered = m_serial.Write(m_hPort, request, 2) && m_serial.Read(m_hPort, reply, 16)
-            && reply[0] == address && reply[1] == CMD_IDENTIFY;
+        const bool answered = m_serial.Write(m_hPort, request, 2) && m_serial.Read(m_hPort, reply, 16) &&
+                              reply[0] == address && reply[1] == CMD_IDENTIFY;
         m_serial.Close(m_hPort);
         if (answered) {
             m_portName = port;

@@ -46,8 +46,8 @@ int CMeterLink::FramedTransact(const CString& portName, BYTE* request, int n, BY
     if (!m_serial.Write(m_hPort, request, n + 1))
         return fail();
 
-    const auto searchLimit = std::chrono::steady_clock::now()
-        + std::chrono::milliseconds(kSilentReadsBeforeGivingUp * (kSilentReadMs + retrySleepMs));
+    const auto searchLimit = std::chrono::steady_clock::now() +
+                             std::chrono::milliseconds(kSilentReadsBeforeGivingUp * (kSilentReadMs + retrySleepMs));
     int silentReads = 0;
     int strayBytes = 0;
     for (;;) {
@@ -257,20 +257,11 @@ int CMeterLink::FramedCalibrationControl(BYTE sub)
     return FramedCommand(CMD_CALIBRATION_CONTROL, &sub, 1, 100, reply);
 }
 
-int CMeterLink::ExitCalibrationModeFramed()
-{
-    return FramedCalibrationControl(CAL_EXIT);
-}
+int CMeterLink::ExitCalibrationModeFramed() { return FramedCalibrationControl(CAL_EXIT); }
 
-int CMeterLink::StopCalibrationFramed()
-{
-    return FramedCalibrationControl(CAL_STOP);
-}
+int CMeterLink::StopCalibrationFramed() { return FramedCalibrationControl(CAL_STOP); }
 
-int CMeterLink::SaveCalibrationFramed()
-{
-    return FramedCalibrationControl(CAL_SAVE);
-}
+int CMeterLink::SaveCalibrationFramed() { return FramedCalibrationControl(CAL_SAVE); }
 
 int CMeterLink::ReadCalibrationDataFramed(float& cct, int& illuminance)
 {

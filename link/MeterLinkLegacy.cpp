@@ -258,25 +258,13 @@ int CMeterLink::ExitCalibrationMode()
     return m_framed ? ExitCalibrationModeFramed() : LegacyCalibrationControl(CAL_EXIT);
 }
 
-int CMeterLink::StopCalibration()
-{
-    return m_framed ? StopCalibrationFramed() : LegacyCalibrationControl(CAL_STOP);
-}
+int CMeterLink::StopCalibration() { return m_framed ? StopCalibrationFramed() : LegacyCalibrationControl(CAL_STOP); }
 
-int CMeterLink::SaveCalibration()
-{
-    return m_framed ? SaveCalibrationFramed() : LegacyCalibrationControl(CAL_SAVE);
-}
+int CMeterLink::SaveCalibration() { return m_framed ? SaveCalibrationFramed() : LegacyCalibrationControl(CAL_SAVE); }
 
-int CMeterLink::SelectStandardBand()
-{
-    return LegacyCalibrationControl(CAL_STANDARD_BAND);
-}
+int CMeterLink::SelectStandardBand() { return LegacyCalibrationControl(CAL_STANDARD_BAND); }
 
-int CMeterLink::SelectUvBand()
-{
-    return LegacyCalibrationControl(CAL_UV_BAND);
-}
+int CMeterLink::SelectUvBand() { return LegacyCalibrationControl(CAL_UV_BAND); }
 
 int CMeterLink::ReadCalibrationData(float& cct, int& illuminance)
 {

@@ -12,10 +12,7 @@ namespace {
 constexpr BYTE kNineBitAddress = 0x6A;
 constexpr BYTE kSupplyAddress = 0x50;
 
-BYTE Sum(const BYTE* bytes, int n)
-{
-    return static_cast<BYTE>(std::accumulate(bytes, bytes + n, 0));
-}
+BYTE Sum(const BYTE* bytes, int n) { return static_cast<BYTE>(std::accumulate(bytes, bytes + n, 0)); }
 
 }  // namespace
 

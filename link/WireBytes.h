@@ -9,10 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-inline WORD Be16(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] << 8 | p[1]);
-}
+inline WORD Be16(const BYTE* p) { return static_cast<WORD>(p[0] << 8 | p[1]); }
 
 // Integration time as the instrument takes it: microseconds, rounded half up.
 inline DWORD MillisecondsToMicroseconds(float ms)

@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kColumnWidth = 80;
 // Double buffering, full-row select, header drag-and-drop, hover select, grid lines.
-constexpr DWORD kListStyle = LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP |
-                             LVS_EX_TRACKSELECT | LVS_EX_GRIDLINES;
+constexpr DWORD kListStyle =
+    LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_TRACKSELECT | LVS_EX_GRIDLINES;
 const CString kOrderSection = u"DATANAME";
 
 CString ConfigPath()
@@ -112,10 +112,7 @@ void CDlgDataList::OnSize(UINT type, int cx, int cy)
         m_list->setGeometry(ClientRect().adjusted(5, 5, -5, -5));
 }
 
-bool CDlgDataList::BarcodeMode() const
-{
-    return m_pSysSetting && m_pSysSetting->m_isBarcode != 0;
-}
+bool CDlgDataList::BarcodeMode() const { return m_pSysSetting && m_pSysSetting->m_isBarcode != 0; }
 
 void CDlgDataList::BuildColumnNames()
 {
@@ -125,8 +122,8 @@ void CDlgDataList::BuildColumnNames()
 
 void CDlgDataList::BuildColumnNamesFor(const CSpectDataInfo& record)
 {
-    BuildParameterTable(m_rowFormats, m_columnNames, record.TypeCode, g_english ? 1 : 0, m_sectionTitles,
-                        m_statusRows, m_markRows, m_electricalRows, 0, &record);
+    BuildParameterTable(m_rowFormats, m_columnNames, record.TypeCode, g_english ? 1 : 0, m_sectionTitles, m_statusRows,
+                        m_markRows, m_electricalRows, 0, &record);
     if (BarcodeMode())
         m_columnNames.insert(m_columnNames.begin(), CString(u"Barcode"));
     m_columnNames.insert(m_columnNames.begin(), CString(u"No"));
@@ -284,7 +281,4 @@ void CDlgDataList::OnItemDoubleClick(int row, int /*column*/)
         m_listener->OnSelectRecord(row + 1);
 }
 
-bool CDlgDataList::OnHeaderEndDrag(int column, int newPosition)
-{
-    return column != 0 && newPosition != 0;
-}
+bool CDlgDataList::OnHeaderEndDrag(int column, int newPosition) { return column != 0 && newPosition != 0; }

@@ -53,10 +53,14 @@ void CDlgParameter::paintEvent(QPaintEvent* event)
 const std::vector<CString>& CDlgParameter::GroupTexts(int group) const
 {
     switch (group) {
-    case 0: return m_paramTexts;
-    case 1: return m_statusRows;
-    case 2: return m_markRows;
-    default: return m_electricalRows;
+    case 0:
+        return m_paramTexts;
+    case 1:
+        return m_statusRows;
+    case 2:
+        return m_markRows;
+    default:
+        return m_electricalRows;
     }
 }
 
@@ -65,8 +69,8 @@ int CDlgParameter::FillParameterValues()
     const int typeCode = m_pSpectData ? m_pSpectData->TypeCode : 0;
     // Decided by each record shown, so an earlier record does not choose the unit of a later one.
     g_radiantFluxInMilliwatts = typeCode == kMilliwattFluxType ? 1 : 0;
-    return BuildParameterTable(m_rowFormats, m_paramTexts, typeCode, g_english ? 1 : 0, m_sectionTitles,
-                               m_statusRows, m_markRows, m_electricalRows, 1, m_pSpectData);
+    return BuildParameterTable(m_rowFormats, m_paramTexts, typeCode, g_english ? 1 : 0, m_sectionTitles, m_statusRows,
+                               m_markRows, m_electricalRows, 1, m_pSpectData);
 }
 
 void CDlgParameter::BuildParameterTree()

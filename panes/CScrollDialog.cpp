@@ -66,10 +66,7 @@ void CScrollDialog::OnVScroll(UINT code, UINT pos)
     Scroll(SB_VERT, code);
 }
 
-int CScrollDialog::GetNewScrollPos(int bar, UINT code) const
-{
-    return BarState(bar).NewPosition(code);
-}
+int CScrollDialog::GetNewScrollPos(int bar, UINT code) const { return BarState(bar).NewPosition(code); }
 
 void CScrollDialog::Scroll(int bar, UINT code)
 {
@@ -124,10 +121,7 @@ bool CScrollDialog::BarShown(int bar) const
     return state.Visible() && state.Maximum() > 0;
 }
 
-int CScrollDialog::BarThickness() const
-{
-    return m_vWidget->sizeHint().width();
-}
+int CScrollDialog::BarThickness() const { return m_vWidget->sizeHint().width(); }
 
 QRect CScrollDialog::ClientRect() const
 {

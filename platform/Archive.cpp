@@ -14,11 +14,16 @@ constexpr std::size_t kChunk = 64 * 1024;
 const char* CauseText(CArchiveException::Cause cause)
 {
     switch (cause) {
-    case CArchiveException::endOfFile: return "archive: unexpected end of file";
-    case CArchiveException::readOnly: return "archive: store on a loading archive";
-    case CArchiveException::writeOnly: return "archive: load from a storing archive";
-    case CArchiveException::badSchema: return "archive: bad schema";
-    default: return "archive: error";
+    case CArchiveException::endOfFile:
+        return "archive: unexpected end of file";
+    case CArchiveException::readOnly:
+        return "archive: store on a loading archive";
+    case CArchiveException::writeOnly:
+        return "archive: load from a storing archive";
+    case CArchiveException::badSchema:
+        return "archive: bad schema";
+    default:
+        return "archive: error";
     }
 }
 }  // namespace
@@ -58,7 +63,6 @@ void CArchive::Flush()
     }
 }
 
-
 void CArchive::WriteBytes(const void* buffer, std::size_t count)
 {
     if (m_mode != store)
@@ -93,10 +97,7 @@ UINT CArchive::Read(void* buffer, UINT count)
     return done;
 }
 
-void CArchive::Write(const void* buffer, UINT count)
-{
-    WriteBytes(buffer, count);
-}
+void CArchive::Write(const void* buffer, UINT count) { WriteBytes(buffer, count); }
 
 void CArchive::ReadExact(void* buffer, std::size_t count)
 {
@@ -104,20 +105,76 @@ void CArchive::ReadExact(void* buffer, std::size_t count)
         throw CArchiveException(CArchiveException::endOfFile);
 }
 
-CArchive& CArchive::operator<<(BYTE v) { WriteBytes(&v, sizeof v); return *this; }
-CArchive& CArchive::operator<<(WORD v) { WriteBytes(&v, sizeof v); return *this; }
-CArchive& CArchive::operator<<(short v) { WriteBytes(&v, sizeof v); return *this; }
-CArchive& CArchive::operator<<(int v) { WriteBytes(&v, sizeof v); return *this; }
-CArchive& CArchive::operator<<(DWORD v) { WriteBytes(&v, sizeof v); return *this; }
-CArchive& CArchive::operator<<(float v) { WriteBytes(&v, sizeof v); return *this; }
-CArchive& CArchive::operator<<(double v) { WriteBytes(&v, sizeof v); return *this; }
-CArchive& CArchive::operator>>(BYTE& v) { ReadExact(&v, sizeof v); return *this; }
-CArchive& CArchive::operator>>(WORD& v) { ReadExact(&v, sizeof v); return *this; }
-CArchive& CArchive::operator>>(short& v) { ReadExact(&v, sizeof v); return *this; }
-CArchive& CArchive::operator>>(int& v) { ReadExact(&v, sizeof v); return *this; }
-CArchive& CArchive::operator>>(DWORD& v) { ReadExact(&v, sizeof v); return *this; }
-CArchive& CArchive::operator>>(float& v) { ReadExact(&v, sizeof v); return *this; }
-CArchive& CArchive::operator>>(double& v) { ReadExact(&v, sizeof v); return *this; }
+CArchive& CArchive::operator<<(BYTE v)
+{
+    WriteBytes(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator<<(WORD v)
+{
+    WriteBytes(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator<<(short v)
+{
+    WriteBytes(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator<<(int v)
+{
+    WriteBytes(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator<<(DWORD v)
+{
+    WriteBytes(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator<<(float v)
+{
+    WriteBytes(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator<<(double v)
+{
+    WriteBytes(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator>>(BYTE& v)
+{
+    ReadExact(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator>>(WORD& v)
+{
+    ReadExact(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator>>(short& v)
+{
+    ReadExact(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator>>(int& v)
+{
+    ReadExact(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator>>(DWORD& v)
+{
+    ReadExact(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator>>(float& v)
+{
+    ReadExact(&v, sizeof v);
+    return *this;
+}
+CArchive& CArchive::operator>>(double& v)
+{
+    ReadExact(&v, sizeof v);
+    return *this;
+}
 
 CArchive& CArchive::operator<<(const CString& s)
 {

@@ -17,19 +17,22 @@ CFileException::CFileException(const CString& path, int error)
 
 CFile::CFile(std::vector<std::uint8_t>& buffer) : m_memory(&buffer) {}
 
-CFile::~CFile()
-{
-    Close();
-}
+CFile::~CFile() { Close(); }
 
 BOOL CFile::Open(const CString& path, UINT flags)
 {
     Close();
     int oflags = O_CLOEXEC;
     switch (flags & 0x3) {
-    case modeWrite: oflags |= O_WRONLY; break;
-    case modeReadWrite: oflags |= O_RDWR; break;
-    default: oflags |= O_RDONLY; break;
+    case modeWrite:
+        oflags |= O_WRONLY;
+        break;
+    case modeReadWrite:
+        oflags |= O_RDWR;
+        break;
+    default:
+        oflags |= O_RDONLY;
+        break;
     }
     if (flags & modeCreate) {
         oflags |= O_CREAT;
@@ -59,7 +62,8 @@ void CFile::Close()
 UINT CFile::Read(void* buffer, UINT count)
 {
     if (m_memory) {
-        const std::size_t n = m_memoryPos >= m_memory->size() ? 0 : std::min<std::size_t>(count, m_memory->size() - m_memoryPos);
+        const std::size_t n =
+            m_memoryPos >= m_memory->size() ? 0 : std::min<std::size_t>(count, m_memory->size() - m_memoryPos);
         if (n > 0)
             std::memcpy(buffer, m_memory->data() + m_memoryPos, n);
         m_memoryPos += n;
@@ -98,7 +102,9 @@ void CFile::Write(const void* buffer, UINT count)
 std::uint64_t CFile::Seek(std::int64_t offset, UINT from)
 {
     if (m_memory) {
-        const std::int64_t base = from == begin ? 0 : from == current ? std::int64_t(m_memoryPos) : std::int64_t(m_memory->size());
+        const std::int64_t base = from == begin     ? 0
+                                  : from == current ? std::int64_t(m_memoryPos)
+                                                    : std::int64_t(m_memory->size());
         m_memoryPos = std::size_t(std::max<std::int64_t>(0, base + offset));
         return m_memoryPos;
     }

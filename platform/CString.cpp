@@ -28,10 +28,7 @@ char16_t ToLower(char16_t c)
     return c;
 }
 
-int Sign(int v)
-{
-    return v < 0 ? -1 : (v > 0 ? 1 : 0);
-}
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 }  // namespace
 
@@ -39,30 +36,15 @@ CString::CString(const char* utf8) : m_s(utf8 ? MultiByteToWide(utf8, CP_UTF8) :
 
 CString::CString(std::string_view utf8) : m_s(MultiByteToWide(utf8, CP_UTF8)) {}
 
-CString CString::FromUtf8(std::string_view utf8)
-{
-    return CString(MultiByteToWide(utf8, CP_UTF8));
-}
+CString CString::FromUtf8(std::string_view utf8) { return CString(MultiByteToWide(utf8, CP_UTF8)); }
 
-CString CString::FromAnsi(std::string_view ansi)
-{
-    return CString(MultiByteToWide(ansi, CP_ACP));
-}
+CString CString::FromAnsi(std::string_view ansi) { return CString(MultiByteToWide(ansi, CP_ACP)); }
 
-std::string CString::ToUtf8() const
-{
-    return WideToMultiByte(m_s, CP_UTF8);
-}
+std::string CString::ToUtf8() const { return WideToMultiByte(m_s, CP_UTF8); }
 
-std::string CString::ToAnsi() const
-{
-    return WideToMultiByte(m_s, CP_ACP);
-}
+std::string CString::ToAnsi() const { return WideToMultiByte(m_s, CP_ACP); }
 
-char16_t CString::GetAt(int i) const
-{
-    return i >= 0 && i < GetLength() ? m_s[std::size_t(i)] : u'\0';
-}
+char16_t CString::GetAt(int i) const { return i >= 0 && i < GetLength() ? m_s[std::size_t(i)] : u'\0'; }
 
 void CString::SetAt(int i, char16_t ch)
 {
@@ -82,10 +64,7 @@ CString CString::Right(int count) const
     return CString(m_s.substr(m_s.size() - std::size_t(count)));
 }
 
-CString CString::Mid(int first) const
-{
-    return Mid(first, GetLength());
-}
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
 
 CString CString::Mid(int first, int count) const
 {
@@ -190,10 +169,7 @@ int CString::Remove(char16_t ch)
     return int(old - m_s.size());
 }
 
-int CString::Insert(int index, char16_t ch)
-{
-    return Insert(index, CString(ch));
-}
+int CString::Insert(int index, char16_t ch) { return Insert(index, CString(ch)); }
 
 int CString::Insert(int index, const CString& text)
 {
@@ -255,10 +231,7 @@ CString& CString::MakeReverse()
     return *this;
 }
 
-int CString::Compare(const CString& other) const
-{
-    return Sign(m_s.compare(other.m_s));
-}
+int CString::Compare(const CString& other) const { return Sign(m_s.compare(other.m_s)); }
 
 int CString::CompareNoCase(const CString& other) const
 {

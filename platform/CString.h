@@ -11,7 +11,10 @@ class CString {
 public:
     CString() = default;
     CString(const char16_t* s) : m_s(s ? s : u"") {}
-    CString(const char16_t* s, int length) : m_s(s ? std::u16string(s, std::size_t(length < 0 ? 0 : length)) : std::u16string()) {}
+    CString(const char16_t* s, int length)
+        : m_s(s ? std::u16string(s, std::size_t(length < 0 ? 0 : length)) : std::u16string())
+    {
+    }
     CString(std::u16string s) : m_s(std::move(s)) {}
     CString(std::u16string_view s) : m_s(s) {}
     // 8-bit text is taken as UTF-8, so u8-encoded source literals work.
@@ -98,8 +101,16 @@ public:
         m_s += tail.m_s;
     }
 
-    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-    CString& operator+=(char16_t ch) { m_s += ch; return *this; }
+    CString& operator+=(const CString& s)
+    {
+        m_s += s.m_s;
+        return *this;
+    }
+    CString& operator+=(char16_t ch)
+    {
+        m_s += ch;
+        return *this;
+    }
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
     friend CString operator+(const CString& a, char16_t ch) { return CString(a.m_s + ch); }
     friend CString operator+(char16_t ch, const CString& b) { return CString(ch + b.m_s); }

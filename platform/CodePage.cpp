@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,11 +32,28 @@ std::u16string Utf8ToWide(std::string_view in)
         int extra;
         char32_t cp;
         char32_t min;
-        if (b < 0x80) { out += char16_t(b); ++i; continue; }
-        if (b >= 0xC2 && b <= 0xDF) { extra = 1; cp = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b <= 0xEF) { extra = 2; cp = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b <= 0xF4) { extra = 3; cp = b & 0x07; min = 0x10000; }
-        else { out += kReplacement; ++i; continue; }
+        if (b < 0x80) {
+            out += char16_t(b);
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            cp = b & 0x07;
+            min = 0x10000;
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
         std::size_t j = i + 1;
         for (; j < in.size() && j <= i + std::size_t(extra); ++j) {
             const unsigned char c = in[j];
@@ -185,8 +202,8 @@ std::string IconvFromWide(iconv_t cd, std::u16string_view in)
         // Unmappable character (or unpaired surrogate): the default character.
         out += '?';
         const char16_t unit = char16_t(std::uint8_t(src[0]) | (std::uint8_t(src[1]) << 8));
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && srcLeft >= 4 &&
-                          std::uint8_t(src[3]) >= 0xDC && std::uint8_t(src[3]) <= 0xDF;
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && srcLeft >= 4 && std::uint8_t(src[3]) >= 0xDC &&
+                          std::uint8_t(src[3]) <= 0xDF;
         const std::size_t skip = pair ? 4 : 2;
         src += skip;
         srcLeft -= skip;

@@ -31,7 +31,8 @@ void AppendAscii(std::u16string& out, std::string_view s)
 }
 
 // Pads `body` (after `prefix`: sign or 0x) to the field width.
-void AppendPadded(std::u16string& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body, bool zeroPad)
+void AppendPadded(std::u16string& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
+                  bool zeroPad)
 {
     const int len = int(prefix.size() + body.size());
     const int pad = spec.width > len ? spec.width - len : 0;
@@ -59,10 +60,7 @@ std::u16string Ascii(std::string_view s)
 
 // ---- integers ---------------------------------------------------------------
 
-std::uint64_t Mask(int bits)
-{
-    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
-}
+std::uint64_t Mask(int bits) { return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1; }
 
 std::int64_t SignExtend(std::uint64_t v, int bits)
 {
@@ -281,10 +279,7 @@ void AppendText(std::u16string& out, const Spec& spec, std::u16string_view text)
     AppendPadded(out, spec, u"", text, false);
 }
 
-bool IsIntegerConv(char16_t c)
-{
-    return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X' || c == u'o';
-}
+bool IsIntegerConv(char16_t c) { return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X' || c == u'o'; }
 
 bool IsFloatingConv(char16_t c)
 {
@@ -341,10 +336,7 @@ void FormatOne(std::u16string& out, Spec spec, const FormatArg& arg)
     }
 }
 
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -371,12 +363,18 @@ CString FormatV(const CString& fmt, std::span<const FormatArg> args)
         bool missing = false;
         for (; i < f.size(); ++i) {
             const char16_t c = f[i];
-            if (c == u'-') spec.left = true;
-            else if (c == u'+') spec.plus = true;
-            else if (c == u' ') spec.space = true;
-            else if (c == u'0') spec.zero = true;
-            else if (c == u'#') spec.alt = true;
-            else break;
+            if (c == u'-')
+                spec.left = true;
+            else if (c == u'+')
+                spec.plus = true;
+            else if (c == u' ')
+                spec.space = true;
+            else if (c == u'0')
+                spec.zero = true;
+            else if (c == u'#')
+                spec.alt = true;
+            else
+                break;
         }
         if (i < f.size() && f[i] == u'*') {
             ++i;
@@ -405,10 +403,16 @@ CString FormatV(const CString& fmt, std::span<const FormatArg> args)
             }
         }
         const std::u16string_view rest(f.data() + i, f.size() - i);
-        if (rest.starts_with(u"hh")) { spec.lengthBits = 8; i += 2; }
-        else if (rest.starts_with(u"h")) { spec.lengthBits = 16; i += 1; }
-        else if (rest.starts_with(u"I64") || rest.starts_with(u"I32")) i += 3;
-        else if (rest.starts_with(u"ll")) i += 2;
+        if (rest.starts_with(u"hh")) {
+            spec.lengthBits = 8;
+            i += 2;
+        } else if (rest.starts_with(u"h")) {
+            spec.lengthBits = 16;
+            i += 1;
+        } else if (rest.starts_with(u"I64") || rest.starts_with(u"I32"))
+            i += 3;
+        else if (rest.starts_with(u"ll"))
+            i += 2;
         else if (!rest.empty() && (rest[0] == u'l' || rest[0] == u'L' || rest[0] == u'I' || rest[0] == u'j' ||
                                    rest[0] == u'z' || rest[0] == u't' || rest[0] == u'w'))
             i += 1;

@@ -16,8 +16,7 @@ public:
     enum class Kind { Signed, Unsigned, Floating, Char, Text, Utf8 };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char16_t>)
-    FormatArg(T v)
+    requires(!std::same_as<T, bool> && !std::same_as<T, char16_t>) FormatArg(T v)
         : m_kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned), m_size(sizeof(T))
     {
         if constexpr (std::is_signed_v<T>)
@@ -27,13 +26,16 @@ public:
     }
     // A template so that pointers do not silently turn into bool.
     template <std::same_as<bool> B>
-    FormatArg(B v) : m_kind(Kind::Signed), m_size(sizeof(int)), m_signed(v ? 1 : 0) {}
+    FormatArg(B v) : m_kind(Kind::Signed), m_size(sizeof(int)), m_signed(v ? 1 : 0)
+    {
+    }
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
+    requires std::is_enum_v<E> FormatArg(E v) : FormatArg(static_cast<std::underlying_type_t<E>>(v)) {}
     FormatArg(char16_t c) : m_kind(Kind::Char), m_size(2), m_unsigned(c) {}
     template <std::floating_point F>
-    FormatArg(F v) : m_kind(Kind::Floating), m_double(double(v)) {}
+    FormatArg(F v) : m_kind(Kind::Floating), m_double(double(v))
+    {
+    }
     FormatArg(const char16_t* s) : m_kind(Kind::Text), m_text(s ? s : u"") {}
     FormatArg(const std::u16string& s) : m_kind(Kind::Text), m_text(s) {}
     FormatArg(std::u16string_view s) : m_kind(Kind::Text), m_text(s) {}

@@ -19,7 +19,7 @@ std::function<DWORD()> g_threadId;
 std::tm LocalNow()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     return local;
 }
@@ -27,10 +27,14 @@ std::tm LocalNow()
 const char16_t* LevelText(int level)
 {
     switch (level) {
-    case 1: return u"INFO ";
-    case 2: return u"WARN ";
-    case 3: return u"ERROR ";
-    default: return u"";
+    case 1:
+        return u"INFO ";
+    case 2:
+        return u"WARN ";
+    case 3:
+        return u"ERROR ";
+    default:
+        return u"";
     }
 }
 

@@ -7,29 +7,36 @@ namespace {
 std::atomic<IMessageBox*> g_handler{nullptr};
 }
 
-IMessageBox* SetMessageBoxHandler(IMessageBox* handler)
-{
-    return g_handler.exchange(handler);
-}
+IMessageBox* SetMessageBoxHandler(IMessageBox* handler) { return g_handler.exchange(handler); }
 
-IMessageBox* GetMessageBoxHandler()
-{
-    return g_handler.load();
-}
+IMessageBox* GetMessageBoxHandler() { return g_handler.load(); }
 
 int DefaultButton(UINT type)
 {
     int buttons[3] = {IDOK, IDOK, IDOK};
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons[1] = buttons[2] = IDCANCEL; break;
-    case MB_YESNO: buttons[0] = IDYES; buttons[1] = buttons[2] = IDNO; break;
-    case MB_YESNOCANCEL: buttons[0] = IDYES; buttons[1] = IDNO; buttons[2] = IDCANCEL; break;
-    default: break;
+    case MB_OKCANCEL:
+        buttons[1] = buttons[2] = IDCANCEL;
+        break;
+    case MB_YESNO:
+        buttons[0] = IDYES;
+        buttons[1] = buttons[2] = IDNO;
+        break;
+    case MB_YESNOCANCEL:
+        buttons[0] = IDYES;
+        buttons[1] = IDNO;
+        buttons[2] = IDCANCEL;
+        break;
+    default:
+        break;
     }
     switch (type & MB_DEFMASK) {
-    case MB_DEFBUTTON2: return buttons[1];
-    case MB_DEFBUTTON3: return buttons[2];
-    default: return buttons[0];
+    case MB_DEFBUTTON2:
+        return buttons[1];
+    case MB_DEFBUTTON3:
+        return buttons[2];
+    default:
+        return buttons[0];
     }
 }
 
@@ -41,7 +48,4 @@ int KMessageBox(const CString& text, const CString& caption, UINT type)
     return DefaultButton(type);
 }
 
-int AfxMessageBox(const CString& text, UINT type)
-{
-    return KMessageBox(text, u"KOLM-630X", type);
-}
+int AfxMessageBox(const CString& text, UINT type) { return KMessageBox(text, u"KOLM-630X", type); }

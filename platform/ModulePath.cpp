@@ -62,10 +62,7 @@ CString GetProgramFolder()
     return FolderOf(GetModulePath());
 }
 
-CString GetProfilesFolder()
-{
-    return GetProgramFolder() + u"profiles/";
-}
+CString GetProfilesFolder() { return GetProgramFolder() + u"profiles/"; }
 
 BOOL CreateDirectoryPath(const CString& folder)
 {
@@ -96,10 +93,7 @@ CString MultiByteToCString(std::string_view text, UINT codePage)
     return CString(MultiByteToWide(text, codePage));
 }
 
-CString AnsiToCString(std::string_view text)
-{
-    return MultiByteToCString(text, CP_ACP);
-}
+CString AnsiToCString(std::string_view text) { return MultiByteToCString(text, CP_ACP); }
 
 std::string CStringToUtf8(const CString& text)
 {

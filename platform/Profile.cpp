@@ -94,7 +94,7 @@ bool KeyOf(const CString& line, CString& key, CString& value)
 }
 
 struct Position {
-    int section = -1;  // line of the section header
+    int section = -1;     // line of the section header
     int sectionEnd = -1;  // one past the last non-blank line of the section
     int key = -1;
 };
@@ -248,10 +248,14 @@ int GetPrivateProfileIntW(const CString& section, const CString& key, int def, c
     for (; i < s.size(); ++i) {
         const char16_t c = s[i];
         unsigned digit;
-        if (c >= u'0' && c <= u'9') digit = c - u'0';
-        else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-        else break;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            break;
         if (digit >= base)
             break;
         result = result * base + digit;

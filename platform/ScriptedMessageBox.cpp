@@ -2,10 +2,7 @@
 
 ScriptedMessageBox::ScriptedMessageBox() : m_previous(SetMessageBoxHandler(this)) {}
 
-ScriptedMessageBox::~ScriptedMessageBox()
-{
-    SetMessageBoxHandler(m_previous);
-}
+ScriptedMessageBox::~ScriptedMessageBox() { SetMessageBoxHandler(m_previous); }
 
 void ScriptedMessageBox::Answer(int id)
 {

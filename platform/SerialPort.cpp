@@ -21,10 +21,12 @@ std::atomic<DWORD> g_readTimeoutSlackMs{0};
 
 bool BaudConstant(DWORD baud, speed_t& out)
 {
-    static constexpr struct { DWORD baud; speed_t constant; } kRates[] = {
-        {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
-        {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
-        {230400, B230400}, {460800, B460800}, {921600, B921600},
+    static constexpr struct {
+        DWORD baud;
+        speed_t constant;
+    } kRates[] = {
+        {1200, B1200},   {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+        {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
     };
     for (const auto& r : kRates) {
         if (r.baud == baud) {
@@ -43,10 +45,7 @@ int RemainingMs(Clock::time_point deadline)
 
 }  // namespace
 
-SerialPort::~SerialPort()
-{
-    Close();
-}
+SerialPort::~SerialPort() { Close(); }
 
 std::string SerialPort::DevicePath(const CString& name)
 {
@@ -55,8 +54,8 @@ std::string SerialPort::DevicePath(const CString& name)
         text.erase(0, 4);
     if (!text.empty() && text[0] == '/')
         return text;
-    if (text.size() > 3 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'O' || text[1] == 'o')
-        && (text[2] == 'M' || text[2] == 'm')) {
+    if (text.size() > 3 && (text[0] == 'C' || text[0] == 'c') && (text[1] == 'O' || text[1] == 'o') &&
+        (text[2] == 'M' || text[2] == 'm')) {
         unsigned number = 0;
         const char* first = text.data() + 3;
         const char* last = text.data() + text.size();
@@ -121,11 +120,20 @@ bool SerialPort::Apply()
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     switch (m_parity) {
-    case SerialParity::None: break;
-    case SerialParity::Odd: tio.c_cflag |= PARENB | PARODD; break;
-    case SerialParity::Even: tio.c_cflag |= PARENB; break;
-    case SerialParity::Mark: tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case SerialParity::Space: tio.c_cflag |= PARENB | CMSPAR; break;
+    case SerialParity::None:
+        break;
+    case SerialParity::Odd:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case SerialParity::Even:
+        tio.c_cflag |= PARENB;
+        break;
+    case SerialParity::Mark:
+        tio.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case SerialParity::Space:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
     }
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
@@ -168,15 +176,9 @@ bool SerialPort::SetTimeouts(const SerialTimeouts& timeouts)
     return true;
 }
 
-void SerialPort::SetReadTimeoutSlack(DWORD ms)
-{
-    g_readTimeoutSlackMs = ms;
-}
+void SerialPort::SetReadTimeoutSlack(DWORD ms) { g_readTimeoutSlackMs = ms; }
 
-bool SerialPort::SetQueueSizes(DWORD, DWORD)
-{
-    return IsOpen();
-}
+bool SerialPort::SetQueueSizes(DWORD, DWORD) { return IsOpen(); }
 
 long SerialPort::Write(const void* data, size_t n)
 {
@@ -211,9 +213,9 @@ long SerialPort::Read(void* data, size_t n)
     auto* bytes = static_cast<unsigned char*>(data);
     const long long slack = g_readTimeoutSlackMs;
     const bool totalLimit = m_timeouts.multiplier != 0 || m_timeouts.constant != 0;
-    const auto totalDeadline = Clock::now()
-        + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) * static_cast<long long>(n)
-                                    + m_timeouts.constant + slack);
+    const auto totalDeadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) *
+                                                                            static_cast<long long>(n) +
+                                                                        m_timeouts.constant + slack);
     const bool intervalLimit = m_timeouts.interval != 0;
     const auto interval = std::chrono::milliseconds(m_timeouts.interval + slack);
     size_t got = 0;

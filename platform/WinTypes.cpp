@@ -5,10 +5,7 @@
 #include <chrono>
 #include <thread>
 
-void Sleep(DWORD ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 DWORD GetTickCount()
 {
@@ -16,7 +13,4 @@ DWORD GetTickCount()
     return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-DWORD GetCurrentThreadId()
-{
-    return DWORD(gettid());
-}
+DWORD GetCurrentThreadId() { return DWORD(gettid()); }

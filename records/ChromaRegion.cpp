@@ -7,8 +7,10 @@ void ComputeCornerBounds(ChromaRegion& region)
     const std::size_t n = std::min(region.m_xPoints.size(), region.m_yPoints.size());
     if (n < 2)
         return;
-    const auto [xMin, xMax] = std::minmax_element(region.m_xPoints.begin() + 1, region.m_xPoints.begin() + std::ptrdiff_t(n));
-    const auto [yMin, yMax] = std::minmax_element(region.m_yPoints.begin() + 1, region.m_yPoints.begin() + std::ptrdiff_t(n));
+    const auto [xMin, xMax] =
+        std::minmax_element(region.m_xPoints.begin() + 1, region.m_xPoints.begin() + std::ptrdiff_t(n));
+    const auto [yMin, yMax] =
+        std::minmax_element(region.m_yPoints.begin() + 1, region.m_yPoints.begin() + std::ptrdiff_t(n));
     region.m_xMin = *xMin;
     region.m_xMax = *xMax;
     region.m_yMin = *yMin;

@@ -6,10 +6,7 @@
 
 static_assert(std::endian::native == std::endian::little, "the block is little-endian");
 
-CorrectData::CorrectData()
-{
-    std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
+CorrectData::CorrectData() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 
 void CorrectData::FromBlock(const BYTE* block)
 {

@@ -17,10 +17,7 @@ constexpr std::string_view kKeptTestFields[] = {"BarCode", "Voltage", "Current",
 
 // A wavelength that does not fit an int is nonsense, but converting it must not
 // be undefined; clamping keeps it an out-of-range value for later bounds checks.
-int TruncatedWavelength(float nm)
-{
-    return static_cast<int>(std::clamp(nm, -1.0e9f, 1.0e9f));
-}
+int TruncatedWavelength(float nm) { return static_cast<int>(std::clamp(nm, -1.0e9f, 1.0e9f)); }
 
 }  // namespace
 
@@ -35,7 +32,8 @@ void ClearMeasuredValues(CSpectDataInfo& record)
 {
     static const CSpectDataInfo fresh;
     for (const RecordField& field : RecordFields()) {
-        if (field.group != FieldGroup::Test || std::ranges::find(kKeptTestFields, field.name) != std::end(kKeptTestFields))
+        if (field.group != FieldGroup::Test ||
+            std::ranges::find(kKeptTestFields, field.name) != std::end(kKeptTestFields))
             continue;
         CopyField(field, record, fresh);
     }

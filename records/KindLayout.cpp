@@ -19,15 +19,9 @@ float ReadFloat(const BYTE* p)
 }
 
 // Never more points than the record holds, whatever the caller passes.
-int Points(int points)
-{
-    return std::clamp(points, 0, kSpect1nmSize);
-}
+int Points(int points) { return std::clamp(points, 0, kSpect1nmSize); }
 
-int RowCount(const LayoutRow& row, int points)
-{
-    return row.shape == RowShape::Spectrum ? Points(points) : row.count;
-}
+int RowCount(const LayoutRow& row, int points) { return row.shape == RowShape::Spectrum ? Points(points) : row.count; }
 
 }  // namespace
 
@@ -55,8 +49,8 @@ std::size_t ReplyEnd(const KindLayout& layout, std::size_t pos, int ver, int poi
     return pos + RowsLength(layout.reply, ver, points);
 }
 
-bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::size_t& pos,
-                    CSpectDataInfo& record, int points)
+bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
+                    int points)
 {
     const int ver = record.Ver;
     const std::size_t end = ReplyEnd(layout, pos, ver, points);
@@ -117,7 +111,8 @@ void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& r
                 ar >> values[i];
         }
         if (!storing && row.clampNegativeOnLoad)
-            std::replace_if(values, values + count, [](float v) { return v < 0.0f; }, 0.0f);
+            std::replace_if(
+                values, values + count, [](float v) { return v < 0.0f; }, 0.0f);
     }
 }
 
@@ -129,8 +124,8 @@ std::span<const SlotQuantity> SlotQuantitiesOf(std::span<const TestTypeSlots> sl
     return {};
 }
 
-bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots,
-                           std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points)
+bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots, std::span<const BYTE> reply,
+                           std::size_t& pos, CSpectDataInfo& record, int points)
 {
     const std::span<const SlotQuantity> quantities = SlotQuantitiesOf(slots, record.TestType);
     std::vector<float> kept;
@@ -170,8 +165,8 @@ void SerializeKindBodyInSlots(const KindLayout& layout, std::span<const TestType
     for (const SlotQuantity& q : quantities) {
         float* slot = q.slot(record);
         float* quantity = q.quantity(record);
-        const bool rescale = tenthUnits && IsOldFirmwareTenfoldField(record, slot) &&
-                             !IsOldFirmwareTenfoldField(record, quantity);
+        const bool rescale =
+            tenthUnits && IsOldFirmwareTenfoldField(record, slot) && !IsOldFirmwareTenfoldField(record, quantity);
         *quantity = rescale ? *slot * 10.0f : *slot;
     }
 }

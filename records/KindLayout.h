@@ -31,10 +31,7 @@ struct FirmwareGate {
     int gapFrom = 0;
     int gapBelow = 0;
 
-    constexpr bool Holds(int ver) const
-    {
-        return ver >= from && ver < below && !(ver >= gapFrom && ver < gapBelow);
-    }
+    constexpr bool Holds(int ver) const { return ver >= from && ver < below && !(ver >= gapFrom && ver < gapBelow); }
 };
 
 constexpr FirmwareGate FromVer(int ver) { return {ver}; }
@@ -59,7 +56,7 @@ struct LayoutRow {
     constexpr std::size_t Width(int points) const
     {
         return shape == RowShape::Spectrum ? 4u * static_cast<std::size_t>(points)
-             : shape == RowShape::Bytes    ? static_cast<std::size_t>(count)
+               : shape == RowShape::Bytes  ? static_cast<std::size_t>(count)
                                            : 4u * static_cast<std::size_t>(count);
     }
 };
@@ -105,23 +102,32 @@ constexpr LayoutRow Row(FirmwareGate gate = {})
 {
     using T = layout_detail::FieldType<Member>;
     if constexpr (std::is_same_v<T, float>) {
-        return {RowShape::Floats, &layout_detail::FloatsOf<Member>, nullptr, 1, gate,
-                Member == &CSpectDataInfo::IntegTime, false};
+        return {RowShape::Floats,
+                &layout_detail::FloatsOf<Member>,
+                nullptr,
+                1,
+                gate,
+                Member == &CSpectDataInfo::IntegTime,
+                false};
     } else if constexpr (std::is_same_v<layout_detail::ElementType<T>, float>) {
-        return {RowShape::Floats, &layout_detail::FloatsOf<Member>, nullptr,
-                layout_detail::CountOf<T>(), gate, false, false};
+        return {RowShape::Floats,
+                &layout_detail::FloatsOf<Member>,
+                nullptr,
+                layout_detail::CountOf<T>(),
+                gate,
+                false,
+                false};
     } else {
         static_assert(sizeof(layout_detail::ElementType<T>) == 1, "a row is floats or bytes");
-        return {RowShape::Bytes, nullptr, &layout_detail::BytesOf<Member>,
-                layout_detail::CountOf<T>(), gate, false, false};
+        return {RowShape::Bytes, nullptr, &layout_detail::BytesOf<Member>, layout_detail::CountOf<T>(), gate,
+                false,           false};
     }
 }
 
 // The 1 nm spectrum: as many points as the record's version and type carry.
 constexpr LayoutRow SpectrumRow()
 {
-    return {RowShape::Spectrum, &layout_detail::FloatsOf<&CSpectDataInfo::Spect1nmData>, nullptr, 0, {},
-            false, false};
+    return {RowShape::Spectrum, &layout_detail::FloatsOf<&CSpectDataInfo::Spect1nmData>, nullptr, 0, {}, false, false};
 }
 
 // The same, for files whose negative points (detector noise) are read back as 0.
@@ -146,17 +152,28 @@ constexpr std::array<LayoutRow, (N + ...)> JoinRows(const std::array<LayoutRow, 
 // and the spectrum. Kinds with a flicker waveform put it between this run and
 // the wavelength range.
 inline constexpr std::array kStatusRows = {
-    Row<&CSpectDataInfo::IntegTime>(), Row<&CSpectDataInfo::VPeak>(),    Row<&CSpectDataInfo::VDark>(),
-    Row<&CSpectDataInfo::VDarkDAC>(),  Row<&CSpectDataInfo::DateText>(), Row<&CSpectDataInfo::TimeText>(),
+    Row<&CSpectDataInfo::IntegTime>(),
+    Row<&CSpectDataInfo::VPeak>(),
+    Row<&CSpectDataInfo::VDark>(),
+    Row<&CSpectDataInfo::VDarkDAC>(),
+    Row<&CSpectDataInfo::DateText>(),
+    Row<&CSpectDataInfo::TimeText>(),
     SpectrumRow(),
 };
 // The same run for kinds that also report the electrical values of the
 // lamp under test, between the detector values and the date.
 inline constexpr std::array kStatusElectricalRows = {
-    Row<&CSpectDataInfo::IntegTime>(), Row<&CSpectDataInfo::VPeak>(),    Row<&CSpectDataInfo::VDark>(),
-    Row<&CSpectDataInfo::VDarkDAC>(),  Row<&CSpectDataInfo::Voltage>(),  Row<&CSpectDataInfo::Current>(),
-    Row<&CSpectDataInfo::Power>(),     Row<&CSpectDataInfo::Pf>(),       Row<&CSpectDataInfo::DateText>(),
-    Row<&CSpectDataInfo::TimeText>(),  SpectrumRow(),
+    Row<&CSpectDataInfo::IntegTime>(),
+    Row<&CSpectDataInfo::VPeak>(),
+    Row<&CSpectDataInfo::VDark>(),
+    Row<&CSpectDataInfo::VDarkDAC>(),
+    Row<&CSpectDataInfo::Voltage>(),
+    Row<&CSpectDataInfo::Current>(),
+    Row<&CSpectDataInfo::Power>(),
+    Row<&CSpectDataInfo::Pf>(),
+    Row<&CSpectDataInfo::DateText>(),
+    Row<&CSpectDataInfo::TimeText>(),
+    SpectrumRow(),
 };
 inline constexpr std::array kWaveRangeRows = {Row<&CSpectDataInfo::WaveStartF>(), Row<&CSpectDataInfo::WaveEndF>()};
 
@@ -217,8 +234,8 @@ std::size_t ReplyEnd(const KindLayout& layout, std::size_t pos, int ver, int poi
 // Reads the kind part of a reply starting at `pos` into the record and
 // advances `pos` past it. Returns false, reading nothing, when the reply holds
 // fewer bytes than the layout needs at the record's `Ver`.
-bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::size_t& pos,
-                    CSpectDataInfo& record, int points);
+bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
+                    int points);
 
 // Writes (archive storing) or reads (archive loading) the kind body of a test
 // file. Archive errors propagate. For firmware up to 1200 the values that the
@@ -253,8 +270,8 @@ std::span<const SlotQuantity> SlotQuantitiesOf(std::span<const TestTypeSlots> sl
 // As DecodeKindBody, but each reply value in a slot goes to the quantity that
 // the record's TestType chooses; the slot keeps its earlier value unless the
 // quantity says otherwise.
-bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots,
-                           std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
+bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots, std::span<const BYTE> reply,
+                           std::size_t& pos, CSpectDataInfo& record, int points);
 
 // As SerializeKindBody, with the record's chosen quantities copied into their
 // slots before storing (the copies stay in the record) and out of them after

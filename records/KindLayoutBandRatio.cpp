@@ -14,9 +14,18 @@ constexpr std::array kIrradianceHazardRows = {Row<&R::Ee>(), Row<&R::Ebh>(), Row
 constexpr std::array kReplyTm30Rows = {Row<&R::Rf>(), Row<&R::Rg>()};
 constexpr std::array kFileTm30Rows = {Row<&R::Rg>(), Row<&R::Rf>()};
 constexpr std::array kShapeRows = {
-    Row<&R::DominantWave>(), Row<&R::Purity>(), Row<&R::HalfWidth>(), Row<&R::PeakWave>(),
-    Row<&R::CentreWave>(),   Row<&R::CentroidWave>(), Row<&R::RRatio>(), Row<&R::GRatio>(),
-    Row<&R::BRatio>(),       Row<&R::fX>(),     Row<&R::fY>(),        Row<&R::fZ>(),
+    Row<&R::DominantWave>(),
+    Row<&R::Purity>(),
+    Row<&R::HalfWidth>(),
+    Row<&R::PeakWave>(),
+    Row<&R::CentreWave>(),
+    Row<&R::CentroidWave>(),
+    Row<&R::RRatio>(),
+    Row<&R::GRatio>(),
+    Row<&R::BRatio>(),
+    Row<&R::fX>(),
+    Row<&R::fY>(),
+    Row<&R::fZ>(),
     Row<&R::fTlci>(FromVer(1210)),
 };
 constexpr std::array kBandRows = {Row<&R::Ec1>(), Row<&R::Ec2>(), Row<&R::Eb>(),  Row<&R::Ey>(),   Row<&R::Er>(),
@@ -24,8 +33,8 @@ constexpr std::array kBandRows = {Row<&R::Ec1>(), Row<&R::Ec2>(), Row<&R::Eb>(),
 constexpr std::array kReplySeRow = {Row<&R::Ese>()};
 // The file keeps a second copy of the irradiance where the reply has Ese.
 constexpr std::array kFileSeRow = {Row<&R::Ee>()};
-constexpr std::array kRatioRows = {Row<&R::Erc>(), Row<&R::Ebi>(), Row<&R::Erce>(), Row<&R::Ec12>(),
-                                   Row<&R::ErbRatio>(), Row<&R::Erg>(), Row<&R::Ebg>(), Row<&R::Ircp>()};
+constexpr std::array kRatioRows = {Row<&R::Erc>(),      Row<&R::Ebi>(), Row<&R::Erce>(), Row<&R::Ec12>(),
+                                   Row<&R::ErbRatio>(), Row<&R::Erg>(), Row<&R::Ebg>(),  Row<&R::Ircp>()};
 constexpr std::array kWaveformRow = {Row<&R::FlickerData>()};
 
 constexpr auto kReplyRows =

@@ -9,9 +9,9 @@ namespace {
 
 using R = CSpectDataInfo;
 
-constexpr std::array kTransmittanceRows = {Row<&R::Transmittance>(), Row<&R::T_UV>(), Row<&R::T_B>(),
-                                           Row<&R::T_G>(),           Row<&R::T_R>(),  Row<&R::T_IR>(),
-                                           Row<&R::CustomTransmittance>()};
+constexpr std::array kTransmittanceRows = {
+    Row<&R::Transmittance>(),      Row<&R::T_UV>(), Row<&R::T_B>(), Row<&R::T_G>(), Row<&R::T_R>(), Row<&R::T_IR>(),
+    Row<&R::CustomTransmittance>()};
 constexpr std::array kColourRows = {
     Row<&R::CIE_L>(), Row<&R::CIE_a>(), Row<&R::CIE_b>(), Row<&R::CIE_C>(), Row<&R::CIE_H>(), Row<&R::Red>(),
     Row<&R::Green>(), Row<&R::Blue>(),  Row<&R::x>(),     Row<&R::y>(),     Row<&R::u>(),     Row<&R::v>(),
@@ -22,8 +22,8 @@ constexpr auto kTransmittanceColourRows = JoinRows(kTransmittanceRows, kColourRo
 
 constexpr int kBodyFromVer = 1020;
 constexpr KindLayout kColourLayout{kColourLayoutRows, kColourLayoutRows, kBodyFromVer, kBodyFromVer, {}};
-constexpr KindLayout kTransmittanceColourLayout{kTransmittanceColourRows, kTransmittanceColourRows, kBodyFromVer,
-                                                kBodyFromVer, {}};
+constexpr KindLayout kTransmittanceColourLayout{
+    kTransmittanceColourRows, kTransmittanceColourRows, kBodyFromVer, kBodyFromVer, {}};
 
 }  // namespace
 

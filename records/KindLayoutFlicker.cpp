@@ -41,20 +41,18 @@ constexpr std::array kHazardFlickerRows = {
 constexpr auto kFlickerRows =
     JoinRows(kFlickerValueRows, kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow, kExposureRows,
              kSpectralShapeRows, kTlciRow, kStatusRows, kWaveformRow, kWaveRangeRows);
-constexpr auto kBlueLightHazardRows =
-    JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow, kHazardRows, kSpectralShapeRows,
-             kTlciRow, kStatusRows, kWaveRangeRows);
+constexpr auto kBlueLightHazardRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow,
+                                               kHazardRows, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
 constexpr auto kBlueLightHazardFlickerRows =
-    JoinRows(kFlickerValueRows, kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow,
-             kHazardFlickerRows, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveformRow, kWaveRangeRows);
+    JoinRows(kFlickerValueRows, kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow, kHazardFlickerRows,
+             kSpectralShapeRows, kTlciRow, kStatusRows, kWaveformRow, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 
 constexpr KindLayout kFlickerLayout{kFlickerRows, kFlickerRows, kBodyFromVer, kBodyFromVer, {}};
-constexpr KindLayout kBlueLightHazardLayout{kBlueLightHazardRows, kBlueLightHazardRows, kBodyFromVer, kBodyFromVer,
-                                            {}};
-constexpr KindLayout kBlueLightHazardFlickerLayout{kBlueLightHazardFlickerRows, kBlueLightHazardFlickerRows,
-                                                   kBodyFromVer, kBodyFromVer, {}};
+constexpr KindLayout kBlueLightHazardLayout{kBlueLightHazardRows, kBlueLightHazardRows, kBodyFromVer, kBodyFromVer, {}};
+constexpr KindLayout kBlueLightHazardFlickerLayout{
+    kBlueLightHazardFlickerRows, kBlueLightHazardFlickerRows, kBodyFromVer, kBodyFromVer, {}};
 
 }  // namespace
 
@@ -63,8 +61,7 @@ bool DecodeKindBodyFlicker(std::span<const BYTE> reply, std::size_t& pos, CSpect
     return DecodeKindBody(kFlickerLayout, reply, pos, record, points);
 }
 
-bool DecodeKindBodyBlueLightHazard(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                   int points)
+bool DecodeKindBodyBlueLightHazard(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points)
 {
     return DecodeKindBody(kBlueLightHazardLayout, reply, pos, record, points);
 }

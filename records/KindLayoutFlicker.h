@@ -17,8 +17,7 @@ class CSpectDataInfo;
 // Reply decoders: read the kind part from `pos` (36 on entry) with `points`
 // spectrum points and advance `pos` past it; false when the reply is too short.
 bool DecodeKindBodyFlicker(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
-bool DecodeKindBodyBlueLightHazard(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                   int points);
+bool DecodeKindBodyBlueLightHazard(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
 bool DecodeKindBodyBlueLightHazardFlicker(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
                                           int points);
 

@@ -16,10 +16,9 @@ constexpr std::array kColourRows = {
 
 // Spectral shape and tristimulus values, after the irradiance or radiance.
 constexpr std::array kSpectralRows = {
-    Row<&R::SP>(),           Row<&R::DominantWave>(), Row<&R::Purity>(), Row<&R::HalfWidth>(),
-    Row<&R::PeakWave>(),     Row<&R::CentreWave>(),   Row<&R::CentroidWave>(),
-    Row<&R::RRatio>(),       Row<&R::GRatio>(),       Row<&R::BRatio>(),
-    Row<&R::fX>(),           Row<&R::fY>(),           Row<&R::fZ>(),
+    Row<&R::SP>(),         Row<&R::DominantWave>(), Row<&R::Purity>(), Row<&R::HalfWidth>(), Row<&R::PeakWave>(),
+    Row<&R::CentreWave>(), Row<&R::CentroidWave>(), Row<&R::RRatio>(), Row<&R::GRatio>(),    Row<&R::BRatio>(),
+    Row<&R::fX>(),         Row<&R::fY>(),           Row<&R::fZ>(),
 };
 
 constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
@@ -29,12 +28,12 @@ constexpr std::array kIrradianceRow = {Row<&R::Ee>()};
 constexpr std::array kLuminanceHead = {Row<&R::L>(), Row<&R::Fl>()};
 constexpr std::array kRadianceRow = {Row<&R::Le>()};
 
-constexpr auto kIlluminanceRows = JoinRows(kIlluminanceHead, kColourRows, kIrradianceRow, kSpectralRows, kTlciRow,
-                                           kStatusRows, kWaveRangeRows);
+constexpr auto kIlluminanceRows =
+    JoinRows(kIlluminanceHead, kColourRows, kIrradianceRow, kSpectralRows, kTlciRow, kStatusRows, kWaveRangeRows);
 constexpr auto kNoTlciRows =
     JoinRows(kIlluminanceHead, kColourRows, kIrradianceRow, kSpectralRows, kStatusRows, kWaveRangeRows);
-constexpr auto kLuminanceRows = JoinRows(kLuminanceHead, kColourRows, kRadianceRow, kSpectralRows, kTlciRow,
-                                         kStatusRows, kWaveRangeRows);
+constexpr auto kLuminanceRows =
+    JoinRows(kLuminanceHead, kColourRows, kRadianceRow, kSpectralRows, kTlciRow, kStatusRows, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 constexpr std::array kType500 = {500};
@@ -42,8 +41,7 @@ constexpr std::array kType500 = {500};
 }  // namespace
 
 const KindLayout kIlluminanceLayout{kIlluminanceRows, kIlluminanceRows, kBodyFromVer, kBodyFromVer, {}};
-const KindLayout kIlluminanceIntegerRiLayout{kIlluminanceRows, kIlluminanceRows, kBodyFromVer, kBodyFromVer,
-                                             kType500};
+const KindLayout kIlluminanceIntegerRiLayout{kIlluminanceRows, kIlluminanceRows, kBodyFromVer, kBodyFromVer, kType500};
 const KindLayout kIlluminanceNoTlciLayout{kNoTlciRows, kNoTlciRows, kBodyFromVer, kBodyFromVer, {}};
 const KindLayout kLuminanceLayout{kLuminanceRows, kLuminanceRows, kBodyFromVer, kBodyFromVer, {}};
 
@@ -58,8 +56,7 @@ bool DecodeKindBodyIlluminanceIntegerRi(std::span<const BYTE> reply, std::size_t
     return DecodeKindBody(kIlluminanceIntegerRiLayout, reply, pos, record, points);
 }
 
-bool DecodeKindBodyIlluminanceNoTlci(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                     int points)
+bool DecodeKindBodyIlluminanceNoTlci(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points)
 {
     return DecodeKindBody(kIlluminanceNoTlciLayout, reply, pos, record, points);
 }

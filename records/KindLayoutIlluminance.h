@@ -23,8 +23,7 @@ extern const KindLayout kLuminanceLayout;
 bool DecodeKindBodyIlluminance(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
 bool DecodeKindBodyIlluminanceIntegerRi(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
                                         int points);
-bool DecodeKindBodyIlluminanceNoTlci(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                     int points);
+bool DecodeKindBodyIlluminanceNoTlci(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
 bool DecodeKindBodyLuminance(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
 
 // File bodies, both directions. The Illuminance body also serves

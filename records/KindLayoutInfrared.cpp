@@ -10,8 +10,8 @@ namespace {
 using R = CSpectDataInfo;
 
 constexpr std::array kFixedBandRows = {Row<&R::Eg>(), Row<&R::Er>(), Row<&R::Efr>(), Row<&R::Eir>()};
-constexpr std::array kCustomBandRows = {Row<&R::Ec>(),         Row<&R::Ee>(),         Row<&R::HalfWidth>(),
-                                        Row<&R::PeakWave>(),   Row<&R::CentreWave>(), Row<&R::CentroidWave>()};
+constexpr std::array kCustomBandRows = {Row<&R::Ec>(),       Row<&R::Ee>(),         Row<&R::HalfWidth>(),
+                                        Row<&R::PeakWave>(), Row<&R::CentreWave>(), Row<&R::CentroidWave>()};
 constexpr auto kBandsRows = JoinRows(kFixedBandRows, kCustomBandRows, kStatusRows, kWaveRangeRows);
 constexpr auto kCustomRows = JoinRows(kCustomBandRows, kStatusRows, kWaveRangeRows);
 
@@ -26,8 +26,7 @@ bool DecodeKindBodyInfraredBands(std::span<const BYTE> reply, std::size_t& pos, 
     return DecodeKindBody(kBandsLayout, reply, pos, record, points);
 }
 
-bool DecodeKindBodyInfraredCustomBand(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                      int points)
+bool DecodeKindBodyInfraredCustomBand(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points)
 {
     return DecodeKindBody(kCustomLayout, reply, pos, record, points);
 }

@@ -28,8 +28,7 @@ constexpr std::array kIntensity = {Carry<&R::Efc, &R::Intensity>(), Carry<&R::Ee
 constexpr std::array kTestTypeLuminance = {1};
 constexpr std::array kTestTypeFlux = {2};
 constexpr std::array kTestTypeIntensity = {3};
-constexpr std::array kSlots = {TestTypeSlots{kTestTypeLuminance, kLuminance},
-                               TestTypeSlots{kTestTypeFlux, kFlux},
+constexpr std::array kSlots = {TestTypeSlots{kTestTypeLuminance, kLuminance}, TestTypeSlots{kTestTypeFlux, kFlux},
                                TestTypeSlots{kTestTypeIntensity, kIntensity}};
 
 }  // namespace

@@ -11,10 +11,9 @@ using R = CSpectDataInfo;
 
 // The statistics are stored as sent, never recomputed from the points.
 constexpr std::array kPointRows = {
-    Row<&R::Lux1>(),   Row<&R::Lux2>(),   Row<&R::Lux3>(),   Row<&R::Lux4>(),     Row<&R::Lux5>(),
-    Row<&R::Lux6>(),   Row<&R::Lux7>(),   Row<&R::Lux8>(),   Row<&R::Lux9>(),     Row<&R::Lux10>(),
-    Row<&R::Lux11>(),  Row<&R::Lux12>(),  Row<&R::LuxMax>(), Row<&R::LuxMin>(),   Row<&R::LuxAvg12>(),
-    Row<&R::LuxAvg13>(),
+    Row<&R::Lux1>(),   Row<&R::Lux2>(),   Row<&R::Lux3>(),     Row<&R::Lux4>(),     Row<&R::Lux5>(),  Row<&R::Lux6>(),
+    Row<&R::Lux7>(),   Row<&R::Lux8>(),   Row<&R::Lux9>(),     Row<&R::Lux10>(),    Row<&R::Lux11>(), Row<&R::Lux12>(),
+    Row<&R::LuxMax>(), Row<&R::LuxMin>(), Row<&R::LuxAvg12>(), Row<&R::LuxAvg13>(),
 };
 constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
 constexpr std::array kIrradianceRow = {Row<&R::Ee>()};

@@ -23,7 +23,7 @@ constexpr std::array kFileInfraredPpfdRows = {Row<&R::PPFD_IR>(), Row<&R::Kppfv>
 // PlantLighting: the plant block comes before the illuminance sequence.
 constexpr std::array kPhotosynthesisHead = {Row<&R::PAR>(), Row<&R::PPFD>()};
 constexpr std::array kPpfdBandRows = {
-    Row<&R::PPFD_UV>(FromVer(1120)), Row<&R::PPFD_B>(FromVer(1120)), Row<&R::PPFD_G>(FromVer(1120)),
+    Row<&R::PPFD_UV>(FromVer(1120)), Row<&R::PPFD_B>(FromVer(1120)),  Row<&R::PPFD_G>(FromVer(1120)),
     Row<&R::PPFD_R>(FromVer(1120)),  Row<&R::PPFD_FR>(FromVer(1210)),
 };
 constexpr std::array kPlantLightingBandRows = {
@@ -39,14 +39,12 @@ constexpr std::array kPlantLightingBandRows = {
     Row<&R::Ec>(FromVer(1210)),
     Row<&R::ErbRatio>(),
 };
-constexpr auto kPlantLightingReplyRows =
-    JoinRows(kPhotosynthesisHead, kPpfdBandRows, kInfraredPpfdRows, kPlantLightingBandRows, kIlluminanceHead,
-             kChromaticityRows, kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kStatusRows,
-             kWaveRangeRows);
-constexpr auto kPlantLightingFileRows =
-    JoinRows(kPhotosynthesisHead, kPpfdBandRows, kFileInfraredPpfdRows, kPlantLightingBandRows, kIlluminanceHead,
-             kChromaticityRows, kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kStatusRows,
-             kWaveRangeRows);
+constexpr auto kPlantLightingReplyRows = JoinRows(
+    kPhotosynthesisHead, kPpfdBandRows, kInfraredPpfdRows, kPlantLightingBandRows, kIlluminanceHead, kChromaticityRows,
+    kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
+constexpr auto kPlantLightingFileRows = JoinRows(
+    kPhotosynthesisHead, kPpfdBandRows, kFileInfraredPpfdRows, kPlantLightingBandRows, kIlluminanceHead,
+    kChromaticityRows, kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
 
 // The TM-30 kinds: the plant block after TLCI (and the flicker values). The
 // reply sends PPFD_FR between PPFD_R and PPFD_IR, the file keeps it after Kppfv.
@@ -82,22 +80,20 @@ constexpr auto kPlantTm30ReplyRows =
 constexpr auto kPlantTm30FileRows =
     JoinRows(kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kSpectralShapeRows,
              kTlciRow, kTm30FilePlantRows, kStatusRows, kWaveRangeRows);
-constexpr auto kPlantTm30FlickerReplyRows =
-    JoinRows(kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kHazardRows,
-             kSpectralShapeRows, kTlciRow, kFlickerValueRows, kTm30ReplyPlantRows, kStatusRows, kWaveformRow,
-             kWaveRangeRows);
-constexpr auto kPlantTm30FlickerFileRows =
-    JoinRows(kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kHazardRows,
-             kSpectralShapeRows, kTlciRow, kFlickerValueRows, kTm30FilePlantRows, kStatusRows, kWaveformRow,
-             kWaveRangeRows);
+constexpr auto kPlantTm30FlickerReplyRows = JoinRows(
+    kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kHazardRows, kSpectralShapeRows,
+    kTlciRow, kFlickerValueRows, kTm30ReplyPlantRows, kStatusRows, kWaveformRow, kWaveRangeRows);
+constexpr auto kPlantTm30FlickerFileRows = JoinRows(
+    kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kHazardRows, kSpectralShapeRows,
+    kTlciRow, kFlickerValueRows, kTm30FilePlantRows, kStatusRows, kWaveformRow, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 
-constexpr KindLayout kPlantLightingLayout{kPlantLightingReplyRows, kPlantLightingFileRows, kBodyFromVer,
-                                          kBodyFromVer, {}};
+constexpr KindLayout kPlantLightingLayout{
+    kPlantLightingReplyRows, kPlantLightingFileRows, kBodyFromVer, kBodyFromVer, {}};
 constexpr KindLayout kPlantTm30Layout{kPlantTm30ReplyRows, kPlantTm30FileRows, kBodyFromVer, kBodyFromVer, {}};
-constexpr KindLayout kPlantTm30FlickerLayout{kPlantTm30FlickerReplyRows, kPlantTm30FlickerFileRows, kBodyFromVer,
-                                             kBodyFromVer, {}};
+constexpr KindLayout kPlantTm30FlickerLayout{
+    kPlantTm30FlickerReplyRows, kPlantTm30FlickerFileRows, kBodyFromVer, kBodyFromVer, {}};
 
 }  // namespace
 
@@ -111,8 +107,7 @@ bool DecodeKindBodyPlantTm30(std::span<const BYTE> reply, std::size_t& pos, CSpe
     return DecodeKindBody(kPlantTm30Layout, reply, pos, record, points);
 }
 
-bool DecodeKindBodyPlantTm30Flicker(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                    int points)
+bool DecodeKindBodyPlantTm30Flicker(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points)
 {
     return DecodeKindBody(kPlantTm30FlickerLayout, reply, pos, record, points);
 }

@@ -18,8 +18,7 @@ class CSpectDataInfo;
 // spectrum points and advance `pos` past it; false when the reply is too short.
 bool DecodeKindBodyPlantLighting(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
 bool DecodeKindBodyPlantTm30(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
-bool DecodeKindBodyPlantTm30Flicker(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                    int points);
+bool DecodeKindBodyPlantTm30Flicker(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
 
 // File bodies, both directions.
 void SerializeKindBodyPlantLighting(CArchive& ar, CSpectDataInfo& record, int points);

@@ -19,8 +19,7 @@ class CSpectDataInfo;
 // spectrum points and advance `pos` past it; false when the reply is too short.
 bool DecodeKindBodyTransmittanceIlluminance(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
                                             int points);
-bool DecodeKindBodyTransmittance(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
-                                 int points);
+bool DecodeKindBodyTransmittance(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record, int points);
 // The decoder of the record's firmware: the long layout from 1223 on.
 bool DecodeKindBodyTransmittanceOfFirmware(std::span<const BYTE> reply, std::size_t& pos, CSpectDataInfo& record,
                                            int points);

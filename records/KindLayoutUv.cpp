@@ -20,8 +20,8 @@ constexpr auto kFullRows = JoinRows(kUvBandRows, kFullHead, kChromaticityRows, k
                                     kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
 
 // Short layout: no photometric or colour values, at any firmware.
-constexpr std::array kWavelengthRows = {Row<&R::Ee>(), Row<&R::HalfWidth>(), Row<&R::PeakWave>(),
-                                        Row<&R::CentreWave>(), Row<&R::CentroidWave>()};
+constexpr std::array kWavelengthRows = {Row<&R::Ee>(), Row<&R::HalfWidth>(), Row<&R::PeakWave>(), Row<&R::CentreWave>(),
+                                        Row<&R::CentroidWave>()};
 constexpr auto kShortRows = JoinRows(kUvBandRows, kWavelengthRows, kStatusRows, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;

@@ -9,7 +9,8 @@ const CString kSection = u"MARK";
 
 }  // namespace
 
-void CMarkInfo::Serialize(CArchive& ar) {
+void CMarkInfo::Serialize(CArchive& ar)
+{
     if (ar.IsStoring()) {
         ar << m_manufacturer << m_model << m_operator << m_temperature << m_humidity << m_remark;
     } else {
@@ -17,7 +18,8 @@ void CMarkInfo::Serialize(CArchive& ar) {
     }
 }
 
-void CMarkInfo::LoadMarkProfile(const CString& path) {
+void CMarkInfo::LoadMarkProfile(const CString& path)
+{
     m_model = ReadProfileText(kSection, u"MODEL", u"", path);
     m_manufacturer = ReadProfileText(kSection, u"MANUFACTURE", u"", path);
     m_operator = ReadProfileText(kSection, u"OPERATOR", u"admin", path);
@@ -26,7 +28,8 @@ void CMarkInfo::LoadMarkProfile(const CString& path) {
     m_remark = ReadProfileText(kSection, u"REMARK", u"", path);
 }
 
-void CMarkInfo::SaveMarkProfile(const CString& path) const {
+void CMarkInfo::SaveMarkProfile(const CString& path) const
+{
     WriteProfileText(kSection, u"MODEL", m_model, path);
     WriteProfileText(kSection, u"MANUFACTURE", m_manufacturer, path);
     WriteProfileText(kSection, u"OPERATOR", m_operator, path);
@@ -35,6 +38,4 @@ void CMarkInfo::SaveMarkProfile(const CString& path) const {
     WriteProfileText(kSection, u"REMARK", m_remark, path);
 }
 
-void CopyMarkInfo(const CMarkInfo& source, CMarkInfo& destination) {
-    destination = source;
-}
+void CopyMarkInfo(const CMarkInfo& source, CMarkInfo& destination) { destination = source; }

@@ -102,8 +102,8 @@ int SaveSdcmText(const CString& path, const std::vector<SdcmEllipse>& ellipses)
 {
     CString text = FormatText(u"%d\r\n", int(ellipses.size()));
     for (const SdcmEllipse& e : ellipses) {
-        text.AppendFormat(u"%s\r\nx=%f y=%f\r\ng11=%f g12=%f g22=%f\r\nxs=%f ys=%f\r\n", e.m_name, e.m_x, e.m_y, e.m_g11,
-                          e.m_g12, e.m_g22, e.m_xs, e.m_ys);
+        text.AppendFormat(u"%s\r\nx=%f y=%f\r\ng11=%f g12=%f g22=%f\r\nxs=%f ys=%f\r\n", e.m_name, e.m_x, e.m_y,
+                          e.m_g11, e.m_g12, e.m_g22, e.m_xs, e.m_ys);
     }
     return WriteListText(path, text);
 }

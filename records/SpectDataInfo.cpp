@@ -10,10 +10,10 @@ namespace {
 // Largest element of the spectrum over the record's range, starting from
 // element 0 and never past the array; 1.0 when that is 0, so that it can
 // always divide.
-float ComputeSpectPeak(const CSpectDataInfo& r) {
+float ComputeSpectPeak(const CSpectDataInfo& r)
+{
     float peak = r.Spect1nmData[0];
-    const long long last = std::min<long long>(static_cast<long long>(r.WaveEnd) - r.WaveStart,
-                                               kSpect1nmSize - 1);
+    const long long last = std::min<long long>(static_cast<long long>(r.WaveEnd) - r.WaveStart, kSpect1nmSize - 1);
     for (long long i = 0; i <= last; ++i) {
         peak = std::max(peak, r.Spect1nmData[i]);
     }
@@ -22,7 +22,8 @@ float ComputeSpectPeak(const CSpectDataInfo& r) {
 
 // The photon spectrum is copied for the wavelengths 300..950 nm inside the
 // record's range; elements outside the array are never touched.
-void CopyPhotonWindow(CSpectDataInfo& dst, const CSpectDataInfo& src) {
+void CopyPhotonWindow(CSpectDataInfo& dst, const CSpectDataInfo& src)
+{
     const int start = dst.WaveStart;
     for (int w = std::max(300, start); w <= 950; ++w) {
         if (w > dst.WaveEnd) {
@@ -36,13 +37,15 @@ void CopyPhotonWindow(CSpectDataInfo& dst, const CSpectDataInfo& src) {
     }
 }
 
-bool CopiedWithTest(FieldGroup group) {
+bool CopiedWithTest(FieldGroup group)
+{
     return group == FieldGroup::Identity || group == FieldGroup::Test || group == FieldGroup::State;
 }
 
 }  // namespace
 
-void CSpectDataInfo::CopyRecord(CSpectDataInfo& destination, const CSpectDataInfo& source) {
+void CSpectDataInfo::CopyRecord(CSpectDataInfo& destination, const CSpectDataInfo& source)
+{
     if (&destination != &source) {
         for (const RecordField& field : RecordFields()) {
             if (CopiedWithTest(field.group)) {
@@ -54,7 +57,8 @@ void CSpectDataInfo::CopyRecord(CSpectDataInfo& destination, const CSpectDataInf
     destination.SpectPeak = ComputeSpectPeak(destination);
 }
 
-void CSpectDataInfo::CopyRecordIdentity(CSpectDataInfo& destination, const CSpectDataInfo& source) {
+void CSpectDataInfo::CopyRecordIdentity(CSpectDataInfo& destination, const CSpectDataInfo& source)
+{
     destination.TypeCode = source.TypeCode;
     std::memcpy(destination.ModelBytes, source.ModelBytes, 10);
     destination.SysType = source.SysType;
@@ -67,7 +71,8 @@ void CSpectDataInfo::CopyRecordIdentity(CSpectDataInfo& destination, const CSpec
     destination.WaveEnd = source.WaveEnd;
 }
 
-void CSpectDataInfo::ClearGamutPolygons() {
+void CSpectDataInfo::ClearGamutPolygons()
+{
     GamutTest.clear();
     GamutRef.clear();
 }

@@ -31,17 +31,17 @@ public:
 
     // Identity and state.
     int SN = 0;
-    CString SysType;        // model name: ModelBytes as text, sub-type byte cleared
-    int TypeCode = 0;       // InstrumentType; selects the kind layout
-    int LoadAccepted = 0;   // 1 when the last file load was taken, 0 when refused
-    int ID = 0;             // database id, 0 while not stored
+    CString SysType;       // model name: ModelBytes as text, sub-type byte cleared
+    int TypeCode = 0;      // InstrumentType; selects the kind layout
+    int LoadAccepted = 0;  // 1 when the last file load was taken, 0 when refused
+    int ID = 0;            // database id, 0 while not stored
     int HasData = 0;
-    float SpectPeak = 0.0f; // largest 1 nm value in range (1.0 when 0); set by CopyRecord
+    float SpectPeak = 0.0f;  // largest 1 nm value in range (1.0 when 0); set by CopyRecord
     CString BarCode;
-    char ModelBytes[11] = {};  // ten model-name bytes, then a zero; byte 9 may carry the sub-type
-    int Ver = 0;               // firmware version
-    BYTE HeaderBytes[24] = {}; // stored unchanged, never interpreted
-    int TestType = 0;          // sub-type or measurement mode
+    char ModelBytes[11] = {};   // ten model-name bytes, then a zero; byte 9 may carry the sub-type
+    int Ver = 0;                // firmware version
+    BYTE HeaderBytes[24] = {};  // stored unchanged, never interpreted
+    int TestType = 0;           // sub-type or measurement mode
 
     // Multi-point illuminance.
     float Lux1 = 0, Lux2 = 0, Lux3 = 0, Lux4 = 0, Lux5 = 0, Lux6 = 0;

@@ -72,7 +72,8 @@ const SettingKey kKeys[] = {
     {u"IFSET", Hundredths{&S::m_ifSet}, 0},
 };
 
-CString FormatInt(int value) {
+CString FormatInt(int value)
+{
     CString text;
     text.Format(u"%d", value);
     return text;
@@ -80,7 +81,8 @@ CString FormatInt(int value) {
 
 // Rounded to the nearest hundredth, so that a value read back is written back
 // unchanged (0.53 is held as 0.52999997 and must not become 52).
-int ToHundredths(float value) {
+int ToHundredths(float value)
+{
     const double scaled = std::round(static_cast<double>(value) * 100.0);
     if (std::isnan(scaled)) {
         return 0;
@@ -104,7 +106,8 @@ struct Loader {
     void operator()(int CSysSettingInfo::*m) const { s.*m = ReadInt(); }
     void operator()(BYTE CSysSettingInfo::*m) const { s.*m = static_cast<BYTE>(ReadInt() & 0xFF); }
     void operator()(Hundredths h) const { s.*h.member = static_cast<float>(ReadInt()) / 100.0f; }
-    void operator()(CString CSysSettingInfo::*m) const {
+    void operator()(CString CSysSettingInfo::*m) const
+    {
         CString def;
         if (k.textDefault == TextDefault::Keep) {
             def = s.*m;
@@ -130,23 +133,26 @@ struct Saver {
 
 }  // namespace
 
-void CSysSettingInfo::LoadSettingsProfile(const CString& path) {
+void CSysSettingInfo::LoadSettingsProfile(const CString& path)
+{
     for (const SettingKey& k : kKeys) {
         std::visit(Loader{*this, k, path}, k.field);
     }
     g_barcodeMode = m_isBarcode;
 }
 
-void CSysSettingInfo::SaveSettingsProfile(const CString& path) const {
+void CSysSettingInfo::SaveSettingsProfile(const CString& path) const
+{
     for (const SettingKey& k : kKeys) {
         std::visit(Saver{*this, k, path}, k.field);
     }
 }
 
-void CSysSettingInfo::Serialize(CArchive& ar) {
-    int* const leadingInts[] = {&m_addMinute,    &m_addSecond, &m_testHour,  &m_testMinute,
+void CSysSettingInfo::Serialize(CArchive& ar)
+{
+    int* const leadingInts[] = {&m_addMinute,     &m_addSecond,      &m_testHour,   &m_testMinute,
                                 &m_printHeadFoot, &m_multiPagePrint, &m_printColor, &m_shorUmol,
-                                &m_printTm30,    &m_outputPic, &m_showPlm,   &m_showRValue};
+                                &m_printTm30,     &m_outputPic,      &m_showPlm,    &m_showRValue};
     CString* const reportTexts[] = {&m_title, &m_footer, &m_company, &m_website, &m_tel, &m_fax};
     if (ar.IsStoring()) {
         for (int* v : leadingInts) {

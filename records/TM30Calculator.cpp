@@ -14,7 +14,7 @@ constexpr int kRef = 1;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-constexpr double kSecondRadiationConstant = 14388330.0; // nm K
+constexpr double kSecondRadiationConstant = 14388330.0;  // nm K
 
 constexpr double kCat02[3][3] = {
     {0.7328, 0.4296, -0.1624},
@@ -61,10 +61,7 @@ double LuminanceSum(const double* spectrum)
     return sum;
 }
 
-bool UsableSum(double sum)
-{
-    return std::isfinite(sum) && sum > 0.0;
-}
+bool UsableSum(double sum) { return std::isfinite(sum) && sum > 0.0; }
 
 // Planckian radiator summing to 100 over the grid; false where it underflows.
 bool Planckian(double cct, double* out)
@@ -86,9 +83,8 @@ bool Planckian(double cct, double* out)
 void Daylight(double cct, double* out)
 {
     const double t = cct;
-    const double xD = t >= 7000.0
-        ? -2.0064e9 / (t * t * t) + 1.9018e6 / (t * t) + 0.24748e3 / t + 0.23704
-        : -4.607e9 / (t * t * t) + 2.9678e6 / (t * t) + 0.09911e3 / t + 0.244063;
+    const double xD = t >= 7000.0 ? -2.0064e9 / (t * t * t) + 1.9018e6 / (t * t) + 0.24748e3 / t + 0.23704
+                                  : -4.607e9 / (t * t * t) + 2.9678e6 / (t * t) + 0.09911e3 / t + 0.244063;
     const double yD = -3.0 * xD * xD + 2.87 * xD - 0.275;
     const double M = 0.0241 + 0.2562 * xD - 0.7341 * yD;
     const double M1 = (-1.3515 - 1.7703 * xD + 5.9114 * yD) / M;
@@ -97,7 +93,7 @@ void Daylight(double cct, double* out)
         out[i] = kDaylightComponents[i][0] + M1 * kDaylightComponents[i][1] + M2 * kDaylightComponents[i][2];
 }
 
-} // namespace
+}  // namespace
 
 // Scratch space of one computation: both spectra, the samples' colour
 // coordinates under test and reference, and the hue-bin results.
@@ -124,10 +120,7 @@ struct CTM30Calculator::Work {
     GamutPoint referencePoints[kBins];
 };
 
-const Tm30Method& Tm30_15Method()
-{
-    return kTm30_15;
-}
+const Tm30Method& Tm30_15Method() { return kTm30_15; }
 
 CTM30Calculator::CTM30Calculator(const Tm30Method& method) : m_method(&method)
 {
@@ -171,8 +164,7 @@ bool CTM30Calculator::ReferenceSpectrum(double cct, double* out) const
 }
 
 bool CTM30Calculator::Compute(const float* spectrum, float cct, float& rf, float& rg,
-                              std::vector<GamutPoint>& testPoints,
-                              std::vector<GamutPoint>& referencePoints) const
+                              std::vector<GamutPoint>& testPoints, std::vector<GamutPoint>& referencePoints) const
 {
     Work work;
     work.cct = cct;
@@ -186,8 +178,7 @@ bool CTM30Calculator::Compute(const float* spectrum, float cct, float& rf, float
     rf = static_cast<float>(work.rf);
     rg = static_cast<float>(work.rg);
     testPoints.insert(testPoints.end(), work.testPoints, work.testPoints + work.binCount);
-    referencePoints.insert(referencePoints.end(), work.referencePoints,
-                           work.referencePoints + work.binCount);
+    referencePoints.insert(referencePoints.end(), work.referencePoints, work.referencePoints + work.binCount);
     return true;
 }
 
@@ -206,7 +197,7 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
     const double FL4 = std::pow(v.FL, 0.25);
     const double cos2 = std::cos(2.0);
     const double sin2 = std::sin(2.0);
-    const double (*reflectances)[kS] = m_method->reflectances;
+    const double(*reflectances)[kS] = m_method->reflectances;
 
     for (int side = 0; side < 2; ++side) {
         const double* S = work.spectrum[side];
@@ -255,7 +246,7 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
             const double sinH = ab > 0.0 ? b / ab : 0.0;
             const double A = (2.0 * Ra + Ga + Ba / 20.0 - 0.305) * v.Nbb;
             const double J = 100.0 * std::pow(A / Aw, kSurroundC * v.z);
-            const double et = (cosH * cos2 - sinH * sin2 + 3.8) / 4.0; // (cos(h + 2) + 3.8) / 4
+            const double et = (cosH * cos2 - sinH * sin2 + 3.8) / 4.0;  // (cos(h + 2) + 3.8) / 4
             const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * ab) / (Ra + Ga + 21.0 * Ba / 20.0);
             const double C = std::pow(t, 0.9) * std::sqrt(J / 100.0) * chromaFactor;
             const double M = C * FL4;
@@ -349,7 +340,4 @@ void CTM30Calculator::ComputeBinPoints(Work& work) const
     }
 }
 
-float TruncateToTenth(float value)
-{
-    return std::trunc(value * 10.0f) / 10.0f;
-}
+float TruncateToTenth(float value) { return std::trunc(value * 10.0f) / 10.0f; }

@@ -10,7 +10,7 @@
 // colour temperatures between which the reference illuminant blends from
 // Planckian radiation into daylight.
 struct Tm30Method {
-    const double (*reflectances)[kTm30SampleCount]; // kTm30WavelengthCount rows
+    const double (*reflectances)[kTm30SampleCount];  // kTm30WavelengthCount rows
     double fidelityScale;
     double blendStartK;
     double blendEndK;
@@ -45,8 +45,7 @@ public:
     // touches none of the outputs when the spectrum has no luminance, the
     // temperature is not a finite value above zero, or the colours computed are
     // not finite numbers.
-    bool Compute(const float* spectrum, float cct, float& rf, float& rg,
-                 std::vector<GamutPoint>& testPoints,
+    bool Compute(const float* spectrum, float cct, float& rf, float& rg, std::vector<GamutPoint>& testPoints,
                  std::vector<GamutPoint>& referencePoints) const;
 
     // The reference illuminant for a colour temperature, on the 5 nm grid: the

@@ -18,10 +18,7 @@ constexpr int kSampleModeAt = 47;
 
 }  // namespace
 
-int TestSetting::ModelPartOffset(int firmware)
-{
-    return firmware < kWideLayoutFirmware ? 17 : 23;
-}
+int TestSetting::ModelPartOffset(int firmware) { return firmware < kWideLayoutFirmware ? 17 : 23; }
 
 void TestSetting::Parse(const BYTE* block, int firmware, Layout layout)
 {

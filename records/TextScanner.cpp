@@ -10,10 +10,7 @@ namespace {
 // Colour-standard files are a few kilobytes; anything this large is not one.
 constexpr std::uint64_t kMaxFileBytes = 64u * 1024 * 1024;
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // A number at begin as scanf takes it: from_chars after an optional '+', which
 // may not be followed by '-'. The end of the number, or null when there is none.

@@ -18,9 +18,7 @@ struct CommonRow {
 
     const char16_t* Label(int language) const
     {
-        return language == LanguageSimplifiedChinese ? simplified
-               : language == LanguageEnglish         ? english
-                                                     : traditional;
+        return language == LanguageSimplifiedChinese ? simplified : language == LanguageEnglish ? english : traditional;
     }
 };
 
@@ -94,10 +92,7 @@ void AppendCommonRows(const CommonRow (&rows)[N], int language, const CSpectData
     }
 }
 
-void Release(std::vector<CString>& list)
-{
-    std::vector<CString>().swap(list);
-}
+void Release(std::vector<CString>& list) { std::vector<CString>().swap(list); }
 
 }  // namespace
 

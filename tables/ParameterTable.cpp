@@ -87,7 +87,7 @@ int ParameterTable::Build(int language, std::vector<CString>& rowNames, std::vec
 }
 
 void ParameterTable::AppendCells(const CSpectDataInfo& record, const std::vector<CString>& rowFormats,
-                                std::vector<CString>& cells) const
+                                 std::vector<CString>& cells) const
 {
     std::size_t next = 0;
     for (const ParameterRow& row : m_rows) {

@@ -26,7 +26,7 @@ public:
     // is never formatted by a conversion of another type, and when the list
     // runs out no further cells are appended.
     void AppendCells(const CSpectDataInfo& record, const std::vector<CString>& rowFormats,
-                    std::vector<CString>& cells) const;
+                     std::vector<CString>& cells) const;
 
 private:
     std::span<const ParameterRow> m_rows;

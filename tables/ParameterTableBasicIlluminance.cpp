@@ -18,13 +18,11 @@ constexpr std::array<ParameterRow, 4> BasicSignalRows{{
     SignalRows[3],
 }};
 
-constexpr auto BasicIlluminance504Rows =
-    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.1f"), SpectralRows,
-             BasicSignalRows, TestDateRow);
+constexpr auto BasicIlluminance504Rows = JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow,
+                                                  RenderingRows(u"%.1f"), SpectralRows, BasicSignalRows, TestDateRow);
 
-constexpr auto BasicIlluminance600Rows =
-    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmOneDecimalRow, RenderingRows(u"%.1f"),
-             SpectralRows, BasicSignalRows, TestDateRow);
+constexpr auto BasicIlluminance600Rows = JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmOneDecimalRow,
+                                                  RenderingRows(u"%.1f"), SpectralRows, BasicSignalRows, TestDateRow);
 
 }  // namespace
 
@@ -36,9 +34,8 @@ const ParameterTable& BasicIlluminanceTable(InstrumentType typeCode)
     return typeCode == 600 ? BasicIlluminance600Table : BasicIlluminance504Table;
 }
 
-int BuildParameterTableBasicIlluminance(int language, std::vector<CString>& rowNames,
-                                        std::vector<CString>& rowFormats, int withValues,
-                                        const CSpectDataInfo* record, InstrumentType typeCode)
+int BuildParameterTableBasicIlluminance(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                        int withValues, const CSpectDataInfo* record, InstrumentType typeCode)
 {
     return BasicIlluminanceTable(typeCode).Build(language, rowNames, rowFormats, withValues, record);
 }

@@ -16,6 +16,5 @@ extern const ParameterTable BasicIlluminance600Table;
 const ParameterTable& BasicIlluminanceTable(InstrumentType typeCode);
 
 // The member of the kind; typeCode says which of the two codes it serves.
-int BuildParameterTableBasicIlluminance(int language, std::vector<CString>& rowNames,
-                                        std::vector<CString>& rowFormats, int withValues,
-                                        const CSpectDataInfo* record, InstrumentType typeCode);
+int BuildParameterTableBasicIlluminance(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                        int withValues, const CSpectDataInfo* record, InstrumentType typeCode);

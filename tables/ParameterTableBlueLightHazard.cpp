@@ -6,10 +6,7 @@ using namespace RowGroups;
 
 namespace {
 
-bool FirmwareBelow1210(const CSpectDataInfo& record)
-{
-    return record.Ver < 1210;
-}
+bool FirmwareBelow1210(const CSpectDataInfo& record) { return record.Ver < 1210; }
 
 constexpr std::array<ParameterRow, 2> HazardRows{{
     {u"Ebh(mW/cm²)", u"蓝光危害辐照mW/cm²", u"藍光危害輻照mW/cm²", u"%.4f", ReadField<&S::Ebh>},
@@ -35,17 +32,16 @@ constexpr std::array<ParameterRow, 4> HazardSignalRows{{
 // Firmware before 1210 shows the exposure pair right after the hazard
 // irradiance, 1220 on after Aop, and 1210 to 1219 not at all.
 constexpr auto BlueLightHazardRows =
-    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"), IrradianceRow,
-             HazardRows, ExposureRows(FirmwareBelow1210), BilirubinRows, ExposureRows(FirmwareAtLeast<1220>),
-             SpectralRows, TristimulusRows, TlciRow, HazardSignalRows, TestDateRow);
+    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"), IrradianceRow, HazardRows,
+             ExposureRows(FirmwareBelow1210), BilirubinRows, ExposureRows(FirmwareAtLeast<1220>), SpectralRows,
+             TristimulusRows, TlciRow, HazardSignalRows, TestDateRow);
 
 }  // namespace
 
 constinit const ParameterTable BlueLightHazardTable{BlueLightHazardRows};
 
-int BuildParameterTableBlueLightHazard(int language, std::vector<CString>& rowNames,
-                                       std::vector<CString>& rowFormats, int withValues,
-                                       const CSpectDataInfo* record)
+int BuildParameterTableBlueLightHazard(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                       int withValues, const CSpectDataInfo* record)
 {
     return BlueLightHazardTable.Build(language, rowNames, rowFormats, withValues, record);
 }

@@ -12,9 +12,8 @@
 // only in some firmware ranges, and the integration time labelled in us.
 extern const ParameterTable BlueLightHazardTable;
 
-int BuildParameterTableBlueLightHazard(int language, std::vector<CString>& rowNames,
-                                       std::vector<CString>& rowFormats, int withValues,
-                                       const CSpectDataInfo* record);
+int BuildParameterTableBlueLightHazard(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                       int withValues, const CSpectDataInfo* record);
 
 // The allowed exposure time and the risk level (a number, not a text). The
 // hazard and flicker kinds show this pair under conditions of their own.

@@ -19,7 +19,7 @@ constexpr std::array<ParameterRow, 8> LabRgbRows{{
 
 // The chromaticity coordinates without CCT and Duv.
 constexpr std::array<ParameterRow, 6> CoordinateRows{{ChromaticityRows[2], ChromaticityRows[3], ChromaticityRows[4],
-                                                     ChromaticityRows[5], ChromaticityRows[6], ChromaticityRows[7]}};
+                                                      ChromaticityRows[5], ChromaticityRows[6], ChromaticityRows[7]}};
 
 // Only the Simplified Chinese labels drop the "1931".
 constexpr std::array<ParameterRow, 3> ColourTristimulusRows{{

@@ -34,9 +34,9 @@ constexpr std::array<ParameterRow, 4> FlashSignalRows{{
 }};
 
 constexpr auto FlashTableRows =
-    JoinRows(TestTimeRow, FlickerRows, FlashRows, IlluminanceRows, ChromaticityRows, FlashChromaticityRows,
-             SdcmRow, RenderingRows(u"%.0f"), IrradianceRow, FlashHazardRows, SpectralRows, TristimulusRows,
-             TlciRow, FlashSignalRows, TestDateRow);
+    JoinRows(TestTimeRow, FlickerRows, FlashRows, IlluminanceRows, ChromaticityRows, FlashChromaticityRows, SdcmRow,
+             RenderingRows(u"%.0f"), IrradianceRow, FlashHazardRows, SpectralRows, TristimulusRows, TlciRow,
+             FlashSignalRows, TestDateRow);
 
 }  // namespace
 

@@ -8,10 +8,9 @@ using namespace RowGroups;
 
 namespace {
 
-constexpr auto FlickerTableRows =
-    JoinRows(TestTimeRow, FlickerRows, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"),
-             IrradianceRow, ExposureRows(FirmwareAtLeast<1220>), SpectralRows, TristimulusRows, TlciRow,
-             SignalRows, TestDateRow);
+constexpr auto FlickerTableRows = JoinRows(TestTimeRow, FlickerRows, IlluminanceRows, ChromaticityRows, SdcmRow,
+                                           RenderingRows(u"%.0f"), IrradianceRow, ExposureRows(FirmwareAtLeast<1220>),
+                                           SpectralRows, TristimulusRows, TlciRow, SignalRows, TestDateRow);
 
 }  // namespace
 

@@ -30,9 +30,8 @@ int BuildParameterTableIlluminance(int language, std::vector<CString>& rowNames,
     return IlluminanceTable.Build(language, rowNames, rowFormats, withValues, record);
 }
 
-int BuildParameterTableIlluminanceNoTlci(int language, std::vector<CString>& rowNames,
-                                         std::vector<CString>& rowFormats, int withValues,
-                                         const CSpectDataInfo* record)
+int BuildParameterTableIlluminanceNoTlci(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                         int withValues, const CSpectDataInfo* record)
 {
     return IlluminanceNoTlciTable.Build(language, rowNames, rowFormats, withValues, record);
 }

@@ -14,9 +14,8 @@ extern const ParameterTable IlluminanceIntegerRiTable;
 
 int BuildParameterTableIlluminance(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
                                    int withValues, const CSpectDataInfo* record);
-int BuildParameterTableIlluminanceNoTlci(int language, std::vector<CString>& rowNames,
-                                         std::vector<CString>& rowFormats, int withValues,
-                                         const CSpectDataInfo* record);
+int BuildParameterTableIlluminanceNoTlci(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                         int withValues, const CSpectDataInfo* record);
 int BuildParameterTableIlluminanceIntegerRi(int language, std::vector<CString>& rowNames,
                                             std::vector<CString>& rowFormats, int withValues,
                                             const CSpectDataInfo* record);

@@ -17,8 +17,8 @@ constexpr std::array<ParameterRow, 1> RadianceRow{{
 }};
 
 constexpr auto LuminanceTableRows =
-    JoinRows(TestTimeRow, LuminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"), RadianceRow,
-             SpectralRows, TristimulusRows, TlciRow, SignalRows, TestDateRow);
+    JoinRows(TestTimeRow, LuminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"), RadianceRow, SpectralRows,
+             TristimulusRows, TlciRow, SignalRows, TestDateRow);
 
 }  // namespace
 

@@ -25,8 +25,8 @@ constexpr std::array<ParameterRow, 4> ElectricalRows{{
 }};
 
 constexpr auto LuminousFluxRows =
-    JoinRows(TestTimeRow, FluxRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"), RadiantFluxRow,
-             SpectralRows, TristimulusRows, TlciRow, SignalRows, ElectricalRows, TestDateRow);
+    JoinRows(TestTimeRow, FluxRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"), RadiantFluxRow, SpectralRows,
+             TristimulusRows, TlciRow, SignalRows, ElectricalRows, TestDateRow);
 
 }  // namespace
 

@@ -6,20 +6,11 @@ using namespace RowGroups;
 
 namespace {
 
-bool LuminanceMode(const CSpectDataInfo& record)
-{
-    return record.TestType == 1;
-}
+bool LuminanceMode(const CSpectDataInfo& record) { return record.TestType == 1; }
 
-bool FluxMode(const CSpectDataInfo& record)
-{
-    return record.TestType == 2;
-}
+bool FluxMode(const CSpectDataInfo& record) { return record.TestType == 2; }
 
-bool IntensityMode(const CSpectDataInfo& record)
-{
-    return record.TestType == 3;
-}
+bool IntensityMode(const CSpectDataInfo& record) { return record.TestType == 3; }
 
 // Any mode other than 1, 2 and 3 measures illuminance.
 bool IlluminanceMode(const CSpectDataInfo& record)
@@ -27,10 +18,7 @@ bool IlluminanceMode(const CSpectDataInfo& record)
     return !LuminanceMode(record) && !FluxMode(record) && !IntensityMode(record);
 }
 
-bool IlluminanceOrIntensityMode(const CSpectDataInfo& record)
-{
-    return !LuminanceMode(record) && !FluxMode(record);
-}
+bool IlluminanceOrIntensityMode(const CSpectDataInfo& record) { return !LuminanceMode(record) && !FluxMode(record); }
 
 // Exactly one row of each position is present for any mode. The Traditional
 // Chinese luminance label has a "c" before the square metre.

@@ -37,8 +37,8 @@ constexpr std::array<ParameterRow, 4> PointSignalRows{{
 }};
 
 constexpr auto MultiPointIlluminanceRows =
-    JoinRows(TestTimeRow, PointRows, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.1f"),
-             IrradianceRow, SpectralRows, TristimulusRows, TlciRow, PointSignalRows, TestDateRow);
+    JoinRows(TestTimeRow, PointRows, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.1f"), IrradianceRow,
+             SpectralRows, TristimulusRows, TlciRow, PointSignalRows, TestDateRow);
 
 }  // namespace
 

@@ -40,8 +40,8 @@ constexpr std::array<ParameterRow, 20> PlantRows{{
 }};
 
 constexpr auto PlantLightingRows =
-    JoinRows(TestTimeRow, PlantRows, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"),
-             IrradianceRow, SpectralRows, TristimulusRows, TlciRow, SignalRows, TestDateRow);
+    JoinRows(TestTimeRow, PlantRows, IlluminanceRows, ChromaticityRows, SdcmRow, RenderingRows(u"%.0f"), IrradianceRow,
+             SpectralRows, TristimulusRows, TlciRow, SignalRows, TestDateRow);
 
 }  // namespace
 

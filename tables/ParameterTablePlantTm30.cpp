@@ -7,8 +7,8 @@ using namespace RowGroups;
 namespace {
 
 constexpr auto PlantTm30TableRows =
-    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow, Tm30Rows, RenderingRows(u"%.0f"),
-             IrradianceRow, SpectralRows, TristimulusRows, TlciRow, PlantTm30Rows, SignalRows, TestDateRow);
+    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow, Tm30Rows, RenderingRows(u"%.0f"), IrradianceRow,
+             SpectralRows, TristimulusRows, TlciRow, PlantTm30Rows, SignalRows, TestDateRow);
 
 }  // namespace
 

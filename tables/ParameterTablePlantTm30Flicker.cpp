@@ -9,10 +9,7 @@ using namespace RowGroups;
 namespace {
 
 // Firmware 1210 to 1219 leaves the exposure pair out.
-bool ExposureShown(const CSpectDataInfo& record)
-{
-    return record.Ver < 1210 || record.Ver >= 1220;
-}
+bool ExposureShown(const CSpectDataInfo& record) { return record.Ver < 1210 || record.Ver >= 1220; }
 
 // The hazard irradiance in mW/㎡ to two decimals, unlike the hazard kinds.
 constexpr std::array<ParameterRow, 2> HazardRows{{
@@ -38,17 +35,16 @@ constexpr std::array<ParameterRow, 4> FineSignalRows{{
 }};
 
 constexpr auto PlantTm30FlickerRows =
-    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow, Tm30Rows, RenderingRows(u"%.0f"),
-             IrradianceRow, HazardRows, ExposureRows(ExposureShown), SpectralRows, TristimulusRows, TlciRow,
-             PlantFlickerRows, PlantTm30Rows, FineSignalRows, TestDateRow);
+    JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow, Tm30Rows, RenderingRows(u"%.0f"), IrradianceRow,
+             HazardRows, ExposureRows(ExposureShown), SpectralRows, TristimulusRows, TlciRow, PlantFlickerRows,
+             PlantTm30Rows, FineSignalRows, TestDateRow);
 
 }  // namespace
 
 constinit const ParameterTable PlantTm30FlickerTable{PlantTm30FlickerRows};
 
-int BuildParameterTablePlantTm30Flicker(int language, std::vector<CString>& rowNames,
-                                        std::vector<CString>& rowFormats, int withValues,
-                                        const CSpectDataInfo* record)
+int BuildParameterTablePlantTm30Flicker(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                        int withValues, const CSpectDataInfo* record)
 {
     return PlantTm30FlickerTable.Build(language, rowNames, rowFormats, withValues, record);
 }

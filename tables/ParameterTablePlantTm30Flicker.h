@@ -10,6 +10,5 @@
 // after the irradiance and the flicker rows ahead of the plant rows.
 extern const ParameterTable PlantTm30FlickerTable;
 
-int BuildParameterTablePlantTm30Flicker(int language, std::vector<CString>& rowNames,
-                                        std::vector<CString>& rowFormats, int withValues,
-                                        const CSpectDataInfo* record);
+int BuildParameterTablePlantTm30Flicker(int language, std::vector<CString>& rowNames, std::vector<CString>& rowFormats,
+                                        int withValues, const CSpectDataInfo* record);

@@ -71,9 +71,8 @@ constexpr std::array<ParameterRow, 36> SampleRows(const Labels& total, const Lab
 
 constexpr auto TransmittanceRows = SampleRows(TotalTransmittance, VisibleTransmittance, CustomTransmittance);
 constexpr auto ReflectanceRows = SampleRows(TotalReflectance, VisibleReflectance, CustomReflectance);
-constexpr auto BothOptionsRows =
-    SampleRows(EnglishOnly(TotalReflectance, TotalTransmittance),
-               EnglishOnly(VisibleReflectance, VisibleTransmittance), CustomTransmittance);
+constexpr auto BothOptionsRows = SampleRows(EnglishOnly(TotalReflectance, TotalTransmittance),
+                                            EnglishOnly(VisibleReflectance, VisibleTransmittance), CustomTransmittance);
 
 // The instrument measures TLCI whatever its firmware.
 constexpr std::array<ParameterRow, 1> AnyFirmwareTlciRow{{

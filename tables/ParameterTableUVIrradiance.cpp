@@ -6,15 +6,9 @@ using namespace RowGroups;
 
 namespace {
 
-bool FullMeter(const CSpectDataInfo& record)
-{
-    return record.TypeCode == 8 || record.TypeCode == 108;
-}
+bool FullMeter(const CSpectDataInfo& record) { return record.TypeCode == 8 || record.TypeCode == 108; }
 
-bool FullMeterWithTlci(const CSpectDataInfo& record)
-{
-    return FullMeter(record) && record.Ver >= 1210;
-}
+bool FullMeterWithTlci(const CSpectDataInfo& record) { return FullMeter(record) && record.Ver >= 1210; }
 
 // The rows of a group, each present only on the full meters.
 template <std::size_t N>
@@ -44,8 +38,8 @@ constexpr std::array<ParameterRow, 1> FineIrradianceRow{{
 }};
 
 constexpr std::array<ParameterRow, 3> ColourWaveRows{{SpectralRows[0], SpectralRows[1], SpectralRows[2]}};
-constexpr std::array<ParameterRow, 4> WavelengthRows{{SpectralRows[3], SpectralRows[4], SpectralRows[5],
-                                                     SpectralRows[6]}};
+constexpr std::array<ParameterRow, 4> WavelengthRows{
+    {SpectralRows[3], SpectralRows[4], SpectralRows[5], SpectralRows[6]}};
 constexpr std::array<ParameterRow, 3> ColourRatioRows{{SpectralRows[7], SpectralRows[8], SpectralRows[9]}};
 
 constexpr std::array<ParameterRow, 1> UVTlciRow{{

@@ -76,7 +76,7 @@ void PutFloatLE(std::ostream& out, float v)
         out.put(static_cast<char>((bits >> (8 * i)) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

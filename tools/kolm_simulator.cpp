@@ -32,15 +32,9 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_keyPressed = 0;
 
-void OnSignal(int)
-{
-    g_stop = 1;
-}
+void OnSignal(int) { g_stop = 1; }
 
-void OnKey(int signal)
-{
-    g_keyPressed = signal == SIGUSR1 ? 1 : 2;
-}
+void OnKey(int signal) { g_keyPressed = signal == SIGUSR1 ? 1 : 2; }
 
 bool ParseNumber(const char* text, long& out)
 {
@@ -51,10 +45,7 @@ bool ParseNumber(const char* text, long& out)
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-void PutFloat(std::vector<uint8_t>& bytes, size_t at, float value)
-{
-    std::memcpy(bytes.data() + at, &value, 4);
-}
+void PutFloat(std::vector<uint8_t>& bytes, size_t at, float value) { std::memcpy(bytes.data() + at, &value, 4); }
 
 // The meter's reply to its read request: little-endian floats at fixed places.
 std::vector<uint8_t> MeterReply()

@@ -33,12 +33,18 @@ CBrush* StockBrush(int index)
         return b;
     }();
     switch (index) {
-    case LTGRAY_BRUSH: return &ltgray;
-    case GRAY_BRUSH: return &gray;
-    case DKGRAY_BRUSH: return &dkgray;
-    case BLACK_BRUSH: return &black;
-    case NULL_BRUSH: return &null;
-    default: return &white;
+    case LTGRAY_BRUSH:
+        return &ltgray;
+    case GRAY_BRUSH:
+        return &gray;
+    case DKGRAY_BRUSH:
+        return &dkgray;
+    case BLACK_BRUSH:
+        return &black;
+    case NULL_BRUSH:
+        return &null;
+    default:
+        return &white;
     }
 }
 
@@ -61,52 +67,60 @@ CFont* StockFont(int index)
 QList<qreal> DashPattern(int style)
 {
     switch (style) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
-    default: return {};
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE:
+        return {1, 1};
+    default:
+        return {};
     }
 }
 
 Qt::BrushStyle HatchStyle(int hatch)
 {
     switch (hatch) {
-    case HS_VERTICAL: return Qt::VerPattern;
-    case HS_FDIAGONAL: return Qt::FDiagPattern;
-    case HS_BDIAGONAL: return Qt::BDiagPattern;
-    case HS_CROSS: return Qt::CrossPattern;
-    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
-    default: return Qt::HorPattern;
+    case HS_VERTICAL:
+        return Qt::VerPattern;
+    case HS_FDIAGONAL:
+        return Qt::FDiagPattern;
+    case HS_BDIAGONAL:
+        return Qt::BDiagPattern;
+    case HS_CROSS:
+        return Qt::CrossPattern;
+    case HS_DIAGCROSS:
+        return Qt::DiagCrossPattern;
+    default:
+        return Qt::HorPattern;
     }
 }
 
 // A rectangle without width or height: GDI draws no shape there, not even an outline.
-bool EmptyShape(int left, int top, int right, int bottom)
-{
-    return left == right || top == bottom;
-}
+bool EmptyShape(int left, int top, int right, int bottom) { return left == right || top == bottom; }
 
 QRect ShapeRect(int left, int top, int right, int bottom)
 {
-    if (left > right) std::swap(left, right);
-    if (top > bottom) std::swap(top, bottom);
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
     // QPainter strokes x..x+w with a one-pixel pen; GDI's shape covers left..right-1.
     return QRect(left, top, right - left - 1, bottom - top - 1);
 }
 
-} // namespace
+}  // namespace
 
 CDC::CDC(QPaintDevice* device) : m_ownPainter(std::make_unique<QPainter>(device)), m_painter(m_ownPainter.get())
 {
     Init();
 }
 
-CDC::CDC(QPainter* painter) : m_painter(painter)
-{
-    Init();
-}
+CDC::CDC(QPainter* painter) : m_painter(painter) { Init(); }
 
 CDC::~CDC()
 {
@@ -135,11 +149,16 @@ int CDC::GetDeviceCaps(int index) const
     if (!device)
         return 0;
     switch (index) {
-    case HORZRES: return device->width();
-    case VERTRES: return device->height();
-    case LOGPIXELSX: return device->logicalDpiX();
-    case LOGPIXELSY: return device->logicalDpiY();
-    default: return 0;
+    case HORZRES:
+        return device->width();
+    case VERTRES:
+        return device->height();
+    case LOGPIXELSX:
+        return device->logicalDpiX();
+    case LOGPIXELSY:
+        return device->logicalDpiY();
+    default:
+        return 0;
     }
 }
 
@@ -174,9 +193,12 @@ CGdiObject* CDC::SelectObject(CGdiObject* object)
     if (!object)
         return nullptr;
     switch (object->GetKind()) {
-    case CGdiObject::Kind::Pen: return SelectObject(static_cast<CPen*>(object));
-    case CGdiObject::Kind::Brush: return SelectObject(static_cast<CBrush*>(object));
-    case CGdiObject::Kind::Font: return SelectObject(static_cast<CFont*>(object));
+    case CGdiObject::Kind::Pen:
+        return SelectObject(static_cast<CPen*>(object));
+    case CGdiObject::Kind::Brush:
+        return SelectObject(static_cast<CBrush*>(object));
+    case CGdiObject::Kind::Font:
+        return SelectObject(static_cast<CFont*>(object));
     }
     return nullptr;
 }
@@ -190,35 +212,17 @@ CGdiObject* CDC::SelectStockObject(int index)
     return SelectObject(StockBrush(index));
 }
 
-COLORREF CDC::SetTextColor(COLORREF color)
-{
-    return std::exchange(m_state.textColor, color);
-}
+COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(m_state.textColor, color); }
 
-COLORREF CDC::SetBkColor(COLORREF color)
-{
-    return std::exchange(m_state.bkColor, color);
-}
+COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(m_state.bkColor, color); }
 
-int CDC::SetBkMode(int mode)
-{
-    return std::exchange(m_state.bkMode, mode);
-}
+int CDC::SetBkMode(int mode) { return std::exchange(m_state.bkMode, mode); }
 
-UINT CDC::SetTextAlign(UINT align)
-{
-    return std::exchange(m_state.textAlign, align);
-}
+UINT CDC::SetTextAlign(UINT align) { return std::exchange(m_state.textAlign, align); }
 
-int CDC::SetROP2(int mode)
-{
-    return std::exchange(m_state.rop2, mode);
-}
+int CDC::SetROP2(int mode) { return std::exchange(m_state.rop2, mode); }
 
-int CDC::SetPolyFillMode(int mode)
-{
-    return std::exchange(m_state.polyFillMode, mode);
-}
+int CDC::SetPolyFillMode(int mode) { return std::exchange(m_state.polyFillMode, mode); }
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
@@ -279,9 +283,12 @@ QPen CDC::CurrentQPen(bool forLine) const
 QBrush CDC::CurrentQBrush() const
 {
     switch (m_brush->Style()) {
-    case BS_NULL: return QBrush(Qt::NoBrush);
-    case BS_HATCHED: return QBrush(ToQColor(m_brush->Color()), HatchStyle(m_brush->Hatch()));
-    default: return QBrush(ToQColor(m_brush->Color()));
+    case BS_NULL:
+        return QBrush(Qt::NoBrush);
+    case BS_HATCHED:
+        return QBrush(ToQColor(m_brush->Color()), HatchStyle(m_brush->Hatch()));
+    default:
+        return QBrush(ToQColor(m_brush->Color()));
     }
 }
 
@@ -299,15 +306,9 @@ void CDC::BeginShape(bool forLine)
     ApplyRop();
 }
 
-void CDC::EndShape()
-{
-    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
+void CDC::EndShape() { m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver); }
 
-CPoint CDC::MoveTo(int x, int y)
-{
-    return std::exchange(m_state.position, CPoint(x, y));
-}
+CPoint CDC::MoveTo(int x, int y) { return std::exchange(m_state.position, CPoint(x, y)); }
 
 BOOL CDC::LineTo(int x, int y)
 {
@@ -315,8 +316,8 @@ BOOL CDC::LineTo(int x, int y)
     if (from == CPoint(x, y) || m_pen->Style() == PS_NULL)
         return TRUE;
     const QLine line(from.ToQPoint(), QPoint(x, y));
-    if (m_state.bkMode == OPAQUE && !DashPattern(m_pen->Style()).isEmpty() && m_pen->Width() <= 1
-        && m_state.rop2 != R2_NOT) {
+    if (m_state.bkMode == OPAQUE && !DashPattern(m_pen->Style()).isEmpty() && m_pen->Width() <= 1 &&
+        m_state.rop2 != R2_NOT) {
         // An opaque background fills the gaps of a styled pen.
         QPen gaps(ToQColor(m_state.bkColor), 1, Qt::SolidLine, Qt::FlatCap);
         m_painter->setPen(gaps);
@@ -401,10 +402,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
     return TRUE;
 }
 
-BOOL CDC::PaintRgn(CRgn* region)
-{
-    return FillRgn(region, m_brush);
-}
+BOOL CDC::PaintRgn(CRgn* region) { return FillRgn(region, m_brush); }
 
 BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
 {
@@ -545,10 +543,7 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
     return TRUE;
 }
 
-void CDC::DrawImage(const QImage& image, int x, int y)
-{
-    m_painter->drawImage(QPoint(x, y), image);
-}
+void CDC::DrawImage(const QImage& image, int x, int y) { m_painter->drawImage(QPoint(x, y), image); }
 
 void CDC::DrawImage(const QImage& image, const CRect& target)
 {

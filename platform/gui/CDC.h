@@ -80,7 +80,10 @@ public:
     BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height);
     // Fills exactly the rectangle; like the original it leaves the background colour set to the colour.
     void FillSolidRect(const CRect& r, COLORREF color);
-    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color) { FillSolidRect(CRect(x, y, x + cx, y + cy), color); }
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
+    {
+        FillSolidRect(CRect(x, y, x + cx, y + cy), color);
+    }
     void FillRect(const CRect& r, CBrush* brush);
     void IntersectClipRect(const CRect& r);
     void SelectClipRgn(CRgn* region);

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 
 #include "ControlIds.h"
-#include "QtText.h"
 #include "DialogTexts.h"
+#include "QtText.h"
 #include "platform/MessageBox.h"
 
 CDialog::CDialog(UINT templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {}
@@ -25,10 +25,7 @@ BOOL CDialog::Create(QWidget* parent)
     return TRUE;
 }
 
-void CDialog::EndDialog(int result)
-{
-    done(result);
-}
+void CDialog::EndDialog(int result) { done(result); }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {
@@ -51,20 +48,11 @@ void CDialog::OnOK()
         EndDialog(IDOK);
 }
 
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-QWidget* CDialog::GetDlgItem(UINT id) const
-{
-    return FindControl(this, id);
-}
+QWidget* CDialog::GetDlgItem(UINT id) const { return FindControl(this, id); }
 
-void CDialog::AddControl(QWidget* control, UINT id)
-{
-    SetControlId(control, id);
-}
+void CDialog::AddControl(QWidget* control, UINT id) { SetControlId(control, id); }
 
 CString CDialog::GetDlgItemText(UINT id) const
 {

@@ -8,7 +8,11 @@ struct CPoint {
     constexpr CPoint() = default;
     constexpr CPoint(int px, int py) : x(px), y(py) {}
 
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     QPoint ToQPoint() const { return QPoint(x, y); }
     friend constexpr bool operator==(const CPoint&, const CPoint&) = default;
 };

@@ -92,25 +92,19 @@ void CommandManager::UpdateAll()
         Apply(c, Query(c, id));
 }
 
-void CommandManager::StartIdleUpdates(int intervalMs)
-{
-    m_idle.start(intervalMs);
-}
+void CommandManager::StartIdleUpdates(int intervalMs) { m_idle.start(intervalMs); }
 
-void CommandManager::WatchMenu(QMenu* menu)
-{
-    connect(menu, &QMenu::aboutToShow, this, &CommandManager::UpdateAll);
-}
+void CommandManager::WatchMenu(QMenu* menu) { connect(menu, &QMenu::aboutToShow, this, &CommandManager::UpdateAll); }
 
 void CommandManager::BuildMenuBar(QMenuBar* bar, const ResMenu& menu)
 {
-    std::vector<QMenu*> open; // open[d] is the popup at depth d
+    std::vector<QMenu*> open;  // open[d] is the popup at depth d
     for (const ResMenuEntry& e : menu.entries) {
         const QString text = e.text ? QString::fromUtf8(e.text) : QString();
         const std::size_t depth = std::size_t(std::max(0, e.depth));
         open.resize(std::min(open.size(), depth));
         if (depth > 0 && open.size() < depth)
-            continue; // a line without its popup: the table is malformed
+            continue;  // a line without its popup: the table is malformed
         if (e.id == 0 && e.text) {
             QMenu* popup = depth == 0 ? bar->addMenu(text) : open.back()->addMenu(text);
             WatchMenu(popup);

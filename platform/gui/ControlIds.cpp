@@ -12,10 +12,7 @@ namespace {
 constexpr const char* kIdProperty = "kolmControlId";
 }
 
-void SetControlId(QWidget* control, UINT id)
-{
-    control->setProperty(kIdProperty, id);
-}
+void SetControlId(QWidget* control, UINT id) { control->setProperty(kIdProperty, id); }
 
 UINT GetControlId(const QWidget* control)
 {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kFloatDigits = 6;   // FLT_DIG
-constexpr int kDoubleDigits = 15; // DBL_DIG
+constexpr int kFloatDigits = 6;    // FLT_DIG
+constexpr int kDoubleDigits = 15;  // DBL_DIG
 
 std::string TrimmedUtf8(const CString& text)
 {
@@ -68,8 +68,8 @@ void CheckRange(CDataExchange* pDX, T value, T minValue, T maxValue, Message mes
 
 CString RealRangeMessage(double minValue, double maxValue, int digits)
 {
-    return u"Please enter a number between " + FormatControlNumber(minValue, digits) + u" and "
-           + FormatControlNumber(maxValue, digits) + u".";
+    return u"Please enter a number between " + FormatControlNumber(minValue, digits) + u" and " +
+           FormatControlNumber(maxValue, digits) + u".";
 }
 
 template <class T>
@@ -103,7 +103,7 @@ void ExchangeReal(CDataExchange* pDX, UINT id, T& value, int digits)
     }
 }
 
-} // namespace
+}  // namespace
 
 CString FormatControlNumber(double value, int significantDigits)
 {
@@ -112,25 +112,16 @@ CString FormatControlNumber(double value, int significantDigits)
     return CString(std::string_view(buf, std::size_t(r.ptr - buf)));
 }
 
-void DDX_Text(CDataExchange* pDX, UINT id, int& value)
-{
-    ExchangeInteger(pDX, id, value, u"Please enter an integer.");
-}
+void DDX_Text(CDataExchange* pDX, UINT id, int& value) { ExchangeInteger(pDX, id, value, u"Please enter an integer."); }
 
 void DDX_Text(CDataExchange* pDX, UINT id, UINT& value)
 {
     ExchangeInteger(pDX, id, value, u"Please enter a positive integer.");
 }
 
-void DDX_Text(CDataExchange* pDX, UINT id, float& value)
-{
-    ExchangeReal(pDX, id, value, kFloatDigits);
-}
+void DDX_Text(CDataExchange* pDX, UINT id, float& value) { ExchangeReal(pDX, id, value, kFloatDigits); }
 
-void DDX_Text(CDataExchange* pDX, UINT id, double& value)
-{
-    ExchangeReal(pDX, id, value, kDoubleDigits);
-}
+void DDX_Text(CDataExchange* pDX, UINT id, double& value) { ExchangeReal(pDX, id, value, kDoubleDigits); }
 
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value)
 {

@@ -27,18 +27,18 @@ constexpr std::array kFaces{
     FaceMapping{"Times New Roman", "DejaVu Serif"},
     FaceMapping{"Courier New", "DejaVu Sans Mono"},
     FaceMapping{"Consolas", "DejaVu Sans Mono"},
-    FaceMapping{"\xE5\xAE\x8B\xE4\xBD\x93", kCjkSerif},          // Song
-    FaceMapping{"\xE6\x96\xB0\xE5\xAE\x8B\xE4\xBD\x93", kCjkSerif}, // new Song
+    FaceMapping{"\xE5\xAE\x8B\xE4\xBD\x93", kCjkSerif},              // Song
+    FaceMapping{"\xE6\x96\xB0\xE5\xAE\x8B\xE4\xBD\x93", kCjkSerif},  // new Song
     FaceMapping{"SimSun", kCjkSerif},
     FaceMapping{"NSimSun", kCjkSerif},
-    FaceMapping{"\xE6\xA5\xB7\xE4\xBD\x93", kCjkSerif},          // Kai
-    FaceMapping{"\xE9\xBB\x91\xE4\xBD\x93", kCjkSans},           // Hei
+    FaceMapping{"\xE6\xA5\xB7\xE4\xBD\x93", kCjkSerif},  // Kai
+    FaceMapping{"\xE9\xBB\x91\xE4\xBD\x93", kCjkSans},   // Hei
     FaceMapping{"SimHei", kCjkSans},
-    FaceMapping{"\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91", kCjkSans}, // YaHei
+    FaceMapping{"\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91", kCjkSans},  // YaHei
     FaceMapping{"Microsoft YaHei", kCjkSans},
 };
 
-} // namespace
+}  // namespace
 
 QStringList MapFontFace(const QString& face)
 {

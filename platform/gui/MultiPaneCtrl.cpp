@@ -79,10 +79,7 @@ void MultiPaneCtrl::RemoveAll()
     Update();
 }
 
-MultiPaneNode* MultiPaneCtrl::FirstTabGroup()
-{
-    return FirstGroupBelow(&m_root);
-}
+MultiPaneNode* MultiPaneCtrl::FirstTabGroup() { return FirstGroupBelow(&m_root); }
 
 MultiPaneNode* MultiPaneCtrl::FindTabGroup(UINT controlId, int* index)
 {
@@ -125,10 +122,7 @@ std::vector<UINT> MultiPaneCtrl::TabControlIds() const
     return ids;
 }
 
-void MultiPaneCtrl::SaveState(CArchive& ar) const
-{
-    WritePaneLayout(ar, m_root);
-}
+void MultiPaneCtrl::SaveState(CArchive& ar) const { WritePaneLayout(ar, m_root); }
 
 bool MultiPaneCtrl::LoadState(CArchive& ar, const std::vector<PaneTab>& tabList)
 {

@@ -114,10 +114,7 @@ void CollectEmptyGroups(MultiPaneNode* pane, std::vector<MultiPaneNode*>& groups
 
 }  // namespace
 
-void WritePaneLayout(CArchive& ar, const MultiPaneNode& root)
-{
-    WritePane(ar, root);
-}
+void WritePaneLayout(CArchive& ar, const MultiPaneNode& root) { WritePane(ar, root); }
 
 bool ReadPaneLayout(CArchive& ar, MultiPaneNode& root, const std::vector<PaneTab>& tabList)
 {

@@ -2,7 +2,4 @@
 
 #include <clocale>
 
-void ResetNumericLocale()
-{
-    std::setlocale(LC_NUMERIC, "C");
-}
+void ResetNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }

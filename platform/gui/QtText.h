@@ -4,10 +4,7 @@
 
 #include "platform/CString.h"
 
-inline QString ToQString(const CString& text)
-{
-    return QString::fromUtf16(text.GetString(), text.GetLength());
-}
+inline QString ToQString(const CString& text) { return QString::fromUtf16(text.GetString(), text.GetLength()); }
 
 inline CString FromQString(const QString& text)
 {

@@ -19,12 +19,9 @@ const Entry* FindById(std::span<const Entry> entries, UINT id)
     return it == entries.end() ? nullptr : &*it;
 }
 
-} // namespace
+}  // namespace
 
-void SetProgramResources(const ResourceTables* tables)
-{
-    g_programTables = tables ? tables : &kEmpty;
-}
+void SetProgramResources(const ResourceTables* tables) { g_programTables = tables ? tables : &kEmpty; }
 
 bool LoadResourceLibrary(const CString& path)
 {
@@ -42,15 +39,9 @@ bool LoadResourceLibrary(const CString& path)
     return true;
 }
 
-void UseProgramResources()
-{
-    g_useLibrary = false;
-}
+void UseProgramResources() { g_useLibrary = false; }
 
-bool ResourceLibraryLoaded()
-{
-    return g_libraryTables.load() != nullptr;
-}
+bool ResourceLibraryLoaded() { return g_libraryTables.load() != nullptr; }
 
 const ResourceTables& CurrentResources()
 {
@@ -58,10 +49,7 @@ const ResourceTables& CurrentResources()
     return g_useLibrary && library ? *library : *g_programTables.load();
 }
 
-const ResourceTables& ProgramResources()
-{
-    return *g_programTables.load();
-}
+const ResourceTables& ProgramResources() { return *g_programTables.load(); }
 
 CString LoadResString(UINT id)
 {
@@ -69,15 +57,9 @@ CString LoadResString(UINT id)
     return s ? CString::FromUtf8(s->text) : CString();
 }
 
-const ResMenu* FindMenuResource(UINT id)
-{
-    return FindById(CurrentResources().menus, id);
-}
+const ResMenu* FindMenuResource(UINT id) { return FindById(CurrentResources().menus, id); }
 
-const ResToolBar* FindToolBarResource(UINT id)
-{
-    return FindById(CurrentResources().toolBars, id);
-}
+const ResToolBar* FindToolBarResource(UINT id) { return FindById(CurrentResources().toolBars, id); }
 
 CString LoadDialogText(UINT dialog, UINT control)
 {
@@ -87,7 +69,4 @@ CString LoadDialogText(UINT dialog, UINT control)
     return CString();
 }
 
-const ResAccelTable* FindProgramAccelerators(UINT id)
-{
-    return FindById(ProgramResources().accelerators, id);
-}
+const ResAccelTable* FindProgramAccelerators(UINT id) { return FindById(ProgramResources().accelerators, id); }

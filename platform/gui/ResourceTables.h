@@ -39,7 +39,7 @@ inline constexpr WORD VK_SPACE = 0x20;
 
 struct ResAccel {
     BYTE flags;
-    WORD key; // virtual-key code: 'A'..'Z', '0'..'9', VK_SPACE
+    WORD key;  // virtual-key code: 'A'..'Z', '0'..'9', VK_SPACE
     UINT command;
 };
 

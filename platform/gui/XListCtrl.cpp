@@ -20,9 +20,12 @@ constexpr int kModifiedRole = Qt::UserRole + 2;
 Qt::Alignment AlignmentOf(int format)
 {
     switch (format) {
-    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
-    case LVCFMT_CENTER: return Qt::AlignCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case LVCFMT_RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER:
+        return Qt::AlignCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -124,10 +127,7 @@ BOOL CXListCtrl::SetColumnFormat(int column, int format)
     return TRUE;
 }
 
-int CXListCtrl::GetColumnWidth(int column) const
-{
-    return isColumnHidden(column) ? 0 : columnWidth(column);
-}
+int CXListCtrl::GetColumnWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
 
 BOOL CXListCtrl::SetColumnOrderArray(const std::vector<int>& order)
 {

@@ -24,7 +24,7 @@ void AddGear(QPainterPath& path, double cx, double cy, double outer, double inne
     path.closeSubpath();
 }
 
-} // namespace
+}  // namespace
 
 QPainterPath ParseIconPath(const char* text)
 {

@@ -14,8 +14,8 @@
 inline constexpr int kNoFill = -1;
 
 struct IconShape {
-    int stroke; // 0xRRGGBB, or kNoFill for no outline
-    int fill;   // 0xRRGGBB, or kNoFill
+    int stroke;  // 0xRRGGBB, or kNoFill for no outline
+    int fill;    // 0xRRGGBB, or kNoFill
     double width;
     const char* path;
 };

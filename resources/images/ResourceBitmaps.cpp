@@ -79,10 +79,8 @@ constexpr IconShape kProductMark[] = {
     {kInk, kNoFill, 1.4, "M16 13 L25 13 M16 19 L23 19"},
 };
 constexpr IconShape kPrint[] = {
-    {kInk, kWhite, 1.5, "R9 3 14 9"},
-    {kInk, kGrey, 1.5, "R3 12 26 11"},
-    {kInk, kWhite, 1.5, "R9 19 14 9"},
-    {kInk, kNoFill, 1.2, "M12 23 L20 23 M12 25.5 L18 25.5"},
+    {kInk, kWhite, 1.5, "R9 3 14 9"},         {kInk, kGrey, 1.5, "R3 12 26 11"},
+    {kInk, kWhite, 1.5, "R9 19 14 9"},        {kInk, kNoFill, 1.2, "M12 23 L20 23 M12 25.5 L18 25.5"},
     {kNoFill, kGreen, 1, "E25 15.5 1.3 1.3"},
 };
 constexpr IconShape kPrintPreview[] = {
@@ -96,9 +94,9 @@ constexpr IconShape kAbout[] = {
 };
 
 constexpr IconDef kToolBarIcons[] = {
-    {kOpen}, {kSaveAs}, {kOpenDatabase}, {kSaveDatabase}, {kExport}, {kDelete}, {kSingleTest}, {kContinuousTest},
-    {kStopTest}, {kCalibration}, {kLuxCalibration}, {kSystemSetting}, {kProductMark}, {kPrint}, {kPrintPreview},
-    {kAbout},
+    {kOpen},        {kSaveAs},         {kOpenDatabase}, {kSaveDatabase}, {kExport},         {kDelete},
+    {kSingleTest},  {kContinuousTest}, {kStopTest},     {kCalibration},  {kLuxCalibration}, {kSystemSetting},
+    {kProductMark}, {kPrint},          {kPrintPreview}, {kAbout},
 };
 
 // Tab images of the result panes, 16 units.
@@ -106,7 +104,8 @@ constexpr IconShape kTabDocument[] = {{kInk, kWhite, 1.1, "M3 1.5 L10 1.5 L13 4.
 constexpr IconShape kTabFolder[] = {{kInk, kLightAmber, 1.1, "M1.5 3.5 L6 3.5 L7.5 5 L14.5 5 L14.5 13.5 L1.5 13.5 Z"}};
 constexpr IconShape kTabLineChart[] = {{kInk, kNoFill, 1.1, "M1.5 1.5 L1.5 14.5 L14.5 14.5"},
                                        {kBlue, kNoFill, 1.4, "M3 12 L6 7 L9 10 L14 3"}};
-constexpr IconShape kTabGauge[] = {{kInk, kNoFill, 1.2, "M2 12 C2 3 14 3 14 12"}, {kRed, kNoFill, 1.4, "M8 12 L11.5 6"}};
+constexpr IconShape kTabGauge[] = {{kInk, kNoFill, 1.2, "M2 12 C2 3 14 3 14 12"},
+                                   {kRed, kNoFill, 1.4, "M8 12 L11.5 6"}};
 constexpr IconShape kTabFlicker[] = {{kBlue, kNoFill, 1.4, "M1 11 L4 11 L4 5 L8 5 L8 11 L12 11 L12 5 L15 5"}};
 constexpr IconShape kTabBulb[] = {{kInk, 0xFFE08A, 1.1, "E8 6.5 4.5 4.5"}, {kInk, kGrey, 1.1, "R6 11 4 3.5"}};
 constexpr IconShape kTabWave[] = {{kGreen, kNoFill, 1.5, "M1 8 C4 1 6 1 8 8 C10 15 12 15 15 8"}};
@@ -114,18 +113,22 @@ constexpr IconShape kTabDataList[] = {{kInk, kWhite, 1.1, "R1.5 2.5 13 11"},
                                       {kBlue, kNoFill, 1, "M1.5 6 L14.5 6 M1.5 9.5 L14.5 9.5 M6 2.5 L6 13.5"}};
 constexpr IconShape kTabParameter[] = {{kNoFill, kBlue, 1, "R2 3 2.5 2.5 R2 7 2.5 2.5 R2 11 2.5 2.5"},
                                        {kInk, kNoFill, 1.2, "M6.5 4.2 L14 4.2 M6.5 8.2 L14 8.2 M6.5 12.2 L12 12.2"}};
-constexpr IconShape kTabSpectrum[] = {{kInk, kNoFill, 1, "M1.5 14.5 L14.5 14.5"},
-                                      {kBlue, kNoFill, 1.4, "M1.5 14 C4 14 4 4 6 4 C8 4 7 11 9.5 11 C11.5 11 11.5 7 14.5 13"}};
+constexpr IconShape kTabSpectrum[] = {
+    {kInk, kNoFill, 1, "M1.5 14.5 L14.5 14.5"},
+    {kBlue, kNoFill, 1.4, "M1.5 14 C4 14 4 4 6 4 C8 4 7 11 9.5 11 C11.5 11 11.5 7 14.5 13"}};
 constexpr IconShape kTabSdcm[] = {{kBlue, kLightBlue, 1.3, "E8 8 6.5 4"}, {kNoFill, kRed, 1, "E8 8 1.3 1.3"}};
 constexpr IconShape kTabCie[] = {{kInk, 0xE4F2DF, 1.2, "M4 14 C1 8 2 2 6 1.5 C9 1.5 11 6 14 14 Z"},
                                  {kNoFill, kRed, 1, "E8 10 1.2 1.2"}};
-constexpr IconShape kTabCri[] = {{kNoFill, kRed, 1, "R2 6 2.5 8.5"}, {kNoFill, kGreen, 1, "R5.5 3 2.5 11.5"},
-                                 {kNoFill, kBlue, 1, "R9 5 2.5 9.5"}, {kNoFill, kAmber, 1, "R12.5 2 2.5 12.5"}};
-constexpr IconShape kTabChroma[] = {{kGreen, kLightGreen, 1.3, "M3 11 L6 3 L13 5 L12 13 Z"}, {kNoFill, kInk, 1, "E8 8 1.2 1.2"}};
+constexpr IconShape kTabCri[] = {{kNoFill, kRed, 1, "R2 6 2.5 8.5"},
+                                 {kNoFill, kGreen, 1, "R5.5 3 2.5 11.5"},
+                                 {kNoFill, kBlue, 1, "R9 5 2.5 9.5"},
+                                 {kNoFill, kAmber, 1, "R12.5 2 2.5 12.5"}};
+constexpr IconShape kTabChroma[] = {{kGreen, kLightGreen, 1.3, "M3 11 L6 3 L13 5 L12 13 Z"},
+                                    {kNoFill, kInk, 1, "E8 8 1.2 1.2"}};
 
 constexpr IconDef kPaneTabIcons[] = {
-    {kTabDocument}, {kTabFolder}, {kTabLineChart}, {kTabGauge}, {kTabFlicker}, {kTabBulb}, {kTabWave},
-    {kTabDataList}, {kTabParameter}, {kTabSpectrum}, {kTabSdcm}, {kTabCie}, {kTabCri}, {kTabChroma},
+    {kTabDocument}, {kTabFolder},    {kTabLineChart}, {kTabGauge}, {kTabFlicker}, {kTabBulb}, {kTabWave},
+    {kTabDataList}, {kTabParameter}, {kTabSpectrum},  {kTabSdcm},  {kTabCie},     {kTabCri},  {kTabChroma},
 };
 
 // Tab-strip buttons: close, menu, scroll left, scroll right, pin, maximise, restore (16 units).
@@ -178,7 +181,7 @@ const BitmapDef* Find(UINT id)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 QImage LoadResBitmap(UINT id)
 {

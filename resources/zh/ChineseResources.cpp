@@ -7,7 +7,8 @@
 namespace {
 
 constexpr ResString kStrings[] = {
-    {IDS_DOCUMENT_TYPE, "KOLM630X光谱照度分析系统软件V1.60\n\nVENK\nVENK Files (*.venk;*.vnk)\n.venk;.vnk\nVENK.Document\nVENK.Document"},
+    {IDS_DOCUMENT_TYPE,
+     "KOLM630X光谱照度分析系统软件V1.60\n\nVENK\nVENK Files (*.venk;*.vnk)\n.venk;.vnk\nVENK.Document\nVENK.Document"},
     {IDS_APP_TITLE, "KOLM630X光谱照度分析系统软件V1.60"},
     {IDS_IDLE_MESSAGE, "就绪"},
     {ID_INDICATOR_CAPS, "CAP"},
@@ -109,7 +110,7 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_DLGBAR, IDC_SET_INTEGRATION, "设置"},
 };
 
-} // namespace
+}  // namespace
 
 const ResourceTables* ChineseResourceTables()
 {

@@ -138,20 +138,83 @@ TEST_F(DbWrapperTest, BindsEveryAcceptedTypeAsStored)
     g_threeBytes.Assign(bytes, 3);
     const BindCase cases[] = {
         {"empty", [] { return DbValue(); }, "null", "NULL"},
-        {"I2", [] { DbValue v; v.vt = VT_I2; v.iVal = -2; return v; }, "integer", "-2"},
-        {"I4", [] { DbValue v; v.vt = VT_I4; v.lVal = -70000; return v; }, "integer", "-70000"},
+        {"I2",
+         [] {
+             DbValue v;
+             v.vt = VT_I2;
+             v.iVal = -2;
+             return v;
+         },
+         "integer", "-2"},
+        {"I4",
+         [] {
+             DbValue v;
+             v.vt = VT_I4;
+             v.lVal = -70000;
+             return v;
+         },
+         "integer", "-70000"},
         {"INT", [] { return DbValue::Int(123456); }, "integer", "123456"},
         {"R4 widened", [] { return DbValue::Float(0.1f); }, "real", "0.100000001490116"},
         {"R8", [] { return DbValue::Double(0.1); }, "real", "0.1"},
         {"BSTR as UTF-8", [] { return DbValue::Text(u"温度 25°C"); }, "text", "'温度 25°C'"},
-        {"BOOL true", [] { DbValue v; v.vt = VT_BOOL; v.boolVal = -1; return v; }, "integer", "-1"},
-        {"BOOL low byte", [] { DbValue v; v.vt = VT_BOOL; v.boolVal = 0x0102; return v; }, "integer", "2"},
-        {"I1", [] { DbValue v; v.vt = VT_I1; v.cVal = -128; return v; }, "integer", "-128"},
-        {"UI1", [] { DbValue v; v.vt = VT_UI1; v.bVal = 255; return v; }, "integer", "255"},
-        {"UI2", [] { DbValue v; v.vt = VT_UI2; v.uiVal = 65535; return v; }, "integer", "65535"},
-        {"UI4 as signed", [] { DbValue v; v.vt = VT_UI4; v.ulVal = 0xFFFFFFFFu; return v; }, "integer", "-1"},
+        {"BOOL true",
+         [] {
+             DbValue v;
+             v.vt = VT_BOOL;
+             v.boolVal = -1;
+             return v;
+         },
+         "integer", "-1"},
+        {"BOOL low byte",
+         [] {
+             DbValue v;
+             v.vt = VT_BOOL;
+             v.boolVal = 0x0102;
+             return v;
+         },
+         "integer", "2"},
+        {"I1",
+         [] {
+             DbValue v;
+             v.vt = VT_I1;
+             v.cVal = -128;
+             return v;
+         },
+         "integer", "-128"},
+        {"UI1",
+         [] {
+             DbValue v;
+             v.vt = VT_UI1;
+             v.bVal = 255;
+             return v;
+         },
+         "integer", "255"},
+        {"UI2",
+         [] {
+             DbValue v;
+             v.vt = VT_UI2;
+             v.uiVal = 65535;
+             return v;
+         },
+         "integer", "65535"},
+        {"UI4 as signed",
+         [] {
+             DbValue v;
+             v.vt = VT_UI4;
+             v.ulVal = 0xFFFFFFFFu;
+             return v;
+         },
+         "integer", "-1"},
         {"I8", [] { return DbValue::Int64(int64_t{1} << 40); }, "integer", "1099511627776"},
-        {"UI8 as signed", [] { DbValue v; v.vt = VT_UI8; v.ullVal = ~uint64_t{0}; return v; }, "integer", "-1"},
+        {"UI8 as signed",
+         [] {
+             DbValue v;
+             v.vt = VT_UI8;
+             v.ullVal = ~uint64_t{0};
+             return v;
+         },
+         "integer", "-1"},
         {"BLOB", [] { return DbValue::Blob(&g_threeBytes); }, "blob", "X'010203'"},
         {"by ref R8", [] { return DbValue::Ref(VT_R8, &g_refDouble); }, "real", "2.5"},
         {"by ref BSTR", [] { return DbValue::Ref(VT_BSTR, &g_refText); }, "text", "'引用'"},
@@ -187,8 +250,11 @@ TEST_F(DbWrapperTest, RefusedTypesBindNothingAndLogNothing)
     ASSERT_EQ(1, command.PrepareCommand(u"insert into t values(:v)"));
     bool flag = true;
     const std::pair<const char*, unsigned short> refused[] = {
-        {"NULL", VT_NULL}, {"DATE", 7}, {"by ref BOOL", VT_BYREF | VT_BOOL},
-        {"by ref BLOB", VT_BYREF | VT_BLOB}, {"by ref EMPTY", VT_BYREF | VT_EMPTY},
+        {"NULL", VT_NULL},
+        {"DATE", 7},
+        {"by ref BOOL", VT_BYREF | VT_BOOL},
+        {"by ref BLOB", VT_BYREF | VT_BLOB},
+        {"by ref EMPTY", VT_BYREF | VT_EMPTY},
     };
     for (auto [label, vt] : refused) {
         SCOPED_TRACE(label);
@@ -206,7 +272,7 @@ TEST_F(DbWrapperTest, BindFailuresAreReportedAndLogged)
     DbCommand command;
     DbBlob blob;
     EXPECT_EQ(0, command.BindParameter(u":v", DbValue::Int(1)));  // nothing prepared
-    EXPECT_EQ(0, command.PrepareCommand(u"select 1"));           // no connection yet
+    EXPECT_EQ(0, command.PrepareCommand(u"select 1"));            // no connection yet
     ASSERT_EQ(1, conn.CreateCommand(command));
     ASSERT_EQ(1, command.PrepareCommand(u"insert into t values(:v)"));
 
@@ -216,7 +282,8 @@ TEST_F(DbWrapperTest, BindFailuresAreReportedAndLogged)
     EXPECT_EQ(0, command.BindVariantAt(5, DbValue::Int(1)));
     EXPECT_TRUE(folder.LogContains("bind fail! 25, column index out of range, insert into t values(:v), index: 6"));
     EXPECT_EQ(0, command.BindBlobAt(-1, blob));
-    EXPECT_TRUE(folder.LogContains("bind blob fail! 25, column index out of range, insert into t values(:v), index: 0"));
+    EXPECT_TRUE(
+        folder.LogContains("bind blob fail! 25, column index out of range, insert into t values(:v), index: 0"));
 
     ASSERT_EQ(1, command.PrepareCommand(u"insert into t values(1)"));
     EXPECT_EQ(0, command.BindVariantAt(0, DbValue::Int(1)));

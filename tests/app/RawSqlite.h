@@ -12,8 +12,7 @@ class RawSqlite {
 public:
     explicit RawSqlite(const std::string& path)
     {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + path);
     }
     ~RawSqlite() { sqlite3_close(m_db); }
@@ -41,8 +40,7 @@ public:
             std::vector<std::string> row;
             for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
                 const unsigned char* text = sqlite3_column_text(stmt, i);
-                row.push_back(text ? std::string(reinterpret_cast<const char*>(text),
-                                                 sqlite3_column_bytes(stmt, i))
+                row.push_back(text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, i))
                                    : std::string("NULL"));
             }
             rows.push_back(std::move(row));

@@ -92,8 +92,7 @@ CSpectDataInfo FilledRecord(int seed)
     CSpectDataInfo r;
     int n = seed * 1000;
     for (const RecordField& field : RecordFields()) {
-        if (field.group != FieldGroup::Test && field.group != FieldGroup::Identity &&
-            field.group != FieldGroup::Mark)
+        if (field.group != FieldGroup::Test && field.group != FieldGroup::Identity && field.group != FieldGroup::Mark)
             continue;
         FieldRef ref = field.Ref(r);
         if (auto* i = std::get_if<int*>(&ref)) {
@@ -203,10 +202,10 @@ TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
     CSpectDataInfo r;
     r.Lx = 0.1f;
     r.PPE = 3.25f;
-    r.Ri[0] = 1.0f;       // 00 00 80 3F
-    r.Ri[14] = -2.0f;     // 00 00 00 C0
-    r.FlickerData[399] = 0.5f;  // 00 00 00 3F
-    r.Spect1nmData[900] = 1.5f; // 00 00 C0 3F, stored although only 671 points are used
+    r.Ri[0] = 1.0f;              // 00 00 80 3F
+    r.Ri[14] = -2.0f;            // 00 00 00 C0
+    r.FlickerData[399] = 0.5f;   // 00 00 00 3F
+    r.Spect1nmData[900] = 1.5f;  // 00 00 C0 3F, stored although only 671 points are used
     g_spectrumPointCount = 671;
     r.Transmittance = 12.5f;
     r.Eir2 = 7.0f;
@@ -226,12 +225,15 @@ TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
     EXPECT_EQ("1600", row[7]);
     EXPECT_EQ("3604", row[8]);
     auto ri = raw.Blob("select Ri from kolm_test_data");
-    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x80, 0x3F}), std::vector<unsigned char>(ri.begin(), ri.begin() + 4));
+    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x80, 0x3F}),
+              std::vector<unsigned char>(ri.begin(), ri.begin() + 4));
     EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x00, 0xC0}), std::vector<unsigned char>(ri.end() - 4, ri.end()));
     auto flicker = raw.Blob("select FlickerData from kolm_test_data");
-    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x00, 0x3F}), std::vector<unsigned char>(flicker.end() - 4, flicker.end()));
+    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0x00, 0x3F}),
+              std::vector<unsigned char>(flicker.end() - 4, flicker.end()));
     auto spect = raw.Blob("select Spect1nmData from kolm_test_data");
-    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0xC0, 0x3F}), std::vector<unsigned char>(spect.end() - 4, spect.end()));
+    EXPECT_EQ((std::vector<unsigned char>{0x00, 0x00, 0xC0, 0x3F}),
+              std::vector<unsigned char>(spect.end() - 4, spect.end()));
 }
 
 TEST_F(TestDatabaseTest, ValuesWithoutAColumnLiveInTheSideTable)
@@ -581,7 +583,8 @@ TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)
     std::filesystem::remove(DbFile());
     {
         RawSqlite raw(DbFile());
-        raw.Exec("create table kolm_test_data(Lx float, CCT float, WaveEnd int, WaveStart int, ID integer primary key)");
+        raw.Exec(
+            "create table kolm_test_data(Lx float, CCT float, WaveEnd int, WaveStart int, ID integer primary key)");
         raw.Exec("insert into kolm_test_data values(7.5, 3000, 780, 400, 4)");
     }
     db.BeginBatch();

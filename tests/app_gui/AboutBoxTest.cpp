@@ -59,4 +59,4 @@ TEST(AboutBoxTest, VersionFromTheResourcesAndLinksFromTheSettings)
     EXPECT_TRUE(configured.mailVisible);
 }
 
-} // namespace
+}  // namespace

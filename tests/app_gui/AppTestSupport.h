@@ -14,8 +14,8 @@ public:
     // withFiles: copy these files of the build's program folder into it.
     explicit ProgramFolder(std::initializer_list<const char*> withFiles)
     {
-        m_path = std::filesystem::temp_directory_path()
-                 / ("kolm_app_gui_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++));
+        m_path = std::filesystem::temp_directory_path() /
+                 ("kolm_app_gui_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
         for (const char* file : withFiles)

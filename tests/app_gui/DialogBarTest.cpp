@@ -78,9 +78,9 @@ TEST_F(DialogBarTest, LinkStatusTurnsTheSignalByteBackIntoDbm)
 TEST(UserMessagesTest, MessageNumbers)
 {
     const UINT numbers[] = {WM_SELECT_RECORD, WM_CHECK_RECORD, WM_SET_INTEGRATION, WM_SHOW_INTEGRATION,
-                            WM_LINK_STATUS, WM_BARCODE_TEST, WM_STATUS_TEXT};
+                            WM_LINK_STATUS,   WM_BARCODE_TEST, WM_STATUS_TEXT};
     for (UINT i = 0; i < 7; ++i)
         EXPECT_EQ(numbers[i], 11024 + i);
 }
 
-} // namespace
+}  // namespace

@@ -94,4 +94,4 @@ TEST(LinkIndicatorTest, ChargingMarkIsWhiteInsideAFullBattery)
     EXPECT_GT(whiteInBody(Draw(-60, 1, 100)), 10);
 }
 
-} // namespace
+}  // namespace

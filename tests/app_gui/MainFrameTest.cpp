@@ -47,8 +47,8 @@ TEST_F(MainFrameTest, ToolBarHoldsTheButtonsInOrder)
     std::vector<UINT> ids;
     for (QAction* a : toolBar->actions())
         ids.push_back(a->isSeparator() ? 0 : a->data().toUInt());
-    const std::vector<UINT> expected = {57601, 57604, 32771, 32772, 32790, 32811, 0, 32784, 32785, 32786, 0,
-                                        32787, 32814, 0, 32773, 32774, 0, 57607, 57609, 0, 57664};
+    const std::vector<UINT> expected = {57601, 57604, 32771, 32772, 32790, 32811, 0,     32784, 32785, 32786, 0,
+                                        32787, 32814, 0,     32773, 32774, 0,     57607, 57609, 0,     57664};
     EXPECT_EQ(ids, expected);
     for (QAction* a : toolBar->actions()) {
         if (!a->isSeparator()) {
@@ -74,7 +74,8 @@ TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
     EXPECT_EQ(frame->GetStatusPane(1)->text(), "Listening");
     EXPECT_EQ(frame->m_statusText, CString(u"Listening"));
     const QRegularExpression clock(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-    EXPECT_TRUE(clock.match(frame->GetStatusPane(5)->text()).hasMatch()) << frame->GetStatusPane(5)->text().toStdString();
+    EXPECT_TRUE(clock.match(frame->GetStatusPane(5)->text()).hasMatch())
+        << frame->GetStatusPane(5)->text().toStdString();
     EXPECT_EQ(frame->GetStatusPane(0)->text(), QString::fromUtf8("就绪"));
 }
 
@@ -115,4 +116,4 @@ TEST_F(MainFrameTest, Screenshot)
     EXPECT_TRUE(frame->grab().save(QString::fromUtf8(dir) + "/mainframe_zh.png"));
 }
 
-} // namespace
+}  // namespace

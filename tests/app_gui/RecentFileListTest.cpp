@@ -31,4 +31,4 @@ TEST(RecentFileListTest, NewestFirstAtMostTheMaximumAndKeptInTheFile)
     EXPECT_EQ(again[0], CString(u"/data/a.venk"));
 }
 
-} // namespace
+}  // namespace

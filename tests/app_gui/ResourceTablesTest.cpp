@@ -47,4 +47,4 @@ TEST(ResourceTablesTest, EnglishLibraryMatchesTheProgramsIds)
     EXPECT_FALSE(LoadResourceLibrary(u"/nonexistent/libVENKEng.so"));
 }
 
-} // namespace
+}  // namespace

@@ -124,4 +124,4 @@ TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsStartUpSilently)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-} // namespace
+}  // namespace

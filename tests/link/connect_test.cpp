@@ -15,8 +15,7 @@ protected:
     {
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         ListPorts({sim.Path()});
-        saved = {g_instrumentType, g_transmittanceOption, g_reflectanceOption, g_sampleModeOption,
-                 g_firmwareVersion};
+        saved = {g_instrumentType, g_transmittanceOption, g_reflectanceOption, g_sampleModeOption, g_firmwareVersion};
     }
     ~Connect() override
     {

@@ -36,10 +36,7 @@ Bytes WithPayload(Bytes head, size_t n, uint8_t fill)
 }
 
 // A reply frame whose check byte is computed here, for payloads too long to write out.
-Bytes FrameOf(uint8_t command, const Bytes& payload)
-{
-    return InstrumentSimulator::Frame(command, payload);
-}
+Bytes FrameOf(uint8_t command, const Bytes& payload) { return InstrumentSimulator::Frame(command, payload); }
 
 class FramedProtocol : public LinkFixture {
 protected:
@@ -63,11 +60,12 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
 {
     Bytes sysPayload(60, 0);
     sysPayload[18] = 0x00, sysPayload[19] = 0x00, sysPayload[20] = 0xB4, sysPayload[21] = 0x43;  // 360.0
-    Bytes settingPayload = {0x11, 0x34, 0x12, 0x03, 0x04, 0x05, 0x00, 0x88, 0x13, 0x07, 0x0A,
-                            0x02, 0x00, 0x7C, 0x01, 0x0C, 0x03};
+    Bytes settingPayload = {0x11, 0x34, 0x12, 0x03, 0x04, 0x05, 0x00, 0x88, 0x13,
+                            0x07, 0x0A, 0x02, 0x00, 0x7C, 0x01, 0x0C, 0x03};
 
     const FramedCase cases[] = {
-        {"read test state", [](CMeterLink& l, Outputs& o) { return l.ReadTestState(o.ready, o.trigger); },
+        {"read test state",
+         [](CMeterLink& l, Outputs& o) { return l.ReadTestState(o.ready, o.trigger); },
          {0xFC, 0x00, 0x00, 0x03, 0x03},
          {0xFC, 0x00, 0x03, 0x03, 0x00, 0x01, 0x02, 0x03},
          0,
@@ -75,27 +73,32 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.ready, 1);
              EXPECT_EQ(o.trigger, -7);  // the framed reply reports no key trigger
          }},
-        {"set integration time 10 ms", [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(10.0f); },
+        {"set integration time 10 ms",
+         [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(10.0f); },
          {0xFC, 0x00, 0x04, 0x01, 0x10, 0x27, 0x00, 0x00, 0x32},
          {0xFC, 0x00, 0x01, 0x01, 0x01, 0x01},
          0,
          {}},
-        {"set integration time refused", [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(10.0f); },
+        {"set integration time refused",
+         [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(10.0f); },
          {0xFC, 0x00, 0x04, 0x01, 0x10, 0x27, 0x00, 0x00, 0x32},
          {0xFC, 0x00, 0x01, 0x01, 0x00, 0x00},
          -2,
          {}},
-        {"automatic integration on sends 0", [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(1); },
+        {"automatic integration on sends 0",
+         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(1); },
          {0xFC, 0x00, 0x01, 0x02, 0x00, 0x03},
          {0xFC, 0x00, 0x01, 0x02, 0x01, 0x02},
          0,
          {}},
-        {"automatic integration off sends 1", [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(0); },
+        {"automatic integration off sends 1",
+         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(0); },
          {0xFC, 0x00, 0x01, 0x02, 0x01, 0x02},
          {0xFC, 0x00, 0x01, 0x02, 0x02, 0x01},
          -2,
          {}},
-        {"read integration time", [](CMeterLink& l, Outputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
+        {"read integration time",
+         [](CMeterLink& l, Outputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
          {0xFC, 0x00, 0x00, 0x05, 0x05},
          {0xFC, 0x00, 0x05, 0x05, 0x10, 0x27, 0x00, 0x00, 0x02, 0x35},
          0,
@@ -103,7 +106,8 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_FLOAT_EQ(o.ms, 10.0f);
              EXPECT_EQ(o.autoFlag, 1);
          }},
-        {"read system data", [](CMeterLink& l, Outputs& o) { return l.ReadSysData(o.block); },
+        {"read system data",
+         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(o.block); },
          {0xFC, 0x00, 0x00, 0x0B, 0x0B},
          FrameOf(0x0B, sysPayload),
          0,
@@ -113,37 +117,44 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.block[59], 0x00);
              EXPECT_EQ(o.block[60], 0x77);  // 60 bytes, no more
          }},
-        {"start continuous sampling", [](CMeterLink& l, Outputs&) { return l.StartSample(2); },
+        {"start continuous sampling",
+         [](CMeterLink& l, Outputs&) { return l.StartSample(2); },
          {0xFC, 0x00, 0x01, 0x0E, 0x02, 0x0D},
          {0xFC, 0x00, 0x00, 0x0E, 0x0E},
          0,
          {}},
-        {"stop sampling carries a zero byte", [](CMeterLink& l, Outputs&) { return l.StopSample(); },
+        {"stop sampling carries a zero byte",
+         [](CMeterLink& l, Outputs&) { return l.StopSample(); },
          {0xFC, 0x00, 0x01, 0x25, 0x00, 0x24},
          {0xFC, 0x00, 0x00, 0x25, 0x25},
          0,
          {}},
-        {"enter calibration", [](CMeterLink& l, Outputs&) { return l.EnterCalibrationMode(); },
+        {"enter calibration",
+         [](CMeterLink& l, Outputs&) { return l.EnterCalibrationMode(); },
          {0xFC, 0x00, 0x00, 0x19, 0x19},
          {0xFC, 0x00, 0x00, 0x19, 0x19},
          0,
          {}},
-        {"exit calibration", [](CMeterLink& l, Outputs&) { return l.ExitCalibrationMode(); },
+        {"exit calibration",
+         [](CMeterLink& l, Outputs&) { return l.ExitCalibrationMode(); },
          {0xFC, 0x00, 0x01, 0x1A, 0x01, 0x1A},
          {0xFC, 0x00, 0x00, 0x1A, 0x1A},
          0,
          {}},
-        {"stop calibration", [](CMeterLink& l, Outputs&) { return l.StopCalibration(); },
+        {"stop calibration",
+         [](CMeterLink& l, Outputs&) { return l.StopCalibration(); },
          {0xFC, 0x00, 0x01, 0x1A, 0x02, 0x19},
          {0xFC, 0x00, 0x00, 0x1A, 0x1A},
          0,
          {}},
-        {"save calibration waits for its reply", [](CMeterLink& l, Outputs&) { return l.SaveCalibration(); },
+        {"save calibration waits for its reply",
+         [](CMeterLink& l, Outputs&) { return l.SaveCalibration(); },
          {0xFC, 0x00, 0x01, 0x1A, 0x03, 0x18},
          {0xFC, 0x00, 0x00, 0x1A, 0x1A},
          0,
          {}},
-        {"read calibration data", [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
+        {"read calibration data",
+         [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
          {0xFC, 0x00, 0x00, 0x1B, 0x1B},
          {0xFC, 0x00, 0x06, 0x1B, 0x00, 0x80, 0xE8, 0x03, 0x00, 0x00, 0x76},
          0,
@@ -151,12 +162,14 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.cct, -32768.0f);
              EXPECT_EQ(o.illuminance, 1000);
          }},
-        {"write calibration data", [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000); },
+        {"write calibration data",
+         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000); },
          {0xFC, 0x00, 0x06, 0x1C, 0x64, 0x19, 0xE8, 0x03, 0x00, 0x00, 0x8C},
          {0xFC, 0x00, 0x00, 0x1C, 0x1C},
          0,
          {}},
-        {"read signal strength", [](CMeterLink& l, Outputs& o) { return l.ReadWifiSignal(o.b1, o.b2); },
+        {"read signal strength",
+         [](CMeterLink& l, Outputs& o) { return l.ReadWifiSignal(o.b1, o.b2); },
          {0xFC, 0x00, 0x00, 0xC1, 0xC1},
          {0xFC, 0x00, 0x02, 0xC1, 0x01, 0xC4, 0x06},
          0,
@@ -164,7 +177,8 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.b1, 0x01);
              EXPECT_EQ(static_cast<signed char>(o.b2), -60);
          }},
-        {"read battery status", [](CMeterLink& l, Outputs& o) { return l.ReadBatteryStatus(o.first, o.second, o.third); },
+        {"read battery status",
+         [](CMeterLink& l, Outputs& o) { return l.ReadBatteryStatus(o.first, o.second, o.third); },
          {0xFC, 0x00, 0x00, 0xC3, 0xC3},
          {0xFC, 0x00, 0x05, 0xC3, 0x0F, 0xA0, 0xFF, 0xFF, 0x50, 0x39},
          0,
@@ -173,7 +187,8 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.second, -1);
              EXPECT_EQ(o.third, 80);
          }},
-        {"read test settings: the payload only, zeros after it", [](CMeterLink& l, Outputs& o) { return l.ReadTestSettingRaw(o.block); },
+        {"read test settings: the payload only, zeros after it",
+         [](CMeterLink& l, Outputs& o) { return l.ReadTestSettingRaw(o.block); },
          {0xFC, 0x00, 0x00, 0x2A, 0x2A},
          FrameOf(0x2A, settingPayload),
          0,
@@ -182,7 +197,8 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              for (int i = 17; i < 100; ++i)
                  ASSERT_EQ(o.block[i], 0) << i;
          }},
-        {"write test settings", [](CMeterLink& l, Outputs&) {
+        {"write test settings",
+         [](CMeterLink& l, Outputs&) {
              const BYTE bytes[3] = {0x01, 0x02, 0x03};
              return l.WriteTestSetting(3, bytes);
          },
@@ -244,8 +260,8 @@ TEST_F(FramedProtocol, MeasurementDecodesAndAShortBodyFails)
 {
     Bytes body(3852, 0);
     std::memcpy(body.data(), "VENK-470", 8);
-    body[10] = 0xC4, body[11] = 0x04;                                           // firmware 1220
-    body[36] = 0x00, body[37] = 0x00, body[38] = 0x7A, body[39] = 0x44;         // Lx 1000.0
+    body[10] = 0xC4, body[11] = 0x04;                                            // firmware 1220
+    body[36] = 0x00, body[37] = 0x00, body[38] = 0x7A, body[39] = 0x44;          // Lx 1000.0
     body[3844] = 0x00, body[3845] = 0x00, body[3846] = 0xBE, body[3847] = 0x43;  // 380.0
     body[3848] = 0x00, body[3849] = 0x00, body[3850] = 0x43, body[3851] = 0x44;  // 780.0
     sim.Configure([&](SimInstrument& s) { s.measurementBody = body; });
@@ -271,11 +287,36 @@ TEST_F(FramedProtocol, LegacyCommandsHandOverExceptTheLegacyOnlyOnes)
         bool framed;
     } cases[] = {
         {"set integration", [](CMeterLink& l) { l.SetIntegrationTime(5.0f); }, true},
-        {"test state", [](CMeterLink& l) { int a, b; l.ReadTestState(a, b); }, true},
-        {"test settings", [](CMeterLink& l) { TestSetting s; l.ReadTestSetting(s); }, true},
-        {"correction", [](CMeterLink& l) { CorrectData d; l.ReadCorrectData(d); }, true},
-        {"flicker wave", [](CMeterLink& l) { BYTE w[800]; l.ReadFlickerRaw(w); }, false},
-        {"flicker test mode read", [](CMeterLink& l) { BYTE m; l.ReadFlickTestMode(m); }, false},
+        {"test state",
+         [](CMeterLink& l) {
+             int a, b;
+             l.ReadTestState(a, b);
+         },
+         true},
+        {"test settings",
+         [](CMeterLink& l) {
+             TestSetting s;
+             l.ReadTestSetting(s);
+         },
+         true},
+        {"correction",
+         [](CMeterLink& l) {
+             CorrectData d;
+             l.ReadCorrectData(d);
+         },
+         true},
+        {"flicker wave",
+         [](CMeterLink& l) {
+             BYTE w[800];
+             l.ReadFlickerRaw(w);
+         },
+         false},
+        {"flicker test mode read",
+         [](CMeterLink& l) {
+             BYTE m;
+             l.ReadFlickTestMode(m);
+         },
+         false},
         {"flicker test mode write", [](CMeterLink& l) { l.WriteFlickTestMode(1); }, false},
         {"standard band", [](CMeterLink& l) { l.SelectStandardBand(); }, false},
         {"UV band", [](CMeterLink& l) { l.SelectUvBand(); }, false},

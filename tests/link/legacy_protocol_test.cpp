@@ -66,75 +66,143 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
     const Bytes sys = Concat({0x8C, 0x0B}, Pattern(61, 0x10));
 
     const LegacyCase cases[] = {
-        {"set integration time rounds to microseconds", [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(12.3456f); },
-         {0x8C, 0x01, 0x3A, 0x30, 0x00, 0x00}, {}, 0, {}},
-        {"automatic integration on", [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(1); },
-         {0x8C, 0x02, 0x01}, {}, 0, {}},
-        {"automatic integration off", [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(0); },
-         {0x8C, 0x02, 0x00}, {}, 0, {}},
-        {"read test state", [](CMeterLink& l, Outputs& o) { return l.ReadTestState(o.ready, o.trigger); },
-         {0x8C, 0x03}, {0x8C, 0x03, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00}, 0,
+        {"set integration time rounds to microseconds",
+         [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(12.3456f); },
+         {0x8C, 0x01, 0x3A, 0x30, 0x00, 0x00},
+         {},
+         0,
+         {}},
+        {"automatic integration on",
+         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(1); },
+         {0x8C, 0x02, 0x01},
+         {},
+         0,
+         {}},
+        {"automatic integration off",
+         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(0); },
+         {0x8C, 0x02, 0x00},
+         {},
+         0,
+         {}},
+        {"read test state",
+         [](CMeterLink& l, Outputs& o) { return l.ReadTestState(o.ready, o.trigger); },
+         {0x8C, 0x03},
+         {0x8C, 0x03, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00},
+         0,
          [](const Outputs& o) {
              EXPECT_EQ(o.ready, 1);
              EXPECT_EQ(o.trigger, 2);
          }},
-        {"integration time is unsigned", [](CMeterLink& l, Outputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
-         {0x8C, 0x05}, {0x8C, 0x05, 0x00, 0x00, 0x00, 0x80, 0x01}, 0,
+        {"integration time is unsigned",
+         [](CMeterLink& l, Outputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
+         {0x8C, 0x05},
+         {0x8C, 0x05, 0x00, 0x00, 0x00, 0x80, 0x01},
+         0,
          [](const Outputs& o) {
              EXPECT_FLOAT_EQ(o.ms, 2147483.648f);
              EXPECT_EQ(o.autoFlag, 1);
          }},
-        {"start single sampling", [](CMeterLink& l, Outputs&) { return l.StartSample(1); },
-         {0x8C, 0x0E, 0x01}, {}, 0, {}},
-        {"stop sampling", [](CMeterLink& l, Outputs&) { return l.StopSample(); },
-         {0x8C, 0x25}, {}, 0, {}},
-        {"flicker wave: 800 bytes after the echo", [](CMeterLink& l, Outputs& o) { return l.ReadFlickerRaw(o.block); },
-         {0x8C, 0x3A}, Concat({0x8C, 0x3A}, wave), 0,
+        {"start single sampling",
+         [](CMeterLink& l, Outputs&) { return l.StartSample(1); },
+         {0x8C, 0x0E, 0x01},
+         {},
+         0,
+         {}},
+        {"stop sampling", [](CMeterLink& l, Outputs&) { return l.StopSample(); }, {0x8C, 0x25}, {}, 0, {}},
+        {"flicker wave: 800 bytes after the echo",
+         [](CMeterLink& l, Outputs& o) { return l.ReadFlickerRaw(o.block); },
+         {0x8C, 0x3A},
+         Concat({0x8C, 0x3A}, wave),
+         0,
          [&](const Outputs& o) {
              EXPECT_TRUE(std::equal(wave.begin(), wave.end(), o.block));
              EXPECT_EQ(o.block[800], 0x77);
          }},
-        {"system data keeps the echo bytes", [](CMeterLink& l, Outputs& o) { return l.ReadSysData(o.block); },
-         {0x8C, 0x0B}, sys, 0,
+        {"system data keeps the echo bytes",
+         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(o.block); },
+         {0x8C, 0x0B},
+         sys,
+         0,
          [&](const Outputs& o) {
              EXPECT_TRUE(std::equal(sys.begin(), sys.begin() + 60, o.block));
              EXPECT_EQ(o.block[60], 0x77);
          }},
-        {"enter calibration", [](CMeterLink& l, Outputs&) { return l.EnterCalibrationMode(); },
-         {0x8C, 0x19}, {}, 0, {}},
-        {"exit calibration", [](CMeterLink& l, Outputs&) { return l.ExitCalibrationMode(); },
-         {0x8C, 0x1A, 0x01}, {}, 0, {}},
-        {"stop calibration", [](CMeterLink& l, Outputs&) { return l.StopCalibration(); },
-         {0x8C, 0x1A, 0x02}, {}, 0, {}},
-        {"save calibration expects no reply", [](CMeterLink& l, Outputs&) { return l.SaveCalibration(); },
-         {0x8C, 0x1A, 0x03}, {}, 0, {}},
-        {"standard band", [](CMeterLink& l, Outputs&) { return l.SelectStandardBand(); },
-         {0x8C, 0x1A, 0x04}, {}, 0, {}},
-        {"UV band", [](CMeterLink& l, Outputs&) { return l.SelectUvBand(); },
-         {0x8C, 0x1A, 0x05}, {}, 0, {}},
-        {"calibration data, largest CCT", [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
-         {0x8C, 0x1B}, {0x8C, 0x1B, 0xFF, 0x7F, 0xE8, 0x03, 0x00, 0x00}, 0,
+        {"enter calibration",
+         [](CMeterLink& l, Outputs&) { return l.EnterCalibrationMode(); },
+         {0x8C, 0x19},
+         {},
+         0,
+         {}},
+        {"exit calibration",
+         [](CMeterLink& l, Outputs&) { return l.ExitCalibrationMode(); },
+         {0x8C, 0x1A, 0x01},
+         {},
+         0,
+         {}},
+        {"stop calibration",
+         [](CMeterLink& l, Outputs&) { return l.StopCalibration(); },
+         {0x8C, 0x1A, 0x02},
+         {},
+         0,
+         {}},
+        {"save calibration expects no reply",
+         [](CMeterLink& l, Outputs&) { return l.SaveCalibration(); },
+         {0x8C, 0x1A, 0x03},
+         {},
+         0,
+         {}},
+        {"standard band",
+         [](CMeterLink& l, Outputs&) { return l.SelectStandardBand(); },
+         {0x8C, 0x1A, 0x04},
+         {},
+         0,
+         {}},
+        {"UV band", [](CMeterLink& l, Outputs&) { return l.SelectUvBand(); }, {0x8C, 0x1A, 0x05}, {}, 0, {}},
+        {"calibration data, largest CCT",
+         [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
+         {0x8C, 0x1B},
+         {0x8C, 0x1B, 0xFF, 0x7F, 0xE8, 0x03, 0x00, 0x00},
+         0,
          [](const Outputs& o) {
              EXPECT_EQ(o.cct, 32767.0f);
              EXPECT_EQ(o.illuminance, 1000);
          }},
-        {"calibration data, negative CCT", [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
-         {0x8C, 0x1B}, {0x8C, 0x1B, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}, 0,
+        {"calibration data, negative CCT",
+         [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
+         {0x8C, 0x1B},
+         {0x8C, 0x1B, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF},
+         0,
          [](const Outputs& o) {
              EXPECT_EQ(o.cct, -32768.0f);
              EXPECT_EQ(o.illuminance, -1);
          }},
-        {"write calibration data: CCT truncated, illuminance as 32 bits", [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000); },
-         {0x8C, 0x1C, 0x64, 0x19, 0xE8, 0x03, 0x00, 0x00}, {}, 0, {}},
-        {"write test settings", [](CMeterLink& l, Outputs&) {
+        {"write calibration data: CCT truncated, illuminance as 32 bits",
+         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000); },
+         {0x8C, 0x1C, 0x64, 0x19, 0xE8, 0x03, 0x00, 0x00},
+         {},
+         0,
+         {}},
+        {"write test settings",
+         [](CMeterLink& l, Outputs&) {
              const BYTE bytes[4] = {0x01, 0x02, 0x8C, 0xFC};
              return l.WriteTestSetting(4, bytes);
          },
-         {0x8C, 0x2B, 0x01, 0x02, 0x8C, 0xFC}, {}, 0, {}},
-        {"read flicker test mode", [](CMeterLink& l, Outputs& o) { return l.ReadFlickTestMode(o.mode); },
-         {0x8C, 0x41}, {0x8C, 0x41, 0x03}, 0, [](const Outputs& o) { EXPECT_EQ(o.mode, 3); }},
-        {"write flicker test mode", [](CMeterLink& l, Outputs&) { return l.WriteFlickTestMode(2); },
-         {0x8C, 0x42, 0x02}, {}, 0, {}},
+         {0x8C, 0x2B, 0x01, 0x02, 0x8C, 0xFC},
+         {},
+         0,
+         {}},
+        {"read flicker test mode",
+         [](CMeterLink& l, Outputs& o) { return l.ReadFlickTestMode(o.mode); },
+         {0x8C, 0x41},
+         {0x8C, 0x41, 0x03},
+         0,
+         [](const Outputs& o) { EXPECT_EQ(o.mode, 3); }},
+        {"write flicker test mode",
+         [](CMeterLink& l, Outputs&) { return l.WriteFlickTestMode(2); },
+         {0x8C, 0x42, 0x02},
+         {},
+         0,
+         {}},
     };
     for (const LegacyCase& c : cases)
         Run(c);
@@ -200,8 +268,8 @@ TEST_F(LegacyProtocol, TestSettingParsedForAMultiModeModel)
     link.m_multiModeModel = 1;
     Bytes reply(41, 0);
     reply[0] = 0x8C, reply[1] = 0x2A;
-    reply[2 + 9] = 4;                                                          // average count
-    reply[2 + 17] = 2;                                                         // test type
+    reply[2 + 9] = 4;                                                                        // average count
+    reply[2 + 17] = 2;                                                                       // test type
     reply[2 + 19] = 0x00, reply[2 + 20] = 0x00, reply[2 + 21] = 0x20, reply[2 + 22] = 0x41;  // power 10.0
     sim.QueueReply(reply);
     TestSetting s;
@@ -290,8 +358,8 @@ TEST_F(LegacyProtocol, MeasurementHeaderAndBody)
 {
     Bytes body(3852, 0);
     std::memcpy(body.data(), "VENK-470", 8);
-    body[10] = 0xC4, body[11] = 0x04;                                           // firmware 1220
-    body[44] = 0x00, body[45] = 0x20, body[46] = 0xCB, body[47] = 0x45;         // CCT 6500.0
+    body[10] = 0xC4, body[11] = 0x04;                                            // firmware 1220
+    body[44] = 0x00, body[45] = 0x20, body[46] = 0xCB, body[47] = 0x45;          // CCT 6500.0
     body[3844] = 0x00, body[3845] = 0x00, body[3846] = 0xBE, body[3847] = 0x43;  // 380.0
     body[3848] = 0x00, body[3849] = 0x00, body[3850] = 0x43, body[3851] = 0x44;  // 780.0
     sim.QueueReply(Concat({0x8C, 0x13, 0x0F, 0x0C}, body));

@@ -34,12 +34,10 @@ TEST(MeterCodecs, SegmentDigits)
         Bytes digits;
         float value;
     } cases[] = {
-        {{0x01, 0x12, 0x03, 0x04}, 12.34f},
-        {{0x31, 0x01, 0x12, 0x03}, -12.3f},   // a leading minus sign
-        {{0x01, 0x02, 0x03, 0x04}, 12340.0f}, // no decimal point: ten times the digits
-        {{0x11, 0x02, 0x03, 0x04}, 1.234f},
-        {{0x01, 0x37, 0x03, 0x04}, 340.0f},   // a blank clears what came before
-        {{0x3E, 0x00, 0x00, 0x00}, -1.0f},    // the overflow code
+        {{0x01, 0x12, 0x03, 0x04}, 12.34f},   {{0x31, 0x01, 0x12, 0x03}, -12.3f},  // a leading minus sign
+        {{0x01, 0x02, 0x03, 0x04}, 12340.0f},  // no decimal point: ten times the digits
+        {{0x11, 0x02, 0x03, 0x04}, 1.234f},   {{0x01, 0x37, 0x03, 0x04}, 340.0f},  // a blank clears what came before
+        {{0x3E, 0x00, 0x00, 0x00}, -1.0f},                                         // the overflow code
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(DecodeSegmentDigits(c.digits.data()), c.value)
@@ -69,7 +67,7 @@ TEST(MeterCodecs, BcdGroups)
         double value;
     } cases[] = {
         {{0x00, 0x00, 0x00, 0x10, 0x00}, 1.0},
-        {{0x00, 0x00, 0x00, 0x10, 0x42}, 0.01},    // bit 6: negative exponent of the low bits
+        {{0x00, 0x00, 0x00, 0x10, 0x42}, 0.01},  // bit 6: negative exponent of the low bits
         {{0x00, 0x00, 0x00, 0x22, 0x02}, 220.0},
         {{0x78, 0x56, 0x34, 0x12, 0x00}, 1.2345678},
         {{0x00, 0x00, 0x0F, 0x12, 0x00}, 1.2e-5},  // a nibble above 9 ends the number

@@ -142,8 +142,7 @@ TEST_F(DataListFixture, ListStaysClearOfThePaneBar)
     pane->resize(initial.width() - 100, initial.height() + 100);
     const int bar = QScrollBar(Qt::Vertical).sizeHint().width();
     ASSERT_TRUE(pane->BarState(SB_HORZ).Visible());
-    EXPECT_EQ(pane->m_list->geometry(),
-              QRect(5, 5, initial.width() - 110, initial.height() + 100 - bar - 10));
+    EXPECT_EQ(pane->m_list->geometry(), QRect(5, 5, initial.width() - 110, initial.height() + 100 - bar - 10));
 }
 
 TEST_F(DataListFixture, RowsWithoutMeasurementOrRecordAreNotAppended)

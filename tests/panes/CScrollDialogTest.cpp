@@ -10,10 +10,7 @@
 namespace {
 
 // Room a window bar takes in this style.
-int BarThickness()
-{
-    return QScrollBar(Qt::Vertical).sizeHint().width();
-}
+int BarThickness() { return QScrollBar(Qt::Vertical).sizeHint().width(); }
 
 TEST(ScrollBarStateTest, NewPositionOfEveryRequest)
 {
@@ -23,10 +20,9 @@ TEST(ScrollBarStateTest, NewPositionOfEveryRequest)
         UINT code;
         int expected;
     } cases[] = {
-        {50, SB_LINEUP, 49},       {1, SB_LINEUP, 1},         {50, SB_LINEDOWN, 51},
-        {101, SB_LINEDOWN, 101},   {50, SB_PAGEUP, 1},        {1, SB_PAGEDOWN, 101},
-        {50, SB_THUMBPOSITION, -1}, {50, SB_THUMBTRACK, 77},  {50, SB_TOP, 1},
-        {50, SB_BOTTOM, 101},      {50, SB_ENDSCROLL, -1},
+        {50, SB_LINEUP, 49}, {1, SB_LINEUP, 1},     {50, SB_LINEDOWN, 51},      {101, SB_LINEDOWN, 101},
+        {50, SB_PAGEUP, 1},  {1, SB_PAGEDOWN, 101}, {50, SB_THUMBPOSITION, -1}, {50, SB_THUMBTRACK, 77},
+        {50, SB_TOP, 1},     {50, SB_BOTTOM, 101},  {50, SB_ENDSCROLL, -1},
     };
     for (const auto& c : cases) {
         ScrollBarState bar;

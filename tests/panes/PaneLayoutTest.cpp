@@ -27,12 +27,12 @@ void Int32(Bytes& b, int v)
 Bytes DefaultLayoutBytes()
 {
     const Bytes oneShare = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F};
-    Bytes b = {0x01, 0x00, 0x00, 0x00, 0x01,   // root: childCount 1, splitFlag 1
-               0x01, 0x00, 0x00, 0x00, 0x00,   // childCount 1, splitFlag 0
-               0x01, 0x00, 0x00, 0x00, 0x01,   // childCount 1, splitFlag 1
-               0x00, 0x00, 0x00, 0x00,         // childCount 0: a tab group
-               0x09, 0x00, 0x00, 0x00,         // tabCount 9
-               0x00, 0x00, 0x00, 0x00};        // activeTab 0
+    Bytes b = {0x01, 0x00, 0x00, 0x00, 0x01,  // root: childCount 1, splitFlag 1
+               0x01, 0x00, 0x00, 0x00, 0x00,  // childCount 1, splitFlag 0
+               0x01, 0x00, 0x00, 0x00, 0x01,  // childCount 1, splitFlag 1
+               0x00, 0x00, 0x00, 0x00,        // childCount 0: a tab group
+               0x09, 0x00, 0x00, 0x00,        // tabCount 9
+               0x00, 0x00, 0x00, 0x00};       // activeTab 0
     for (unsigned id : {0x7E9u, 0x7EAu, 0x7EBu, 0x7ECu, 0x7EDu, 0x7EEu, 0x7EFu, 0x7F0u, 0x7F1u})
         Int32(b, int(id));
     for (int i = 0; i < 3; ++i)
@@ -47,7 +47,7 @@ protected:
     {
         EnsureQtApp();
         ctrl = std::make_unique<MultiPaneCtrl>();
-        const char16_t* captions[] = {u"Parameter", u"Spectrogram", u"Data List", u"CIE", u"CRI",
+        const char16_t* captions[] = {u"Parameter", u"Spectrogram", u"Data List", u"CIE",    u"CRI",
                                       u"CHROMA",    u"TM30",        u"SDCM",      u"Flicker"};
         const int images[] = {8, 9, 7, 11, 12, 13, 11, 10, 4};
         for (int i = 0; i < 9; ++i) {
@@ -120,7 +120,7 @@ TEST_F(LayoutFixture, HiddenPaneIsOmittedAndStaysHiddenAfterLoading)
     ASSERT_TRUE(SavePaneLayout(ctrl.get()));
 
     Bytes expected = DefaultLayoutBytes();
-    expected[19] = 0x08;                                     // tabCount 8
+    expected[19] = 0x08;                                                           // tabCount 8
     expected.erase(expected.begin() + 27 + 4 * 4, expected.begin() + 27 + 5 * 4);  // no 2029
     EXPECT_EQ(folder.Read("VENK.layout"), expected);
 

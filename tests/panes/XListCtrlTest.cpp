@@ -109,8 +109,8 @@ TEST_F(XListFixture, MouseClickOnTheBoxToggles)
     QCoreApplication::processEvents();
     const QRect cell = list.visualItemRect(list.item(2, 0));
     const QPointF at(cell.left() + 4, cell.center().y());
-    QMouseEvent press(QEvent::MouseButtonPress, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(list.viewport(), &press);
     EXPECT_EQ(list.GetCheckbox(2, 0), 0);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"box 2,0 state 0 header 2"});

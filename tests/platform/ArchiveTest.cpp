@@ -45,7 +45,7 @@ TEST(ArchiveTest, NumbersAreLittleEndian)
         ar << BYTE(0x12) << WORD(0x3456) << int(-2) << DWORD(0x89ABCDEF) << LONG(7) << short(-3) << 1.0f << 1.0;
     }
     const Bytes expected = {0x12, 0x56, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0x07, 0x00, 0x00, 0x00,
-                            0xFD, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+                            0xFD, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0,    0,    0,    0,    0,    0,    0xF0, 0x3F};
     EXPECT_EQ(out, expected);
 
     CArchive in(out, CArchive::load);
@@ -106,9 +106,9 @@ TEST(ArchiveTest, EightBitStringsAreGbk)
 TEST(ArchiveTest, ReadingPastTheEndThrows)
 {
     const std::vector<Bytes> truncated = {
-        {},                                    // nothing at all
-        {0xFF, 0xFE},                          // marker cut short
-        {0xFF, 0xFE, 0xFF, 0x03, 0x41, 0x00},  // fewer characters than the length says
+        {},                                                // nothing at all
+        {0xFF, 0xFE},                                      // marker cut short
+        {0xFF, 0xFE, 0xFF, 0x03, 0x41, 0x00},              // fewer characters than the length says
         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x41},  // absurd length, no huge allocation
     };
     for (const Bytes& bytes : truncated) {
@@ -130,7 +130,8 @@ TEST(ArchiveTest, ReadingPastTheEndThrows)
 
 TEST(ArchiveTest, FileRoundTrip)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("kolm-archive-" + std::to_string(getpid()));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kolm-archive-" + std::to_string(getpid()));
     const CString name = CString::FromUtf8(path.string());
     const CString big(u'y', 70000);  // larger than the archive's buffer
     {

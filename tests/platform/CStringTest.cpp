@@ -6,10 +6,7 @@
 #include "CString.h"
 
 namespace {
-std::string U8(const CString& s)
-{
-    return s.ToUtf8();
-}
+std::string U8(const CString& s) { return s.ToUtf8(); }
 }  // namespace
 
 TEST(CStringTest, ConstructionAndUtf8)
@@ -23,7 +20,11 @@ TEST(CStringTest, ConstructionAndUtf8)
     EXPECT_EQ(clef.GetLength(), 2);
     EXPECT_EQ(clef.ToUtf8(), "\xF0\x9D\x84\x9E");
     // Broken UTF-8 becomes U+FFFD and the text after it survives.
-    EXPECT_EQ(CString::FromUtf8("a\xFF" "b\xE6\xB5" "c").str(), std::u16string(u"a\uFFFDb\uFFFDc"));
+    EXPECT_EQ(CString::FromUtf8("a\xFF"
+                                "b\xE6\xB5"
+                                "c")
+                  .str(),
+              std::u16string(u"a\uFFFDb\uFFFDc"));
     EXPECT_EQ(CString::FromUtf8("\xC0\xAF").str(), std::u16string(u"\uFFFD\uFFFD"));
     // An unpaired surrogate cannot go to UTF-8 as it is.
     EXPECT_EQ(CString(std::u16string(1, char16_t(0xD800))).ToUtf8(), "\xEF\xBF\xBD");
@@ -37,9 +38,18 @@ TEST(CStringTest, ExtractionClampsLikeMfc)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {s.Left(2), "ab"},     {s.Left(-1), ""},      {s.Left(99), "abcdef"}, {s.Right(2), "ef"},
-        {s.Right(99), "abcdef"}, {s.Right(-3), ""},   {s.Mid(4), "ef"},       {s.Mid(-2, 3), "abc"},
-        {s.Mid(5, 9), "f"},    {s.Mid(9), ""},        {s.Mid(2, -1), ""},     {s.SpanIncluding(u"cba"), "abc"},
+        {s.Left(2), "ab"},
+        {s.Left(-1), ""},
+        {s.Left(99), "abcdef"},
+        {s.Right(2), "ef"},
+        {s.Right(99), "abcdef"},
+        {s.Right(-3), ""},
+        {s.Mid(4), "ef"},
+        {s.Mid(-2, 3), "abc"},
+        {s.Mid(5, 9), "f"},
+        {s.Mid(9), ""},
+        {s.Mid(2, -1), ""},
+        {s.SpanIncluding(u"cba"), "abc"},
         {s.SpanExcluding(u"dx"), "abc"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)

@@ -23,10 +23,12 @@ TEST(CodePageTest, InvalidInputNeverFails)
         std::u16string expected;
     };
     const std::vector<Case> cases = {
-        {"\x81", u"\uFFFD"},                   // lead byte at the end
-        {"\x81 A", u"\uFFFD A"},               // lead byte without a trail byte
-        {"a\xFF" "b", u"a\uFFFDb"},            // byte that starts no character
-        {"\xB2\xE2\xCA", u"测\uFFFD"},         // character cut in half
+        {"\x81", u"\uFFFD"},      // lead byte at the end
+        {"\x81 A", u"\uFFFD A"},  // lead byte without a trail byte
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},                  // byte that starts no character
+        {"\xB2\xE2\xCA", u"测\uFFFD"},  // character cut in half
     };
     for (const Case& c : cases)
         EXPECT_EQ(MultiByteToWide(c.bytes, CP_ACP), c.expected);
@@ -43,7 +45,8 @@ TEST(CodePageTest, EveryThreadConvertsOnItsOwn)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < 500; ++i) {
-                if (MultiByteToWide("\xB2\xE2\xCA\xD4\x81", CP_ACP) != u"测试\uFFFD" || WideToMultiByte(u"测试", CP_ACP) != "\xB2\xE2\xCA\xD4")
+                if (MultiByteToWide("\xB2\xE2\xCA\xD4\x81", CP_ACP) != u"测试\uFFFD" ||
+                    WideToMultiByte(u"测试", CP_ACP) != "\xB2\xE2\xCA\xD4")
                     ++failures[std::size_t(t)];
             }
         });

@@ -22,7 +22,8 @@ inline locale_t MakeCommaLocale(std::filesystem::path& scratch)
         return nullptr;
     scratch = std::filesystem::temp_directory_path() / ("kolm-locale-" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch);
-    const std::string command = "localedef -i de_DE -f UTF-8 " + (scratch / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 " + (scratch / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 && !std::filesystem::exists(scratch / "de_DE.UTF-8" / "LC_NUMERIC"))
         return nullptr;
     setenv("LOCPATH", scratch.c_str(), 1);

@@ -30,12 +30,15 @@ const std::vector<FormatCase>& Cases()
         {u"%x %X %#x %#X %o %#o %#x", {-1, 255, 255, 255, 8, 8, 0}, u"ffffffff FF 0xff 0XFF 10 010 0"},
         {u"%u", {-1}, u"4294967295"},
         {u"%hd %hu %hhx", {70000, -1, 0x1234}, u"4464 65535 34"},
-        {u"%I64d %lld %llu", {std::numeric_limits<std::int64_t>::min(), std::int64_t(1) << 40, std::uint64_t(~0ull)},
+        {u"%I64d %lld %llu",
+         {std::numeric_limits<std::int64_t>::min(), std::int64_t(1) << 40, std::uint64_t(~0ull)},
          u"-9223372036854775808 1099511627776 18446744073709551615"},
         {u"%x %lx", {std::int64_t(-1), short(-1)}, u"ffffffffffffffff ffff"},
         {u"%d %c %d", {u'A', u'A', true}, u"65 A 1"},
         // unsigned types narrower than int reach printf as int: %d keeps their value
-        {u"%d %i %d %hd", {std::uint8_t(200), std::uint16_t(65535), u'\u9AD8', std::uint16_t(65535)}, u"200 65535 39640 -1"},
+        {u"%d %i %d %hd",
+         {std::uint8_t(200), std::uint16_t(65535), u'\u9AD8', std::uint16_t(65535)},
+         u"200 65535 39640 -1"},
         {u"%c%c", {66, std::uint8_t(67)}, u"BC"},
         // widths and precisions from arguments
         {u"[%*d][%-*d][%.*f][%.*f]", {5, 42, 4, 1, 2, 3.14159, -1, 0.5}, u"[   42][1   ][3.14][0.500000]"},
@@ -50,7 +53,8 @@ const std::vector<FormatCase>& Cases()
         {u"%.1f %.1f %.2f %.2f", {0.25, -0.35, 1.005, 2.675}, u"0.3 -0.3 1.00 2.67"},
         {u"%.1f %.1f %.3f", {0.05, 9.95, 1e-10}, u"0.1 9.9 0.000"},
         {u"%.0f %.0f %.1f", {9.5, 99.5, 9.96}, u"10 100 10.0"},
-        {u"[%8.3f][%-8.2f][%08.2f][%+.1f][%#.0f][% .1f]", {3.14159, 2.5, -3.14159, 2.0, 3.0, 1.0},
+        {u"[%8.3f][%-8.2f][%08.2f][%+.1f][%#.0f][% .1f]",
+         {3.14159, 2.5, -3.14159, 2.0, 3.0, 1.0},
          u"[   3.142][2.50    ][-0003.14][+2.0][3.][ 1.0]"},
         {u"%.2f %f", {1e20, 123456789.0}, u"100000000000000000000.00 123456789.000000"},
         {u"%.7f %.10f", {0.1f, 0.1f}, u"0.1000000 0.1000000015"},
@@ -80,15 +84,13 @@ const std::vector<FormatCase>& Cases()
 void RunTable()
 {
     for (const FormatCase& c : Cases())
-        EXPECT_EQ(FormatV(c.format, c.args).ToUtf8(), CString(c.expected).ToUtf8()) << "format: " << CString(c.format).ToUtf8();
+        EXPECT_EQ(FormatV(c.format, c.args).ToUtf8(), CString(c.expected).ToUtf8())
+            << "format: " << CString(c.format).ToUtf8();
 }
 
 }  // namespace
 
-TEST(FormatTest, TableOfCases)
-{
-    RunTable();
-}
+TEST(FormatTest, TableOfCases) { RunTable(); }
 
 TEST(FormatTest, TableUnderDecimalCommaLocale)
 {

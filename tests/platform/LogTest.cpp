@@ -23,7 +23,7 @@ protected:
         setenv("KOLM_HOME", m_dir.c_str(), 1);
         SetLogClock(
             [] {
-                std::tm t {};
+                std::tm t{};
                 t.tm_year = 2024 - 1900;
                 t.tm_mon = 2;
                 t.tm_mday = 3;
@@ -49,11 +49,10 @@ TEST_F(LogTest, LineFormatPerLevel)
     WriteLog(1, u"%s %d", u"opened", 2);
     WriteLog(2, u"w");
     WriteLog(4, u"no level");
-    EXPECT_EQ(Bytes(),
-              "2024-03-03 09:05:01\tERROR 4712  index is zero!\r\n"
-              "2024-03-03 09:05:01\tINFO 4712  opened 2\r\n"
-              "2024-03-03 09:05:01\tWARN 4712  w\r\n"
-              "2024-03-03 09:05:01\t4712  no level\r\n");
+    EXPECT_EQ(Bytes(), "2024-03-03 09:05:01\tERROR 4712  index is zero!\r\n"
+                       "2024-03-03 09:05:01\tINFO 4712  opened 2\r\n"
+                       "2024-03-03 09:05:01\tWARN 4712  w\r\n"
+                       "2024-03-03 09:05:01\t4712  no level\r\n");
 }
 
 TEST_F(LogTest, LevelBelowOneWritesNothing)
@@ -69,7 +68,8 @@ TEST_F(LogTest, LongAndChineseMessagesAreWrittenInFull)
     WriteLog(3, u"%s", longText);
     WriteLog(3, u"数据库 %s", u"错误");
     const std::string prefix = "2024-03-03 09:05:01\tERROR 4712  ";
-    EXPECT_EQ(Bytes(), prefix + std::string(5000, 'x') + "\r\n" + prefix + "\xCA\xFD\xBE\xDD\xBF\xE2 \xB4\xED\xCE\xF3\r\n");
+    EXPECT_EQ(Bytes(),
+              prefix + std::string(5000, 'x') + "\r\n" + prefix + "\xCA\xFD\xBE\xDD\xBF\xE2 \xB4\xED\xCE\xF3\r\n");
 }
 
 TEST_F(LogTest, ThreadsLoseAndInterleaveNoLine)

@@ -53,7 +53,4 @@ TEST(MessageBoxTest, ScriptAnswersAndRecords)
     EXPECT_EQ(GetMessageBoxHandler(), nullptr);
 }
 
-TEST(MessageBoxTest, LanguageFlagStartsChinese)
-{
-    EXPECT_EQ(g_english.load(), 0);
-}
+TEST(MessageBoxTest, LanguageFlagStartsChinese) { EXPECT_EQ(g_english.load(), 0); }

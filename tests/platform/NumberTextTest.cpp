@@ -37,10 +37,7 @@ void RunTable()
 
 }  // namespace
 
-TEST(NumberTextTest, ReadsTheLeadingNumber)
-{
-    RunTable();
-}
+TEST(NumberTextTest, ReadsTheLeadingNumber) { RunTable(); }
 
 TEST(NumberTextTest, IgnoresADecimalCommaLocale)
 {

@@ -21,16 +21,15 @@ protected:
 };
 
 // GBK text with CR LF, as the program's settings file is written.
-const std::string kSample =
-    "[SETTING]\r\n"
-    "  Port = COM3  \r\n"
-    "NAME=\xB2\xE2\xCA\xD4\r\n"
-    "Quoted=\"  a b  \"\r\n"
-    "Empty=\r\n"
-    "Number=12abc\r\n"
-    "\r\n"
-    "[Mark]\r\n"
-    "port=other\r\n";
+const std::string kSample = "[SETTING]\r\n"
+                            "  Port = COM3  \r\n"
+                            "NAME=\xB2\xE2\xCA\xD4\r\n"
+                            "Quoted=\"  a b  \"\r\n"
+                            "Empty=\r\n"
+                            "Number=12abc\r\n"
+                            "\r\n"
+                            "[Mark]\r\n"
+                            "port=other\r\n";
 
 }  // namespace
 
@@ -62,7 +61,7 @@ TEST_F(ProfileTest, IntegersParseLikeWin32)
         int expected;
     };
     const std::vector<Case> cases = {
-        {"12abc", 12}, {"", 99}, {"  42  ", 42}, {"-3", -3}, {"+8", 8},   {"0x1F", 31},
+        {"12abc", 12}, {"", 99}, {"  42  ", 42}, {"-3", -3}, {"+8", 8},          {"0x1F", 31},
         {"abc", 0},    {"0", 0}, {"007", 7},     {"1.9", 1}, {"4294967295", -1},
     };
     for (const Case& c : cases) {
@@ -77,20 +76,19 @@ TEST_F(ProfileTest, WritingKeepsEverythingElse)
     ASSERT_TRUE(WritePrivateProfileStringW(u"setting", u"PORT", u"COM5", m_path));
     ASSERT_TRUE(WritePrivateProfileStringW(u"SETTING", u"New", u"值", m_path));
     ASSERT_TRUE(WritePrivateProfileStringW(u"Extra", u"A", u"1", m_path));
-    EXPECT_EQ(Bytes(),
-              "[SETTING]\r\n"
-              "Port=COM5\r\n"
-              "NAME=\xB2\xE2\xCA\xD4\r\n"
-              "Quoted=\"  a b  \"\r\n"
-              "Empty=\r\n"
-              "Number=12abc\r\n"
-              "New=\xD6\xB5\r\n"
-              "\r\n"
-              "[Mark]\r\n"
-              "port=other\r\n"
-              "\r\n"
-              "[Extra]\r\n"
-              "A=1\r\n");
+    EXPECT_EQ(Bytes(), "[SETTING]\r\n"
+                       "Port=COM5\r\n"
+                       "NAME=\xB2\xE2\xCA\xD4\r\n"
+                       "Quoted=\"  a b  \"\r\n"
+                       "Empty=\r\n"
+                       "Number=12abc\r\n"
+                       "New=\xD6\xB5\r\n"
+                       "\r\n"
+                       "[Mark]\r\n"
+                       "port=other\r\n"
+                       "\r\n"
+                       "[Extra]\r\n"
+                       "A=1\r\n");
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
 
@@ -132,7 +130,8 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < 10; ++i)
-                WritePrivateProfileStringW(u"S", CString::FromUtf8("k" + std::to_string(t) + "_" + std::to_string(i)), u"v", m_path);
+                WritePrivateProfileStringW(u"S", CString::FromUtf8("k" + std::to_string(t) + "_" + std::to_string(i)),
+                                           u"v", m_path);
         });
     }
     for (std::thread& t : threads)

@@ -16,8 +16,7 @@
 class ScratchFileTest : public ::testing::Test {
 protected:
     explicit ScratchFileTest(const char* fileName)
-        : m_dir(std::filesystem::temp_directory_path() / ("kolm-" + Suffix())),
-          m_filePath(m_dir / fileName),
+        : m_dir(std::filesystem::temp_directory_path() / ("kolm-" + Suffix())), m_filePath(m_dir / fileName),
           m_path(CString::FromUtf8(m_filePath.string()))
     {
         std::filesystem::remove_all(m_dir);

@@ -115,8 +115,8 @@ TEST(SerialPortOpen, TakesEveryParityAndTheInstrumentRates)
     SerialPort port;
     for (DWORD baud : {2400u, 9600u, 115200u, 921600u}) {
         ASSERT_TRUE(port.Open(pty.Name(), baud)) << baud;
-        for (SerialParity p : {SerialParity::Odd, SerialParity::Even, SerialParity::Mark, SerialParity::Space,
-                               SerialParity::None}) {
+        for (SerialParity p :
+             {SerialParity::Odd, SerialParity::Even, SerialParity::Mark, SerialParity::Space, SerialParity::None}) {
             EXPECT_TRUE(port.SetParity(p));
             EXPECT_EQ(port.GetParity(), p);
         }

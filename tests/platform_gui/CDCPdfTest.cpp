@@ -14,10 +14,7 @@
 
 namespace {
 
-bool Dark(const QImage& img, int x, int y)
-{
-    return qGray(img.pixel(x, y)) < 100;
-}
+bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 100; }
 
 // Dark within one pixel of (x, y): the page is rasterised again, so allow for rounding.
 bool DarkNear(const QImage& img, int x, int y)
@@ -67,7 +64,8 @@ TEST(CDCPdfTest, DrawingOnAPdfPageRendersAtDevicePixels)
     EXPECT_EQ(dpi, 600);
 
     const std::string prefix = dir.filePath("page").toStdString();
-    const std::string command = std::string(KOLM_PDFTOPPM) + " -r 600 -png -singlefile '" + pdf.toStdString() + "' '" + prefix + "'";
+    const std::string command =
+        std::string(KOLM_PDFTOPPM) + " -r 600 -png -singlefile '" + pdf.toStdString() + "' '" + prefix + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     QImage img(QString::fromStdString(prefix + ".png"));
     ASSERT_FALSE(img.isNull());
@@ -85,4 +83,4 @@ TEST(CDCPdfTest, DrawingOnAPdfPageRendersAtDevicePixels)
 #endif
 }
 
-} // namespace
+}  // namespace

@@ -298,4 +298,4 @@ TEST_F(CDCTest, DottedPenLeavesGaps)
     EXPECT_LT(black, 40);
 }
 
-} // namespace
+}  // namespace

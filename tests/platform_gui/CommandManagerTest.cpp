@@ -10,13 +10,8 @@
 namespace {
 
 constexpr ResMenuEntry kMenu[] = {
-    {0, 0, "&File"},
-    {1, 100, "&Open...\tCtrl+O"},
-    {1, 0, nullptr},
-    {1, 101, "E&xit"},
-    {0, 0, "&Window"},
-    {1, 102, "Parameter"},
-    {1, 103, "TCM"},
+    {0, 0, "&File"},   {1, 100, "&Open...\tCtrl+O"}, {1, 0, nullptr}, {1, 101, "E&xit"},
+    {0, 0, "&Window"}, {1, 102, "Parameter"},        {1, 103, "TCM"},
 };
 constexpr UINT kButtons[] = {100, 0, 102};
 
@@ -82,7 +77,8 @@ TEST(CommandManagerTest, AcceleratorKeys)
 {
     EXPECT_EQ(CommandManager::QtKeyOf(ResAccel{FVIRTKEY | FCONTROL, 'S', 1}), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(CommandManager::QtKeyOf(ResAccel{FVIRTKEY, VK_SPACE, 1}), QKeySequence(Qt::Key_Space));
-    EXPECT_EQ(CommandManager::QtKeyOf(ResAccel{FVIRTKEY | FSHIFT | FALT, '5', 1}), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_5));
+    EXPECT_EQ(CommandManager::QtKeyOf(ResAccel{FVIRTKEY | FSHIFT | FALT, '5', 1}),
+              QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_5));
 }
 
-} // namespace
+}  // namespace

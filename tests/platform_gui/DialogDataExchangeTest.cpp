@@ -119,4 +119,4 @@ TEST_F(DialogDataExchangeTest, OkStaysOpenWhenValidationFails)
     EXPECT_EQ(dlg.result(), IDOK);
 }
 
-} // namespace
+}  // namespace

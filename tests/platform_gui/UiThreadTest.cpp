@@ -94,4 +94,4 @@ TEST(UiThreadTest, MessageBoxFromAWorkerShowsOnTheUiThread)
     EXPECT_TRUE(seenOnUiThread);
 }
 
-} // namespace
+}  // namespace

@@ -135,8 +135,8 @@ TEST(TestSettingBlock, WriteLengthsAndZeroedGaps)
         Layout layout;
         int length;
     } cases[] = {
-        {1219, Layout::Plain, 17},     {1220, Layout::Plain, 23},     {1219, Layout::Type25, 19},
-        {1220, Layout::Type25, 25},    {1219, Layout::MultiMode, 39}, {1220, Layout::MultiMode, 47},
+        {1219, Layout::Plain, 17},  {1220, Layout::Plain, 23},     {1219, Layout::Type25, 19},
+        {1220, Layout::Type25, 25}, {1219, Layout::MultiMode, 39}, {1220, Layout::MultiMode, 47},
     };
     for (const auto& c : cases) {
         TestSetting s;

@@ -14,11 +14,10 @@ namespace {
 std::vector<Placed> Head(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {
-        {"Lx", 36},       {"Efc", 40},       {"CCT", 44},      {"Duv", 48},    {"v2", 72},
-        {"Sdcm", 76},     {"Ra", 80},        {"Ri", 84, 0},    {"Ri", 140, 14}, {"Ee", 144},
-        {"Ebh", 148},     {"Bek", 152},      {"SP", 156},      {"Rf", 160},    {"Rg", 164},
-        {"DominantWave", 168}, {"Purity", 172}, {"CentroidWave", 188}, {"BRatio", 200}, {"fX", 204},
-        {"fZ", 212},
+        {"Lx", 36},      {"Efc", 40},   {"CCT", 44},     {"Duv", 48},           {"v2", 72},      {"Sdcm", 76},
+        {"Ra", 80},      {"Ri", 84, 0}, {"Ri", 140, 14}, {"Ee", 144},           {"Ebh", 148},    {"Bek", 152},
+        {"SP", 156},     {"Rf", 160},   {"Rg", 164},     {"DominantWave", 168}, {"Purity", 172}, {"CentroidWave", 188},
+        {"BRatio", 200}, {"fX", 204},   {"fZ", 212},
     };
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
@@ -28,10 +27,29 @@ std::vector<Placed> Head(std::vector<Placed> rest)
 std::vector<Placed> Bands(std::size_t shift, std::vector<Placed> tail)
 {
     std::vector<Placed> placed = {
-        {"Ec1", 220},  {"Ec2", 224},  {"Eb", 228},       {"Ey", 232},   {"Er", 236},   {"Euv", 240},
-        {"Efr", 244},  {"Eir", 248},  {"Eir1", 252},     {"Eir2", 256}, {"Ese", 260},  {"Erc", 264},
-        {"Ebi", 268},  {"Erce", 272}, {"Ec12", 276},     {"ErbRatio", 280}, {"Erg", 284}, {"Ebg", 288},
-        {"Ircp", 292}, {"VPeak", 300}, {"VDark", 304},   {"VDarkDAC", 308}, {"Spect1nmData", 332, 0},
+        {"Ec1", 220},
+        {"Ec2", 224},
+        {"Eb", 228},
+        {"Ey", 232},
+        {"Er", 236},
+        {"Euv", 240},
+        {"Efr", 244},
+        {"Eir", 248},
+        {"Eir1", 252},
+        {"Eir2", 256},
+        {"Ese", 260},
+        {"Erc", 264},
+        {"Ebi", 268},
+        {"Erce", 272},
+        {"Ec12", 276},
+        {"ErbRatio", 280},
+        {"Erg", 284},
+        {"Ebg", 288},
+        {"Ircp", 292},
+        {"VPeak", 300},
+        {"VDark", 304},
+        {"VDarkDAC", 308},
+        {"Spect1nmData", 332, 0},
     };
     for (Placed& p : placed)
         p.offset -= shift;
@@ -45,18 +63,29 @@ const std::vector<FileCase>& Cases()
 {
     static const std::vector<FileCase> cases = {
         {{"VENK470MY", 1209, 671, 4620, 292, 308,
-          Bands(4, {{"Spect1nmData", 3008, 670}, {"FlickerData", 3012, 0}, {"FlickerData", 4608, 399},
-                    {"WaveStartF", 4612}, {"WaveEndF", 4616}})},
+          Bands(4, {{"Spect1nmData", 3008, 670},
+                    {"FlickerData", 3012, 0},
+                    {"FlickerData", 4608, 399},
+                    {"WaveStartF", 4612},
+                    {"WaveEndF", 4616}})},
          {{36, 124}, {164, 4}, {160, 4}, {168, 88}, {144, 4}, {260, 48}, {0, 16}, {308, 4312}},
          36 + 256},
         {{"VENK470MY", 1210, 671, 4624, 296, 312,
-          Bands(0, {{"fTlci", 216}, {"Spect1nmData", 3012, 670}, {"FlickerData", 3016, 0},
-                    {"FlickerData", 4612, 399}, {"WaveStartF", 4616}, {"WaveEndF", 4620}})},
+          Bands(0, {{"fTlci", 216},
+                    {"Spect1nmData", 3012, 670},
+                    {"FlickerData", 3016, 0},
+                    {"FlickerData", 4612, 399},
+                    {"WaveStartF", 4616},
+                    {"WaveEndF", 4620}})},
          {{36, 124}, {164, 4}, {160, 4}, {168, 92}, {144, 4}, {264, 48}, {0, 16}, {312, 4312}},
          36 + 260},
         {{"VENK470MY", 1220, 901, 5544, 296, 312,
-          Bands(0, {{"fTlci", 216}, {"Spect1nmData", 3932, 900}, {"FlickerData", 3936, 0},
-                    {"FlickerData", 5532, 399}, {"WaveStartF", 5536}, {"WaveEndF", 5540}})},
+          Bands(0, {{"fTlci", 216},
+                    {"Spect1nmData", 3932, 900},
+                    {"FlickerData", 3936, 0},
+                    {"FlickerData", 5532, 399},
+                    {"WaveStartF", 5536},
+                    {"WaveEndF", 5540}})},
          {{36, 124}, {164, 4}, {160, 4}, {168, 92}, {144, 4}, {264, 48}, {0, 16}, {312, 5232}},
          36 + 260},
     };

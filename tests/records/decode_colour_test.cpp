@@ -13,9 +13,12 @@ namespace {
 // transmittance values in front, so each of these moves 28 bytes later.
 std::vector<Placed> ColourFields(std::size_t shift, std::vector<Placed> rest)
 {
-    std::vector<Placed> placed = {{"CIE_L", 36},  {"CIE_a", 40},    {"CIE_H", 52},    {"Red", 56},
-                                  {"Blue", 64},   {"x", 68},        {"y", 72},        {"u", 76},
-                                  {"v2", 88},     {"fX", 92},       {"fZ", 100},      {"VPeak", 108},
+    std::vector<Placed> placed = {{"CIE_L", 36},     {"CIE_a", 40},
+                                  {"CIE_H", 52},     {"Red", 56},
+                                  {"Blue", 64},      {"x", 68},
+                                  {"y", 72},         {"u", 76},
+                                  {"v2", 88},        {"fX", 92},
+                                  {"fZ", 100},       {"VPeak", 108},
                                   {"VDarkDAC", 116}, {"Spect1nmData", 140, 0}};
     for (Placed& p : placed)
         p.offset += shift;
@@ -25,8 +28,8 @@ std::vector<Placed> ColourFields(std::size_t shift, std::vector<Placed> rest)
 
 std::vector<Placed> TransmittanceColourFields(std::vector<Placed> rest)
 {
-    std::vector<Placed> placed = {{"Transmittance", 36}, {"T_UV", 40}, {"T_B", 44}, {"T_IR", 56},
-                                  {"CustomTransmittance", 60}};
+    std::vector<Placed> placed = {
+        {"Transmittance", 36}, {"T_UV", 40}, {"T_B", 44}, {"T_IR", 56}, {"CustomTransmittance", 60}};
     const std::vector<Placed> colour = ColourFields(28, rest);
     placed.insert(placed.end(), colour.begin(), colour.end());
     return placed;

@@ -77,7 +77,7 @@ TEST(KindBodyDispatch, SpectrumPointCount)
         int ver;
         int typeCode;
         int points;
-    } cases[] = {{1219, 0, 671}, {1220, 0, 901}, {1300, 25, 901}, {1300, 504, 671},
+    } cases[] = {{1219, 0, 671},   {1220, 0, 901},   {1300, 25, 901},  {1300, 504, 671},
                  {1300, 600, 671}, {1300, 605, 671}, {1300, 505, 901}, {0, 0, 671}};
     for (const Case& c : cases) {
         EXPECT_EQ(SpectrumPointCount(c.ver, c.typeCode), c.points) << c.ver << " " << c.typeCode;

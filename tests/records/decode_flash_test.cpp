@@ -13,11 +13,11 @@ namespace {
 std::vector<Placed> Head(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {
-        {"Freq", 36},     {"MD", 40},        {"fPF", 44},         {"FI", 48},          {"EffectiveLux", 52},
-        {"PeakLux", 56},  {"LuxIntegral", 60}, {"FlashTime", 64}, {"Lx", 68},          {"Efc", 72},
-        {"CCT", 76},      {"v2", 104},       {"y0", 108},         {"dy", 112},         {"Sdcm", 116},
-        {"Ra", 120},      {"Ri", 124, 0},    {"Ri", 180, 14},     {"Ee", 184},         {"Ebh", 188},
-        {"Ec", 192},      {"Gp", 196},       {"SP", 200},         {"DominantWave", 204}, {"fZ", 248},
+        {"Freq", 36},        {"MD", 40},        {"fPF", 44},   {"FI", 48},  {"EffectiveLux", 52}, {"PeakLux", 56},
+        {"LuxIntegral", 60}, {"FlashTime", 64}, {"Lx", 68},    {"Efc", 72}, {"CCT", 76},          {"v2", 104},
+        {"y0", 108},         {"dy", 112},       {"Sdcm", 116}, {"Ra", 120}, {"Ri", 124, 0},       {"Ri", 180, 14},
+        {"Ee", 184},         {"Ebh", 188},      {"Ec", 192},   {"Gp", 196}, {"SP", 200},          {"DominantWave", 204},
+        {"fZ", 248},
     };
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
@@ -27,15 +27,32 @@ const std::vector<ReplyCase>& Cases()
 {
     static const std::vector<ReplyCase> cases = {
         {"VENK-470FA", 1209, 671, 4580, 252, 268,
-         Head({{"VPeak", 256}, {"VDarkDAC", 264}, {"Spect1nmData", 288, 0}, {"Spect1nmData", 2968, 670},
-               {"FlickerData", 2972, 0}, {"FlickerData", 4568, 399}, {"WaveStartF", 4572}, {"WaveEndF", 4576}})},
+         Head({{"VPeak", 256},
+               {"VDarkDAC", 264},
+               {"Spect1nmData", 288, 0},
+               {"Spect1nmData", 2968, 670},
+               {"FlickerData", 2972, 0},
+               {"FlickerData", 4568, 399},
+               {"WaveStartF", 4572},
+               {"WaveEndF", 4576}})},
         {"VENK-470FL", 1210, 671, 4584, 256, 272,
-         Head({{"fTlci", 252}, {"VPeak", 260}, {"Spect1nmData", 292, 0}, {"Spect1nmData", 2972, 670},
-               {"FlickerData", 2976, 0}, {"FlickerData", 4572, 399}, {"WaveStartF", 4576}, {"WaveEndF", 4580}})},
+         Head({{"fTlci", 252},
+               {"VPeak", 260},
+               {"Spect1nmData", 292, 0},
+               {"Spect1nmData", 2972, 670},
+               {"FlickerData", 2976, 0},
+               {"FlickerData", 4572, 399},
+               {"WaveStartF", 4576},
+               {"WaveEndF", 4580}})},
         {"WBT570340", 1219, 671, 4584, 256, 272, Head({{"fTlci", 252}, {"WaveStartF", 4576}, {"WaveEndF", 4580}})},
         {"VENK-470MF", 1220, 901, 5504, 256, 272,
-         Head({{"fTlci", 252}, {"Spect1nmData", 292, 0}, {"Spect1nmData", 3892, 900}, {"FlickerData", 3896, 0},
-               {"FlickerData", 5492, 399}, {"WaveStartF", 5496}, {"WaveEndF", 5500}})},
+         Head({{"fTlci", 252},
+               {"Spect1nmData", 292, 0},
+               {"Spect1nmData", 3892, 900},
+               {"FlickerData", 3896, 0},
+               {"FlickerData", 5492, 399},
+               {"WaveStartF", 5496},
+               {"WaveEndF", 5500}})},
     };
     return cases;
 }

@@ -18,14 +18,17 @@ struct InfraredCase {
 const std::vector<InfraredCase>& Cases()
 {
     // Code 29: four fixed bands before the custom band.
-    const std::vector<Placed> bands = {{"Eg", 36},         {"Er", 40},           {"Efr", 44},       {"Eir", 48},
-                                       {"Ec", 52},         {"Ee", 56},           {"HalfWidth", 60}, {"PeakWave", 64},
-                                       {"CentreWave", 68}, {"CentroidWave", 72}, {"VPeak", 80},     {"VDark", 84},
+    const std::vector<Placed> bands = {{"Eg", 36},         {"Er", 40},
+                                       {"Efr", 44},        {"Eir", 48},
+                                       {"Ec", 52},         {"Ee", 56},
+                                       {"HalfWidth", 60},  {"PeakWave", 64},
+                                       {"CentreWave", 68}, {"CentroidWave", 72},
+                                       {"VPeak", 80},      {"VDark", 84},
                                        {"VDarkDAC", 88},   {"Spect1nmData", 112, 0}};
     // Code 30: the custom band first, where code 29 has Eg.
-    const std::vector<Placed> custom = {{"Ec", 36},           {"Ee", 40},    {"HalfWidth", 44}, {"PeakWave", 48},
-                                        {"CentreWave", 52},   {"CentroidWave", 56}, {"VPeak", 64}, {"VDark", 68},
-                                        {"VDarkDAC", 72},     {"Spect1nmData", 96, 0}};
+    const std::vector<Placed> custom = {
+        {"Ec", 36},           {"Ee", 40},    {"HalfWidth", 44}, {"PeakWave", 48}, {"CentreWave", 52},
+        {"CentroidWave", 56}, {"VPeak", 64}, {"VDark", 68},     {"VDarkDAC", 72}, {"Spect1nmData", 96, 0}};
     auto with = [](std::vector<Placed> placed, std::vector<Placed> tail) {
         placed.insert(placed.end(), tail.begin(), tail.end());
         return placed;

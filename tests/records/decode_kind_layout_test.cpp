@@ -35,10 +35,10 @@ namespace {
 using R = CSpectDataInfo;
 
 // A kind whose file swaps two fields of the reply and has a field only below 1210.
-constexpr std::array kReplyRows = {Row<&R::Rf>(), Row<&R::Rg>(), Row<&R::B_Tmax>(BelowVer(1210)),
-                                   Row<&R::IntegTime>(), SpectrumRow()};
-constexpr std::array kFileRows = {Row<&R::Rg>(), Row<&R::Rf>(), Row<&R::B_Tmax>(BelowVer(1210)),
-                                  Row<&R::IntegTime>(), SpectrumRow()};
+constexpr std::array kReplyRows = {Row<&R::Rf>(), Row<&R::Rg>(), Row<&R::B_Tmax>(BelowVer(1210)), Row<&R::IntegTime>(),
+                                   SpectrumRow()};
+constexpr std::array kFileRows = {Row<&R::Rg>(), Row<&R::Rf>(), Row<&R::B_Tmax>(BelowVer(1210)), Row<&R::IntegTime>(),
+                                  SpectrumRow()};
 constexpr std::array kMilliseconds = {26};
 const KindLayout kSwapped{kReplyRows, kFileRows, 1020, 1000, kMilliseconds};
 

@@ -186,10 +186,7 @@ inline void ExpectFileRoundTrip(const ReplyCase& c, std::vector<FileRun> runs, s
 }
 
 // Same fields in the same order: the body is the reply's kind part.
-inline void ExpectFileRoundTrip(const ReplyCase& c)
-{
-    ExpectFileRoundTrip(c, {{36, c.end - 36}}, c.integTimeAt);
-}
+inline void ExpectFileRoundTrip(const ReplyCase& c) { ExpectFileRoundTrip(c, {{36, c.end - 36}}, c.integTimeAt); }
 
 // A kind and firmware band whose file is not simply the reply's kind part:
 // the reply runs in file order and the file position of the integration time.

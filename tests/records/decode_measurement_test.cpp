@@ -40,22 +40,45 @@ float& Value(CSpectDataInfo& record, const FieldAt& field)
 std::vector<FieldAt> IlluminanceFloats(bool luminance)
 {
     std::vector<FieldAt> rows = {
-        {luminance ? "L" : "Lx", 36}, {luminance ? "Fl" : "Efc", 40}, {"CCT", 44}, {"Duv", 48}, {"x", 52},
-        {"y", 56}, {"u", 60}, {"v", 64}, {"u2", 68}, {"v2", 72}, {"Sdcm", 76}, {"Ra", 80},
-        {"Ri", 84, 0}, {"Ri", 88, 1}, {"Ri", 140, 14},
-        {luminance ? "Le" : "Ee", 144}, {"SP", 148}, {"DominantWave", 152}, {"Purity", 156}, {"HalfWidth", 160},
-        {"PeakWave", 164}, {"CentreWave", 168}, {"CentroidWave", 172}, {"RRatio", 176}, {"GRatio", 180},
-        {"BRatio", 184}, {"fX", 188}, {"fY", 192}, {"fZ", 196}, {"fTlci", 200},
-        {"VPeak", 208}, {"VDark", 212}, {"VDarkDAC", 216},
+        {luminance ? "L" : "Lx", 36},
+        {luminance ? "Fl" : "Efc", 40},
+        {"CCT", 44},
+        {"Duv", 48},
+        {"x", 52},
+        {"y", 56},
+        {"u", 60},
+        {"v", 64},
+        {"u2", 68},
+        {"v2", 72},
+        {"Sdcm", 76},
+        {"Ra", 80},
+        {"Ri", 84, 0},
+        {"Ri", 88, 1},
+        {"Ri", 140, 14},
+        {luminance ? "Le" : "Ee", 144},
+        {"SP", 148},
+        {"DominantWave", 152},
+        {"Purity", 156},
+        {"HalfWidth", 160},
+        {"PeakWave", 164},
+        {"CentreWave", 168},
+        {"CentroidWave", 172},
+        {"RRatio", 176},
+        {"GRatio", 180},
+        {"BRatio", 184},
+        {"fX", 188},
+        {"fY", 192},
+        {"fZ", 196},
+        {"fTlci", 200},
+        {"VPeak", 208},
+        {"VDark", 212},
+        {"VDarkDAC", 216},
     };
     return rows;
 }
 
 // Offsets past the TLCI field move back by four when the layout lacks it.
-std::size_t Shifted(std::size_t offset, bool tlci)
-{
-    return tlci || offset < 200 ? offset : offset - 4;
-}
+std::size_t Shifted(std::size_t offset, bool tlci) { return tlci || offset < 200 ? offset : offset - 4; }
 
 void ExpectSameRecord(const CSpectDataInfo& a, const CSpectDataInfo& b)
 {
@@ -98,14 +121,10 @@ struct LayoutCase {
 TEST(DecodeMeasurement, PlacesEveryFieldAtItsOffsetAndNeedsTheWholeLayout)
 {
     const LayoutCase cases[] = {
-        {"VENK-470", 1209, 0, false, false, 671, 2928},
-        {"VENK-470", 1210, 0, true, false, 671, 2932},
-        {"VENK-470", 1220, 0, true, false, 901, 3852},
-        {"VENK-470C", 1210, 4, false, false, 671, 2928},
-        {"VENK-470C", 1220, 4, false, false, 901, 3848},
-        {"VENK-470I", 1215, 12, true, false, 671, 2932},
-        {"VENK-470L", 1209, 5, false, true, 671, 2928},
-        {"VENK-470L", 1220, 5, true, true, 901, 3852},
+        {"VENK-470", 1209, 0, false, false, 671, 2928},  {"VENK-470", 1210, 0, true, false, 671, 2932},
+        {"VENK-470", 1220, 0, true, false, 901, 3852},   {"VENK-470C", 1210, 4, false, false, 671, 2928},
+        {"VENK-470C", 1220, 4, false, false, 901, 3848}, {"VENK-470I", 1215, 12, true, false, 671, 2932},
+        {"VENK-470L", 1209, 5, false, true, 671, 2928},  {"VENK-470L", 1220, 5, true, true, 901, 3852},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.ver));
@@ -208,9 +227,9 @@ TEST(DecodeMeasurement, IntegrationTimeScaling)
         int typeCode;
         float expected;
     } cases[] = {
-        {"VENK-470", 0, 0.25f},    // divided to milliseconds
-        {"VENK-470I", 12, 0.25f},  // the integer-Ri kind divides too
-        {"VENK-600", 500, 250.0f}, // except type 500, which reports milliseconds
+        {"VENK-470", 0, 0.25f},     // divided to milliseconds
+        {"VENK-470I", 12, 0.25f},   // the integer-Ri kind divides too
+        {"VENK-600", 500, 250.0f},  // except type 500, which reports milliseconds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);

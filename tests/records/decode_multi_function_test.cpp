@@ -12,23 +12,22 @@ namespace {
 
 std::vector<Placed> Head(std::vector<Placed> rest)
 {
-    std::vector<Placed> placed = {{"Lx", 36}, {"Efc", 40},     {"CCT", 44},      {"Sdcm", 76},
-                                  {"Ra", 80}, {"Ri", 84, 0},   {"Ri", 140, 14}, {"Ee", 144},
-                                  {"Ebh", 148}, {"Bek", 152}};
+    std::vector<Placed> placed = {{"Lx", 36},    {"Efc", 40},     {"CCT", 44}, {"Sdcm", 76}, {"Ra", 80},
+                                  {"Ri", 84, 0}, {"Ri", 140, 14}, {"Ee", 144}, {"Ebh", 148}, {"Bek", 152}};
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
 }
 
 // From 1210 on the same fields up to PPFD_R, wherever the spectrum ends.
 const std::vector<Placed> kNewMiddle = {
-    {"SP", 156},      {"Rf", 160},       {"Rg", 164},     {"DominantWave", 168}, {"BRatio", 200},
-    {"fX", 204},      {"fZ", 212},       {"fTlci", 216},  {"Freq", 220},         {"MD", 224},
-    {"fPF", 228},     {"FI", 232},       {"Eb", 236},     {"Ey", 240},           {"Er", 244},
-    {"Euv", 248},     {"Efr", 252},      {"Eir", 256},    {"Ec1", 260},          {"Ec2", 264},
-    {"Ec3", 268},     {"ErbRatio", 272}, {"PAR", 276},    {"EchA", 280},         {"EchB", 284},
-    {"PPFD", 288},    {"PPFD_UV", 292},  {"PPFD_B", 296}, {"PPFD_G", 300},       {"PPFD_R", 304},
-    {"PPFD_FR", 308}, {"PPFD_IR", 312},  {"Kppfv", 316},  {"YPFD", 320},         {"Ep", 324},
-    {"VPeak", 332},   {"VDarkDAC", 340}, {"Voltage", 344}, {"Pf", 356},          {"Spect1nmData", 380, 0},
+    {"SP", 156},      {"Rf", 160},       {"Rg", 164},      {"DominantWave", 168}, {"BRatio", 200},
+    {"fX", 204},      {"fZ", 212},       {"fTlci", 216},   {"Freq", 220},         {"MD", 224},
+    {"fPF", 228},     {"FI", 232},       {"Eb", 236},      {"Ey", 240},           {"Er", 244},
+    {"Euv", 248},     {"Efr", 252},      {"Eir", 256},     {"Ec1", 260},          {"Ec2", 264},
+    {"Ec3", 268},     {"ErbRatio", 272}, {"PAR", 276},     {"EchA", 280},         {"EchB", 284},
+    {"PPFD", 288},    {"PPFD_UV", 292},  {"PPFD_B", 296},  {"PPFD_G", 300},       {"PPFD_R", 304},
+    {"PPFD_FR", 308}, {"PPFD_IR", 312},  {"Kppfv", 316},   {"YPFD", 320},         {"Ep", 324},
+    {"VPeak", 332},   {"VDarkDAC", 340}, {"Voltage", 344}, {"Pf", 356},           {"Spect1nmData", 380, 0},
 };
 
 std::vector<Placed> NewLayout(std::vector<Placed> tail)
@@ -43,23 +42,52 @@ const std::vector<FileCase>& Cases()
 {
     static const std::vector<FileCase> cases = {
         {{"VENK-470M", 1209, 671, 4640, 296, 328,
-          Head({{"B_Tmax", 156},  {"B_Rg", 160},    {"SP", 164},         {"Rf", 168},          {"Rg", 172},
-                {"DominantWave", 176}, {"BRatio", 208}, {"fX", 212},      {"fZ", 220},          {"Freq", 224},
-                {"FI", 236},      {"Eb", 240},      {"Er", 248},         {"ErbRatio", 252},    {"PAR", 256},
-                {"PPFD", 260},    {"PPFD_R", 276},  {"PPFD_IR", 280},    {"Kppfv", 284},       {"YPFD", 288},
-                {"Ep", 292},      {"VPeak", 300},   {"Voltage", 312},    {"Pf", 324},          {"Spect1nmData", 348, 0},
-                {"Spect1nmData", 3028, 670}, {"FlickerData", 3032, 0}, {"FlickerData", 4628, 399},
-                {"WaveStartF", 4632}, {"WaveEndF", 4636}})},
+          Head({{"B_Tmax", 156},
+                {"B_Rg", 160},
+                {"SP", 164},
+                {"Rf", 168},
+                {"Rg", 172},
+                {"DominantWave", 176},
+                {"BRatio", 208},
+                {"fX", 212},
+                {"fZ", 220},
+                {"Freq", 224},
+                {"FI", 236},
+                {"Eb", 240},
+                {"Er", 248},
+                {"ErbRatio", 252},
+                {"PAR", 256},
+                {"PPFD", 260},
+                {"PPFD_R", 276},
+                {"PPFD_IR", 280},
+                {"Kppfv", 284},
+                {"YPFD", 288},
+                {"Ep", 292},
+                {"VPeak", 300},
+                {"Voltage", 312},
+                {"Pf", 324},
+                {"Spect1nmData", 348, 0},
+                {"Spect1nmData", 3028, 670},
+                {"FlickerData", 3032, 0},
+                {"FlickerData", 4628, 399},
+                {"WaveStartF", 4632},
+                {"WaveEndF", 4636}})},
          {{36, 132}, {172, 4}, {168, 4}, {176, 4464}},
          296},
         {{"RDX_9000M", 1219, 671, 4672, 328, 360,
-          NewLayout({{"Spect1nmData", 3060, 670}, {"FlickerData", 3064, 0}, {"FlickerData", 4660, 399},
-                     {"WaveStartF", 4664}, {"WaveEndF", 4668}})},
+          NewLayout({{"Spect1nmData", 3060, 670},
+                     {"FlickerData", 3064, 0},
+                     {"FlickerData", 4660, 399},
+                     {"WaveStartF", 4664},
+                     {"WaveEndF", 4668}})},
          {{36, 124}, {164, 4}, {160, 4}, {168, 140}, {312, 8}, {308, 4}, {320, 4352}},
          328},
         {{"VENK470MU", 1220, 901, 5592, 328, 360,
-          NewLayout({{"Spect1nmData", 3980, 900}, {"FlickerData", 3984, 0}, {"FlickerData", 5580, 399},
-                     {"WaveStartF", 5584}, {"WaveEndF", 5588}})},
+          NewLayout({{"Spect1nmData", 3980, 900},
+                     {"FlickerData", 3984, 0},
+                     {"FlickerData", 5580, 399},
+                     {"WaveStartF", 5584},
+                     {"WaveEndF", 5588}})},
          {{36, 124}, {164, 4}, {160, 4}, {168, 140}, {312, 8}, {308, 4}, {320, 5272}},
          328},
     };

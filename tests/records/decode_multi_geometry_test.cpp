@@ -12,10 +12,10 @@ namespace {
 
 std::vector<Placed> Head(std::vector<Placed> rest)
 {
-    std::vector<Placed> placed = {{"Lx", 36},     {"Efc", 40},      {"CCT", 44},      {"Duv", 48},
-                                  {"v2", 72},     {"Sdcm", 76},     {"Ra", 80},       {"Ri", 84, 0},
-                                  {"Ri", 140, 14}, {"Ee", 144},     {"SP", 148},      {"DominantWave", 152},
-                                  {"BRatio", 184}, {"fX", 188},     {"fZ", 196}};
+    std::vector<Placed> placed = {{"Lx", 36},      {"Efc", 40},  {"CCT", 44}, {"Duv", 48},
+                                  {"v2", 72},      {"Sdcm", 76}, {"Ra", 80},  {"Ri", 84, 0},
+                                  {"Ri", 140, 14}, {"Ee", 144},  {"SP", 148}, {"DominantWave", 152},
+                                  {"BRatio", 184}, {"fX", 188},  {"fZ", 196}};
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
 }
@@ -28,16 +28,33 @@ const std::vector<ReplyCase>& Cases()
     static const std::vector<ReplyCase> cases = {
         // Before 1210 no TLCI: the integration time follows fZ.
         {"VENK-470Z", 1209, 671, 2944, 200, 232,
-         Head({{"VPeak", 204}, {"VDarkDAC", 212}, {"Voltage", 216}, {"Current", 220}, {"Power", 224}, {"Pf", 228},
-               {"Spect1nmData", 252, 0}, {"Spect1nmData", 2932, 670}, {"WaveStartF", 2936}, {"WaveEndF", 2940}})},
+         Head({{"VPeak", 204},
+               {"VDarkDAC", 212},
+               {"Voltage", 216},
+               {"Current", 220},
+               {"Power", 224},
+               {"Pf", 228},
+               {"Spect1nmData", 252, 0},
+               {"Spect1nmData", 2932, 670},
+               {"WaveStartF", 2936},
+               {"WaveEndF", 2940}})},
         {"RDX-9000Z", 1210, 671, 2948, 204, 236,
-         Head({{"fTlci", 200}, {"VPeak", 208}, {"Voltage", 220}, {"Pf", 232}, {"Spect1nmData", 256, 0},
-               {"Spect1nmData", 2936, 670}, {"WaveStartF", 2940}, {"WaveEndF", 2944}})},
-        {"DVO-SP7Z", 1219, 671, 2948, 204, 236,
-         Head({{"fTlci", 200}, {"WaveStartF", 2940}, {"WaveEndF", 2944}})},
+         Head({{"fTlci", 200},
+               {"VPeak", 208},
+               {"Voltage", 220},
+               {"Pf", 232},
+               {"Spect1nmData", 256, 0},
+               {"Spect1nmData", 2936, 670},
+               {"WaveStartF", 2940},
+               {"WaveEndF", 2944}})},
+        {"DVO-SP7Z", 1219, 671, 2948, 204, 236, Head({{"fTlci", 200}, {"WaveStartF", 2940}, {"WaveEndF", 2944}})},
         {"DVO-SP7Z", 1220, 901, 3868, 204, 236,
-         Head({{"fTlci", 200}, {"Pf", 232}, {"Spect1nmData", 256, 0}, {"Spect1nmData", 3856, 900},
-               {"WaveStartF", 3860}, {"WaveEndF", 3864}})},
+         Head({{"fTlci", 200},
+               {"Pf", 232},
+               {"Spect1nmData", 256, 0},
+               {"Spect1nmData", 3856, 900},
+               {"WaveStartF", 3860},
+               {"WaveEndF", 3864}})},
     };
     return cases;
 }
@@ -89,8 +106,7 @@ TEST(MultiGeometryLayout, FilesHoldTheReplyKindPart)
 TEST(MultiGeometryLayout, TestTypeChoosesWhereTheGenericSlotsGo)
 {
     // Reply values 1, 2 and 3 at positions A, B and C; every other field starts at 99.
-    const Geometry b{kBefore, kBefore, kBefore, kBefore, kBefore, kBefore,
-                     kBefore, kBefore, kBefore, kBefore, kBefore};
+    const Geometry b{kBefore, kBefore, kBefore, kBefore, kBefore, kBefore, kBefore, kBefore, kBefore, kBefore, kBefore};
     struct Case {
         int testType;
         Geometry after;
@@ -142,17 +158,12 @@ TEST(MultiGeometryLayout, FileStoresTheChosenQuantitiesInTheSlotsAndLoadsThemBac
         int loadedTestType;
         Geometry loaded;
     } cases[] = {
-        {"VENK-180Z", 110, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 4, 5, 6,
-         1, {4, 5, 6, 4, 5, 6, 0, 0, 0, 0, 0}},
-        {"VENK-180Z", 110, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 7, 8, 9,
-         2, {7, 8, 9, 0, 0, 0, 7, 8, 9, 0, 0}},
-        {"VENK-180Z", 110, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, 10, 11,
-         3, {1, 10, 11, 0, 0, 0, 0, 0, 0, 10, 11}},
-        {"VENK-180Z", 110, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, 2, 3,
-         0, {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"VENK-180Z", 110, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 4, 5, 6, 1, {4, 5, 6, 4, 5, 6, 0, 0, 0, 0, 0}},
+        {"VENK-180Z", 110, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 7, 8, 9, 2, {7, 8, 9, 0, 0, 0, 7, 8, 9, 0, 0}},
+        {"VENK-180Z", 110, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, 10, 11, 3, {1, 10, 11, 0, 0, 0, 0, 0, 0, 10, 11}},
+        {"VENK-180Z", 110, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, 2, 3, 0, {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0}},
         // A luminous-flux file always reopens as flux, whatever the record said.
-        {"VENK-180A", 111, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, 2, 3,
-         2, {1, 2, 3, 0, 0, 0, 1, 2, 3, 0, 0}},
+        {"VENK-180A", 111, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, 2, 3, 2, {1, 2, 3, 0, 0, 0, 1, 2, 3, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.testType);

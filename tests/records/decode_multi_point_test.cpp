@@ -15,12 +15,11 @@ namespace {
 std::vector<Placed> Head(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {
-        {"Lux1", 36},          {"Lux2", 40},      {"Lux7", 60},      {"Lux12", 80},       {"LuxMax", 84},
-        {"LuxMin", 88},        {"LuxAvg12", 92},  {"LuxAvg13", 96},  {"Lx", 100},         {"Efc", 104},
-        {"CCT", 108},          {"Duv", 112},      {"x", 116},        {"y", 120},          {"v2", 136},
-        {"Sdcm", 140},         {"Ra", 144},       {"Ri", 148, 0},    {"Ri", 204, 14},     {"Ee", 208},
-        {"SP", 212},           {"DominantWave", 216}, {"CentroidWave", 236}, {"BRatio", 248}, {"fX", 252},
-        {"fZ", 260},
+        {"Lux1", 36},     {"Lux2", 40},     {"Lux7", 60}, {"Lux12", 80},         {"LuxMax", 84},        {"LuxMin", 88},
+        {"LuxAvg12", 92}, {"LuxAvg13", 96}, {"Lx", 100},  {"Efc", 104},          {"CCT", 108},          {"Duv", 112},
+        {"x", 116},       {"y", 120},       {"v2", 136},  {"Sdcm", 140},         {"Ra", 144},           {"Ri", 148, 0},
+        {"Ri", 204, 14},  {"Ee", 208},      {"SP", 212},  {"DominantWave", 216}, {"CentroidWave", 236}, {"BRatio", 248},
+        {"fX", 252},      {"fZ", 260},
     };
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
@@ -30,19 +29,40 @@ const std::vector<ReplyCase>& Cases()
 {
     static const std::vector<ReplyCase> cases = {
         {"KOLM-4816", 1020, 671, 2992, 264, 280,
-         Head({{"VPeak", 268}, {"VDarkDAC", 276}, {"Spect1nmData", 300, 0}, {"Spect1nmData", 2980, 670},
-               {"WaveStartF", 2984}, {"WaveEndF", 2988}})},
+         Head({{"VPeak", 268},
+               {"VDarkDAC", 276},
+               {"Spect1nmData", 300, 0},
+               {"Spect1nmData", 2980, 670},
+               {"WaveStartF", 2984},
+               {"WaveEndF", 2988}})},
         {"KOLM-4816", 1209, 671, 2992, 264, 280,
-         Head({{"VPeak", 268}, {"VDark", 272}, {"VDarkDAC", 276}, {"Spect1nmData", 300, 0},
-               {"Spect1nmData", 2980, 670}, {"WaveStartF", 2984}, {"WaveEndF", 2988}})},
+         Head({{"VPeak", 268},
+               {"VDark", 272},
+               {"VDarkDAC", 276},
+               {"Spect1nmData", 300, 0},
+               {"Spect1nmData", 2980, 670},
+               {"WaveStartF", 2984},
+               {"WaveEndF", 2988}})},
         {"KOLM-4816", 1210, 671, 2996, 268, 284,
-         Head({{"fTlci", 264}, {"VPeak", 272}, {"VDark", 276}, {"VDarkDAC", 280}, {"Spect1nmData", 304, 0},
-               {"Spect1nmData", 2984, 670}, {"WaveStartF", 2988}, {"WaveEndF", 2992}})},
+         Head({{"fTlci", 264},
+               {"VPeak", 272},
+               {"VDark", 276},
+               {"VDarkDAC", 280},
+               {"Spect1nmData", 304, 0},
+               {"Spect1nmData", 2984, 670},
+               {"WaveStartF", 2988},
+               {"WaveEndF", 2992}})},
         {"KOLM-4816", 1219, 671, 2996, 268, 284,
          Head({{"fTlci", 264}, {"VDarkDAC", 280}, {"Spect1nmData", 2984, 670}, {"WaveEndF", 2992}})},
         {"KOLM-4816", 1220, 901, 3916, 268, 284,
-         Head({{"fTlci", 264}, {"VPeak", 272}, {"VDark", 276}, {"VDarkDAC", 280}, {"Spect1nmData", 304, 0},
-               {"Spect1nmData", 3904, 900}, {"WaveStartF", 3908}, {"WaveEndF", 3912}})},
+         Head({{"fTlci", 264},
+               {"VPeak", 272},
+               {"VDark", 276},
+               {"VDarkDAC", 280},
+               {"Spect1nmData", 304, 0},
+               {"Spect1nmData", 3904, 900},
+               {"WaveStartF", 3908},
+               {"WaveEndF", 3912}})},
     };
     return cases;
 }

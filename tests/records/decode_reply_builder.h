@@ -61,7 +61,4 @@ inline float FloatAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 }
 
 // A distinct, exactly representable marker for the value placed at an offset.
-inline float Marker(std::size_t offset)
-{
-    return static_cast<float>(offset) + 0.25f;
-}
+inline float Marker(std::size_t offset) { return static_cast<float>(offset) + 0.25f; }

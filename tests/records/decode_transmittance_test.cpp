@@ -14,41 +14,86 @@ namespace {
 // Replies of firmware 1223 on, both codes: the long layout, 901 points.
 std::vector<Placed> LongFields()
 {
-    return {{"Transmittance", 36},     {"VisibleTransmittance", 40}, {"Absorptivity", 44},
-            {"T_UV", 48},              {"T_IR", 64},                 {"CustomTransmittance", 68},
-            {"CustomAbsorptivity", 72}, {"CIE_L", 76},               {"CIE_H", 92},
-            {"Red", 96},               {"Blue", 104},                {"CutOffWave", 108},
-            {"B660", 132},             {"Kv660", 136},               {"Reserve3_660", 152},
-            {"Lx", 156},               {"Efc", 160},                 {"CCT", 164},
-            {"Duv", 168},              {"x", 172},                   {"y", 176},
-            {"u", 180},                {"v2", 192},                  {"Sdcm", 196},
-            {"Ra", 200},               {"Ri", 204, 0},               {"Ri", 260, 14},
-            {"Ee", 264},               {"SP", 268},                  {"BRatio", 304},
-            {"fX", 308},               {"fY", 312},                  {"fZ", 316},
-            {"fTlci", 320},            {"VPeak", 328},               {"VDarkDAC", 336},
-            {"Spect1nmData", 360, 0},  {"Spect1nmData", 3960, 900},  {"WaveStartF", 3964},
+    return {{"Transmittance", 36},
+            {"VisibleTransmittance", 40},
+            {"Absorptivity", 44},
+            {"T_UV", 48},
+            {"T_IR", 64},
+            {"CustomTransmittance", 68},
+            {"CustomAbsorptivity", 72},
+            {"CIE_L", 76},
+            {"CIE_H", 92},
+            {"Red", 96},
+            {"Blue", 104},
+            {"CutOffWave", 108},
+            {"B660", 132},
+            {"Kv660", 136},
+            {"Reserve3_660", 152},
+            {"Lx", 156},
+            {"Efc", 160},
+            {"CCT", 164},
+            {"Duv", 168},
+            {"x", 172},
+            {"y", 176},
+            {"u", 180},
+            {"v2", 192},
+            {"Sdcm", 196},
+            {"Ra", 200},
+            {"Ri", 204, 0},
+            {"Ri", 260, 14},
+            {"Ee", 264},
+            {"SP", 268},
+            {"BRatio", 304},
+            {"fX", 308},
+            {"fY", 312},
+            {"fZ", 316},
+            {"fTlci", 320},
+            {"VPeak", 328},
+            {"VDarkDAC", 336},
+            {"Spect1nmData", 360, 0},
+            {"Spect1nmData", 3960, 900},
+            {"WaveStartF", 3964},
             {"WaveEndF", 3968}};
 }
 
 // Replies up to firmware 1222: the transmittance block only.
 std::vector<Placed> ShortFields(std::vector<Placed> rest)
 {
-    std::vector<Placed> placed = {{"Transmittance", 36}, {"Absorptivity", 40},  {"T_UV", 44},
-                                  {"T_IR", 60},          {"CustomTransmittance", 64}, {"CustomAbsorptivity", 68},
-                                  {"CIE_L", 72},         {"CIE_H", 88},         {"Red", 92},
-                                  {"Blue", 100},         {"CutOffWave", 104},   {"VPeak", 112},
-                                  {"VDarkDAC", 120},     {"Spect1nmData", 144, 0}};
+    std::vector<Placed> placed = {{"Transmittance", 36},
+                                  {"Absorptivity", 40},
+                                  {"T_UV", 44},
+                                  {"T_IR", 60},
+                                  {"CustomTransmittance", 64},
+                                  {"CustomAbsorptivity", 68},
+                                  {"CIE_L", 72},
+                                  {"CIE_H", 88},
+                                  {"Red", 92},
+                                  {"Blue", 100},
+                                  {"CutOffWave", 104},
+                                  {"VPeak", 112},
+                                  {"VDarkDAC", 120},
+                                  {"Spect1nmData", 144, 0}};
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
 }
 
 const ReplyCase kLong1223{"VENK-760T", 1223, 901, 3972, 324, 340, LongFields()};
-const ReplyCase kShort1222{"VENK-760T", 1222, 901, 3756, 108, 124,
+const ReplyCase kShort1222{"VENK-760T",
+                           1222,
+                           901,
+                           3756,
+                           108,
+                           124,
                            ShortFields({{"Spect1nmData", 3744, 900}, {"WaveStartF", 3748}, {"WaveEndF", 3752}})};
-const ReplyCase kShort1219{"RDX-9600", 1219, 671, 2836, 108, 124,
+const ReplyCase kShort1219{"RDX-9600",
+                           1219,
+                           671,
+                           2836,
+                           108,
+                           124,
                            ShortFields({{"Spect1nmData", 2824, 670}, {"WaveStartF", 2828}, {"WaveEndF", 2832}})};
-const ReplyCase kShort1205{"VENK-470T", 1205, 671, 2836, 108, 124,
-                           ShortFields({{"WaveStartF", 2828}, {"WaveEndF", 2832}})};
+const ReplyCase kShort1205{
+    "VENK-470T", 1205, 671, 2836, 108, 124, ShortFields({{"WaveStartF", 2828}, {"WaveEndF", 2832}})};
 
 std::vector<BYTE> StoreBody(void (*body)(CArchive&, CSpectDataInfo&, int), CSpectDataInfo& record, int points)
 {

@@ -20,11 +20,21 @@ std::vector<Placed> UvBands(std::vector<Placed> rest)
 // Type codes 8 and 108: the UV bands and the whole illuminance sequence.
 std::vector<Placed> FullFields(std::vector<Placed> rest)
 {
-    std::vector<Placed> placed = UvBands({{"Er", 64},      {"Eir", 68},          {"Lx", 72},
-                                          {"Efc", 76},     {"CCT", 80},          {"Sdcm", 112},
-                                          {"Ra", 116},     {"Ri", 120, 0},       {"Ri", 176, 14},
-                                          {"Ee", 180},     {"SP", 184},          {"Purity", 192},
-                                          {"HalfWidth", 196}, {"CentroidWave", 208}, {"RRatio", 212},
+    std::vector<Placed> placed = UvBands({{"Er", 64},
+                                          {"Eir", 68},
+                                          {"Lx", 72},
+                                          {"Efc", 76},
+                                          {"CCT", 80},
+                                          {"Sdcm", 112},
+                                          {"Ra", 116},
+                                          {"Ri", 120, 0},
+                                          {"Ri", 176, 14},
+                                          {"Ee", 180},
+                                          {"SP", 184},
+                                          {"Purity", 192},
+                                          {"HalfWidth", 196},
+                                          {"CentroidWave", 208},
+                                          {"RRatio", 212},
                                           {"fZ", 232}});
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
@@ -33,8 +43,13 @@ std::vector<Placed> FullFields(std::vector<Placed> rest)
 // The other codes: the UV bands, the irradiance and four wavelengths.
 std::vector<Placed> ShortFields(std::vector<Placed> rest)
 {
-    std::vector<Placed> placed = UvBands({{"Ee", 64}, {"HalfWidth", 68}, {"PeakWave", 72}, {"CentreWave", 76},
-                                          {"CentroidWave", 80}, {"VPeak", 88}, {"VDarkDAC", 96},
+    std::vector<Placed> placed = UvBands({{"Ee", 64},
+                                          {"HalfWidth", 68},
+                                          {"PeakWave", 72},
+                                          {"CentreWave", 76},
+                                          {"CentroidWave", 80},
+                                          {"VPeak", 88},
+                                          {"VDarkDAC", 96},
                                           {"Spect1nmData", 120, 0}});
     placed.insert(placed.end(), rest.begin(), rest.end());
     return placed;
@@ -46,13 +61,24 @@ const std::vector<ReplyCase>& UvCases()
         {"VENK-470UV", 1100, 671, 2964, 236, 252,
          FullFields({{"VPeak", 240}, {"Spect1nmData", 272, 0}, {"WaveStartF", 2956}, {"WaveEndF", 2960}})},
         {"VENK-180UV", 1209, 671, 2964, 236, 252,
-         FullFields({{"VPeak", 240}, {"Spect1nmData", 272, 0}, {"Spect1nmData", 2952, 670}, {"WaveStartF", 2956},
+         FullFields({{"VPeak", 240},
+                     {"Spect1nmData", 272, 0},
+                     {"Spect1nmData", 2952, 670},
+                     {"WaveStartF", 2956},
                      {"WaveEndF", 2960}})},
         {"VENK-470UV", 1210, 671, 2968, 240, 256,
-         FullFields({{"fTlci", 236}, {"VPeak", 244}, {"VDarkDAC", 252}, {"Spect1nmData", 276, 0},
-                     {"Spect1nmData", 2956, 670}, {"WaveStartF", 2960}, {"WaveEndF", 2964}})},
+         FullFields({{"fTlci", 236},
+                     {"VPeak", 244},
+                     {"VDarkDAC", 252},
+                     {"Spect1nmData", 276, 0},
+                     {"Spect1nmData", 2956, 670},
+                     {"WaveStartF", 2960},
+                     {"WaveEndF", 2964}})},
         {"VENK-180UV", 1220, 901, 3888, 240, 256,
-         FullFields({{"fTlci", 236}, {"Spect1nmData", 276, 0}, {"Spect1nmData", 3876, 900}, {"WaveStartF", 3880},
+         FullFields({{"fTlci", 236},
+                     {"Spect1nmData", 276, 0},
+                     {"Spect1nmData", 3876, 900},
+                     {"WaveStartF", 3880},
                      {"WaveEndF", 3884}})},
         {"VENK180UVS", 1100, 671, 2812, 84, 100,
          ShortFields({{"Spect1nmData", 2800, 670}, {"WaveStartF", 2804}, {"WaveEndF", 2808}})},

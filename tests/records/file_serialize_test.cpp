@@ -79,9 +79,7 @@ TEST(TestFileHeader, SubTypeByteAndHeaderBytes)
     } cases[] = {
         {"VENK-470A", 11, 0, 2},   // luminous flux always stores sub-type 2
         {"VENK-470Z", 10, -1, 0},  // no positive sub-type: zero
-        {"VENK-470Z", 10, 3, 3},
-        {"VENK-470MX", 23, 0, 0},
-        {"DVO-SP7SFM", 4, 5, 'M'},  // other codes keep byte 9
+        {"VENK-470Z", 10, 3, 3},  {"VENK-470MX", 23, 0, 0}, {"DVO-SP7SFM", 4, 5, 'M'},  // other codes keep byte 9
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -118,13 +116,10 @@ TEST(TestFile, BodyBytesSitAtTheirFileOffsets)
         int points;
         std::size_t length;
     } cases[] = {
-        {"VENK-470", 1209, false, 671, 2928},
-        {"VENK-470", 1210, true, 671, 2932},
-        {"VENK-470", 1220, true, 901, 3852},
-        {"VENK-470C", 1220, false, 901, 3848},
+        {"VENK-470", 1209, false, 671, 2928}, {"VENK-470", 1210, true, 671, 2932},
+        {"VENK-470", 1220, true, 901, 3852},  {"VENK-470C", 1220, false, 901, 3848},
         {"DVO-SP7C", 1210, false, 671, 2928},  // 304: the body of the kind without TLCI
-        {"VENK-470L", 1210, true, 671, 2932},
-        {"VENK-470", 1019, false, 671, 36},
+        {"VENK-470L", 1210, true, 671, 2932}, {"VENK-470", 1019, false, 671, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.ver));
@@ -180,15 +175,10 @@ TEST(TestFile, RoundTripKeepsEveryValue)
         std::size_t replyEnd;
         int points;
     } cases[] = {
-        {"VENK-470", 1100, 2928, 671},   // tenth units on old firmware
-        {"VENK-470", 1200, 2928, 671},
-        {"VENK-470", 1209, 2928, 671},
-        {"VENK-470", 1215, 2932, 671},
-        {"VENK-470", 1220, 3852, 901},
-        {"VENK-600", 1220, 3852, 901},   // 500: integer Ri, milliseconds
-        {"VENK-470C", 1210, 2928, 671},
-        {"VENK-470C", 1220, 3848, 901},
-        {"VENK-470L", 1150, 2928, 671},
+        {"VENK-470", 1100, 2928, 671},  // tenth units on old firmware
+        {"VENK-470", 1200, 2928, 671},  {"VENK-470", 1209, 2928, 671},  {"VENK-470", 1215, 2932, 671},
+        {"VENK-470", 1220, 3852, 901},  {"VENK-600", 1220, 3852, 901},  // 500: integer Ri, milliseconds
+        {"VENK-470C", 1210, 2928, 671}, {"VENK-470C", 1220, 3848, 901}, {"VENK-470L", 1150, 2928, 671},
         {"VENK-470L", 1220, 3852, 901},
     };
     for (const Case& c : cases) {

@@ -19,41 +19,36 @@ struct NameCase {
 // Every row of the catalogue in match order, as the instrument makers' model
 // list gives it; each row's own name must give its own code.
 const NameCase kRows[] = {
-    {"VENK-470C", 4},    {"VENK-470P", 1},    {"VENK-470S", 2},    {"ZQ-LM-07IR", 2},
-    {"VENK-470F", 3},    {"ZQ-LM09", 3},      {"VENK-470FA", 26},  {"VENK-470FL", 26},
-    {"WBT570340", 26},   {"VENK-470MF", 26},  {"VENK-470L", 5},    {"TWRL-470L", 5},
-    {"VENK-470SF", 6},   {"VENK-470B", 7},    {"VENK-470UV", 8},   {"VENK470UVP", 8},
-    {"QM-470UVPS", 8},   {"VENK-470BL", 8},   {"VENK-470BF", 9},   {"RAVQ006", 9},
-    {"VENK-470Z", 10},   {"QMC-7000U", 10},   {"VENK-470A", 11},   {"VENK-470M", 23},
-    {"VENK470MU", 23},   {"VENK470UV", 23},   {"VENK-470I", 12},   {"VENK-470", 0},
-    {"ZQ-LM-07", 0},     {"VENK-470IR", 0},   {"VENK-470PW", 14},  {"VENK-470SW", 15},
-    {"VENK-470FW", 16},  {"VENK-470LW", 18},  {"VENK-470SFW", 19}, {"VENK-470BW", 20},
-    {"VENK-470UVW", 21}, {"VENK180UVS", 27},  {"VENK-470UVS", 27}, {"VENK-180UVS", 27},
-    {"QZT-180", 27},     {"VENK-470BFW", 22}, {"VENK-470W", 13},   {"VENK470MY", 31},
-    {"KOLM-4816", 28},   {"VENK-180C", 104},  {"VENK-180P", 101},  {"VENK-180S", 102},
-    {"VENK-180F", 103},  {"VENK-180L", 105},  {"VENK-180SF", 106}, {"VENK-180B", 107},
-    {"VENK-180UV", 108}, {"VENK-180BF", 109}, {"VENK-180Z", 110},  {"VENK-180A", 111},
-    {"VENK-180I", 112},  {"VENK470IRS", 30},  {"VENK470IR", 29},   {"VENK-180W", 113},
-    {"VENK-180", 100},   {"RDX-9000C", 204},  {"RDX-9000P", 201},  {"RDX-9000S", 202},
-    {"RDX-9000F", 203},  {"RDX-9000L", 205},  {"RDX-9000SF", 206}, {"RDX-9000B", 207},
-    {"RDX-9000UV", 208}, {"RDX-9000BF", 209}, {"RDX-9000Z", 210},  {"RDX-9000A", 211},
-    {"RDX_9000I", 212},  {"RDX_9000W", 213},  {"RDX_9000PW", 214}, {"RDX_9000SW", 215},
-    {"RDX_9000FW", 216}, {"RDX_9000CW", 217}, {"RDX_9000LW", 218}, {"RDX_9000SFW", 219},
-    {"RDX_9000BW", 220}, {"RDX_9000UVW", 221}, {"RDX_9000BFW", 222}, {"RDX_9000M", 223},
-    {"RDX-9000", 200},   {"DVO-SP7C", 304},   {"DVO-SP7P", 301},   {"DVO-SP7S", 302},
-    {"DVO-SP7F", 303},   {"DVO-SP7L", 305},   {"DVO-SP7SF", 306},  {"DVO-SP7B", 307},
-    {"DVO-SP7UV", 308},  {"DVO-SP7BF", 309},  {"DVO-SP7", 300},    {"DVO-SP7Z", 310},
-    {"DVO-SP7A", 311},   {"VENK-750", 400},   {"VENK-750T", 401},  {"VENK-760T", 25},
-    {"VENK-760", 25},    {"VENK-470T", 25},   {"VENK-770T", 25},   {"RDX-9600", 25},
-    {"VENK-600", 500},   {"VENK-600P", 501},  {"EKOLM-600P", 501}, {"KOLM-600P", 501},
-    {"VENK-600I", 500},  {"KOLM-600I", 500},  {"KOLM-600", 500},   {"VENK-600F", 503},
-    {"KOLM-620", 504},   {"KOLM620CV", 505},  {"KOLM-630", 600},   {"KOLM-610", 600},
-    {"KOLM-630C", 601},  {"KOLM-610C", 601},  {"KOLM-630P", 602},  {"KOLM-610P", 602},
-    {"KOLM-630UV", 603}, {"KOLM-610UV", 603}, {"KOLM-630PR", 604}, {"KOLM-610PR", 604},
-    {"KOLM-630IR", 605}, {"KOLM-610IR", 605},
+    {"VENK-470C", 4},    {"VENK-470P", 1},     {"VENK-470S", 2},     {"ZQ-LM-07IR", 2},   {"VENK-470F", 3},
+    {"ZQ-LM09", 3},      {"VENK-470FA", 26},   {"VENK-470FL", 26},   {"WBT570340", 26},   {"VENK-470MF", 26},
+    {"VENK-470L", 5},    {"TWRL-470L", 5},     {"VENK-470SF", 6},    {"VENK-470B", 7},    {"VENK-470UV", 8},
+    {"VENK470UVP", 8},   {"QM-470UVPS", 8},    {"VENK-470BL", 8},    {"VENK-470BF", 9},   {"RAVQ006", 9},
+    {"VENK-470Z", 10},   {"QMC-7000U", 10},    {"VENK-470A", 11},    {"VENK-470M", 23},   {"VENK470MU", 23},
+    {"VENK470UV", 23},   {"VENK-470I", 12},    {"VENK-470", 0},      {"ZQ-LM-07", 0},     {"VENK-470IR", 0},
+    {"VENK-470PW", 14},  {"VENK-470SW", 15},   {"VENK-470FW", 16},   {"VENK-470LW", 18},  {"VENK-470SFW", 19},
+    {"VENK-470BW", 20},  {"VENK-470UVW", 21},  {"VENK180UVS", 27},   {"VENK-470UVS", 27}, {"VENK-180UVS", 27},
+    {"QZT-180", 27},     {"VENK-470BFW", 22},  {"VENK-470W", 13},    {"VENK470MY", 31},   {"KOLM-4816", 28},
+    {"VENK-180C", 104},  {"VENK-180P", 101},   {"VENK-180S", 102},   {"VENK-180F", 103},  {"VENK-180L", 105},
+    {"VENK-180SF", 106}, {"VENK-180B", 107},   {"VENK-180UV", 108},  {"VENK-180BF", 109}, {"VENK-180Z", 110},
+    {"VENK-180A", 111},  {"VENK-180I", 112},   {"VENK470IRS", 30},   {"VENK470IR", 29},   {"VENK-180W", 113},
+    {"VENK-180", 100},   {"RDX-9000C", 204},   {"RDX-9000P", 201},   {"RDX-9000S", 202},  {"RDX-9000F", 203},
+    {"RDX-9000L", 205},  {"RDX-9000SF", 206},  {"RDX-9000B", 207},   {"RDX-9000UV", 208}, {"RDX-9000BF", 209},
+    {"RDX-9000Z", 210},  {"RDX-9000A", 211},   {"RDX_9000I", 212},   {"RDX_9000W", 213},  {"RDX_9000PW", 214},
+    {"RDX_9000SW", 215}, {"RDX_9000FW", 216},  {"RDX_9000CW", 217},  {"RDX_9000LW", 218}, {"RDX_9000SFW", 219},
+    {"RDX_9000BW", 220}, {"RDX_9000UVW", 221}, {"RDX_9000BFW", 222}, {"RDX_9000M", 223},  {"RDX-9000", 200},
+    {"DVO-SP7C", 304},   {"DVO-SP7P", 301},    {"DVO-SP7S", 302},    {"DVO-SP7F", 303},   {"DVO-SP7L", 305},
+    {"DVO-SP7SF", 306},  {"DVO-SP7B", 307},    {"DVO-SP7UV", 308},   {"DVO-SP7BF", 309},  {"DVO-SP7", 300},
+    {"DVO-SP7Z", 310},   {"DVO-SP7A", 311},    {"VENK-750", 400},    {"VENK-750T", 401},  {"VENK-760T", 25},
+    {"VENK-760", 25},    {"VENK-470T", 25},    {"VENK-770T", 25},    {"RDX-9600", 25},    {"VENK-600", 500},
+    {"VENK-600P", 501},  {"EKOLM-600P", 501},  {"KOLM-600P", 501},   {"VENK-600I", 500},  {"KOLM-600I", 500},
+    {"KOLM-600", 500},   {"VENK-600F", 503},   {"KOLM-620", 504},    {"KOLM620CV", 505},  {"KOLM-630", 600},
+    {"KOLM-610", 600},   {"KOLM-630C", 601},   {"KOLM-610C", 601},   {"KOLM-630P", 602},  {"KOLM-610P", 602},
+    {"KOLM-630UV", 603}, {"KOLM-610UV", 603},  {"KOLM-630PR", 604},  {"KOLM-610PR", 604}, {"KOLM-630IR", 605},
+    {"KOLM-610IR", 605},
 };
 
-TEST(ModelCatalogue, EveryRowsOwnNameGivesItsCode) {
+TEST(ModelCatalogue, EveryRowsOwnNameGivesItsCode)
+{
     EXPECT_EQ(std::size(kRows), 126u);
     for (const NameCase& row : kRows) {
         g_instrumentType = -1;
@@ -62,7 +57,8 @@ TEST(ModelCatalogue, EveryRowsOwnNameGivesItsCode) {
     }
 }
 
-TEST(ModelCatalogue, MatchRulesAndOrder) {
+TEST(ModelCatalogue, MatchRulesAndOrder)
+{
     const NameCase cases[] = {
         // Nothing matches: 4.
         {"", 4},
@@ -116,7 +112,8 @@ TEST(ModelCatalogue, MatchRulesAndOrder) {
 }
 
 // Lookups run on the UI thread and the worker threads at once; the last writer wins.
-TEST(ModelCatalogue, LookupsFromSeveralThreads) {
+TEST(ModelCatalogue, LookupsFromSeveralThreads)
+{
     const NameCase names[] = {{"KOLM-630", 600}, {"VENK-180Z9", 110}, {"RDX_9000M", 223}, {"x", 4}};
     std::vector<std::thread> threads;
     for (const NameCase& n : names) {
@@ -134,7 +131,8 @@ TEST(ModelCatalogue, LookupsFromSeveralThreads) {
     EXPECT_TRUE(last == 600 || last == 110 || last == 223 || last == 4) << last;
 }
 
-TEST(InstrumentKinds, TypeCodesGroupIntoTwentyNineKinds) {
+TEST(InstrumentKinds, TypeCodesGroupIntoTwentyNineKinds)
+{
     struct KindCase {
         InstrumentKind kind;
         std::vector<int> codes;
@@ -190,7 +188,8 @@ TEST(InstrumentKinds, TypeCodesGroupIntoTwentyNineKinds) {
     }
 }
 
-TEST(InstrumentKinds, KindsAndTheirCodeListsAgree) {
+TEST(InstrumentKinds, KindsAndTheirCodeListsAgree)
+{
     std::set<int> seen;
     std::set<std::string> names;
     for (int k = 1; k <= kInstrumentKindCount; ++k) {

@@ -14,35 +14,39 @@ namespace {
 
 // Gives every registry field of the record a value derived from `seed` and
 // the field's position, different from its initial value and from other seeds.
-void FillAll(CSpectDataInfo& r, int seed) {
+void FillAll(CSpectDataInfo& r, int seed)
+{
     int n = 0;
     for (const RecordField& f : RecordFields()) {
         ++n;
         const int base = seed * 1000 + n;
-        std::visit([&](auto ref) {
-            using T = decltype(ref);
-            if constexpr (std::is_same_v<T, int*>) {
-                *ref = base;
-            } else if constexpr (std::is_same_v<T, float*>) {
-                *ref = static_cast<float>(base) + 0.25f;
-            } else if constexpr (std::is_same_v<T, CString*>) {
-                ref->Format(u"%s-%d", std::string(f.name).c_str(), seed);
-            } else if constexpr (std::is_same_v<T, std::span<float>>) {
-                for (std::size_t i = 0; i < ref.size(); ++i) {
-                    ref[i] = static_cast<float>(base) + static_cast<float>(i) * 0.5f;
+        std::visit(
+            [&](auto ref) {
+                using T = decltype(ref);
+                if constexpr (std::is_same_v<T, int*>) {
+                    *ref = base;
+                } else if constexpr (std::is_same_v<T, float*>) {
+                    *ref = static_cast<float>(base) + 0.25f;
+                } else if constexpr (std::is_same_v<T, CString*>) {
+                    ref->Format(u"%s-%d", std::string(f.name).c_str(), seed);
+                } else if constexpr (std::is_same_v<T, std::span<float>>) {
+                    for (std::size_t i = 0; i < ref.size(); ++i) {
+                        ref[i] = static_cast<float>(base) + static_cast<float>(i) * 0.5f;
+                    }
+                } else {
+                    for (std::size_t i = 0; i < ref.size(); ++i) {
+                        ref[i] = static_cast<BYTE>(seed * 7 + n + static_cast<int>(i) + 1);
+                    }
                 }
-            } else {
-                for (std::size_t i = 0; i < ref.size(); ++i) {
-                    ref[i] = static_cast<BYTE>(seed * 7 + n + static_cast<int>(i) + 1);
-                }
-            }
-        }, f.Ref(r));
+            },
+            f.Ref(r));
     }
     r.GamutTest = {{seed + 0.5, 1.0}, {2.0, seed + 0.25}};
     r.GamutRef = {{seed + 0.75, -1.0}};
 }
 
-void ExpectSameRecord(const CSpectDataInfo& a, const CSpectDataInfo& b, const std::string& what) {
+void ExpectSameRecord(const CSpectDataInfo& a, const CSpectDataInfo& b, const std::string& what)
+{
     for (const RecordField& f : RecordFields()) {
         EXPECT_TRUE(FieldEquals(f, a, b)) << what << ": " << f.name;
     }
@@ -51,25 +55,28 @@ void ExpectSameRecord(const CSpectDataInfo& a, const CSpectDataInfo& b, const st
     EXPECT_EQ(a.ModelBytes[10], b.ModelBytes[10]) << what;
 }
 
-TEST(SpectDataInfo, NewRecordHoldsTheInitialValues) {
+TEST(SpectDataInfo, NewRecordHoldsTheInitialValues)
+{
     const CSpectDataInfo r;
     const std::set<std::string> nonZero = {"IntegTime", "WaveStartF", "WaveEndF", "WaveStart", "WaveEnd", "Checked"};
     for (const RecordField& f : RecordFields()) {
         if (nonZero.count(std::string(f.name))) {
             continue;
         }
-        std::visit([&](auto ref) {
-            using T = decltype(ref);
-            if constexpr (std::is_same_v<T, const CString*>) {
-                EXPECT_TRUE(ref->IsEmpty()) << f.name;
-            } else if constexpr (std::is_pointer_v<T>) {
-                EXPECT_EQ(*ref, 0) << f.name;
-            } else {
-                for (auto v : ref) {
-                    ASSERT_EQ(v, 0) << f.name;
+        std::visit(
+            [&](auto ref) {
+                using T = decltype(ref);
+                if constexpr (std::is_same_v<T, const CString*>) {
+                    EXPECT_TRUE(ref->IsEmpty()) << f.name;
+                } else if constexpr (std::is_pointer_v<T>) {
+                    EXPECT_EQ(*ref, 0) << f.name;
+                } else {
+                    for (auto v : ref) {
+                        ASSERT_EQ(v, 0) << f.name;
+                    }
                 }
-            }
-        }, f.Ref(r));
+            },
+            f.Ref(r));
     }
     EXPECT_EQ(r.IntegTime, 10.0f);
     EXPECT_EQ(r.WaveStartF, 380.0f);
@@ -85,7 +92,8 @@ TEST(SpectDataInfo, NewRecordHoldsTheInitialValues) {
 
 // The database's columns, as its table stores them; every one but Erfr (which
 // repeats PPE) names a registry field of that type.
-TEST(RecordFields, EveryDatabaseColumnNamesAFieldOfItsType) {
+TEST(RecordFields, EveryDatabaseColumnNamesAFieldOfItsType)
+{
     struct Column {
         const char* name;
         FieldType type;
@@ -93,27 +101,142 @@ TEST(RecordFields, EveryDatabaseColumnNamesAFieldOfItsType) {
     };
     constexpr FieldType I = FieldType::Int, F = FieldType::Float, S = FieldType::Text;
     const Column ints[] = {{"ID", I, 1}, {"WaveStart", I, 1}, {"WaveEnd", I, 1},
-                           {"SN", I, 1}, {"TestType", I, 1}, {"Ver", I, 1}};
-    const Column texts[] = {{"Humi", S, 1}, {"Manu", S, 1}, {"Operator", S, 1}, {"TestDate", S, 1},
-                            {"TestTime", S, 1}, {"Temperature", S, 1}, {"Model", S, 1},
-                            {"Remark", S, 1}, {"BarCode", S, 1}, {"SysType", S, 1}};
+                           {"SN", I, 1}, {"TestType", I, 1},  {"Ver", I, 1}};
+    const Column texts[] = {{"Humi", S, 1},     {"Manu", S, 1},        {"Operator", S, 1}, {"TestDate", S, 1},
+                            {"TestTime", S, 1}, {"Temperature", S, 1}, {"Model", S, 1},    {"Remark", S, 1},
+                            {"BarCode", S, 1},  {"SysType", S, 1}};
     const Column blobs[] = {{"Ri", FieldType::FloatArray, 15},
                             {"FlickerData", FieldType::FloatArray, 400},
                             {"Spect1nmData", FieldType::FloatArray, 901}};
-    const char* floats[] = {
-        "Lx", "L", "Efc", "Fl", "Ee", "Le", "Ebh", "RRatio", "GRatio", "BRatio", "CCT", "PeakWave",
-        "HalfWidth", "x", "y", "u", "v", "u2", "v2", "DominantWave", "Purity", "Duv", "Ra",
-        "CentreWave", "CentroidWave", "Sdcm", "Flux", "Efficiency", "RadiaFlux", "Intensity",
-        "RadiaIntensity", "PhotonNum", "fX", "fY", "fZ", "fTlci", "IntegTime", "VPeak", "VDark",
-        "VDarkDAC", "SignalP", "Voltage", "Current", "Power", "Pf", "SP", "Rf", "Rg", "Eb", "Ey",
-        "Er", "ErbRatio", "PAR", "PPFD", "YPFD", "EchA", "EchB", "Ep", "Freq", "MD", "fPF", "FI",
-        "ESuv", "Euvc", "Euvb", "Euva", "Euv", "Eg", "Eir", "Transmittance", "Absorptivity", "T_UV",
-        "T_G", "T_B", "T_R", "T_IR", "CustomTransmittance", "CustomAbsorptivity", "CIE_L", "CIE_a",
-        "CIE_b", "CIE_C", "CIE_H", "Red", "Green", "Blue", "CutOffWave", "B_Tmax", "B_Rg", "Ebi",
-        "Bek", "PPFD_UV", "PPFD_B", "PPFD_G", "PPFD_R", "PPFD_FR", "PPFD_IR", "Kppfv", "PPE",
-        "EREG", "EBEG", "Eir1", "Eir2", "Ese", "Erc", "Erce", "Ec12", "Erg", "Ebg", "Ircp", "CLa",
-        "CS", "EML", "Eeml", "Gp", "DLI", "CLI", "EmlRatio", "EdiLx", "CQS", "SSI", "x10", "y10",
-        "C_LUX", "CPFD", "CPFD_UV", "CPFD_B", "CPFD_G", "CPFD_R"};
+    const char* floats[] = {"Lx",
+                            "L",
+                            "Efc",
+                            "Fl",
+                            "Ee",
+                            "Le",
+                            "Ebh",
+                            "RRatio",
+                            "GRatio",
+                            "BRatio",
+                            "CCT",
+                            "PeakWave",
+                            "HalfWidth",
+                            "x",
+                            "y",
+                            "u",
+                            "v",
+                            "u2",
+                            "v2",
+                            "DominantWave",
+                            "Purity",
+                            "Duv",
+                            "Ra",
+                            "CentreWave",
+                            "CentroidWave",
+                            "Sdcm",
+                            "Flux",
+                            "Efficiency",
+                            "RadiaFlux",
+                            "Intensity",
+                            "RadiaIntensity",
+                            "PhotonNum",
+                            "fX",
+                            "fY",
+                            "fZ",
+                            "fTlci",
+                            "IntegTime",
+                            "VPeak",
+                            "VDark",
+                            "VDarkDAC",
+                            "SignalP",
+                            "Voltage",
+                            "Current",
+                            "Power",
+                            "Pf",
+                            "SP",
+                            "Rf",
+                            "Rg",
+                            "Eb",
+                            "Ey",
+                            "Er",
+                            "ErbRatio",
+                            "PAR",
+                            "PPFD",
+                            "YPFD",
+                            "EchA",
+                            "EchB",
+                            "Ep",
+                            "Freq",
+                            "MD",
+                            "fPF",
+                            "FI",
+                            "ESuv",
+                            "Euvc",
+                            "Euvb",
+                            "Euva",
+                            "Euv",
+                            "Eg",
+                            "Eir",
+                            "Transmittance",
+                            "Absorptivity",
+                            "T_UV",
+                            "T_G",
+                            "T_B",
+                            "T_R",
+                            "T_IR",
+                            "CustomTransmittance",
+                            "CustomAbsorptivity",
+                            "CIE_L",
+                            "CIE_a",
+                            "CIE_b",
+                            "CIE_C",
+                            "CIE_H",
+                            "Red",
+                            "Green",
+                            "Blue",
+                            "CutOffWave",
+                            "B_Tmax",
+                            "B_Rg",
+                            "Ebi",
+                            "Bek",
+                            "PPFD_UV",
+                            "PPFD_B",
+                            "PPFD_G",
+                            "PPFD_R",
+                            "PPFD_FR",
+                            "PPFD_IR",
+                            "Kppfv",
+                            "PPE",
+                            "EREG",
+                            "EBEG",
+                            "Eir1",
+                            "Eir2",
+                            "Ese",
+                            "Erc",
+                            "Erce",
+                            "Ec12",
+                            "Erg",
+                            "Ebg",
+                            "Ircp",
+                            "CLa",
+                            "CS",
+                            "EML",
+                            "Eeml",
+                            "Gp",
+                            "DLI",
+                            "CLI",
+                            "EmlRatio",
+                            "EdiLx",
+                            "CQS",
+                            "SSI",
+                            "x10",
+                            "y10",
+                            "C_LUX",
+                            "CPFD",
+                            "CPFD_UV",
+                            "CPFD_B",
+                            "CPFD_G",
+                            "CPFD_R"};
 
     std::vector<Column> all(std::begin(ints), std::end(ints));
     all.insert(all.end(), std::begin(texts), std::end(texts));
@@ -132,7 +255,8 @@ TEST(RecordFields, EveryDatabaseColumnNamesAFieldOfItsType) {
     EXPECT_EQ(FindRecordField("lx"), nullptr);
 }
 
-TEST(RecordFields, NamesAreUniqueAndRefsReachTheRecord) {
+TEST(RecordFields, NamesAreUniqueAndRefsReachTheRecord)
+{
     std::set<std::string_view> names;
     for (const RecordField& f : RecordFields()) {
         EXPECT_TRUE(names.insert(f.name).second) << f.name;
@@ -150,7 +274,8 @@ TEST(RecordFields, NamesAreUniqueAndRefsReachTheRecord) {
     EXPECT_EQ(FindRecordField("HeaderBytes")->count, 24u);
 }
 
-TEST(RecordFields, FloatsCompareBitForBit) {
+TEST(RecordFields, FloatsCompareBitForBit)
+{
     CSpectDataInfo a, b;
     const RecordField& lx = *FindRecordField("Lx");
     a.Lx = 0.0f;
@@ -167,7 +292,8 @@ struct PeakCase {
     float expected;
 };
 
-TEST(SpectDataInfo, CopyRecordRecomputesSpectPeak) {
+TEST(SpectDataInfo, CopyRecordRecomputesSpectPeak)
+{
     const PeakCase cases[] = {
         {"all zero", 380, 780, {}, 1.0f},
         {"peak inside the range", 380, 780, {{100, 5.0f}, {400, 4.0f}}, 5.0f},
@@ -190,7 +316,8 @@ TEST(SpectDataInfo, CopyRecordRecomputesSpectPeak) {
     }
 }
 
-TEST(SpectDataInfo, CopyRecordCopiesTheTestAndKeepsTheDestinationsOwn) {
+TEST(SpectDataInfo, CopyRecordCopiesTheTestAndKeepsTheDestinationsOwn)
+{
     CSpectDataInfo src, dst;
     FillAll(src, 1);
     FillAll(dst, 2);
@@ -201,7 +328,7 @@ TEST(SpectDataInfo, CopyRecordCopiesTheTestAndKeepsTheDestinationsOwn) {
     CSpectDataInfo::CopyRecord(dst, src);
 
     const std::set<std::string> kept = {"LoadAccepted", "Spect5nmData", "Model", "Manu",
-                                        "Operator", "Temperature", "Humi", "Remark"};
+                                        "Operator",     "Temperature",  "Humi",  "Remark"};
     for (const RecordField& f : RecordFields()) {
         const std::string name(f.name);
         if (name == "SpectPeak" || name == "PhotonSpectrum") {
@@ -231,7 +358,8 @@ struct PhotonCase {
     int firstCopied, lastCopied;  // element indices; first > last: none
 };
 
-TEST(SpectDataInfo, CopyRecordCopiesThePhotonSpectrumWithin300To950nm) {
+TEST(SpectDataInfo, CopyRecordCopiesThePhotonSpectrumWithin300To950nm)
+{
     const PhotonCase cases[] = {
         {"380-780", 380, 780, 0, 400},
         {"380-1080 stops at 950 nm", 380, 1080, 0, 570},
@@ -256,7 +384,8 @@ TEST(SpectDataInfo, CopyRecordCopiesThePhotonSpectrumWithin300To950nm) {
     }
 }
 
-TEST(SpectDataInfo, CopyRecordIdentityGivesTheInstrumentAndNothingMeasured) {
+TEST(SpectDataInfo, CopyRecordIdentityGivesTheInstrumentAndNothingMeasured)
+{
     CSpectDataInfo src;
     FillAll(src, 3);
     src.SpectPeak = 0.0f;
@@ -265,8 +394,8 @@ TEST(SpectDataInfo, CopyRecordIdentityGivesTheInstrumentAndNothingMeasured) {
 
     CSpectDataInfo::CopyRecordIdentity(dst, src);
 
-    const std::set<std::string> copied = {"TypeCode", "ModelBytes", "SysType", "Ver", "TestType",
-                                          "SN", "ID", "WaveStart", "WaveEnd"};
+    const std::set<std::string> copied = {"TypeCode", "ModelBytes", "SysType",   "Ver",    "TestType",
+                                          "SN",       "ID",         "WaveStart", "WaveEnd"};
     for (const RecordField& f : RecordFields()) {
         const std::string name(f.name);
         if (name == "SpectPeak") {
@@ -281,7 +410,8 @@ TEST(SpectDataInfo, CopyRecordIdentityGivesTheInstrumentAndNothingMeasured) {
     EXPECT_EQ(dst.SpectPeak, 2.5f);
 }
 
-TEST(SpectDataInfo, CopiesKeepEveryFieldAlsoInAGrowingContainer) {
+TEST(SpectDataInfo, CopiesKeepEveryFieldAlsoInAGrowingContainer)
+{
     std::vector<CSpectDataInfo> records;
     for (int seed = 1; seed <= 40; ++seed) {
         CSpectDataInfo r;
@@ -301,7 +431,8 @@ TEST(SpectDataInfo, CopiesKeepEveryFieldAlsoInAGrowingContainer) {
     ExpectSameRecord(constructed, records[6], "copy construction");
 }
 
-TEST(SpectDataInfo, ClearGamutPolygonsEmptiesBothAndNothingElse) {
+TEST(SpectDataInfo, ClearGamutPolygonsEmptiesBothAndNothingElse)
+{
     CSpectDataInfo r;
     FillAll(r, 4);
     const CSpectDataInfo before = r;

@@ -23,7 +23,8 @@ class ConfigFile : public ScratchFileTest {
 protected:
     ConfigFile() : ScratchFileTest("kolm.cfg") {}
 
-    CString Value(const char16_t* section, const char16_t* key) const {
+    CString Value(const char16_t* section, const char16_t* key) const
+    {
         return GetPrivateProfileStringW(section, key, u"<missing>", m_path);
     }
 };
@@ -31,7 +32,8 @@ protected:
 using SettingsFile = ConfigFile;
 using MarkFile = ConfigFile;
 
-TEST_F(SettingsFile, ConstructorValues) {
+TEST_F(SettingsFile, ConstructorValues)
+{
     const CSysSettingInfo s;
     EXPECT_EQ(s.m_addMinute, 0);
     EXPECT_EQ(s.m_addSecond, 3);
@@ -47,7 +49,8 @@ TEST_F(SettingsFile, ConstructorValues) {
     EXPECT_EQ(s.m_vfSet, 0.0f);
 }
 
-TEST_F(SettingsFile, DefaultsWithoutAFile) {
+TEST_F(SettingsFile, DefaultsWithoutAFile)
+{
     CSysSettingInfo s;
     s.m_eleType = u"KEPT";  // a missing ELETYPE keeps what the field held
     g_barcodeMode = 1;
@@ -63,7 +66,8 @@ TEST_F(SettingsFile, DefaultsWithoutAFile) {
     EXPECT_FALSE(fs::exists(m_dir / "kolm.cfg"));
 }
 
-TEST_F(SettingsFile, WritesEveryKeyInOrderAsAnsiWithCrLf) {
+TEST_F(SettingsFile, WritesEveryKeyInOrderAsAnsiWithCrLf)
+{
     CSysSettingInfo s;
     s.m_addMinute = 2;
     s.m_showPpfRqe = 1;
@@ -77,44 +81,44 @@ TEST_F(SettingsFile, WritesEveryKeyInOrderAsAnsiWithCrLf) {
     s.m_flickerWithSpectrum = 1;  // never stored
     s.SaveSettingsProfile(m_path);
 
-    const std::string expected =
-        "[SETTING]\r\n"
-        "ADDMINUTE=2\r\n"
-        "ADDSECOND=3\r\n"
-        "TESTHOUR=1\r\n"
-        "TESTMINUTE=0\r\n"
-        "PRINTHEADFOOT=0\r\n"
-        "MULTIPAGEPRINT=0\r\n"
-        "SHOWPPFRQE=1\r\n"
-        "PRINTCOLOR=0\r\n"
-        "MULTISPECT=0\r\n"
-        "SHORUMOL=0\r\n"
-        "PRINTTM30=0\r\n"
-        "OUTPUTPIC=0\r\n"
-        "SHOWPLM=0\r\n"
-        "SHOWRVALUE=0\r\n"
-        "COMPANY=\r\n"
-        "WEBSITE=\r\n"
-        "TEL=\r\n"
-        "FAX=\r\n"
-        "LOGOFILE=/opt/kolm/logo.bmp\r\n"
-        "FOOTER=Line one  line two\r\n"
-        "TITLE=\xB2\xE2\xCA\xD4\xB1\xA8\xB8\xE6\r\n"
-        "ENABLEELE=0\r\n"
-        "ELEAUTO=0\r\n"
-        "ELETYPE=QM205\r\n"
-        "ELECOMPORT=COM1\r\n"
-        "COMPORT=COM1\r\n"
-        "COMMID=200\r\n"
-        "ISWIFI=0\r\n"
-        "ISBARCODE=1\r\n"
-        "LOCKREF=0\r\n"
-        "VFSET=1235\r\n"
-        "IFSET=53\r\n";
+    const std::string expected = "[SETTING]\r\n"
+                                 "ADDMINUTE=2\r\n"
+                                 "ADDSECOND=3\r\n"
+                                 "TESTHOUR=1\r\n"
+                                 "TESTMINUTE=0\r\n"
+                                 "PRINTHEADFOOT=0\r\n"
+                                 "MULTIPAGEPRINT=0\r\n"
+                                 "SHOWPPFRQE=1\r\n"
+                                 "PRINTCOLOR=0\r\n"
+                                 "MULTISPECT=0\r\n"
+                                 "SHORUMOL=0\r\n"
+                                 "PRINTTM30=0\r\n"
+                                 "OUTPUTPIC=0\r\n"
+                                 "SHOWPLM=0\r\n"
+                                 "SHOWRVALUE=0\r\n"
+                                 "COMPANY=\r\n"
+                                 "WEBSITE=\r\n"
+                                 "TEL=\r\n"
+                                 "FAX=\r\n"
+                                 "LOGOFILE=/opt/kolm/logo.bmp\r\n"
+                                 "FOOTER=Line one  line two\r\n"
+                                 "TITLE=\xB2\xE2\xCA\xD4\xB1\xA8\xB8\xE6\r\n"
+                                 "ENABLEELE=0\r\n"
+                                 "ELEAUTO=0\r\n"
+                                 "ELETYPE=QM205\r\n"
+                                 "ELECOMPORT=COM1\r\n"
+                                 "COMPORT=COM1\r\n"
+                                 "COMMID=200\r\n"
+                                 "ISWIFI=0\r\n"
+                                 "ISBARCODE=1\r\n"
+                                 "LOCKREF=0\r\n"
+                                 "VFSET=1235\r\n"
+                                 "IFSET=53\r\n";
     EXPECT_EQ(Bytes(), expected);
 }
 
-TEST_F(SettingsFile, RoundTripOfEveryStoredKey) {
+TEST_F(SettingsFile, RoundTripOfEveryStoredKey)
+{
     CSysSettingInfo s;
     s.m_addMinute = 5;
     s.m_addSecond = 30;
@@ -157,13 +161,15 @@ TEST_F(SettingsFile, RoundTripOfEveryStoredKey) {
     EXPECT_EQ(g_barcodeMode.load(), 1);
 }
 
-TEST_F(SettingsFile, ValuesReadFromAHandWrittenFile) {
-    Put(
-        "[SETTING]\r\n"
+TEST_F(SettingsFile, ValuesReadFromAHandWrittenFile)
+{
+    Put("[SETTING]\r\n"
         "VFSET=1234\r\n"
         "IFSET=-7\r\n"
         "COMMID=300\r\n"
-        "FOOTER=" + std::string(300, 'f') + "\r\n"
+        "FOOTER=" +
+        std::string(300, 'f') +
+        "\r\n"
         "PRINTHEADFOOT=0\r\n"
         "ELETYPE=\r\n");
     CSysSettingInfo s;
@@ -181,7 +187,8 @@ TEST_F(SettingsFile, ValuesReadFromAHandWrittenFile) {
     EXPECT_EQ(Value(u"SETTING", u"COMMID"), CString(u"44"));
 }
 
-TEST_F(SettingsFile, SetPointsAreStableOverLoadAndSaveCycles) {
+TEST_F(SettingsFile, SetPointsAreStableOverLoadAndSaveCycles)
+{
     CSysSettingInfo s;
     s.m_vfSet = 0.53f;
     s.m_ifSet = 1.15f;
@@ -199,7 +206,8 @@ TEST_F(SettingsFile, SetPointsAreStableOverLoadAndSaveCycles) {
     EXPECT_EQ(last.m_ifSet, 1.15f);
 }
 
-TEST_F(SettingsFile, OtherSectionsSurviveASave) {
+TEST_F(SettingsFile, OtherSectionsSurviveASave)
+{
     Put("[DATANAME]\r\nNAME1=Lux\r\nNAME2=CCT\r\n[SETTING]\r\nADDSECOND=9\r\n");
     CSysSettingInfo s;
     s.LoadSettingsProfile(m_path);
@@ -212,7 +220,8 @@ TEST_F(SettingsFile, OtherSectionsSurviveASave) {
     EXPECT_EQ(Bytes().rfind("[DATANAME]\r\nNAME1=Lux\r\nNAME2=CCT\r\n", 0), 0u);
 }
 
-TEST(SysSettingArchive, ItemsInTheirOrderAndBack) {
+TEST(SysSettingArchive, ItemsInTheirOrderAndBack)
+{
     CSysSettingInfo s;
     s.m_addMinute = 1;
     s.m_showRValue = 0x0C;
@@ -230,18 +239,21 @@ TEST(SysSettingArchive, ItemsInTheirOrderAndBack) {
         ar.Close();
     }
     const std::vector<std::uint8_t> expected = {
-        1, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,     // addMinute, addSecond, testHour, testMinute
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,     // printHeadFoot, multiPage, printColor, shorUmol
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0C, 0, 0, 0,  // printTm30, outputPic, showPlm, showRValue
-        0xFF, 0xFE, 0xFF, 1, 'T', 0,                        // title
-        0xFF, 0xFE, 0xFF, 0,                                // footer
-        0xFF, 0xFE, 0xFF, 0, 0xFF, 0xFE, 0xFF, 0,           // company, website
-        0xFF, 0xFE, 0xFF, 0,                                // tel
-        0xFF, 0xFE, 0xFF, 1, 'F', 0,                        // fax
-        0x0D, 0, 0, 0, 0, 0, 0, 0,                          // enableEle, eleAuto
-        0xFF, 0xFE, 0xFF, 1, 'E', 0,                        // eleType
-        0xFF, 0xFE, 0xFF, 4, 'C', 0, 'O', 0, 'M', 0, '1', 0,  // eleComPort
-        0x0F, 0, 0, 0,                                      // showPpfRqe
+        1,    0,    0,    0, 3,    0,    0,    0, 1,   0, 0,   0,
+        0,    0,    0,    0,  // addMinute, addSecond, testHour, testMinute
+        0,    0,    0,    0, 0,    0,    0,    0, 0,   0, 0,   0,
+        0,    0,    0,    0,  // printHeadFoot, multiPage, printColor, shorUmol
+        0,    0,    0,    0, 0,    0,    0,    0, 0,   0, 0,   0,
+        0x0C, 0,    0,    0,                                       // printTm30, outputPic, showPlm, showRValue
+        0xFF, 0xFE, 0xFF, 1, 'T',  0,                              // title
+        0xFF, 0xFE, 0xFF, 0,                                       // footer
+        0xFF, 0xFE, 0xFF, 0, 0xFF, 0xFE, 0xFF, 0,                  // company, website
+        0xFF, 0xFE, 0xFF, 0,                                       // tel
+        0xFF, 0xFE, 0xFF, 1, 'F',  0,                              // fax
+        0x0D, 0,    0,    0, 0,    0,    0,    0,                  // enableEle, eleAuto
+        0xFF, 0xFE, 0xFF, 1, 'E',  0,                              // eleType
+        0xFF, 0xFE, 0xFF, 4, 'C',  0,    'O',  0, 'M', 0, '1', 0,  // eleComPort
+        0x0F, 0,    0,    0,                                       // showPpfRqe
     };
     EXPECT_EQ(bytes, expected);
 
@@ -257,7 +269,8 @@ TEST(SysSettingArchive, ItemsInTheirOrderAndBack) {
     EXPECT_EQ(back.m_comPort, CString(u"COM1"));
 }
 
-TEST_F(MarkFile, DefaultsWithoutAFile) {
+TEST_F(MarkFile, DefaultsWithoutAFile)
+{
     CMarkInfo m;
     m.m_model = u"stale";
     m.LoadMarkProfile(m_path);
@@ -269,7 +282,8 @@ TEST_F(MarkFile, DefaultsWithoutAFile) {
     EXPECT_TRUE(m.m_remark.IsEmpty());
 }
 
-TEST_F(MarkFile, SavesSixKeysInOrderAndReadsThemBack) {
+TEST_F(MarkFile, SavesSixKeysInOrderAndReadsThemBack)
+{
     CMarkInfo m;
     m.m_model = u"LED-9W";
     m.m_manufacturer = u8"光源厂";
@@ -278,14 +292,13 @@ TEST_F(MarkFile, SavesSixKeysInOrderAndReadsThemBack) {
     m.m_humidity = u"40%";
     m.m_remark = u"first\nsecond";
     m.SaveMarkProfile(m_path);
-    EXPECT_EQ(Bytes(),
-              "[MARK]\r\n"
-              "MODEL=LED-9W\r\n"
-              "MANUFACTURE=\xB9\xE2\xD4\xB4\xB3\xA7\r\n"
-              "OPERATOR=\r\n"
-              "TEMPERATURE=25.5\r\n"
-              "HUM=40%\r\n"
-              "REMARK=first second\r\n");
+    EXPECT_EQ(Bytes(), "[MARK]\r\n"
+                       "MODEL=LED-9W\r\n"
+                       "MANUFACTURE=\xB9\xE2\xD4\xB4\xB3\xA7\r\n"
+                       "OPERATOR=\r\n"
+                       "TEMPERATURE=25.5\r\n"
+                       "HUM=40%\r\n"
+                       "REMARK=first second\r\n");
 
     CMarkInfo back;
     back.LoadMarkProfile(m_path);
@@ -294,7 +307,8 @@ TEST_F(MarkFile, SavesSixKeysInOrderAndReadsThemBack) {
     EXPECT_EQ(back, expected);  // the empty operator stays empty, not "admin"
 }
 
-TEST_F(MarkFile, LongValuesReadAsTheirFirst259Characters) {
+TEST_F(MarkFile, LongValuesReadAsTheirFirst259Characters)
+{
     Put("[MARK]\r\nREMARK=" + std::string(259, 'r') + "X\r\nMODEL=" + std::string(259, 'm') + "\r\n");
     CMarkInfo m;
     m.LoadMarkProfile(m_path);
@@ -302,7 +316,8 @@ TEST_F(MarkFile, LongValuesReadAsTheirFirst259Characters) {
     EXPECT_EQ(m.m_model, CString(std::string(259, 'm')));
 }
 
-TEST_F(MarkFile, SettingsAndMarkShareTheFile) {
+TEST_F(MarkFile, SettingsAndMarkShareTheFile)
+{
     CSysSettingInfo s;
     s.m_title = u"Report";
     CMarkInfo m;
@@ -318,7 +333,8 @@ TEST_F(MarkFile, SettingsAndMarkShareTheFile) {
     EXPECT_EQ(m2, m);
 }
 
-TEST(MarkInfo, ArchiveOrderStartsWithTheManufacturer) {
+TEST(MarkInfo, ArchiveOrderStartsWithTheManufacturer)
+{
     CMarkInfo m;
     m.m_model = u"M";
     m.m_manufacturer = u"F";

@@ -38,33 +38,37 @@ TEST(ResampleTo5nm, TriangularBandsOverTheMeasuredRange)
     const float unchecked = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
         {"flat over 380-780", [] { return Flat(380, 780, 1.0f); }, {}, 5.0f},
-        {"flat from 400", [] { return Flat(400, 780, 1.0f); },
-         {{380, 0.0f}, {395, 0.0f}, {400, 3.0f}, {405, 5.0f}, {780, 5.0f}}, unchecked},
-        {"flat up to 700", [] { return Flat(380, 700, 1.0f); },
-         {{380, 5.0f}, {695, 5.0f}, {700, 3.0f}, {705, 0.0f}, {780, 0.0f}}, unchecked},
+        {"flat from 400",
+         [] { return Flat(400, 780, 1.0f); },
+         {{380, 0.0f}, {395, 0.0f}, {400, 3.0f}, {405, 5.0f}, {780, 5.0f}},
+         unchecked},
+        {"flat up to 700",
+         [] { return Flat(380, 700, 1.0f); },
+         {{380, 5.0f}, {695, 5.0f}, {700, 3.0f}, {705, 0.0f}, {780, 0.0f}},
+         unchecked},
         {"single sample at 383",
          [] {
              CSpectDataInfo r = Flat(380, 780, 0.0f);
              r.Spect1nmData[3] = 1.0f;
              return r;
          },
-         {{385, 0.6f}}, 0.0f},
+         {{385, 0.6f}},
+         0.0f},
         // The band sums round to single precision after the fourth and the
         // seventh term and at the end, with the terms in between in double:
         // summing all in double gives 13.500001 here, all in single 1.5000002 below.
         {"flat 2.7", [] { return Flat(380, 780, 2.7f); }, {}, 13.5f},
         {"flat 0.3", [] { return Flat(380, 780, 0.3f); }, {{380, 1.5f}, {780, 1.5f}}, 1.50000012f},
         {"range above 780", [] { return Flat(800, 1100, 1.0f); }, {}, 0.0f},
-        {"range wider than the arrays",
-         [] { return Flat(-600, 2000, 1.0f); },
-         {}, 0.0f},
+        {"range wider than the arrays", [] { return Flat(-600, 2000, 1.0f); }, {}, 0.0f},
         {"range not a number",
          [] {
              CSpectDataInfo r = Flat(380, 780, 1.0f);
              r.WaveStartF = std::numeric_limits<float>::quiet_NaN();
              return r;
          },
-         {}, 0.0f},
+         {},
+         0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

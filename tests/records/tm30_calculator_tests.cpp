@@ -19,7 +19,7 @@ using tm30test::ReadDataCsv;
 namespace {
 
 constexpr int kW = kTm30WavelengthCount;
-constexpr double kPerfectRf = 100.000454; // 10 ln(e^10 + 1)
+constexpr double kPerfectRf = 100.000454;  // 10 ln(e^10 + 1)
 constexpr int k560 = (560 - 380) / 5;
 
 using Spectrum = std::array<double, kW>;
@@ -119,7 +119,7 @@ TEST(Tm30Calculator, ScalingTheSpectrumChangesNothing)
     const std::vector<float> fl2 = Illuminant("FL2");
     const Result base = ComputeFor(calc, fl2, 4225.0f);
     ASSERT_TRUE(base.ok);
-    EXPECT_LT(base.rf, 90.0f); // a real deviation, so the comparison below means something
+    EXPECT_LT(base.rf, 90.0f);  // a real deviation, so the comparison below means something
     for (double factor : {1e-3, 250.0}) {
         SCOPED_TRACE(factor);
         std::vector<float> scaled(fl2);
@@ -369,4 +369,4 @@ TEST(Tm30Reference, ResultsContinuousAcrossTheBlendEdges)
     }
 }
 
-} // namespace
+}  // namespace

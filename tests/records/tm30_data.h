@@ -74,4 +74,4 @@ inline std::vector<float> Illuminant(const std::string& name)
     return std::vector<float>(column.begin(), column.end());
 }
 
-} // namespace tm30test
+}  // namespace tm30test

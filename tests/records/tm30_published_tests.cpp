@@ -22,7 +22,7 @@ TEST(Tm30Published, FluorescentIlluminantsUnderTheLaterEdition)
         const char* name;
         float cct;
         double rf;
-        double rg; // 0: no published value
+        double rg;  // 0: no published value
     } cases[] = {
         {"FL2", 4225.0f, 70.1, 86.0},
         {"FL1", 6430.0f, 80.6, 0.0},
@@ -44,4 +44,4 @@ TEST(Tm30Published, FluorescentIlluminantsUnderTheLaterEdition)
     }
 }
 
-} // namespace
+}  // namespace

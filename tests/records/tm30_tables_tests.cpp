@@ -29,7 +29,7 @@ TEST(Tm30Tables, SampleReflectancesEqualTheirCsvFile)
         }
     }
     EXPECT_EQ(largest, 0.983);
-    EXPECT_EQ(kTm30_15Reflectances[80][61], 0.983); // CES62 at 780 nm
+    EXPECT_EQ(kTm30_15Reflectances[80][61], 0.983);  // CES62 at 780 nm
     EXPECT_EQ(smallest, 0.0);
 }
 
@@ -83,4 +83,4 @@ TEST(Tm30Tables, DaylightComponentsEqualTheirCsvFile)
     }
 }
 
-} // namespace
+}  // namespace

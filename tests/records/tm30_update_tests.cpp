@@ -54,7 +54,7 @@ TEST(Tm30Update, ComputesFromTheResampledSpectrum)
     EXPECT_EQ(rec->Rg, TruncateToTenth(rg));
     EXPECT_TRUE(HasOneDecimal(rec->Rf));
     EXPECT_TRUE(HasOneDecimal(rec->Rg));
-    EXPECT_NEAR(rec->Rf, 67.0, 1.0); // FL2 under this method
+    EXPECT_NEAR(rec->Rf, 67.0, 1.0);  // FL2 under this method
     EXPECT_NEAR(rec->Rg, 86.0, 1.0);
     EXPECT_NE(rec->Rf, 68.0f);
 
@@ -115,11 +115,10 @@ TEST(Tm30Update, ResultsAreCutToOneDecimal)
         float in;
         float out;
     } cases[] = {
-        {85.67f, 85.6f}, {101.99f, 101.9f}, {100.000454f, 100.0f},
-        {85.7f, 85.7f},  {0.04f, 0.0f},     {-1.25f, -1.2f},
+        {85.67f, 85.6f}, {101.99f, 101.9f}, {100.000454f, 100.0f}, {85.7f, 85.7f}, {0.04f, 0.0f}, {-1.25f, -1.2f},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TruncateToTenth(c.in), c.out) << c.in;
 }
 
-} // namespace
+}  // namespace

@@ -8,10 +8,7 @@
 
 namespace {
 
-void PutFloat(std::vector<uint8_t>& body, size_t at, float value)
-{
-    std::memcpy(body.data() + at, &value, 4);
-}
+void PutFloat(std::vector<uint8_t>& body, size_t at, float value) { std::memcpy(body.data() + at, &value, 4); }
 
 void PutText(std::vector<uint8_t>& body, size_t at, const std::string& text)
 {
@@ -43,26 +40,26 @@ std::vector<uint8_t> DemoMeasurementBody(int sequence)
         size_t at;
         float value;
     } values[] = {
-        {36, lux},               // illuminance, lx
-        {40, lux / 10.764f},     // foot-candles
-        {44, cct},               // CCT
-        {48, 0.0012f},    // Duv
-        {52, 0.3818f},    // x
-        {56, 0.3797f},    // y
-        {60, 0.2247f},    // u
-        {64, 0.3352f},    // v
-        {68, 0.2247f},    // u'
-        {72, 0.5028f},    // v'
-        {76, 2.4f},       // SDCM
-        {80, 83.1f},      // Ra
-        {144, 1.62f},     // irradiance, W/m2
-        {152, 578.2f},    // dominant wavelength
-        {156, 0.21f},     // purity
-        {164, 602.0f},    // peak wavelength
-        {200, 79.4f},     // TLCI
-        {204, 100000.0f}, // integration time, us
-        {208, 41000.0f},  // peak signal
-        {212, 900.0f},    // dark signal
+        {36, lux},            // illuminance, lx
+        {40, lux / 10.764f},  // foot-candles
+        {44, cct},            // CCT
+        {48, 0.0012f},        // Duv
+        {52, 0.3818f},        // x
+        {56, 0.3797f},        // y
+        {60, 0.2247f},        // u
+        {64, 0.3352f},        // v
+        {68, 0.2247f},        // u'
+        {72, 0.5028f},        // v'
+        {76, 2.4f},           // SDCM
+        {80, 83.1f},          // Ra
+        {144, 1.62f},         // irradiance, W/m2
+        {152, 578.2f},        // dominant wavelength
+        {156, 0.21f},         // purity
+        {164, 602.0f},        // peak wavelength
+        {200, 79.4f},         // TLCI
+        {204, 100000.0f},     // integration time, us
+        {208, 41000.0f},      // peak signal
+        {212, 900.0f},        // dark signal
     };
     for (const auto& v : values)
         PutFloat(body, v.at, v.value);

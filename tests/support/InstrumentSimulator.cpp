@@ -16,15 +16,12 @@ constexpr auto kAbandonAfter = std::chrono::milliseconds(500);
 // The test-setting write has no length field: it ends when the line goes quiet.
 constexpr auto kQuietEnd = std::chrono::milliseconds(30);
 
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 uint32_t Le32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
-        | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 
 void AppendLe(Bytes& out, uint32_t v, int n)
@@ -52,19 +49,24 @@ uint8_t Xor(const Bytes& b, size_t from, size_t to)
 int LegacyRequestLength(const Bytes& in)
 {
     switch (in[1]) {
-    case 0x01: return 6;
+    case 0x01:
+        return 6;
     case 0x02:
     case 0x0E:
     case 0x1A:
-    case 0x42: return 3;
-    case 0x1C: return 8;
+    case 0x42:
+        return 3;
+    case 0x1C:
+        return 8;
     case 0x0D:
     case 0x27:
         if (in.size() < 3)
             return 0;
         return 4 + (in[2] == 0 ? 60 : in[2]);
-    case 0x2B: return -1;
-    default: return 2;
+    case 0x2B:
+        return -1;
+    default:
+        return 2;
     }
 }
 
@@ -279,7 +281,8 @@ std::vector<uint8_t> InstrumentSimulator::AnswerLegacy(const SimRequest& request
         s.autoIntegration = p[0] ? 1 : 0;
         return r;
     case 0x03:
-        r.insert(r.end(), {0, static_cast<uint8_t>(Ready(s, m_sampleStart)), 0, static_cast<uint8_t>(s.trigger), 0, 0, 0});
+        r.insert(r.end(),
+                 {0, static_cast<uint8_t>(Ready(s, m_sampleStart)), 0, static_cast<uint8_t>(s.trigger), 0, 0, 0});
         s.trigger = 0;
         return r;
     case 0x05:

@@ -60,7 +60,7 @@ private:
     SimFaults m_faults;
     std::deque<std::vector<uint8_t>> m_script;
     std::vector<SimRequest> m_requests;
-    std::vector<uint8_t> m_input;  // simulator thread only
+    std::vector<uint8_t> m_input;          // simulator thread only
     std::vector<uint8_t> m_blockTransfer;  // legacy block frames collected so far
     std::chrono::steady_clock::time_point m_sampleStart;
     std::atomic<size_t> m_repliesSent{0};

@@ -36,10 +36,7 @@ void PtyPair::Open()
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
 }
 
-PtyPair::~PtyPair()
-{
-    CloseAll();
-}
+PtyPair::~PtyPair() { CloseAll(); }
 
 void PtyPair::CloseAll()
 {

@@ -30,9 +30,8 @@ struct SimInstrument {
     std::function<std::vector<uint8_t>()> measurementSource;  // when set, asked for each measurement instead
     std::vector<uint8_t> flickerWave = std::vector<uint8_t>(800);
     // Wavelength limits 380.0 and 780.0 nm at 18..21 and 38..41.
-    std::array<uint8_t, 60> sysData{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00,
-                                    0xBE, 0x43, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00,
-                                    0x43, 0x44};
+    std::array<uint8_t, 60> sysData{0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0x00, 0x00, 0xBE,
+                                    0x43, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x43, 0x44};
     std::array<uint8_t, 196> correctData{};
     // Block without echo bytes: 5000 ms automatic limit, one spectrum per test, 380 to 780 nm.
     std::vector<uint8_t> testSetting = {0, 0, 0, 0, 0, 0, 0, 0x88, 0x13, 0x01, 0, 0, 0, 0x7C, 0x01, 0x0C, 0x03};
@@ -45,19 +44,19 @@ struct SimInstrument {
 
     // Filled by the link's writes.
     std::vector<uint8_t> calibrationFile;
-    int calibrationMode = 0;     // 1 after enter calibration, 0 after exit
+    int calibrationMode = 0;  // 1 after enter calibration, 0 after exit
     int lastCalibrationControl = 0;
     int savedCalibrations = 0;
 };
 
 // Faults applied to every reply while set.
 struct SimFaults {
-    int silentRequests = 0;         // the next n requests get no answer; -1: none ever does
-    std::vector<uint8_t> noise;     // sent before each reply
-    int byteDelayMs = 0;            // pause before each reply byte
-    int dropLastBytes = 0;          // the reply stops short by this many bytes
-    bool badCheck = false;          // framed replies: wrong check byte
-    bool wrongCommand = false;      // framed replies: another command code (check byte right)
+    int silentRequests = 0;      // the next n requests get no answer; -1: none ever does
+    std::vector<uint8_t> noise;  // sent before each reply
+    int byteDelayMs = 0;         // pause before each reply byte
+    int dropLastBytes = 0;       // the reply stops short by this many bytes
+    bool badCheck = false;       // framed replies: wrong check byte
+    bool wrongCommand = false;   // framed replies: another command code (check byte right)
 };
 
 struct SimRequest {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableBlueLightHazardFlicker.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableBlueLightHazardFlicker.h"
 
 namespace {
 
@@ -115,12 +115,8 @@ TEST(BlueLightHazardFlickerTable, ValuesAreRoundedByTheKindsFormats)
     record.Ri[0] = 97.6f;
 
     const std::pair<std::size_t, const char16_t*> cases[] = {
-        {1, u"FlickerFrequency Hz: 100.00"},
-        {17, u"R1: 98"},
-        {33, u"Ebh(mW/cm\u00B2): 0.50000"},
-        {34, u"Bek(uW/lm): 1.23"},
-        {35, u"Ebh(S): 37.25"},
-        {36, u"RiskLevel: 2"},
+        {1, u"FlickerFrequency Hz: 100.00"}, {17, u"R1: 98"},        {33, u"Ebh(mW/cm\u00B2): 0.50000"},
+        {34, u"Bek(uW/lm): 1.23"},           {35, u"Ebh(S): 37.25"}, {36, u"RiskLevel: 2"},
     };
     std::vector<CString> names, formats;
     ASSERT_EQ(BuildParameterTableBlueLightHazardFlicker(1, names, formats, 1, &record), 1);

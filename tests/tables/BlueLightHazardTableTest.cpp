@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableBlueLightHazard.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableBlueLightHazard.h"
 
 namespace {
 
@@ -183,12 +183,8 @@ TEST(BlueLightHazardTable, ExposurePairShowsItsValuesAtBothPlaces)
         const char16_t* text;
     };
     const Case cases[] = {
-        {1119, 1, 30, u"Ebh(S): 123.46"},
-        {1119, 1, 31, u"RiskLevel: 2"},
-        {1202, 2, 31, u"允許照射時間S: 123.46"},
-        {1220, 1, 33, u"Ebh(S): 123.46"},
-        {1220, 0, 34, u"危险等级: 2"},
-        {1220, 1, 29, u"Ebh(mW/cm\u00B2): 0.0123"},
+        {1119, 1, 30, u"Ebh(S): 123.46"}, {1119, 1, 31, u"RiskLevel: 2"}, {1202, 2, 31, u"允許照射時間S: 123.46"},
+        {1220, 1, 33, u"Ebh(S): 123.46"}, {1220, 0, 34, u"危险等级: 2"},  {1220, 1, 29, u"Ebh(mW/cm\u00B2): 0.0123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "firmware " << c.firmware << " row " << c.index);

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "CStringPrinter.h"
+#include "TaggedRecord.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
 #include "tables/ParameterTableBasicIlluminance.h"
 #include "tables/ParameterTableIlluminance.h"
-#include "CStringPrinter.h"
-#include "TaggedRecord.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ struct Table {
 
     void Build(InstrumentType code, int language, int withValues, const CSpectDataInfo* record)
     {
-        result = BuildParameterTable(formats, names, code, language, titles, status, marks, electrical, withValues,
-                                     record);
+        result =
+            BuildParameterTable(formats, names, code, language, titles, status, marks, electrical, withValues, record);
     }
 };
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableColour.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableColour.h"
 
 namespace {
 
@@ -37,16 +37,15 @@ const ExpectedRow ColourEnglish[] = {
 };
 
 const char16_t* const ChineseLabels[] = {
-    u"测试时间", u"明暗度L*", u"红绿度a*", u"黄蓝度b*", u"饱和度C*", u"色调角H*", u"sRGB-R", u"sRGB-G",
-    u"sRGB-B",   u"坐标x",    u"坐标y",    u"坐标u",    u"坐标v",    u"坐标u'",   u"坐标v'", u"CIE X",
-    u"CIE Y",    u"CIE Z",    u"积分时间(ms)", u"峰值信号", u"暗信号", u"补偿电平", u"测试日期",
+    u"测试时间", u"明暗度L*", u"红绿度a*",     u"黄蓝度b*", u"饱和度C*", u"色调角H*", u"sRGB-R",   u"sRGB-G",
+    u"sRGB-B",   u"坐标x",    u"坐标y",        u"坐标u",    u"坐标v",    u"坐标u'",   u"坐标v'",   u"CIE X",
+    u"CIE Y",    u"CIE Z",    u"积分时间(ms)", u"峰值信号", u"暗信号",   u"补偿电平", u"测试日期",
 };
 
 const char16_t* const TraditionalLabels[] = {
-    u"測試時間",  u"明暗度L*",  u"紅綠度a*",  u"黃藍度b*",     u"飽和度C*", u"色調角H*", u"sRGB-R",
-    u"sRGB-G",    u"sRGB-B",    u"座標x",     u"座標y",        u"座標u",    u"座標v",    u"座標u'",
-    u"座標v'",    u"CIE1931 X", u"CIE1931 Y", u"CIE1931 Z",    u"積分時間(ms)", u"峰值信號", u"暗信號",
-    u"補償電平",  u"測試日期",
+    u"測試時間",  u"明暗度L*",  u"紅綠度a*",     u"黃藍度b*", u"飽和度C*", u"色調角H*", u"sRGB-R",   u"sRGB-G",
+    u"sRGB-B",    u"座標x",     u"座標y",        u"座標u",    u"座標v",    u"座標u'",   u"座標v'",   u"CIE1931 X",
+    u"CIE1931 Y", u"CIE1931 Z", u"積分時間(ms)", u"峰值信號", u"暗信號",   u"補償電平", u"測試日期",
 };
 
 }  // namespace

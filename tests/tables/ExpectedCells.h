@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CStringPrinter.h"
+#include "TaggedRecord.h"
 #include "platform/Format.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
-#include "CStringPrinter.h"
-#include "TaggedRecord.h"
 
 // Record fields of value cells, in order; "Ri9" for R9, "TestTime" and
 // "TestDate" for the two texts.
@@ -31,8 +31,8 @@ inline CellFields JoinCells(std::initializer_list<CellFields> runs)
 namespace CellRuns {
 
 inline const CellFields Colour{"CCT", "Duv", "x", "y", "u", "v", "u2", "v2", "Sdcm"};
-inline const CellFields Rendering{"Ra",   "Ri1",  "Ri2",  "Ri3",  "Ri4",  "Ri5",  "Ri6",  "Ri7",
-                                  "Ri8",  "Ri9",  "Ri10", "Ri11", "Ri12", "Ri13", "Ri14", "Ri15"};
+inline const CellFields Rendering{"Ra",  "Ri1", "Ri2",  "Ri3",  "Ri4",  "Ri5",  "Ri6",  "Ri7",
+                                  "Ri8", "Ri9", "Ri10", "Ri11", "Ri12", "Ri13", "Ri14", "Ri15"};
 inline const CellFields Wavelength{"DominantWave", "Purity", "HalfWidth", "PeakWave", "CentreWave", "CentroidWave"};
 inline const CellFields Ratio{"RRatio", "GRatio", "BRatio"};
 inline const CellFields Tristimulus{"fX", "fY", "fZ"};
@@ -40,10 +40,7 @@ inline const CellFields Signal{"IntegTime", "VPeak", "VDark", "VDarkDAC"};
 inline const CellFields Electrical{"Voltage", "Current", "Power", "Pf"};
 inline const CellFields Flicker{"Freq", "MD", "fPF", "FI"};
 
-inline CellFields Tlci(int firmware)
-{
-    return firmware >= 1210 ? CellFields{"fTlci"} : CellFields{};
-}
+inline CellFields Tlci(int firmware) { return firmware >= 1210 ? CellFields{"fTlci"} : CellFields{}; }
 
 // The first two cells and the radiometric cell name the body; the rest is
 // the same in every kind.

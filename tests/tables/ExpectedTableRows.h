@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Format.h"
-#include "tables/BuildParameterTable.h"
 #include "CStringPrinter.h"
 #include "TaggedRecord.h"
+#include "platform/Format.h"
+#include "tables/BuildParameterTable.h"
 
 struct ExpectedRow {
     const char16_t* label;
@@ -42,8 +42,8 @@ inline BuiltTable BuildTaggedTable(InstrumentType code, int firmware, int langua
     record.Ver = firmware;
     std::vector<CString> titles, status, marks, electrical;
     BuiltTable table;
-    table.result = BuildParameterTable(table.formats, table.names, code, language, titles, status, marks,
-                                       electrical, withValues, &record);
+    table.result = BuildParameterTable(table.formats, table.names, code, language, titles, status, marks, electrical,
+                                       withValues, &record);
     return table;
 }
 
@@ -78,8 +78,8 @@ inline void ExpectRowsShowFields(std::span<const ExpectedRow> expected, Instrume
 inline void ExpectEntries(std::span<const ExpectedEntry> entries)
 {
     for (const ExpectedEntry& e : entries) {
-        SCOPED_TRACE(testing::Message() << "code " << e.code << " firmware " << e.firmware << " language "
-                                        << e.language << " row " << e.index);
+        SCOPED_TRACE(testing::Message() << "code " << e.code << " firmware " << e.firmware << " language " << e.language
+                                        << " row " << e.index);
         const BuiltTable table = BuildTaggedTable(e.code, e.firmware, e.language, 0);
         ASSERT_GT(table.names.size(), e.index);
         EXPECT_EQ(table.names[e.index], CString(e.label));

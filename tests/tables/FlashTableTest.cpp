@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableFlash.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableFlash.h"
 
 namespace {
 
@@ -76,10 +76,7 @@ const ExpectedRow FlashEnglish[] = {
 
 }  // namespace
 
-TEST(FlashTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(FlashEnglish, 26, 1210);
-}
+TEST(FlashTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(FlashEnglish, 26, 1210); }
 
 // The rows that move with the firmware, and labels in the other languages.
 TEST(FlashTable, LabelsAndFormatsAtTheRowsThatMove)

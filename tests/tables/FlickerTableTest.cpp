@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableFlicker.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableFlicker.h"
 
 namespace {
 
@@ -69,10 +69,7 @@ const ExpectedRow FlickerEnglish[] = {
 
 }  // namespace
 
-TEST(FlickerTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(FlickerEnglish, 3, 1220);
-}
+TEST(FlickerTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(FlickerEnglish, 3, 1220); }
 
 // The rows that move with the firmware, and labels in the other languages.
 TEST(FlickerTable, LabelsAndFormatsAtTheRowsThatMove)

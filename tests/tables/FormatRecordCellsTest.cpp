@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CStringPrinter.h"
+#include "TaggedRecord.h"
 #include "platform/Format.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
-#include "CStringPrinter.h"
-#include "TaggedRecord.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/FormatRecordCells.h"
 #include "CStringPrinter.h"
 #include "ExpectedCells.h"
+#include "tables/FormatRecordCells.h"
 
 using namespace CellRuns;
 
@@ -31,27 +31,36 @@ const CellFields None{};
 
 CellFields BlueLightHazard(int fw)
 {
-    return JoinCells({Front(None), {"Ebh"}, fw >= 1120 ? CellFields{"Bek"} : None, fw < 1210 ? Exposure : None,
-                      fw >= 1203 ? CellFields{"Ebi", "Aop"} : None, fw >= 1220 ? Exposure : None, Back(fw)});
+    return JoinCells({Front(None),
+                      {"Ebh"},
+                      fw >= 1120 ? CellFields{"Bek"} : None,
+                      fw < 1210 ? Exposure : None,
+                      fw >= 1203 ? CellFields{"Ebi", "Aop"} : None,
+                      fw >= 1220 ? Exposure : None,
+                      Back(fw)});
 }
 
 CellFields BlueLightHazardFlicker(int fw)
 {
-    return JoinCells({Front(Flicker), {"Ebh"}, fw >= 1120 ? CellFields{"Bek"} : None,
-                      fw < 1210 || fw >= 1220 ? Exposure : None, Back(fw)});
+    return JoinCells({Front(Flicker),
+                      {"Ebh"},
+                      fw >= 1120 ? CellFields{"Bek"} : None,
+                      fw < 1210 || fw >= 1220 ? Exposure : None,
+                      Back(fw)});
 }
 
-CellFields FlickerKind(int fw)
-{
-    return JoinCells({Front(Flicker), fw >= 1220 ? Exposure : None, Back(fw)});
-}
+CellFields FlickerKind(int fw) { return JoinCells({Front(Flicker), fw >= 1220 ? Exposure : None, Back(fw)}); }
 
 // The colour run is split: y0 and dy stand before the SDCM.
 CellFields Flash(int fw)
 {
-    return JoinCells({{"TestTime"}, Flicker, {"EffectiveLux", "PeakLux", "LuxIntegral", "FlashTime", "Lx", "Efc"},
-                      {"CCT", "Duv", "x", "y", "u", "v", "u2", "v2", "y0", "dy", "Sdcm"}, Rendering,
-                      {"Ee", "Ebh", "Ec", "Gp"}, Back(fw)});
+    return JoinCells({{"TestTime"},
+                      Flicker,
+                      {"EffectiveLux", "PeakLux", "LuxIntegral", "FlashTime", "Lx", "Efc"},
+                      {"CCT", "Duv", "x", "y", "u", "v", "u2", "v2", "y0", "dy", "Sdcm"},
+                      Rendering,
+                      {"Ee", "Ebh", "Ec", "Gp"},
+                      Back(fw)});
 }
 
 }  // namespace
@@ -59,13 +68,20 @@ CellFields Flash(int fw)
 TEST(HazardFlickerFlashCells, EachKindShowsItsFieldsInEveryFirmwareBand)
 {
     const ExpectedCellRow rows[] = {
-        {7, 1119, BlueLightHazard(1119)},         {20, 1120, BlueLightHazard(1120)},
-        {107, 1205, BlueLightHazard(1205)},       {207, 1215, BlueLightHazard(1215)},
-        {307, 1220, BlueLightHazard(1220)},       {9, 1119, BlueLightHazardFlicker(1119)},
-        {22, 1209, BlueLightHazardFlicker(1209)}, {109, 1215, BlueLightHazardFlicker(1215)},
-        {309, 1220, BlueLightHazardFlicker(1220)}, {3, 1209, FlickerKind(1209)},
-        {16, 1219, FlickerKind(1219)},            {503, 1220, FlickerKind(1220)},
-        {26, 1209, Flash(1209)},                  {26, 1220, Flash(1220)},
+        {7, 1119, BlueLightHazard(1119)},
+        {20, 1120, BlueLightHazard(1120)},
+        {107, 1205, BlueLightHazard(1205)},
+        {207, 1215, BlueLightHazard(1215)},
+        {307, 1220, BlueLightHazard(1220)},
+        {9, 1119, BlueLightHazardFlicker(1119)},
+        {22, 1209, BlueLightHazardFlicker(1209)},
+        {109, 1215, BlueLightHazardFlicker(1215)},
+        {309, 1220, BlueLightHazardFlicker(1220)},
+        {3, 1209, FlickerKind(1209)},
+        {16, 1219, FlickerKind(1219)},
+        {503, 1220, FlickerKind(1220)},
+        {26, 1209, Flash(1209)},
+        {26, 1220, Flash(1220)},
     };
     for (const ExpectedCellRow& row : rows)
         ExpectCellsShowFields(row);

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "CStringPrinter.h"
+#include "TaggedRecord.h"
 #include "platform/Format.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/ParameterTableBasicIlluminance.h"
 #include "tables/ParameterTableIlluminance.h"
-#include "CStringPrinter.h"
-#include "TaggedRecord.h"
 
 namespace {
 
@@ -140,8 +140,8 @@ Lists Table(InstrumentType code, int version, int language, int withValues = 0)
     record.Ver = version;
     std::vector<CString> titles, status, marks, electrical;
     Lists lists;
-    lists.result = BuildParameterTable(lists.formats, lists.names, code, language, titles, status, marks,
-                                       electrical, withValues, &record);
+    lists.result = BuildParameterTable(lists.formats, lists.names, code, language, titles, status, marks, electrical,
+                                       withValues, &record);
     return lists;
 }
 
@@ -213,8 +213,8 @@ TEST(IlluminanceTables, LabelsAndFormatsAtTheRowsThatMove)
         {504, 1100, 0, 42, u"测试日期", u"%s"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << c.code << " firmware " << c.version << " language "
-                                        << c.language << " row " << c.index);
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " firmware " << c.version << " language " << c.language
+                                        << " row " << c.index);
         const Lists lists = Table(c.code, c.version, c.language);
         ASSERT_GT(lists.names.size(), c.index);
         EXPECT_EQ(lists.names[c.index], CString(c.label));

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CStringPrinter.h"
+#include "TaggedRecord.h"
 #include "records/InstrumentType.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
-#include "CStringPrinter.h"
-#include "TaggedRecord.h"
 
 namespace {
 
@@ -35,22 +35,36 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::BasicIlluminance, 43, 43, false},
     {InstrumentKind::LuminousFlux, 51, 52, true},
     {InstrumentKind::BlueLightHazard, 0, 0, true,
-     [](int fw) { return fw < 1120 ? 50 : fw < 1203 ? 51 : fw < 1210 ? 53 : fw < 1220 ? 52 : 54; }},
+     [](int fw) {
+         return fw < 1120 ? 50 : fw < 1203 ? 51 : fw < 1210 ? 53 : fw < 1220 ? 52 : 54;
+     }},
     {InstrumentKind::BlueLightHazardFlicker, 0, 0, true,
-     [](int fw) { return fw < 1120 ? 54 : fw < 1210 ? 55 : fw < 1220 ? 54 : 56; }},
-    {InstrumentKind::Flicker, 0, 0, true, [](int fw) { return fw < 1210 ? 51 : fw < 1220 ? 52 : 54; }},
+     [](int fw) {
+         return fw < 1120 ? 54 : fw < 1210 ? 55 : fw < 1220 ? 54 : 56;
+     }},
+    {InstrumentKind::Flicker, 0, 0, true, [](int fw) { return fw < 1210   ? 51
+                                                              : fw < 1220 ? 52
+                                                                          : 54; }},
     {InstrumentKind::Flash, 60, 61, true},
     {InstrumentKind::Luminance, 47, 48, true},
     {InstrumentKind::MultiGeometry, 51, 52, true},
     {InstrumentKind::MultiPointIlluminance, 63, 64, true},
     {InstrumentKind::Colour, 23, 23, false},
     {InstrumentKind::PlantLighting, 0, 0, false,
-     [](int fw) { return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68; }},
-    {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120 ? 57 : fw < 1210 ? 63 : 71; }},
+     [](int fw) {
+         return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68;
+     }},
+    {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120   ? 57
+                                                                 : fw < 1210 ? 63
+                                                                             : 71; }},
     {InstrumentKind::PlantTm30Flicker, 0, 0, false,
-     [](int fw) { return fw < 1120 ? 64 : fw < 1210 ? 71 : fw < 1220 ? 77 : 79; }},
+     [](int fw) {
+         return fw < 1120 ? 64 : fw < 1210 ? 71 : fw < 1220 ? 77 : 79;
+     }},
     {InstrumentKind::UVIrradiance, 0, 0, false, nullptr,
-     [](InstrumentType code, int fw) { return code != 8 && code != 108 ? 18 : fw < 1210 ? 56 : 57; }},
+     [](InstrumentType code, int fw) { return code != 8 && code != 108 ? 18
+                                              : fw < 1210              ? 56
+                                                                       : 57; }},
     {InstrumentKind::TransmittanceReflectance, 48, 48, false},
 };
 
@@ -64,8 +78,8 @@ struct Table {
 Table Build(InstrumentType typeCode, int language, int withValues, const CSpectDataInfo* record)
 {
     Table t;
-    t.result = BuildParameterTable(t.formats, t.names, typeCode, language, t.titles, t.status, t.marks,
-                                   t.electrical, withValues, record);
+    t.result = BuildParameterTable(t.formats, t.names, typeCode, language, t.titles, t.status, t.marks, t.electrical,
+                                   withValues, record);
     return t;
 }
 
@@ -85,15 +99,15 @@ TEST(KindSweep, NamesFormatsValuesAndCellsAgreeForEveryCodeFirmwareAndLanguage)
     for (const KindExpectation& expected : KindsWithTables) {
         for (InstrumentType code : TypeCodesOfKind(expected.kind)) {
             for (int firmware : Firmwares) {
-                SCOPED_TRACE(testing::Message() << KindName(expected.kind) << " code " << code << " firmware "
-                                                << firmware);
+                SCOPED_TRACE(testing::Message()
+                             << KindName(expected.kind) << " code " << code << " firmware " << firmware);
                 CSpectDataInfo record = TaggedRecord();
                 record.TypeCode = code;
                 record.Ver = firmware;
                 const size_t rows = expected.rowsOfCodeAt != nullptr ? expected.rowsOfCodeAt(code, firmware)
                                     : expected.rowsAt != nullptr     ? expected.rowsAt(firmware)
-                                    : firmware >= 1210         ? expected.rowsFrom1210
-                                                               : expected.rowsBelow1210;
+                                    : firmware >= 1210               ? expected.rowsFrom1210
+                                                                     : expected.rowsBelow1210;
 
                 std::vector<CString> valueTexts;
                 std::vector<CString> formats;

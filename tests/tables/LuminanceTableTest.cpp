@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableLuminance.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableLuminance.h"
 
 namespace {
 
@@ -63,10 +63,7 @@ const ExpectedRow LuminanceEnglish[] = {
 
 }  // namespace
 
-TEST(LuminanceTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(LuminanceEnglish, 105, 1210);
-}
+TEST(LuminanceTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(LuminanceEnglish, 105, 1210); }
 
 // The rows that move with the firmware, and labels in the other languages.
 TEST(LuminanceTable, LabelsAndFormatsAtTheRowsThatMove)

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableLuminousFlux.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableLuminousFlux.h"
 
 namespace {
 
@@ -67,27 +67,18 @@ const ExpectedRow LuminousFluxEnglish[] = {
 
 }  // namespace
 
-TEST(LuminousFluxTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(LuminousFluxEnglish, 111, 1210);
-}
+TEST(LuminousFluxTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(LuminousFluxEnglish, 111, 1210); }
 
 // The rows that move with the firmware, and labels in the other languages.
 TEST(LuminousFluxTable, LabelsAndFormatsAtTheRowsThatMove)
 {
     const ExpectedEntry entries[] = {
-        {11, 1209, 1, 42, u"Integral Time(ms)", u"%.0f"},
-        {11, 1209, 1, 47, u"Current(A)", u"%.3f"},
-        {11, 1209, 1, 50, u"Test date", u"%s"},
-        {211, 1210, 1, 42, u"TLCI-2012", u"%.0f"},
-        {211, 1210, 1, 51, u"Test date", u"%s"},
-        {311, 1210, 1, 13, u"R1", u"%.0f"},
-        {11, 1210, 0, 1, u"光通量(lm)", u"%.2f"},
-        {11, 1210, 2, 2, u"光效(lm/W)", u"%.2f"},
-        {11, 1210, 0, 28, u"辐射通量(W)", u"%.3f"},
-        {111, 1209, 2, 28, u"輻射通量(W)", u"%.3f"},
-        {11, 1209, 0, 46, u"电压(V)", u"%.3f"},
-        {11, 1210, 2, 50, u"功率因數", u"%.3f"},
+        {11, 1209, 1, 42, u"Integral Time(ms)", u"%.0f"}, {11, 1209, 1, 47, u"Current(A)", u"%.3f"},
+        {11, 1209, 1, 50, u"Test date", u"%s"},           {211, 1210, 1, 42, u"TLCI-2012", u"%.0f"},
+        {211, 1210, 1, 51, u"Test date", u"%s"},          {311, 1210, 1, 13, u"R1", u"%.0f"},
+        {11, 1210, 0, 1, u"光通量(lm)", u"%.2f"},         {11, 1210, 2, 2, u"光效(lm/W)", u"%.2f"},
+        {11, 1210, 0, 28, u"辐射通量(W)", u"%.3f"},       {111, 1209, 2, 28, u"輻射通量(W)", u"%.3f"},
+        {11, 1209, 0, 46, u"电压(V)", u"%.3f"},           {11, 1210, 2, 50, u"功率因數", u"%.3f"},
     };
     ExpectEntries(entries);
 }

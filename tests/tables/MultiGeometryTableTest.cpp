@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableMultiGeometry.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableMultiGeometry.h"
 
 namespace {
 
@@ -72,10 +72,7 @@ CString ValueText(const char16_t* format, const CSpectDataInfo& record, std::str
 
 }  // namespace
 
-TEST(MultiGeometryTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(MultiGeometryEnglish, 110, 1210);
-}
+TEST(MultiGeometryTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(MultiGeometryEnglish, 110, 1210); }
 
 // Rows 1, 2 and 28 change together with the measuring mode, in labels and
 // values; modes other than 1, 2 and 3 measure illuminance.
@@ -106,8 +103,8 @@ TEST(MultiGeometryTable, MeasuringModeChoosesThePhotometricAndRadiometricRows)
     };
     for (const Case& c : cases) {
         for (int firmware : {1209, 1210}) {
-            SCOPED_TRACE(testing::Message() << "mode " << c.mode << " language " << c.language << " firmware "
-                                            << firmware);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << c.mode << " language " << c.language << " firmware " << firmware);
             CSpectDataInfo record = TaggedRecord();
             record.TypeCode = 10;
             record.Ver = firmware;
@@ -136,16 +133,11 @@ TEST(MultiGeometryTable, MeasuringModeChoosesThePhotometricAndRadiometricRows)
 TEST(MultiGeometryTable, LabelsAndFormatsAtTheRowsThatMove)
 {
     const ExpectedEntry entries[] = {
-        {10, 1209, 1, 42, u"Integral Time(ms)", u"%.0f"},
-        {10, 1209, 1, 47, u"Current(mA)", u"%.3f"},
-        {110, 1209, 1, 50, u"Test date", u"%s"},
-        {210, 1210, 1, 42, u"TLCI-2012", u"%.0f"},
-        {310, 1210, 1, 51, u"Test date", u"%s"},
-        {10, 1210, 0, 48, u"电流(mA)", u"%.3f"},
-        {10, 1210, 2, 48, u"電流(A)", u"%.3f"},
-        {10, 1209, 2, 46, u"電壓(V)", u"%.3f"},
-        {10, 1210, 2, 50, u"功率因數", u"%.3f"},
-        {10, 1210, 0, 29, u"明暗视觉比S/P", u"%.3f"},
+        {10, 1209, 1, 42, u"Integral Time(ms)", u"%.0f"}, {10, 1209, 1, 47, u"Current(mA)", u"%.3f"},
+        {110, 1209, 1, 50, u"Test date", u"%s"},          {210, 1210, 1, 42, u"TLCI-2012", u"%.0f"},
+        {310, 1210, 1, 51, u"Test date", u"%s"},          {10, 1210, 0, 48, u"电流(mA)", u"%.3f"},
+        {10, 1210, 2, 48, u"電流(A)", u"%.3f"},           {10, 1209, 2, 46, u"電壓(V)", u"%.3f"},
+        {10, 1210, 2, 50, u"功率因數", u"%.3f"},          {10, 1210, 0, 29, u"明暗视觉比S/P", u"%.3f"},
         {10, 1210, 2, 3, u"相關色溫(K)", u"%.0f"},
     };
     ExpectEntries(entries);
@@ -166,10 +158,8 @@ TEST(MultiGeometryTable, ValuesAreRoundedByTheKindsFormats)
         const char16_t* text;
     };
     const Case cases[] = {
-        {1, 21, u"R9: 58"},
-        {1, 48, u"Current(mA): 0.123"},
-        {2, 48, u"電流(A): 0.123"},
-        {1, 28, u"\u0424e(mW): 12.346"},
+        {1, 21, u"R9: 58"},          {1, 48, u"Current(mA): 0.123"},
+        {2, 48, u"電流(A): 0.123"},  {1, 28, u"\u0424e(mW): 12.346"},
         {1, 49, u"Power(W): 0.000"},
     };
     for (const Case& c : cases) {

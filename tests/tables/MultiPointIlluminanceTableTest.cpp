@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableMultiPointIlluminance.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableMultiPointIlluminance.h"
 
 namespace {
 
@@ -79,10 +79,7 @@ const ExpectedRow MultiPointEnglish[] = {
 
 }  // namespace
 
-TEST(MultiPointIlluminanceTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(MultiPointEnglish, 28, 1210);
-}
+TEST(MultiPointIlluminanceTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(MultiPointEnglish, 28, 1210); }
 
 TEST(MultiPointIlluminanceTable, LabelsAndFormatsAtTheRowsThatMove)
 {

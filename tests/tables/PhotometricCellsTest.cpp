@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "records/InstrumentType.h"
-#include "tables/FormatRecordCells.h"
 #include "CStringPrinter.h"
 #include "ExpectedCells.h"
+#include "records/InstrumentType.h"
+#include "tables/FormatRecordCells.h"
 
 using namespace CellRuns;
 
@@ -19,8 +19,12 @@ namespace {
 
 CellFields LuminousFlux(int firmware)
 {
-    return JoinCells({{"TestTime"}, PhotometricBody("Flux", "Efficiency", "RadiaFlux"), Tlci(firmware), Signal,
-                      Electrical, {"TestDate"}});
+    return JoinCells({{"TestTime"},
+                      PhotometricBody("Flux", "Efficiency", "RadiaFlux"),
+                      Tlci(firmware),
+                      Signal,
+                      Electrical,
+                      {"TestDate"}});
 }
 
 CellFields Luminance(int firmware)
@@ -56,9 +60,8 @@ void ExpectModeCellsShowFields(const CSpectDataInfo& record, const CellFields& f
 TEST(PhotometricCells, EachKindShowsItsFieldsOnBothSidesOfTheTlciStep)
 {
     const ExpectedCellRow rows[] = {
-        {11, 1209, LuminousFlux(1209)},  {311, 1210, LuminousFlux(1210)},
-        {5, 1209, Luminance(1209)},      {18, 1220, Luminance(1220)},
-        {4, 1209, IlluminanceNoTlci},    {104, 1300, IlluminanceNoTlci},
+        {11, 1209, LuminousFlux(1209)}, {311, 1210, LuminousFlux(1210)}, {5, 1209, Luminance(1209)},
+        {18, 1220, Luminance(1220)},    {4, 1209, IlluminanceNoTlci},    {104, 1300, IlluminanceNoTlci},
     };
     for (const ExpectedCellRow& row : rows)
         ExpectCellsShowFields(row);
@@ -84,8 +87,12 @@ TEST(PhotometricCells, MultiGeometryCellsFollowTheMeasuringMode)
     for (const auto& m : modes) {
         for (int firmware : {1209, 1210}) {
             SCOPED_TRACE(testing::Message() << "mode " << m.mode);
-            const CellFields fields = JoinCells({{"TestTime"}, PhotometricBody(m.a, m.b, m.radiometric),
-                                                 Tlci(firmware), Signal, Electrical, {"TestDate"}});
+            const CellFields fields = JoinCells({{"TestTime"},
+                                                 PhotometricBody(m.a, m.b, m.radiometric),
+                                                 Tlci(firmware),
+                                                 Signal,
+                                                 Electrical,
+                                                 {"TestDate"}});
             for (InstrumentType code : TypeCodesOfKind(InstrumentKind::MultiGeometry)) {
                 CSpectDataInfo record = TaggedRecordOf(code, firmware);
                 record.TestType = m.mode;
@@ -98,10 +105,13 @@ TEST(PhotometricCells, MultiGeometryCellsFollowTheMeasuringMode)
 TEST(PhotometricCells, MultiPointIlluminanceCellsPutThePointsBeforeTheIlluminance)
 {
     for (int firmware : {1209, 1210}) {
-        const CellFields fields = JoinCells(
-            {{"TestTime", "Lux1", "Lux2", "Lux3", "Lux4", "Lux5", "Lux6", "Lux7", "Lux8", "Lux9", "Lux10", "Lux11",
-              "Lux12", "LuxMax", "LuxMin", "LuxAvg12", "LuxAvg13"},
-             PhotometricBody("Lx", "Efc", "Ee"), Tlci(firmware), Signal, {"TestDate"}});
+        const CellFields fields =
+            JoinCells({{"TestTime", "Lux1", "Lux2", "Lux3", "Lux4", "Lux5", "Lux6", "Lux7", "Lux8", "Lux9", "Lux10",
+                        "Lux11", "Lux12", "LuxMax", "LuxMin", "LuxAvg12", "LuxAvg13"},
+                       PhotometricBody("Lx", "Efc", "Ee"),
+                       Tlci(firmware),
+                       Signal,
+                       {"TestDate"}});
         ExpectCellsShowFields({28, firmware, fields});
     }
 }
@@ -115,10 +125,8 @@ TEST(PhotometricCells, NamedFormattersAppendTheValueCellsOnly)
         InstrumentType code;
         Formatter formatter;
     } formatters[] = {
-        {11, FormatRecordCellsLuminousFlux},
-        {5, FormatRecordCellsLuminance},
-        {4, FormatRecordCellsIlluminanceNoTlci},
-        {10, FormatRecordCellsMultiGeometry},
+        {11, FormatRecordCellsLuminousFlux},          {5, FormatRecordCellsLuminance},
+        {4, FormatRecordCellsIlluminanceNoTlci},      {10, FormatRecordCellsMultiGeometry},
         {28, FormatRecordCellsMultiPointIlluminance},
     };
     for (const auto& entry : formatters) {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTablePlantLighting.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTablePlantLighting.h"
 
 namespace {
 
@@ -83,10 +83,7 @@ const ExpectedRow PlantLightingEnglish[] = {
 
 }  // namespace
 
-TEST(PlantLightingTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(PlantLightingEnglish, 101, 1210);
-}
+TEST(PlantLightingTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(PlantLightingEnglish, 101, 1210); }
 
 // The rows that move with the firmware, and labels in the other languages.
 TEST(PlantLightingTable, LabelsAndFormatsAtTheRowsThatMove)

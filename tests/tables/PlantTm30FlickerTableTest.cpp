@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTablePlantTm30Flicker.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTablePlantTm30Flicker.h"
 
 namespace {
 
@@ -94,10 +94,7 @@ const ExpectedRow PlantTm30FlickerEnglish[] = {
 
 }  // namespace
 
-TEST(PlantTm30FlickerTable, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(PlantTm30FlickerEnglish, 106, 1220);
-}
+TEST(PlantTm30FlickerTable, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(PlantTm30FlickerEnglish, 106, 1220); }
 
 // The rows that move with the firmware, the exposure pair that is away from
 // 1210 to 1219 only, and labels in the other languages.
@@ -162,10 +159,8 @@ TEST(PlantTm30FlickerTable, ValuesAreRoundedByTheKindsFormats)
         const char16_t* text;
     };
     const Case cases[] = {
-        {1, 12, u"TM-30 Rf: 91.23"},
-        {1, 31, u"Ebh(mW/\u33A1): 0.50"},
-        {1, 34, u"RiskLevel: 2"},
-        {1, 74, u"Integral Time(ms): 100.000"},
+        {1, 12, u"TM-30 Rf: 91.23"}, {1, 31, u"Ebh(mW/\u33A1): 0.50"},
+        {1, 34, u"RiskLevel: 2"},    {1, 74, u"Integral Time(ms): 100.000"},
         {2, 23, u"R9: -13"},
     };
     for (const Case& c : cases) {

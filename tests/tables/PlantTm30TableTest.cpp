@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTablePlantTm30.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTablePlantTm30.h"
 
 namespace {
 
@@ -86,10 +86,7 @@ const ExpectedRow PlantTm30English[] = {
 
 }  // namespace
 
-TEST(PlantTm30Table, EnglishRowsShowTheirOwnFields)
-{
-    ExpectRowsShowFields(PlantTm30English, 102, 1210);
-}
+TEST(PlantTm30Table, EnglishRowsShowTheirOwnFields) { ExpectRowsShowFields(PlantTm30English, 102, 1210); }
 
 // The rows that move with the firmware, and labels in the other languages.
 // Unlike the plain plant kind, the chlorophyll rows wait for firmware 1210.

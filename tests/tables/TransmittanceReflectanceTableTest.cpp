@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "records/RecordGlobals.h"
-#include "tables/ParameterTableTransmittanceReflectance.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "records/RecordGlobals.h"
+#include "tables/ParameterTableTransmittanceReflectance.h"
 
 namespace {
 
@@ -178,12 +178,9 @@ TEST_F(TransmittanceReflectanceTable, OptionsChooseTheLabelsOfThreeRows)
     }
 
     const ExpectedEntry entries[] = {
-        {25, 1210, 0, 3, u"总吸光度", u"%.4f"},
-        {25, 1210, 2, 3, u"總吸收度", u"%.4f"},
-        {25, 1210, 2, 23, u"坐標x", u"%.4f"},
-        {25, 1210, 2, 25, u"近紅外亮度因數B", u"%.2f"},
-        {25, 1210, 2, 28, u"中心波长T(nm)", u"%.2f"},
-        {25, 1210, 0, 30, u"峰值透过率(%)", u"%.0f"},
+        {25, 1210, 0, 3, u"总吸光度", u"%.4f"},       {25, 1210, 2, 3, u"總吸收度", u"%.4f"},
+        {25, 1210, 2, 23, u"坐標x", u"%.4f"},         {25, 1210, 2, 25, u"近紅外亮度因數B", u"%.2f"},
+        {25, 1210, 2, 28, u"中心波长T(nm)", u"%.2f"}, {25, 1210, 0, 30, u"峰值透过率(%)", u"%.0f"},
         {25, 1210, 1, 35, u"Test date", u"%s"},
     };
     SetOptions(1, 1, 0);
@@ -214,8 +211,8 @@ TEST_F(TransmittanceReflectanceTable, ValuesAreRoundedByTheTablesFormats)
         {0, 0, 0, 42, u"TLCI-2012: 0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "options " << c.sampleMode << c.transmittance << c.reflectance
-                                        << " row " << c.index);
+        SCOPED_TRACE(testing::Message() << "options " << c.sampleMode << c.transmittance << c.reflectance << " row "
+                                        << c.index);
         SetOptions(c.sampleMode, c.transmittance, c.reflectance);
         std::vector<CString> names, formats;
         ASSERT_EQ(BuildParameterTableTransmittanceReflectance(1, names, formats, 1, &record), 1);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/ParameterTableUVIrradiance.h"
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
+#include "tables/ParameterTableUVIrradiance.h"
 
 namespace {
 
@@ -72,24 +72,15 @@ const ExpectedRow FullMeterEnglish[] = {
 
 // The short table of the other codes, whatever the firmware.
 const ExpectedRow ShortMeterEnglish[] = {
-    {u"Test time", u"%s", "TestTime"},
-    {u"ESuv(mW/c\u33A1)", u"%.4f", "ESuv"},
-    {u"Euvc(mW/c\u33A1)", u"%.4f", "Euvc"},
-    {u"Euvb(mW/c\u33A1)", u"%.4f", "Euvb"},
-    {u"Euva(mW/c\u33A1)", u"%.4f", "Euva"},
-    {u"Euv(mW/c\u33A1)", u"%.4f", "Euv"},
-    {u"Eb(mW/c\u33A1)", u"%.4f", "Eb"},
-    {u"Eg(mW/c\u33A1)", u"%.4f", "Eg"},
-    {u"Ee(mW/cm\u00B2)", u"%.5f", "Ee"},
-    {u"HalfWidth(nm)", u"%.1f", "HalfWidth"},
-    {u"Peak(nm)", u"%.1f", "PeakWave"},
-    {u"Center(nm)", u"%.1f", "CentreWave"},
-    {u"Centroid(nm)", u"%.1f", "CentroidWave"},
-    {u"Integral Time(ms)", u"%.0f", "IntegTime"},
-    {u"Peak Signal", u"%.0f", "VPeak"},
-    {u"Dark Signal", u"%.0f", "VDark"},
-    {u"Compensate level", u"%.0f", "VDarkDAC"},
-    {u"Test date", u"%s", "TestDate"},
+    {u"Test time", u"%s", "TestTime"},          {u"ESuv(mW/c\u33A1)", u"%.4f", "ESuv"},
+    {u"Euvc(mW/c\u33A1)", u"%.4f", "Euvc"},     {u"Euvb(mW/c\u33A1)", u"%.4f", "Euvb"},
+    {u"Euva(mW/c\u33A1)", u"%.4f", "Euva"},     {u"Euv(mW/c\u33A1)", u"%.4f", "Euv"},
+    {u"Eb(mW/c\u33A1)", u"%.4f", "Eb"},         {u"Eg(mW/c\u33A1)", u"%.4f", "Eg"},
+    {u"Ee(mW/cm\u00B2)", u"%.5f", "Ee"},        {u"HalfWidth(nm)", u"%.1f", "HalfWidth"},
+    {u"Peak(nm)", u"%.1f", "PeakWave"},         {u"Center(nm)", u"%.1f", "CentreWave"},
+    {u"Centroid(nm)", u"%.1f", "CentroidWave"}, {u"Integral Time(ms)", u"%.0f", "IntegTime"},
+    {u"Peak Signal", u"%.0f", "VPeak"},         {u"Dark Signal", u"%.0f", "VDark"},
+    {u"Compensate level", u"%.0f", "VDarkDAC"}, {u"Test date", u"%s", "TestDate"},
 };
 
 }  // namespace
