@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/TestDatabase.h"
-#include "app/TestTableColumns.h"
+#include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {

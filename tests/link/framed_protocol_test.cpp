@@ -327,8 +327,9 @@ TEST_F(FramedProtocol, LegacyCommandsHandOverExceptTheLegacyOnlyOnes)
         ASSERT_TRUE(sim.WaitForRequests(1, 5000)) << c.name;
         const SimRequest r = sim.Requests().front();
         EXPECT_EQ(r.framed, c.framed) << c.name;
-        if (!c.framed)
+        if (!c.framed) {
             EXPECT_EQ(r.address, 0x8C) << c.name;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/DbText.h"
+#include "store/DbText.h"
 
 #include <sqlite3.h>
 

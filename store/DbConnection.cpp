@@ -1,9 +1,9 @@
-#include "app/DbConnection.h"
+#include "store/DbConnection.h"
 
 #include <sqlite3.h>
 
-#include "app/DbCommand.h"
-#include "app/DbText.h"
+#include "store/DbCommand.h"
+#include "store/DbText.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
 

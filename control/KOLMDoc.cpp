@@ -1,4 +1,4 @@
-#include "app/KOLMDoc.h"
+#include "control/KOLMDoc.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "app/DbBlob.h"
+#include "store/DbBlob.h"
 
 #include <cstring>
 #include <new>

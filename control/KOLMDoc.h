@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/TestDatabase.h"
+#include "store/TestDatabase.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "records/ChromaInfo.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/DbValue.h"
+#include "store/DbValue.h"
 #include "platform/CString.h"
 
 struct sqlite3;

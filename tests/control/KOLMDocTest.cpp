@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "AppTestFolder.h"
-#include "RawSqlite.h"
-#include "app/KOLMDoc.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
+#include "control/KOLMDoc.h"
 #include "platform/Archive.h"
 #include "platform/Language.h"
 #include "platform/Profile.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "AppTestFolder.h"
-#include "RawSqlite.h"
-#include "app/TestDatabase.h"
-#include "app/TestTableColumns.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
+#include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/InstrumentType.h"

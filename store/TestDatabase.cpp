@@ -1,4 +1,4 @@
-#include "app/TestDatabase.h"
+#include "store/TestDatabase.h"
 
 #include <sqlite3.h>
 #include <stdio.h>
@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/DbBlob.h"
-#include "app/DbValue.h"
-#include "app/TestTableColumns.h"
+#include "store/DbBlob.h"
+#include "store/DbValue.h"
+#include "store/TestTableColumns.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"

@@ -1,12 +1,12 @@
-#include "app/DbReader.h"
+#include "store/DbReader.h"
 
 #include <sqlite3.h>
 
 #include <string>
 
-#include "app/DbBlob.h"
-#include "app/DbConnection.h"
-#include "app/DbText.h"
+#include "store/DbBlob.h"
+#include "store/DbConnection.h"
+#include "store/DbText.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
 

@@ -1,4 +1,4 @@
-#include "app/TestTableColumns.h"
+#include "store/TestTableColumns.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,11 +1,11 @@
-#include "app/DbCommand.h"
+#include "store/DbCommand.h"
 
 #include <sqlite3.h>
 
 #include <string>
 
-#include "app/DbBlob.h"
-#include "app/DbText.h"
+#include "store/DbBlob.h"
+#include "store/DbText.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
 

@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "AppTestFolder.h"
-#include "RawSqlite.h"
-#include "app/DbBlob.h"
-#include "app/DbCommand.h"
-#include "app/DbConnection.h"
-#include "app/DbReader.h"
-#include "app/DbValue.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
+#include "store/DbBlob.h"
+#include "store/DbCommand.h"
+#include "store/DbConnection.h"
+#include "store/DbReader.h"
+#include "store/DbValue.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/DbCommand.h"
-#include "app/DbConnection.h"
-#include "app/DbReader.h"
+#include "store/DbCommand.h"
+#include "store/DbConnection.h"
+#include "store/DbReader.h"
 #include "platform/CString.h"
 
 class CSpectDataInfo;
