@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "PaneTestSupport.h"
-#include "app/PaneLayout.h"
+#include "panes/PaneLayout.h"
 #include "platform/gui/ControlIds.h"
 
 namespace {
