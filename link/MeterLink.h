@@ -110,8 +110,8 @@ public:
     int ExitCalibrationMode();
     int StopCalibration();
     int SaveCalibration();
-    int ReadCalibrationData(float& cct, int& illuminance);
-    int WriteCalibrationData(float cct, int illuminance);
+    int ReadCalibrationData(float& cct, float& illuminance);
+    int WriteCalibrationData(float cct, float illuminance);
     // block: 100 bytes, cleared here; the bytes received land from position 0.
     int ReadTestSettingRaw(BYTE* block);
     int ReadTestSetting(TestSetting& setting);
@@ -154,8 +154,8 @@ public:
     int EnterCalibrationModeFramed();
     int ExitCalibrationModeFramed();
     int StopCalibrationFramed();
-    int ReadCalibrationDataFramed(float& cct, int& illuminance);
-    int WriteCalibrationDataFramed(float cct, int illuminance);
+    int ReadCalibrationDataFramed(float& cct, float& illuminance);
+    int WriteCalibrationDataFramed(float cct, float illuminance);
     int SaveCalibrationFramed();
 
     CString m_portName;

@@ -263,22 +263,22 @@ int CMeterLink::StopCalibrationFramed() { return FramedCalibrationControl(CAL_ST
 
 int CMeterLink::SaveCalibrationFramed() { return FramedCalibrationControl(CAL_SAVE); }
 
-int CMeterLink::ReadCalibrationDataFramed(float& cct, int& illuminance)
+int CMeterLink::ReadCalibrationDataFramed(float& cct, float& illuminance)
 {
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_CALIBRATION_DATA, nullptr, 0, 100, reply, 6);
     if (r == 0) {
         cct = static_cast<float>(static_cast<int16_t>(ReadLe16(reply.data())));
-        illuminance = static_cast<int>(ReadLe32(reply.data() + 2));
+        illuminance = IlluminanceFromBits(ReadLe32(reply.data() + 2));
     }
     return r;
 }
 
-int CMeterLink::WriteCalibrationDataFramed(float cct, int illuminance)
+int CMeterLink::WriteCalibrationDataFramed(float cct, float illuminance)
 {
     BYTE payload[6];
     WriteLe16(payload, CctToWord(cct));
-    WriteLe32(payload + 2, static_cast<DWORD>(illuminance));
+    WriteLe32(payload + 2, IlluminanceToBits(illuminance));
     std::vector<BYTE> reply;
     return FramedCommand(CMD_WRITE_CALIBRATION_DATA, payload, 6, 100, reply);
 }

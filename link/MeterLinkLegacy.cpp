@@ -266,7 +266,7 @@ int CMeterLink::SelectStandardBand() { return LegacyCalibrationControl(CAL_STAND
 
 int CMeterLink::SelectUvBand() { return LegacyCalibrationControl(CAL_UV_BAND); }
 
-int CMeterLink::ReadCalibrationData(float& cct, int& illuminance)
+int CMeterLink::ReadCalibrationData(float& cct, float& illuminance)
 {
     if (m_framed)
         return ReadCalibrationDataFramed(cct, illuminance);
@@ -275,18 +275,18 @@ int CMeterLink::ReadCalibrationData(float& cct, int& illuminance)
     const int r = LegacyExchange(request, 2, reply, 8);
     if (r == 0) {
         cct = static_cast<float>(static_cast<int16_t>(ReadLe16(reply + 2)));
-        illuminance = static_cast<int>(ReadLe32(reply + 4));
+        illuminance = IlluminanceFromBits(ReadLe32(reply + 4));
     }
     return r;
 }
 
-int CMeterLink::WriteCalibrationData(float cct, int illuminance)
+int CMeterLink::WriteCalibrationData(float cct, float illuminance)
 {
     if (m_framed)
         return WriteCalibrationDataFramed(cct, illuminance);
     BYTE request[8] = {m_address, CMD_WRITE_CALIBRATION_DATA};
     WriteLe16(request + 2, CctToWord(cct));
-    WriteLe32(request + 4, static_cast<DWORD>(illuminance));
+    WriteLe32(request + 4, IlluminanceToBits(illuminance));
     return LegacyExchange(request, 8, nullptr, 0);
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 // Outputs of the commands, preset to values no reply produces.
 struct Outputs {
-    int ready = -7, trigger = -7, autoFlag = -7, illuminance = -7;
+    int ready = -7, trigger = -7, autoFlag = -7;
+    float illuminance = -7.0f;
     int first = -7, second = -7, third = -7;
     float ms = -7.0f, cct = -7.0f;
     BYTE b1 = 0x77, b2 = 0x77;
@@ -156,15 +157,15 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
         {"read calibration data",
          [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
          {0xFC, 0x00, 0x00, 0x1B, 0x1B},
-         {0xFC, 0x00, 0x06, 0x1B, 0x00, 0x80, 0xE8, 0x03, 0x00, 0x00, 0x76},
+         {0xFC, 0x00, 0x06, 0x1B, 0x00, 0x80, 0x00, 0x00, 0x7A, 0x44, 0xA3},
          0,
          [](const Outputs& o) {
              EXPECT_EQ(o.cct, -32768.0f);
-             EXPECT_EQ(o.illuminance, 1000);
+             EXPECT_EQ(o.illuminance, 1000.0f);
          }},
-        {"write calibration data",
-         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000); },
-         {0xFC, 0x00, 0x06, 0x1C, 0x64, 0x19, 0xE8, 0x03, 0x00, 0x00, 0x8C},
+        {"write calibration data: the illuminance as a float",
+         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000.0f); },
+         {0xFC, 0x00, 0x06, 0x1C, 0x64, 0x19, 0x00, 0x00, 0x7A, 0x44, 0x59},
          {0xFC, 0x00, 0x00, 0x1C, 0x1C},
          0,
          {}},
@@ -343,12 +344,11 @@ TEST_F(FramedProtocol, RoundTripsThroughTheSimulatedInstrument)
     EXPECT_FLOAT_EQ(ms, 12.5f);
     EXPECT_EQ(autoFlag, 1);
 
-    ASSERT_EQ(link.WriteCalibrationData(2856.0f, 500), 0);
-    float cct = 0;
-    int lux = 0;
+    ASSERT_EQ(link.WriteCalibrationData(2856.0f, 499.5f), 0);
+    float cct = 0, lux = 0;
     ASSERT_EQ(link.ReadCalibrationData(cct, lux), 0);
     EXPECT_EQ(cct, 2856.0f);
-    EXPECT_EQ(lux, 500);
+    EXPECT_EQ(lux, 499.5f);
 
     sim.Configure([](SimInstrument& s) { s.sampleTimeMs = 0; });
     ASSERT_EQ(link.StartSample(1), 0);

@@ -13,7 +13,8 @@
 namespace {
 
 struct Outputs {
-    int ready = -7, trigger = -7, autoFlag = -7, illuminance = -7;
+    int ready = -7, trigger = -7, autoFlag = -7;
+    float illuminance = -7.0f;
     float ms = -7.0f, cct = -7.0f;
     BYTE mode = 0x77;
     BYTE block[802];
@@ -161,24 +162,24 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
         {"calibration data, largest CCT",
          [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
          {0x8C, 0x1B},
-         {0x8C, 0x1B, 0xFF, 0x7F, 0xE8, 0x03, 0x00, 0x00},
+         {0x8C, 0x1B, 0xFF, 0x7F, 0x00, 0x00, 0x7A, 0x44},
          0,
          [](const Outputs& o) {
              EXPECT_EQ(o.cct, 32767.0f);
-             EXPECT_EQ(o.illuminance, 1000);
+             EXPECT_EQ(o.illuminance, 1000.0f);
          }},
         {"calibration data, negative CCT",
          [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
          {0x8C, 0x1B},
-         {0x8C, 0x1B, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0x8C, 0x1B, 0x00, 0x80, 0x00, 0x00, 0x48, 0x42},
          0,
          [](const Outputs& o) {
              EXPECT_EQ(o.cct, -32768.0f);
-             EXPECT_EQ(o.illuminance, -1);
+             EXPECT_EQ(o.illuminance, 50.0f);
          }},
-        {"write calibration data: CCT truncated, illuminance as 32 bits",
-         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000); },
-         {0x8C, 0x1C, 0x64, 0x19, 0xE8, 0x03, 0x00, 0x00},
+        {"write calibration data: CCT truncated, illuminance as a float",
+         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000.0f); },
+         {0x8C, 0x1C, 0x64, 0x19, 0x00, 0x00, 0x7A, 0x44},
          {},
          0,
          {}},
@@ -210,7 +211,7 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
     const SimInstrument s = sim.Instrument();
     EXPECT_EQ(s.integrationUs, 12346u);
     EXPECT_EQ(s.calibrationCct, 6500);
-    EXPECT_EQ(s.calibrationIlluminance, 1000);
+    EXPECT_EQ(s.calibrationIlluminance, 1000.0f);
     EXPECT_EQ(s.testSetting, (Bytes{0x01, 0x02, 0x8C, 0xFC}));
     EXPECT_EQ(s.flickTestMode, 2);
     EXPECT_EQ(s.savedCalibrations, 1);
@@ -449,7 +450,7 @@ TEST_F(LegacyProtocol, StaleInputIsDroppedWhenTheNextCommandOpensThePort)
     // The instrument answers a write that expects no reply; those bytes must
     // not be taken for the next command's reply.
     sim.QueueReply({0x8C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
-    ASSERT_EQ(link.WriteCalibrationData(2856.0f, 500), 0);
+    ASSERT_EQ(link.WriteCalibrationData(2856.0f, 500.0f), 0);
     ASSERT_TRUE(sim.WaitForReplies(1, 2000));
     sim.QueueReply({0x8C, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
     int ready = -7, trigger = -7;
