@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "CodePage.h"
-#include "WriteAll.h"
+#include "ReplaceFile.h"
 
 namespace {
 
@@ -161,26 +161,6 @@ std::string Serialize(const ProfileText& text)
         bytes += char(c >> 8);
     }
     return bytes;
-}
-
-// Writes through a temporary file in the same folder and renames it over the
-// original, so that a crash never leaves a half-written settings file.
-bool ReplaceFile(const CString& file, const std::string& bytes)
-{
-    const std::string path = file.ToUtf8();
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
 }
 
 BOOL Modify(const CString& section, const CString& key, const CString* value, const CString& file)
