@@ -8,8 +8,8 @@
 
 #include "dialogs/CalibrationChartView.h"
 #include "link/MeterLink.h"
-#include "platform/MessageBox.h"
 #include "platform/Format.h"
+#include "platform/MessageBox.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/UiThread.h"
 
