@@ -121,7 +121,7 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing)
         procedure = &TestControl::ConnectThread;
         break;
     case Worker::Listen:
-        if (m_listenThreadRunning)
+        if (m_listenThreadRunning || m_listenerHeld)
             return;
         m_listenThreadRunning = 1;
         // Set here, not in the thread: a command that stops the listener
@@ -133,6 +133,9 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing)
         if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning)
             return;
         m_testThreadRunning = 1;
+        // The test takes the link over from the command that started it, and
+        // may start the listener when it ends.
+        m_listenerHeld = 0;
         procedure = &TestControl::TestThread;
         break;
     case Worker::None:
@@ -442,8 +445,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
                 if (r < 0) {
                     if (t > 8) {
                         m_listenActive = 0;
-                        return fail(
-                            u"Test Read the test state failed!\nTesting will be stoped and connect again!");
+                        return fail(u"Test Read the test state failed!\nTesting will be stoped and connect again!");
                     }
                 } else if (ready == 1) {
                     t = 0;
@@ -602,12 +604,20 @@ void TestControl::SetTestProgress(int position) { m_ui.SetProgress(position); }
 
 void TestControl::StopListener()
 {
-    m_listenActive = 0;
-    while (m_listenThreadRunning) {
+    {
+        std::lock_guard lock(m_launchMutex);
+        m_listenerHeld = 1;
+        m_listenActive = 0;
+    }
+    // Also the end of a test or of a connection, which may be about to start
+    // the listener or still use the link.
+    while (m_listenThreadRunning || m_testThreadRunning || (m_connected && m_connectThreadRunning)) {
         m_ui.ProcessEvents();
         m_timing.Sleep(10);
     }
 }
+
+TestControl::ListenerHold::~ListenerHold() { m_control.m_listenerHeld = 0; }
 
 bool TestControl::IdentifyForCommand(CString& model, DWORD& serial)
 {
@@ -653,6 +663,7 @@ void TestControl::OnSingleTest()
 {
     if (g_singleTestBusy.exchange(1))
         return;
+    ListenerHold hold(*this);
     StopListener();
     m_testing = 1;
     m_timing.Sleep(100);
@@ -687,6 +698,7 @@ void TestControl::OnSingleTest()
     if (NeedsNewerFirmware(typeCode, version)) {
         RefuseOldFirmware();
         g_singleTestBusy = 0;
+        m_listenerHeld = 0;
         StartListenThread();
         return;
     }
@@ -701,6 +713,7 @@ void TestControl::OnSingleTest()
 
 void TestControl::OnContinuousTest()
 {
+    ListenerHold hold(*this);
     StopListener();
     m_testing = 1;
 
@@ -730,6 +743,7 @@ void TestControl::OnContinuousTest()
     });
     if (NeedsNewerFirmware(typeCode, version)) {
         RefuseOldFirmware();
+        m_listenerHeld = 0;
         StartListenThread();
         return;
     }
@@ -768,6 +782,7 @@ void TestControl::OnBarcodeTest(const CString& code)
         m_barCode = code;
     }
     m_testing = 1;
+    ListenerHold hold(*this);
     StopListener();
     m_testMode = 1;
     StartTestThread();

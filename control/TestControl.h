@@ -114,8 +114,19 @@ private:
     int ReadResult(CSpectDataInfo& record, bool& decoded);
     void AppendReading(CSpectDataInfo& record, bool& storeFailureShown);
 
-    // Commands: stop the listener, waiting for it with the UI's events running.
+    // Commands: stop the listener, waiting for it with the UI's events running,
+    // and keep it from being started again until the hold ends.
     void StopListener();
+    class ListenerHold {
+    public:
+        explicit ListenerHold(TestControl& control) : m_control(control) {}
+        ~ListenerHold();
+        ListenerHold(const ListenerHold&) = delete;
+        ListenerHold& operator=(const ListenerHold&) = delete;
+
+    private:
+        TestControl& m_control;
+    };
     // The identification of a command; false (after the failure path) when it failed.
     bool IdentifyForCommand(CString& model, DWORD& serial);
     // The question when the records held are of another instrument; false on No.
@@ -134,5 +145,6 @@ private:
     CString m_barCode;
 
     std::mutex m_launchMutex;
+    std::atomic<int> m_listenerHeld{0};  // a command is using the link
     std::vector<Running> m_threads;
 };

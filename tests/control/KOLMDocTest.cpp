@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/AppTestFolder.h"
-#include "tests/support/RawSqlite.h"
 #include "control/KOLMDoc.h"
 #include "platform/Archive.h"
 #include "platform/Language.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 

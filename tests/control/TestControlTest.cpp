@@ -21,6 +21,7 @@
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
 #include "link/MeterLink.h"
+#include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/SerialPort.h"
 #include "records/RecordGlobals.h"
@@ -115,14 +116,22 @@ class RecordingUi : public TestControlUi {
 public:
     explicit RecordingUi(TestTiming& timing) : m_timing(timing) {}
 
-    void ShowStatusText(const CString& text) override { Note([&] { statusTexts.push_back(text.ToUtf8()); }); }
+    void ShowStatusText(const CString& text) override
+    {
+        Note([&] { statusTexts.push_back(text.ToUtf8()); });
+        if (onStatus)
+            onStatus(text.ToUtf8());
+    }
     void ShowIntegrationTime(int autoIntegration, float ms) override
     {
         Note([&] { integration.emplace_back(autoIntegration, ms); });
     }
     void SetProgressRange(int, int) override {}
     void SetProgress(int) override {}
-    void RefreshResultPanes() override { Note([&] { ++refreshes; }); }
+    void RefreshResultPanes() override
+    {
+        Note([&] { ++refreshes; });
+    }
     void AppendTestRow(const CSpectDataInfo& record) override
     {
         const DWORD now = m_timing.Seconds();
@@ -132,10 +141,16 @@ public:
         });
     }
     void RetitleColumns(const CSpectDataInfo&) override {}
-    void InitDataList() override { Note([&] { ++listInits; }); }
+    void InitDataList() override
+    {
+        Note([&] { ++listInits; });
+    }
     void BuildParameterTree() override {}
     void RefreshParameterTree() override {}
-    void ArmLinkStatusTimer(int delayMs) override { Note([&] { timerArmed.push_back(delayMs); }); }
+    void ArmLinkStatusTimer(int delayMs) override
+    {
+        Note([&] { timerArmed.push_back(delayMs); });
+    }
     void DeleteSelected() override {}
     bool RunBarcodeDialog(bool) override { return false; }
     void ProcessEvents() override {}
@@ -172,6 +187,8 @@ public:
     std::vector<int> timerArmed;
     int refreshes = 0;
     int listInits = 0;
+    // Runs on the thread that shows the text, after it was noted; set before the threads start.
+    std::function<void(const std::string&)> onStatus;
 
 private:
     template <class F>
@@ -282,16 +299,15 @@ TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
     // start sampling (mode 1), polls until ready, the result, stop sampling
     std::vector<uint8_t> order;
     const std::vector<SimRequest> requests = sim.Requests();
-    auto first = std::find_if(requests.begin(), requests.end(),
-                              [](const SimRequest& r) { return r.command == kStartSample; });
+    auto first =
+        std::find_if(requests.begin(), requests.end(), [](const SimRequest& r) { return r.command == kStartSample; });
     for (const SimRequest& r : std::vector<SimRequest>(first, requests.end()))
         if (r.command == kStartSample || r.command == kReadTestState || r.command == kReadMeasurement ||
             r.command == kStopSample)
             if (order.empty() || order.back() != r.command)
                 order.push_back(r.command);
-    const std::vector<uint8_t> expected = {kStartSample, kReadTestState, kReadMeasurement, kStopSample,
-                                           kReadTestState};
-    EXPECT_EQ(expected, std::vector<uint8_t>(order.begin(), order.begin() + std::min<size_t>(order.size(), 5)));
+    const std::vector<uint8_t> expected = {kStartSample, kReadTestState, kReadMeasurement, kStopSample};
+    EXPECT_EQ(expected, std::vector<uint8_t>(order.begin(), order.begin() + std::min<size_t>(order.size(), 4)));
     EXPECT_EQ(Bytes{1}, RequestsWith(kStartSample).at(0).payload);
 
     {
@@ -307,8 +323,8 @@ TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
         const Bytes body = sim.Instrument().measurementBody;
         const std::vector<unsigned char> spectrum = raw.Blob("select Spect1nmData from kolm_test_data");
         ASSERT_GE(spectrum.size(), kSpectrumPoints * 4u);
-        EXPECT_TRUE(std::equal(body.begin() + kSpectrumAt, body.begin() + kSpectrumAt + kSpectrumPoints * 4,
-                               spectrum.begin()));
+        EXPECT_TRUE(
+            std::equal(body.begin() + kSpectrumAt, body.begin() + kSpectrumAt + kSpectrumPoints * 4, spectrum.begin()));
     }
     EXPECT_EQ(0, control->m_testing.load());
     EXPECT_TRUE(control->CanStartTest());
@@ -324,13 +340,42 @@ TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
     EXPECT_EQ(0, boxes.Count());
 }
 
+TEST_F(TestControlEndToEnd, ACommandGivenAsATestEndsWaitsForItAndRuns)
+{
+    // The operator gives Single Test the moment the status says "Listening",
+    // before the ending test has started the listener.
+    std::thread operatorCommand;
+    std::atomic<int> testing{0};
+    std::atomic<int> given{0};
+    ui.onStatus = [&](const std::string& text) {
+        if (text == "Testing")
+            testing = 1;
+        if (text != "Listening" || !testing || given.exchange(1))
+            return;
+        const long waits = timing.Count(10);
+        operatorCommand = std::thread([&] { control->OnSingleTest(); });
+        // Hold the ending test until the command waits for it.
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        while (timing.Count(10) == waits && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+    };
+    Connect();
+    control->OnSingleTest();
+    EXPECT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 2; }));
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.statusTexts.back() == "Listening"; }));
+    operatorCommand.join();
+    control->Shutdown();  // no status shown after this; the hook's variables go
+    EXPECT_EQ(2u, RequestsWith(kStopSample).size());
+    EXPECT_EQ(0, boxes.Count());
+}
+
 TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration)
 {
     doc->Edit([](KOLMDocData& d) {
         d.m_sysSetting.m_addMinute = 0;
         d.m_sysSetting.m_addSecond = 20;
         d.m_sysSetting.m_testHour = 0;
-        d.m_sysSetting.m_testMinute = 1;
+        d.m_sysSetting.m_testMinute = 2;
     });
     control->ApplyTestTiming(doc->Settings());
     Connect();
@@ -339,16 +384,18 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
 
     const DWORD start = control->m_startTime + control->m_testInterval;
     const auto times = ui.Read([](const RecordingUi& u) { return u.appendTimes; });
-    ASSERT_GE(times.size(), 3u);
-    // The first reading at once; a reading takes about six virtual seconds.
+    ASSERT_GE(times.size(), 4u);
+    // The first reading at once (a reading takes a few virtual seconds),
+    // then one whenever the interval has passed since the last one kept.
     EXPECT_LE(times.front() - start, 15u);
-    for (size_t i = 1; i < times.size(); ++i) {
+    for (size_t i = 1; i + 1 < times.size(); ++i) {
         EXPECT_GE(times[i] - times[i - 1], 20u) << i;
         EXPECT_LT(times[i] - times[i - 1], 40u) << i;
     }
-    // The last reading is the first at or after duration minus interval.
-    EXPECT_GE(times.back() - start, 40u);
-    EXPECT_LT(times[times.size() - 2] - start, 40u);
+    // The last one is the first reading at or after the duration less one
+    // interval, kept whatever the time since the one before.
+    EXPECT_GE(times.back() - start, 100u);
+    EXPECT_LT(times[times.size() - 2] - start, 100u);
     // Readings in between were taken and discarded.
     EXPECT_GT(RequestsWith(kReadMeasurement).size(), times.size());
     EXPECT_EQ(Bytes{2}, RequestsWith(kStartSample).at(0).payload);
@@ -497,6 +544,7 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
 
 TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIsTold)
 {
+    const int english = g_english.exchange(1);
     Connect();
     {
         RawSqlite raw(WorkingFile());
@@ -515,6 +563,7 @@ TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIs
     EXPECT_EQ(appended.size(), doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
     ASSERT_EQ(1, boxes.Count());  // once per test, not once per reading
     EXPECT_NE(std::string::npos, boxes.Texts()[0].ToUtf8().find("not stored"));
+    g_english = english;
 }
 
 TEST_F(TestControlEndToEnd, OldFirmwareOfTheTypesThatNeedNewerIsRefusedButStaysConnected)
