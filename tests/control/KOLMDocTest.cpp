@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -255,6 +256,41 @@ TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
     // Deleting the unstored entry's id deletes nothing either.
     EXPECT_EQ(1, doc.DeleteTestRecord(Data(doc).m_checkList[2].first));
     EXPECT_EQ(2, StoredRows());
+}
+
+// A question whose answer another thread needs the document for, as when the
+// box runs on the UI thread while a test thread appends a reading.
+class QuestionWhileAnotherThreadWorks : public IMessageBox {
+public:
+    explicit QuestionWhileAnotherThreadWorks(CKOLMDoc& doc) : m_doc(doc) { m_previous = SetMessageBoxHandler(this); }
+    ~QuestionWhileAnotherThreadWorks() override { SetMessageBoxHandler(m_previous); }
+    int Show(const CString&, const CString&, UINT) override
+    {
+        auto other = std::async(std::launch::async, [this] { return m_doc.CurrentRecord().Lx; });
+        otherThreadGotThrough = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        return IDYES;
+    }
+    bool otherThreadGotThrough = false;
+
+private:
+    CKOLMDoc& m_doc;
+    IMessageBox* m_previous;
+};
+
+TEST_F(KOLMDocTest, OpeningAFileAsksWithoutHoldingTheDocument)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 1, 0, u"VENK-470");
+    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
+    std::memcpy(file.ModelBytes, "VENK-470L", 9);
+    file.Ver = 1220;
+    std::vector<std::uint8_t> bytes = TestFile(file);
+
+    QuestionWhileAnotherThreadWorks box(doc);
+    CArchive ar(bytes, CArchive::load);
+    doc.Serialize(ar);
+    EXPECT_TRUE(box.otherThreadGotThrough);
+    EXPECT_EQ(CString(u"VENK-470L"), Data(doc).m_curSpectData.SysType);
 }
 
 TEST_F(KOLMDocTest, DestructionArchivesTestsWhateverTheCurrentRecord)
