@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "store/TestDatabase.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "records/ChromaInfo.h"
@@ -21,6 +20,7 @@
 #include "records/SDCMInfo.h"
 #include "records/SpectDataInfo.h"
 #include "records/SysSettingInfo.h"
+#include "store/TestDatabase.h"
 
 class CArchive;
 
@@ -46,6 +46,9 @@ public:
     // the lists and the database.
     void AddTestToLists(const CSpectDataInfo& record, int keepType);
     void ClearTestLists();
+    // Room for this many tests in the lists, so loading a database does not
+    // copy the records held again and again as the lists grow.
+    void ReserveTestLists(std::size_t count);
     CString GetDatabasePath() const;
 
     int OpenTempDatabase();
@@ -53,6 +56,9 @@ public:
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
+    // The readable rows after `afterId`, at most `maxRows`; see TestDatabase.
+    int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
+    int CountTestRecords(int& count);
     int GetMaxTestId(int& out);
     int ClearDatabase();
     int DeleteTestRecord(int id);
