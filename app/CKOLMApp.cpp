@@ -7,6 +7,7 @@
 #include "LanguageChoice.h"
 #include "ParameterNames.h"
 #include "StandardTables.h"
+#include "control/KOLMDoc.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,8 @@
 
 // The brush first: the application's constructor creates it.
 CBrush g_bkBrush;
+CString g_markDateTime = u"2023-09-01,13:41:20";
+int g_useMarkDateTime = 0;
 CKOLMApp theApp;
 
 namespace {
@@ -33,6 +36,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     SetProgramResources(ChineseResourceTables());
     UseProgramResources();
     m_pMainWnd.reset();
+    m_pDocument.reset();
     m_paramNames.clear();
 
     // The recent-file list lives in a small file of the program folder.
@@ -59,15 +63,19 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     if (!LoadStandardTables(GetProgramFolder()))
         return FALSE;
 
+    // File New: the document (which restores the working database), then the frame with its view.
+    m_pDocument = std::make_unique<CKOLMDoc>();
     m_pMainWnd = std::make_unique<CMainFrame>();
-    if (m_pMainWnd->OnCreate() != 0) {
+    if (m_pMainWnd->OnCreate(m_pDocument.get()) != 0) {
         m_pMainWnd.reset();
+        m_pDocument.reset();
         return FALSE;
     }
     WireCommands();
     // A document named on the command line must open, or start-up ends without a further message.
     if (!m_documentPath.IsEmpty() && !OpenDocumentFile(m_documentPath)) {
         m_pMainWnd.reset();
+        m_pDocument.reset();
         return FALSE;
     }
     // Without a window manager a maximise request does nothing: start at the screen's full size.
@@ -101,7 +109,9 @@ int CKOLMApp::ExitInstance()
 {
     if (m_recentFiles)
         m_recentFiles->WriteList();
+    // The view closes with the frame; the document goes after it.
     m_pMainWnd.reset();
+    m_pDocument.reset();
     g_bkBrush.DeleteObject();
     return 0;
 }

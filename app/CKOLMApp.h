@@ -11,6 +11,7 @@
 #include "platform/gui/CBrush.h"
 #include "platform/gui/ColorRef.h"
 
+class CKOLMDoc;
 class CMainFrame;
 
 class CKOLMApp {
@@ -31,6 +32,7 @@ public:
     void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    CKOLMDoc* GetDocument() const { return m_pDocument.get(); }
     const CString& GetDocumentPath() const { return m_documentPath; }
 
     COLORREF m_bkColor = RGB(50, 150, 250);
@@ -42,6 +44,8 @@ private:
     void WireCommands();
     void RefreshRecentFileMenu();
 
+    // The single document outlives the frame and its view, which point into it.
+    std::unique_ptr<CKOLMDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CRecentFileList> m_recentFiles;
     CString m_documentPath;
@@ -51,6 +55,10 @@ private:
 extern CKOLMApp theApp;
 // Solid brush of the charts' background colour.
 extern CBrush g_bkBrush;
+// The test date and time typed with the product mark, and whether the printed
+// report shows it in place of the record's own.
+extern CString g_markDateTime;
+extern int g_useMarkDateTime;
 
 // The resource library's file name, looked for in the program folder.
 inline constexpr const char16_t* kResourceLibraryName = u"libVENKEng.so";

@@ -52,11 +52,15 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The view closes down while the frame is still whole: it waits for the
+    // workers with the events running.
+    if (m_view)
+        m_view->OnDestroy();
     CMainFrame* self = this;
     g_hMainFrame.compare_exchange_strong(self, nullptr);
 }
 
-int CMainFrame::OnCreate()
+int CMainFrame::OnCreate(CKOLMDoc* document)
 {
     const ResMenu* menu = FindMenuResource(IDR_MAINFRAME);
     const ResToolBar* toolBarTable = FindToolBarResource(IDR_MAINFRAME);
@@ -95,11 +99,13 @@ int CMainFrame::OnCreate()
         m_statusPanes[i + 1] = pane;
     }
 
-    m_view = new CKOLMView(this);
+    m_view = new CKOLMView(document, this);
     setCentralWidget(m_view);
+    if (m_view->OnCreate() != 0)
+        return -1;
+    m_view->WireCommands(m_commands);
     // The view starts with the focus, where the accelerators act.
     m_view->setFocus();
-    m_view->InstallAccelerators(m_commands);
     m_commands.ApplyPrompts();
     m_commands.StartIdleUpdates();
     setAcceptDrops(true);

@@ -115,6 +115,13 @@ void CKOLMDoc::ClearTestListsLocked()
     m_data.m_waveStart = 380;
 }
 
+void CKOLMDoc::ReserveTestLists(std::size_t count)
+{
+    auto lock = Lock();
+    m_spectDataList.reserve(count);
+    m_checkList.reserve(count);
+}
+
 CString CKOLMDoc::GetDatabasePath() const
 {
     std::lock_guard lock(m_mutex);
@@ -161,6 +168,18 @@ int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
 {
     std::lock_guard lock(m_mutex);
     return m_database.LoadTestIds(ids);
+}
+
+int CKOLMDoc::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
+{
+    auto lock = Lock();
+    return m_database.LoadTestRecordRange(afterId, maxRows, records, lastId);
+}
+
+int CKOLMDoc::CountTestRecords(int& count)
+{
+    auto lock = Lock();
+    return m_database.CountTestRecords(count);
 }
 
 int CKOLMDoc::GetMaxTestId(int& out)

@@ -67,6 +67,9 @@ public:
     // the lists and the database.
     void AddTestToLists(const CSpectDataInfo& record, int keepType);
     void ClearTestLists();
+    // Room for this many tests in the lists, so loading a database does not
+    // copy the records held again and again as the lists grow.
+    void ReserveTestLists(std::size_t count);
     CString GetDatabasePath() const;
 
     // Asks the restore question when the file holds tests: call it only while
@@ -76,6 +79,9 @@ public:
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
+    // The readable rows after `afterId`, at most `maxRows`; see TestDatabase.
+    int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
+    int CountTestRecords(int& count);
     int GetMaxTestId(int& out);
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);

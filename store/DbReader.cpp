@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "platform/Log.h"
+#include "platform/ModulePath.h"
 #include "store/DbBlob.h"
 #include "store/DbConnection.h"
 #include "store/DbText.h"
-#include "platform/Log.h"
-#include "platform/ModulePath.h"
 
 DbReader::~DbReader() { Close(); }
 
@@ -125,8 +125,10 @@ int DbReader::GetBlobAt(int index, DbBlob* out)
     return 1;
 }
 
-int DbReader::ColumnOf(const CString& name)
+int DbReader::ColumnIndex(const CString& name)
 {
+    if (m_stmt == nullptr)
+        return -1;
     if (m_columnIndex.empty()) {
         const int n = sqlite3_column_count(m_stmt);
         for (int i = 0; i < n; ++i) {
@@ -143,30 +145,34 @@ int DbReader::GetInt(const CString& name, int* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    return GetIntAt(ColumnOf(name), out);
+    return GetIntAt(ColumnIndex(name), out);
 }
 
 int DbReader::GetText(const CString& name, CString* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    return GetTextAt(ColumnOf(name), out);
+    return GetTextAt(ColumnIndex(name), out);
 }
 
 int DbReader::GetBlob(const CString& name, DbBlob* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    return GetBlobAt(ColumnOf(name), out);
+    return GetBlobAt(ColumnIndex(name), out);
+}
+
+int DbReader::GetFloatAt(int index, float* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    *out = static_cast<float>(sqlite3_column_double(m_stmt, index));
+    return 1;
 }
 
 int DbReader::GetFloat(const CString& name, float* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    int index = ColumnOf(name);
-    if (!ValidIndex(index))
-        return 0;
-    *out = static_cast<float>(sqlite3_column_double(m_stmt, index));
-    return 1;
+    return GetFloatAt(ColumnIndex(name), out);
 }

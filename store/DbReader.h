@@ -34,6 +34,9 @@ public:
     int GetIntAt(int index, int* out);
     int GetTextAt(int index, CString* out);
     int GetBlobAt(int index, DbBlob* out);
+    int GetFloatAt(int index, float* out);
+    // The column of `name` (exact, case-sensitive), or -1.
+    int ColumnIndex(const CString& name);
 
     int GetInt(const CString& name, int* out);
     int GetText(const CString& name, CString* out);
@@ -42,8 +45,6 @@ public:
 
 private:
     bool ValidIndex(int index) const;
-    // The column of `name` (exact, case-sensitive), or -1.
-    int ColumnOf(const CString& name);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;

@@ -9,11 +9,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <span>
+#include <string_view>
 #include <unistd.h>
 
-#include "store/DbBlob.h"
-#include "store/DbValue.h"
-#include "store/TestTableColumns.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
@@ -22,6 +21,9 @@
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/DbBlob.h"
+#include "store/DbValue.h"
+#include "store/TestTableColumns.h"
 
 namespace {
 
@@ -98,6 +100,33 @@ void MatchFloatRange(CSpectDataInfo& record)
         record.WaveEndF = static_cast<float>(record.WaveEnd);
 }
 
+// Position in TestTableColumns() of the named column.
+int TableColumnPosition(std::string_view name)
+{
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.ToUtf8() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// One row of kolm_test_extra (Name at column `nameAt`, Value after it) into
+// the record; only fields without a column are taken from there.
+void ApplyExtraValue(DbReader& reader, int nameAt, CSpectDataInfo& record)
+{
+    CString name;
+    if (!reader.GetTextAt(nameAt, &name))
+        return;
+    const RecordField* field = FindExtraValueField(name.ToUtf8());
+    if (field == nullptr)
+        return;
+    FieldRef ref = field->Ref(record);
+    if (field->type == FieldType::Int)
+        reader.GetIntAt(nameAt + 1, std::get<int*>(ref));
+    else
+        reader.GetFloatAt(nameAt + 1, std::get<float*>(ref));
+}
+
 DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
 {
     FieldRef ref = column.field->Ref(record);
@@ -152,8 +181,10 @@ void TestDatabase::EndBatch()
 void TestDatabase::CloseConnection()
 {
     m_batchDepth = 0;
-    m_recordReader.reset();
+    m_recordQuery.reset();
+    m_rangeQuery.reset();
     m_extraReader.Close();
+    m_extraRangeReader.Close();
     m_extraTable = -1;
     m_dbConn.Close();
 }
@@ -377,21 +408,8 @@ void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
             return;
     }
     if (reader.Rewind() && reader.BindInt(u":id", id)) {
-        while (reader.Read()) {
-            CString name;
-            if (!reader.GetTextAt(0, &name))
-                continue;
-            // Only fields without a column are taken from here; other names
-            // in the table are ignored.
-            const RecordField* field = FindExtraValueField(name.ToUtf8());
-            if (field == nullptr)
-                continue;
-            FieldRef ref = field->Ref(record);
-            if (field->type == FieldType::Int)
-                reader.GetIntAt(1, std::get<int*>(ref));
-            else
-                reader.GetFloat(u"Value", std::get<float*>(ref));
-        }
+        while (reader.Read())
+            ApplyExtraValue(reader, 0, record);
     }
     // A reader kept for the batch must not hold the file's read lock.
     if (&reader == &local)
@@ -400,41 +418,91 @@ void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
         reader.Rewind();
 }
 
-int TestDatabase::ReadRecordRow(DbReader& reader, CSpectDataInfo& record)
+void TestDatabase::LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first)
 {
+    DbReader local;
+    DbReader& reader = m_batchDepth > 0 ? m_extraRangeReader : local;
+    if (!reader.IsOpen()) {
+        if (m_batchDepth == 0 || m_extraTable < 0)
+            m_extraTable = HasExtraTable() ? 1 : 0;
+        if (m_extraTable == 0 ||
+            !reader.Open(m_dbConn,
+                         u"select ID,Name,Value from kolm_test_extra where ID>:after and ID<=:last order by ID"))
+            return;
+    }
+    // Both walks go up by id: each side value finds its record by advancing.
+    std::size_t at = first;
+    if (reader.Rewind() && reader.BindInt(u":after", afterId) && reader.BindInt(u":last", lastId)) {
+        while (reader.Read()) {
+            int id = 0;
+            reader.GetIntAt(0, &id);
+            while (at < records.size() && records[at].ID < id)
+                ++at;
+            if (at == records.size())
+                break;
+            if (records[at].ID == id)
+                ApplyExtraValue(reader, 1, records[at]);
+        }
+    }
+    if (&reader == &local)
+        reader.Close();
+    else
+        reader.Rewind();
+}
+
+int TestDatabase::RecordQuery::Open(DbConnection& connection, const CString& sql)
+{
+    if (!reader.Open(connection, sql))
+        return 0;
+    columns.clear();
+    for (const TestTableColumn& column : TestTableColumns())
+        columns.push_back(reader.ColumnIndex(column.name));
+    return 1;
+}
+
+int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
+{
+    static const int kIdAt = TableColumnPosition("ID");
+    static const int kWaveStartAt = TableColumnPosition("WaveStart");
+    static const int kWaveEndAt = TableColumnPosition("WaveEnd");
+    DbReader& reader = query.reader;
+    const std::vector<int>& at = query.columns;
     int waveStart = record.WaveStart;
     int waveEnd = record.WaveEnd;
-    reader.GetInt(u"WaveStart", &waveStart);
-    reader.GetInt(u"WaveEnd", &waveEnd);
+    reader.GetIntAt(at[kWaveStartAt], &waveStart);
+    reader.GetIntAt(at[kWaveEndAt], &waveEnd);
     if (!ValidWaveRange(waveStart, waveEnd)) {
         int rowId = 0;
-        reader.GetInt(u"ID", &rowId);
+        reader.GetIntAt(at[kIdAt], &rowId);
         WriteLog(3, u"record %d refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
         return 0;
     }
 
-    for (const TestTableColumn& column : TestTableColumns()) {
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TestTableColumn& column = columns[i];
+        const int index = at[i];
         switch (column.kind) {
         case ColumnKind::Id:
-            reader.GetInt(column.name, &record.ID);
+            reader.GetIntAt(index, &record.ID);
             break;
         case ColumnKind::Text:
-            reader.GetText(column.name, std::get<CString*>(column.field->Ref(record)));
+            reader.GetTextAt(index, std::get<CString*>(column.field->Ref(record)));
             break;
         case ColumnKind::Int: {
             int* value = std::get<int*>(column.field->Ref(record));
-            if (!reader.GetInt(column.name, value) && value == &record.SN)
+            if (!reader.GetIntAt(index, value) && value == &record.SN)
                 record.SN = 0;
             break;
         }
         case ColumnKind::Float:
             // Erfr repeats PPE, which is loaded from its own column.
             if (!column.repeatsAnother)
-                reader.GetFloat(column.name, std::get<float*>(column.field->Ref(record)));
+                reader.GetFloatAt(index, std::get<float*>(column.field->Ref(record)));
             break;
         case ColumnKind::Blob: {
             DbBlob blob;
-            reader.GetBlob(column.name, &blob);
+            reader.GetBlobAt(index, &blob);
             if (blob.Data() != nullptr) {
                 std::span<float> target = std::get<std::span<float>>(column.field->Ref(record));
                 std::memcpy(target.data(), blob.Data(),
@@ -462,19 +530,20 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     if (!ConnectIfClosed())
         return 0;
     // Inside a batch the query is prepared once and kept for every id.
-    DbReader local;
+    RecordQuery local;
     const bool kept = m_batchDepth > 0 && id >= 1;
-    if (kept && !m_recordReader)
-        m_recordReader.emplace();
-    DbReader& reader = kept ? *m_recordReader : local;
+    if (kept && !m_recordQuery)
+        m_recordQuery.emplace();
+    RecordQuery& query = kept ? *m_recordQuery : local;
+    DbReader& reader = query.reader;
     bool ready = reader.IsOpen();
     if (!ready) {
-        ready = id >= 1 ? reader.Open(m_dbConn, u"select * from kolm_test_data where id=:id order by id")
-                        : reader.Open(m_dbConn, u"select * from kolm_test_data order by id");
+        ready = id >= 1 ? query.Open(m_dbConn, u"select * from kolm_test_data where id=:id order by id")
+                        : query.Open(m_dbConn, u"select * from kolm_test_data order by id");
     }
     if (ready && id >= 1)
         ready = reader.Rewind() && reader.BindInt(u":id", id);
-    const int loaded = ready && reader.Read() && ReadRecordRow(reader, record);
+    const int loaded = ready && reader.Read() && ReadRecordRow(query, record);
     if (!kept && !reader.Close()) {
         EndOperation();
         return 0;
@@ -489,6 +558,43 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
+    return EndOperation();
+}
+
+int TestDatabase::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
+{
+    static const int kIdAt = TableColumnPosition("ID");
+    lastId = afterId;
+    if (!ConnectIfClosed())
+        return 0;
+    RecordQuery local;
+    if (m_batchDepth > 0 && !m_rangeQuery)
+        m_rangeQuery.emplace();
+    RecordQuery& query = m_batchDepth > 0 ? *m_rangeQuery : local;
+    DbReader& reader = query.reader;
+    bool ready = reader.IsOpen() ||
+                 query.Open(m_dbConn, u"select * from kolm_test_data where ID>:after order by ID limit :count");
+    ready = ready && reader.Rewind() && reader.BindInt(u":after", afterId) && reader.BindInt(u":count", maxRows);
+    const std::size_t first = records.size();
+    while (ready && reader.Read()) {
+        reader.GetIntAt(query.columns[kIdAt], &lastId);
+        CSpectDataInfo& record = records.emplace_back();
+        if (!ReadRecordRow(query, record))
+            records.pop_back();
+    }
+    const int closed = &query == &local ? reader.Close() : reader.Rewind();
+    if (!ready || !closed) {
+        records.resize(first);
+        EndOperation();
+        return 0;
+    }
+    if (records.size() > first)
+        LoadExtraValueRange(afterId, lastId, records, first);
+    for (std::size_t i = first; i < records.size(); ++i) {
+        MatchFloatRange(records[i]);
+        records[i].HasData = 1;
+        records[i].Checked = 1;
+    }
     return EndOperation();
 }
 

@@ -79,8 +79,13 @@ TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
     EXPECT_EQ(frame->GetStatusPane(0)->text(), QString::fromUtf8("就绪"));
 }
 
+// The view installs them in its first-showing set-up.
 TEST_F(MainFrameTest, AcceleratorsActOnTheView)
 {
+    QElapsedTimer timer;
+    timer.start();
+    while (!frame->GetActiveView()->IsInitialized() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QStringList keys;
     for (QShortcut* s : frame->GetActiveView()->findChildren<QShortcut*>())
         keys << s->key().toString();
