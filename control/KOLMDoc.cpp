@@ -117,9 +117,9 @@ void CKOLMDoc::ClearTestListsLocked()
 
 void CKOLMDoc::ReserveTestLists(std::size_t count)
 {
-    auto lock = Lock();
-    m_spectDataList.reserve(count);
-    m_checkList.reserve(count);
+    std::lock_guard lock(m_mutex);
+    m_data.m_spectDataList.reserve(count);
+    m_data.m_checkList.reserve(count);
 }
 
 CString CKOLMDoc::GetDatabasePath() const
@@ -172,14 +172,8 @@ int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
 
 int CKOLMDoc::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.LoadTestRecordRange(afterId, maxRows, records, lastId);
-}
-
-int CKOLMDoc::CountTestRecords(int& count)
-{
-    auto lock = Lock();
-    return m_database.CountTestRecords(count);
 }
 
 int CKOLMDoc::GetMaxTestId(int& out)

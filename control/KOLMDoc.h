@@ -81,7 +81,6 @@ public:
     int LoadTestIds(std::vector<int>& ids);
     // The readable rows after `afterId`, at most `maxRows`; see TestDatabase.
     int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
-    int CountTestRecords(int& count);
     int GetMaxTestId(int& out);
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);

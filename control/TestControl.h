@@ -84,8 +84,8 @@ public:
     std::atomic<DWORD> m_startTime{0};
     std::atomic<DWORD> m_testInterval{0};
     std::atomic<DWORD> m_testDuration{0};
-    std::atomic<int> m_meterType{0};
-    std::atomic<int> m_meterVersion{0};
+    std::atomic<int> m_meterType{-1};
+    std::atomic<int> m_meterVersion{1000};
     std::atomic<float> m_integTime{0.0f};
     std::atomic<int> m_autoInteg{0};
     std::atomic<int> m_avgCount{1};
