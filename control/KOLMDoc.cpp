@@ -46,10 +46,13 @@ CKOLMDoc::~CKOLMDoc()
 
 void CKOLMDoc::Serialize(CArchive& ar)
 {
+    if (ar.IsStoring()) {
+        std::lock_guard lock(m_mutex);
+        m_data.m_curSpectData.Serialize(ar);
+        return;
+    }
     CSpectDataInfo record = CurrentRecord();
     record.Serialize(ar);
-    if (ar.IsStoring())
-        return;
 
     std::lock_guard lock(m_mutex);
     m_data.m_curSpectData = record;

@@ -58,8 +58,8 @@ public:
     // The New command keeps every test: nothing to do.
     BOOL OnNewDocument() { return TRUE; }
     // Test files: the current record; an accepted load is stored and listed.
-    // The record is read outside the lock, since reading may ask whether a
-    // file of another instrument type may replace the tests.
+    // A file is read outside the lock, since reading may ask whether a file
+    // of another instrument type may replace the tests.
     void Serialize(CArchive& ar);
 
     // Makes a copy of `record` current and appends it to the lists. With
