@@ -3,7 +3,7 @@
 
 #include "link/MeterLink.h"
 #include "link/WireBytes.h"
-#include "platform/ModulePath.h"
+#include "platform/CodePage.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 

@@ -11,9 +11,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "store/DbBlob.h"
-#include "store/DbValue.h"
-#include "store/TestTableColumns.h"
+#include "platform/CodePage.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
@@ -22,6 +20,9 @@
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/DbBlob.h"
+#include "store/DbValue.h"
+#include "store/TestTableColumns.h"
 
 namespace {
 
