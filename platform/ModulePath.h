@@ -1,8 +1,5 @@
 #pragma once
-// Where the program's data files live, and text conversions at the 8-bit edges.
-#include <string>
-#include <string_view>
-
+// Where the program's data files live.
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -19,8 +16,3 @@ CString GetProfilesFolder();
 // Creates every missing level of the folder; non-zero only when the deepest
 // level was created by this call.
 BOOL CreateDirectoryPath(const CString& folder);
-
-// 8-bit text up to its first zero byte, converted from the code page.
-CString MultiByteToCString(std::string_view text, UINT codePage);
-CString AnsiToCString(std::string_view text);
-std::string CStringToUtf8(const CString& text);

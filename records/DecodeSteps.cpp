@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/ModulePath.h"
+#include "platform/CodePage.h"
 #include "records/RecordFields.h"
 #include "records/SpectDataInfo.h"
 

@@ -28,18 +28,19 @@ bool IsLuminousFluxCode(int typeCode)
     return typeCode == 11 || typeCode == 111 || typeCode == 211 || typeCode == 311;
 }
 
-// Process-wide values every file body depends on; returns the spectrum point count.
-int PrepareBody(const CSpectDataInfo& record)
+// The process-wide values a file body of this record sets once it was read or
+// written whole: the point count, and for type 25 the options such a file
+// implies (sample mode only while a document file is being opened).
+InstrumentValues FileBodyValues(const CSpectDataInfo& record, int points)
 {
-    const int points = SpectrumPointCount(record.Ver, record.TypeCode);
-    g_spectrumPointCount = points;
+    InstrumentValues values{.spectrumPointCount = points};
     if (record.TypeCode == 25) {
+        values.transmittanceOption = 0;
+        values.reflectanceOption = 1;
         if (g_loadingFile == 1)
-            g_sampleModeOption = 1;
-        g_transmittanceOption = 0;
-        g_reflectanceOption = 1;
+            values.sampleModeOption = 1;
     }
-    return points;
+    return values;
 }
 
 KindFileBody BodyOrThrow(int typeCode)
@@ -90,7 +91,7 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
     for (BYTE& b : loaded.HeaderBytes)
         ar >> b;
 
-    const int points = PrepareBody(loaded);
+    const int points = SpectrumPointCount(loaded.Ver, loaded.TypeCode);
     const KindFileBody body = BodyOrThrow(typeCode);
     ClearMeasuredValues(loaded);
     if (body)
@@ -103,15 +104,19 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
     loaded.TestTime = FixedWidthText(loaded.TimeText, 8);
     loaded.LoadAccepted = 1;
     record = loaded;
+    InstrumentValues values = FileBodyValues(loaded, points);
+    values.instrumentType = typeCode;
+    CommitInstrumentValues(values);
 }
 
 void Store(CArchive& ar, CSpectDataInfo& record)
 {
     const KindFileBody body = BodyOrThrow(record.TypeCode);
     StoreTestFileHeader(ar, record);
-    const int points = PrepareBody(record);
+    const int points = SpectrumPointCount(record.Ver, record.TypeCode);
     if (body)
         body(ar, record, points);
+    CommitInstrumentValues(FileBodyValues(record, points));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "platform/CodePage.h"
+#include "platform/Log.h"
 #include "store/DbBlob.h"
 #include "store/DbText.h"
-#include "platform/Log.h"
-#include "platform/ModulePath.h"
 
 DbCommand::~DbCommand() { Finalize(); }
 

@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
+#include "platform/CodePage.h"
+#include "platform/Log.h"
 #include "store/DbCommand.h"
 #include "store/DbText.h"
-#include "platform/Log.h"
-#include "platform/ModulePath.h"
 
 DbConnection::~DbConnection() { Close(); }
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "platform/CodePage.h"
+#include "platform/Log.h"
 #include "store/DbBlob.h"
 #include "store/DbConnection.h"
 #include "store/DbText.h"
-#include "platform/Log.h"
-#include "platform/ModulePath.h"
 
 DbReader::~DbReader() { Close(); }
 

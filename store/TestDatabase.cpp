@@ -11,9 +11,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "store/DbBlob.h"
-#include "store/DbValue.h"
-#include "store/TestTableColumns.h"
+#include "platform/CodePage.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
@@ -22,6 +20,9 @@
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/DbBlob.h"
+#include "store/DbValue.h"
+#include "store/TestTableColumns.h"
 
 namespace {
 
@@ -226,9 +227,7 @@ int TestDatabase::OpenTempDatabase()
             if (FileExists(m_dbPath))
                 return 0;
         } else if (rows > 0) {
-            g_transmittanceOption = 0;
-            g_reflectanceOption = 1;
-            g_sampleModeOption = 1;
+            CommitInstrumentValues({.transmittanceOption = 0, .reflectanceOption = 1, .sampleModeOption = 1});
             const CString text = g_english ? CString(u"Do you want to restore the last test data?")
                                            : CString(u"是否恢复上次测试的数据？");
             if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
@@ -489,6 +488,7 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
+    CommitInstrumentValues({.instrumentType = record.TypeCode});
     return EndOperation();
 }
 

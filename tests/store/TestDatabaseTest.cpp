@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AppTestFolder.h"
-#include "tests/support/RawSqlite.h"
-#include "store/TestDatabase.h"
-#include "store/TestTableColumns.h"
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
@@ -293,7 +293,9 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     r.Lux1 = 7.0f;  // no column and no side table: kept
     for (int i = 0; i < 15; ++i)
         r.Ri[i] = -1.0f;
+    g_instrumentType = -1;
     ASSERT_EQ(1, db.LoadTestRecords(5, r));
+    EXPECT_EQ(602, g_instrumentType.load()) << "a loaded row names the instrument type";
     EXPECT_EQ(5, r.ID);
     EXPECT_EQ(7.0f, r.Lux1);
     EXPECT_EQ(123.5f, r.Lx);
@@ -320,9 +322,12 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     EXPECT_EQ(5, first.ID);
     CSpectDataInfo untouched;
     untouched.Lx = 4.0f;
+    g_instrumentType = -1;
     EXPECT_EQ(0, db.LoadTestRecords(6, untouched));
     EXPECT_EQ(4.0f, untouched.Lx);
     EXPECT_EQ(0, untouched.HasData);
+    EXPECT_EQ(-1, g_instrumentType.load());
+    g_instrumentType = 0;
 }
 
 // The float range has no column: a row loaded from a file without the side

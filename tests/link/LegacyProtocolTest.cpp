@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(LastSent(), c.request);
         if (c.check)
             c.check(out);
-        EXPECT_FALSE(link.m_hPort.IsOpen());
+        EXPECT_FALSE((link.PortState() == SerialPort::State::Open));
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
          {}},
         {"stop sampling", [](CMeterLink& l, Outputs&) { return l.StopSample(); }, {0x8C, 0x25}, {}, 0, {}},
         {"flicker wave: 800 bytes after the echo",
-         [](CMeterLink& l, Outputs& o) { return l.ReadFlickerRaw(o.block); },
+         [](CMeterLink& l, Outputs& o) { return l.ReadFlickerRaw(FirstBytes<CMeterLink::kFlickerBytes>(o.block)); },
          {0x8C, 0x3A},
          Concat({0x8C, 0x3A}, wave),
          0,
@@ -120,7 +120,7 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.block[800], 0x77);
          }},
         {"system data keeps the echo bytes",
-         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(o.block); },
+         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(FirstBytes<CMeterLink::kSysDataBytes>(o.block)); },
          {0x8C, 0x0B},
          sys,
          0,
@@ -219,7 +219,7 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
 
 TEST_F(LegacyProtocol, FallbackAddressLeadsEveryRequest)
 {
-    link.m_address = 0x25;
+    link.SetAddress(0x25);
     sim.Configure([](SimInstrument& s) { s.address = 0x25; });
     int ready = 0, trigger = 0;
     EXPECT_EQ(link.ReadTestState(ready, trigger), 0);
@@ -243,8 +243,7 @@ TEST_F(LegacyProtocol, TestSettingReplyLengthFollowsModelAndFirmware)
         SCOPED_TRACE(testing::Message() << "type " << c.type << " firmware " << c.firmware);
         g_instrumentType = c.type;
         g_firmwareVersion = c.firmware;
-        link.m_multiModeModel = c.multiMode;
-        link.m_type25Model = c.type25;
+        link.SetModelFlags(c.multiMode, c.type25);
         const Bytes reply = Concat({0x8C, 0x2A}, Pattern(static_cast<size_t>(c.length - 2), 1));
         BYTE block[100];
         std::memset(block, 0x77, sizeof block);
@@ -266,7 +265,7 @@ TEST_F(LegacyProtocol, TestSettingParsedForAMultiModeModel)
     const int savedType = g_instrumentType, savedFirmware = g_firmwareVersion;
     g_instrumentType = 23;
     g_firmwareVersion = 1200;
-    link.m_multiModeModel = 1;
+    link.SetModelFlags(1, 0);
     Bytes reply(41, 0);
     reply[0] = 0x8C, reply[1] = 0x2A;
     reply[2 + 9] = 4;                                                                        // average count
@@ -329,7 +328,7 @@ TEST_F(LegacyProtocol, CalibrationFileFramesForBothPointCounts)
         g_spectrumPointCount = c.points;
         const Bytes image = Pattern(static_cast<size_t>(c.points) * 4 + 10, 7);
         sim.ClearRequests();
-        ASSERT_EQ(link.WriteCalibrationFile(image.data(), image.size()), 0);
+        ASSERT_EQ(link.WriteCalibrationFile(image), 0);
         const std::vector<Bytes> frames = Sent(c.fullFrames + 1);
         ASSERT_EQ(frames.size(), c.fullFrames + 1);
         for (size_t s = 0; s < c.fullFrames; ++s) {
@@ -352,7 +351,7 @@ TEST_F(LegacyProtocol, BlockTransferStopsAtAWrongAcknowledgement)
     CorrectData data;
     EXPECT_EQ(link.WriteCorrectData(data), -1);
     EXPECT_EQ(Sent().size(), 1u);
-    EXPECT_FALSE(link.m_hPort.IsOpen());
+    EXPECT_FALSE((link.PortState() == SerialPort::State::Open));
 }
 
 TEST_F(LegacyProtocol, MeasurementHeaderAndBody)
@@ -429,7 +428,7 @@ TEST_F(LegacyProtocol, FailuresLeaveOutputsAndCloseThePort)
     EXPECT_EQ(link.SetAutoIntegration(1), -3);
     EXPECT_EQ(ready, -7);
     EXPECT_EQ(ms, -7.0f);
-    EXPECT_FALSE(link.m_hPort.IsOpen());
+    EXPECT_FALSE((link.PortState() == SerialPort::State::Open));
 
     // A request the simulator takes only after the link gave up must still go
     // unanswered: a late reply would reach the next command.
@@ -438,9 +437,9 @@ TEST_F(LegacyProtocol, FailuresLeaveOutputsAndCloseThePort)
     EXPECT_EQ(link.ReadTestState(ready, trigger), -1);
     EXPECT_EQ(ready, -7);
 
-    link.m_portName = u"/dev/no-such-serial-port";
+    link.SetPortName(u"/dev/no-such-serial-port");
     EXPECT_EQ(link.StopSample(), -1);
-    EXPECT_EQ(link.m_hPort.GetState(), SerialPort::State::None);
+    EXPECT_EQ(link.PortState(), SerialPort::State::None);
     BYTE bytes[99] = {};
     EXPECT_EQ(link.WriteTestSetting(99, bytes), -1);
 }

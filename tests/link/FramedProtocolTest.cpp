@@ -41,7 +41,7 @@ Bytes FrameOf(uint8_t command, const Bytes& payload) { return InstrumentSimulato
 
 class FramedProtocol : public LinkFixture {
 protected:
-    FramedProtocol() { link.m_framed = 1; }
+    FramedProtocol() { link.SetFramed(1); }
 
     void Run(const FramedCase& c)
     {
@@ -53,7 +53,7 @@ protected:
         EXPECT_EQ(LastSent(), c.request);
         if (c.check)
             c.check(out);
-        EXPECT_FALSE(link.m_hPort.IsOpen());
+        EXPECT_FALSE((link.PortState() == SerialPort::State::Open));
     }
 };
 
@@ -108,7 +108,7 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.autoFlag, 1);
          }},
         {"read system data",
-         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(o.block); },
+         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(FirstBytes<CMeterLink::kSysDataBytes>(o.block)); },
          {0xFC, 0x00, 0x00, 0x0B, 0x0B},
          FrameOf(0x0B, sysPayload),
          0,
@@ -247,13 +247,13 @@ TEST_F(FramedProtocol, CalibrationFileGoesInOneFrameOfThePointCount)
     Bytes image(671 * 4 + 10);
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<uint8_t>(i * 3);
-    EXPECT_EQ(link.WriteCalibrationFile(image.data(), image.size()), 0);
+    EXPECT_EQ(link.WriteCalibrationFile(image), 0);
     const Bytes sent = LastSent();
     ASSERT_EQ(sent.size(), 2684u + 5u);
     EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 4), (Bytes{0xFC, 0x0A, 0x7C, 0x0D}));
     EXPECT_EQ(sim.Instrument().calibrationFile, Bytes(image.begin(), image.begin() + 2684));
     // An image smaller than the point count needs is refused before anything is sent.
-    EXPECT_EQ(link.WriteCalibrationFile(image.data(), 100), -1);
+    EXPECT_EQ(link.WriteCalibrationFile(std::span<const BYTE>(image.data(), 100)), -1);
     g_spectrumPointCount = saved;
 }
 
@@ -394,7 +394,7 @@ TEST_F(FramedProtocol, LongTestSettingsFillTheBlockAndNoMore)
     BYTE block[101];
     block[100] = 0x77;
     sim.QueueReply(FrameOf(0x2A, Bytes(101, 0x01)));
-    EXPECT_EQ(link.ReadTestSettingRaw(block), 0);
+    EXPECT_EQ(link.ReadTestSettingRaw(FirstBytes<TestSetting::kBlockSize>(block)), 0);
     EXPECT_EQ(block[99], 0x01);
     EXPECT_EQ(block[100], 0x77);
 }

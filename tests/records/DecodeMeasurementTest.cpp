@@ -7,6 +7,8 @@
 
 #include "decode_reply_builder.h"
 #include "records/DecodeMeasurement.h"
+#include "records/InstrumentType.h"
+#include "records/KindBodyDispatch.h"
 #include "records/KindLayoutIlluminance.h"
 #include "records/OldFirmwareUnits.h"
 #include "records/RecordFields.h"
@@ -318,12 +320,16 @@ TEST(DecodeMeasurement, SpectrumPointCountFollowsVersionAndType)
     } cases[] = {{"VENK-470", 1219, 671}, {"VENK-470", 1220, 901}, {"KOLM-630", 1300, 671}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.ver));
-        g_spectrumPointCount = 0;
-        ReplyBytes reply(c.model, c.ver, 6000);
-        CSpectDataInfo record;
-        DecodeMeasurement(reply.bytes(), record, &FixedClock);
-        EXPECT_EQ(g_spectrumPointCount.load(), c.points);
+        EXPECT_EQ(SpectrumPointCount(c.ver, GetInstrumentType(CString::FromUtf8(c.model))), c.points);
     }
+    // The process-wide count follows a reply that decoded.
+    g_spectrumPointCount = 0;
+    ReplyBytes reply("VENK-470", 1220, 3852);
+    reply.Float(3844, 380.0f);
+    reply.Float(3848, 780.0f);
+    CSpectDataInfo record;
+    ASSERT_TRUE(DecodeMeasurement(reply.bytes(), record, &FixedClock));
+    EXPECT_EQ(g_spectrumPointCount.load(), 901);
 }
 
 TEST(DecodeMeasurement, TypeCodesWithoutAKindDecodeTheHeaderOnly)

@@ -59,18 +59,18 @@ TEST_F(Connect, LegacyIdentifyAtTheUsualAddress)
             s.serial = 0x01020304;
         });
         sim.ClearRequests();
-        link.m_portName = u"COM1";
+        link.SetPortName(u"COM1");
         ASSERT_EQ(link.ConnectMeter(model, serial), 0);
         EXPECT_EQ(model, CString::FromUtf8(c.model));
         EXPECT_EQ(serial, 0x01020304u);
-        EXPECT_EQ(link.m_portName, CString::FromUtf8(sim.Path()));
-        EXPECT_EQ(link.m_address, 0x8C);
-        EXPECT_EQ(link.m_framed, 0);
-        EXPECT_EQ(link.m_fallbackAddress, 0);
-        EXPECT_EQ(link.m_multiModeModel, c.multiMode);
-        EXPECT_EQ(link.m_type25Model, 0);
+        EXPECT_EQ(link.PortName(), CString::FromUtf8(sim.Path()));
+        EXPECT_EQ(link.Address(), 0x8C);
+        EXPECT_EQ(link.Framed(), 0);
+        EXPECT_EQ(link.FallbackAddress(), 0);
+        EXPECT_EQ(link.MultiModeModel(), c.multiMode);
+        EXPECT_EQ(link.Type25Model(), 0);
         EXPECT_EQ(g_instrumentType, c.type);
-        EXPECT_EQ(link.m_answeredPorts, std::vector<CString>{CString::FromUtf8(sim.Path())});
+        EXPECT_EQ(link.AnsweredPorts(), std::vector<CString>{CString::FromUtf8(sim.Path())});
         EXPECT_EQ(Sent(), (std::vector<Bytes>{{0x8C, 0x00}}));
     }
 }
@@ -80,9 +80,9 @@ TEST_F(Connect, FallsBackToTheSecondAddress)
     sim.Configure([](SimInstrument& s) { s.address = 0x25; });
     ASSERT_EQ(link.ConnectMeter(model, serial), 0);
     EXPECT_EQ(Sent(3), (std::vector<Bytes>{{0x8C, 0x00}, {0x8C, 0x00}, {0x25, 0x00}}));
-    EXPECT_EQ(link.m_address, 0x25);
-    EXPECT_EQ(link.m_fallbackAddress, 1);
-    EXPECT_EQ(link.m_framed, 0);
+    EXPECT_EQ(link.Address(), 0x25);
+    EXPECT_EQ(link.FallbackAddress(), 1);
+    EXPECT_EQ(link.Framed(), 0);
 
     // Later commands go to the fallback address.
     int ready = 0, trigger = 0;
@@ -93,8 +93,8 @@ TEST_F(Connect, FallsBackToTheSecondAddress)
 
 TEST_F(Connect, FramedIdentifyComesFirstWhenTheLinkIsFramed)
 {
-    link.m_framed = 1;
-    link.m_portName = CString::FromUtf8(sim.Path());
+    link.SetFramed(1);
+    link.SetPortName(CString::FromUtf8(sim.Path()));
     sim.Configure([](SimInstrument& s) {
         s.model = "VENK-470S";
         s.serial = 77;
@@ -103,18 +103,18 @@ TEST_F(Connect, FramedIdentifyComesFirstWhenTheLinkIsFramed)
     EXPECT_EQ(Sent(), (std::vector<Bytes>{{0xFC, 0x00, 0x00, 0xFA, 0xFA}}));
     EXPECT_EQ(model, CString(u"VENK-470S"));
     EXPECT_EQ(serial, 77u);
-    EXPECT_EQ(link.m_framed, 1);
+    EXPECT_EQ(link.Framed(), 1);
 }
 
 TEST_F(Connect, FramedIdentifyMovesToThePortThatAnswers)
 {
-    link.m_framed = 1;
-    link.m_portName = u"/dev/no-such-serial-port";
+    link.SetFramed(1);
+    link.SetPortName(u"/dev/no-such-serial-port");
     link.EnumComPorts();
     ASSERT_EQ(link.ProbeFramed(model, serial), 0);
-    EXPECT_EQ(link.m_portName, CString::FromUtf8(sim.Path()));
+    EXPECT_EQ(link.PortName(), CString::FromUtf8(sim.Path()));
     EXPECT_EQ(model, CString(u"VENK-470"));
-    EXPECT_TRUE(link.m_answeredPorts.empty());
+    EXPECT_TRUE(link.AnsweredPorts().empty());
 }
 
 TEST_F(Connect, InstrumentOnTheSecondOfThreePorts)
@@ -123,7 +123,7 @@ TEST_F(Connect, InstrumentOnTheSecondOfThreePorts)
     InstrumentSimulator third;
     ListPorts({silent.Path(), sim.Path(), third.Path()});
     ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.m_portName, CString::FromUtf8(sim.Path()));
+    EXPECT_EQ(link.PortName(), CString::FromUtf8(sim.Path()));
     EXPECT_EQ(silent.Requests().size(), 1u);
     EXPECT_TRUE(third.Requests().empty());
 }
@@ -133,16 +133,36 @@ TEST_F(Connect, NothingAnswers)
     ListPorts({});
     model = u"before";
     EXPECT_EQ(link.ConnectMeter(model, serial), -1);
-    EXPECT_EQ(link.m_address, 0x25);
+    EXPECT_EQ(link.Address(), 0x25);
     EXPECT_EQ(model, CString(u"before"));
     EXPECT_TRUE(sim.Requests().empty());
 
     // A framed link tries its own port first, then ends up on the legacy protocol.
-    link.m_framed = 1;
-    link.m_portName = u"/dev/no-such-serial-port";
+    link.SetFramed(1);
+    link.SetPortName(u"/dev/no-such-serial-port");
     EXPECT_EQ(link.ConnectMeter(model, serial), -1);
     EXPECT_EQ(model, CString(u"VENK-180W"));
-    EXPECT_EQ(link.m_framed, 0);
+    EXPECT_EQ(link.Framed(), 0);
+}
+
+TEST_F(Connect, FailedIdentificationChangesNoProcessWideValue)
+{
+    sim.Configure([](SimInstrument& s) { s.model = "VENK-470MU"; });
+    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
+    ASSERT_EQ(g_instrumentType, 23);
+    g_transmittanceOption = 1;
+    const InstrumentSnapshot before = TakeInstrumentSnapshot();
+
+    // No port answers; the model name left in the caller's variable is that of
+    // a type-25 instrument, which must not be taken for the one in use.
+    ListPorts({});
+    model = u"VENK-760";
+    EXPECT_EQ(link.ConnectMeter(model, serial), -1);
+    EXPECT_EQ(TakeInstrumentSnapshot(), before);
+    EXPECT_EQ(link.MultiModeModel(), 1);
+    EXPECT_EQ(link.Type25Model(), 0);
+    EXPECT_EQ(link.Type25OptionsChanged(), 0);
+    EXPECT_TRUE(link.AnsweredPorts().empty());
 }
 
 TEST_F(Connect, TypeTwentyFiveOptionsFollowTheInstrument)
@@ -159,17 +179,17 @@ TEST_F(Connect, TypeTwentyFiveOptionsFollowTheInstrument)
         s.testSetting = settings;
     });
     ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.m_type25Model, 1);
-    EXPECT_EQ(link.m_type25OptionsChanged, 1);
+    EXPECT_EQ(link.Type25Model(), 1);
+    EXPECT_EQ(link.Type25OptionsChanged(), 1);
     EXPECT_EQ(g_transmittanceOption, 1);
     EXPECT_EQ(g_reflectanceOption, 0);
     EXPECT_EQ(g_sampleModeOption, 1);
     EXPECT_EQ(LastSent(), (Bytes{0x8C, 0x2A}));
 
     // The same options again change nothing.
-    link.m_type25OptionsChanged = 0;
+    link.TakeType25OptionsChanged();
     ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.m_type25OptionsChanged, 0);
+    EXPECT_EQ(link.Type25OptionsChanged(), 0);
 }
 
 TEST_F(Connect, FailedSettingsReadLeavesTheOptionsAlone)
@@ -182,8 +202,8 @@ TEST_F(Connect, FailedSettingsReadLeavesTheOptionsAlone)
         s.testSetting = Bytes(10, 0);  // shorter than the 48 bytes a type-25 model sends
     });
     ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.m_type25Model, 1);
-    EXPECT_EQ(link.m_type25OptionsChanged, 0);
+    EXPECT_EQ(link.Type25Model(), 1);
+    EXPECT_EQ(link.Type25OptionsChanged(), 0);
     EXPECT_EQ(g_transmittanceOption, 1);
     EXPECT_EQ(g_reflectanceOption, 1);
     EXPECT_EQ(g_sampleModeOption, 1);

@@ -22,32 +22,33 @@ TEST_F(PortList, ListedPortsInOrderWithoutRepeats)
 {
     setenv("KOLM_SERIAL_SCAN", "0", 1);
     setenv("KOLM_SERIAL_PORTS", "/dev/pts/7::/tmp/sim-b:/dev/pts/7", 1);
-    link.m_answeredPorts.push_back(u"COM3");
     link.EnumComPorts();
-    ASSERT_EQ(link.m_portCount, 2);
-    EXPECT_EQ(link.m_ports, (std::vector<CString>{u"/dev/pts/7", u"/tmp/sim-b"}));
-    EXPECT_TRUE(link.m_answeredPorts.empty());
+    ASSERT_EQ(link.PortCount(), 2);
+    EXPECT_EQ(link.Ports(), (std::vector<CString>{u"/dev/pts/7", u"/tmp/sim-b"}));
+    EXPECT_TRUE(link.AnsweredPorts().empty());
 }
 
 TEST_F(PortList, NoPortsLeavesEmptyLists)
 {
     setenv("KOLM_SERIAL_SCAN", "0", 1);
-    link.m_ports.push_back(u"COM1");
-    link.m_portCount = 1;
+    setenv("KOLM_SERIAL_PORTS", "/tmp/sim-a", 1);
     link.EnumComPorts();
-    EXPECT_EQ(link.m_portCount, 0);
-    EXPECT_TRUE(link.m_ports.empty());
+    ASSERT_EQ(link.PortCount(), 1);
+    unsetenv("KOLM_SERIAL_PORTS");
+    link.EnumComPorts();
+    EXPECT_EQ(link.PortCount(), 0);
+    EXPECT_TRUE(link.Ports().empty());
 }
 
 TEST_F(PortList, ListedPortsFollowThePresentDevicesInAStableOrder)
 {
     setenv("KOLM_SERIAL_PORTS", "/tmp/sim-a", 1);
     link.EnumComPorts();
-    ASSERT_GE(link.m_portCount, 1);
-    EXPECT_EQ(link.m_ports.back(), CString(u"/tmp/sim-a"));
-    const std::vector<CString> first = link.m_ports;
+    ASSERT_GE(link.PortCount(), 1);
+    EXPECT_EQ(link.Ports().back(), CString(u"/tmp/sim-a"));
+    const std::vector<CString> first = link.Ports();
     link.EnumComPorts();
-    EXPECT_EQ(link.m_ports, first);
+    EXPECT_EQ(link.Ports(), first);
     for (const CString& port : first)
         EXPECT_EQ(port.Left(1), CString(u"/"));
 }

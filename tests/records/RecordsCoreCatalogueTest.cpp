@@ -50,11 +50,12 @@ const NameCase kRows[] = {
 TEST(ModelCatalogue, EveryRowsOwnNameGivesItsCode)
 {
     EXPECT_EQ(std::size(kRows), 126u);
-    for (const NameCase& row : kRows) {
-        g_instrumentType = -1;
+    // A look-up only: the process-wide type code is not touched.
+    g_instrumentType = -1;
+    for (const NameCase& row : kRows)
         EXPECT_EQ(GetInstrumentType(CString(row.name)), row.code) << row.name;
-        EXPECT_EQ(g_instrumentType.load(), row.code) << row.name;
-    }
+    EXPECT_EQ(g_instrumentType.load(), -1);
+    g_instrumentType = 0;
 }
 
 TEST(ModelCatalogue, MatchRulesAndOrder)
@@ -104,14 +105,11 @@ TEST(ModelCatalogue, MatchRulesAndOrder)
         {"RDX-9000I", 4},
         {"RDX_9000", 4},
     };
-    for (const NameCase& c : cases) {
-        g_instrumentType = -1;
+    for (const NameCase& c : cases)
         EXPECT_EQ(GetInstrumentType(CString(c.name)), c.code) << '"' << c.name << '"';
-        EXPECT_EQ(g_instrumentType.load(), c.code) << '"' << c.name << '"';
-    }
 }
 
-// Lookups run on the UI thread and the worker threads at once; the last writer wins.
+// Lookups run on the UI thread and the worker threads at once.
 TEST(ModelCatalogue, LookupsFromSeveralThreads)
 {
     const NameCase names[] = {{"KOLM-630", 600}, {"VENK-180Z9", 110}, {"RDX_9000M", 223}, {"x", 4}};
@@ -127,8 +125,6 @@ TEST(ModelCatalogue, LookupsFromSeveralThreads)
     for (std::thread& t : threads) {
         t.join();
     }
-    const int last = g_instrumentType.load();
-    EXPECT_TRUE(last == 600 || last == 110 || last == 223 || last == 4) << last;
 }
 
 TEST(InstrumentKinds, TypeCodesGroupIntoTwentyNineKinds)
