@@ -10,7 +10,6 @@ std::atomic<int> g_reflectanceOption{0};
 std::atomic<int> g_sampleModeOption{0};
 std::atomic<int> g_loadingFile{0};
 std::atomic<int> g_barcodeMode{0};
-std::atomic<int> g_radiantFluxInMilliwatts{0};
 
 namespace {
 

@@ -33,8 +33,6 @@ extern std::atomic<int> g_sampleModeOption;
 extern std::atomic<int> g_loadingFile;
 // Bar-code test mode as loaded with the settings or changed by System Setting.
 extern std::atomic<int> g_barcodeMode;
-// 1: the multi-function and band-ratio kinds show radiant flux in mW, else W.
-extern std::atomic<int> g_radiantFluxInMilliwatts;
 
 // The instrument values a value left empty does not change.
 struct InstrumentValues {
