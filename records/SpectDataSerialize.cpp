@@ -42,14 +42,6 @@ int PrepareBody(const CSpectDataInfo& record)
     return points;
 }
 
-KindFileBody BodyOrThrow(int typeCode)
-{
-    const KindBodyChoice<KindFileBody> body = FileBodyOf(typeCode);
-    if (body.status == KindBodyChoice<KindFileBody>::NotBuilt)
-        throw CArchiveException(CArchiveException::badSchema);
-    return body.handler;
-}
-
 bool UserAcceptsTypeChange()
 {
     const bool english = g_english != 0;
@@ -91,7 +83,7 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
         ar >> b;
 
     const int points = PrepareBody(loaded);
-    const KindFileBody body = BodyOrThrow(typeCode);
+    const KindFileBody body = FileBodyOf(typeCode).handler;
     ClearMeasuredValues(loaded);
     if (body)
         body(ar, loaded, points);
@@ -107,7 +99,7 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
 
 void Store(CArchive& ar, CSpectDataInfo& record)
 {
-    const KindFileBody body = BodyOrThrow(record.TypeCode);
+    const KindFileBody body = FileBodyOf(record.TypeCode).handler;
     StoreTestFileHeader(ar, record);
     const int points = PrepareBody(record);
     if (body)
