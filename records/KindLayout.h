@@ -138,7 +138,8 @@ constexpr LayoutRow SpectrumRowClampedOnLoad()
     return row;
 }
 
-// Joins row lists into one, so that kinds can share runs of rows.
+// Joins row lists into one, so that kinds can share runs of rows (the shared
+// runs are in records/LayoutRowRuns.h).
 template <std::size_t... N>
 constexpr std::array<LayoutRow, (N + ...)> JoinRows(const std::array<LayoutRow, N>&... parts)
 {

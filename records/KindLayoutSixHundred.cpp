@@ -58,7 +58,8 @@ constexpr auto kInfraredFlickerRows =
 
 constexpr int kReplyFromVer = 1020;
 constexpr int kFileFromVer = 1000;
-// Only 504 sends its integration time in microseconds.
+// 504 divides its integration time by 1000, as most other kinds do; these
+// codes send milliseconds.
 constexpr std::array kMilliseconds = {600, 601, 602, 603, 604, 605};
 
 constexpr KindLayout kBasicIlluminanceLayout{kBasicIlluminanceRows, kBasicIlluminanceRows, kReplyFromVer, kFileFromVer,
