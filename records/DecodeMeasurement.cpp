@@ -86,8 +86,6 @@ bool DecodeMeasurement(std::span<const BYTE> body, CSpectDataInfo& record, Local
 
     ClearMeasuredValues(decoded);
     const KindBodyChoice<KindDecoder> kindBody = ReplyBodyOf(decoded.TypeCode);
-    if (kindBody.status == KindBodyChoice<KindDecoder>::NotBuilt)
-        return false;
     if (kindBody.status == KindBodyChoice<KindDecoder>::Built) {
         std::size_t pos = kHeaderBytes;
         if (!kindBody.handler(body, pos, decoded, points))

@@ -43,14 +43,6 @@ InstrumentValues FileBodyValues(const CSpectDataInfo& record, int points)
     return values;
 }
 
-KindFileBody BodyOrThrow(int typeCode)
-{
-    const KindBodyChoice<KindFileBody> body = FileBodyOf(typeCode);
-    if (body.status == KindBodyChoice<KindFileBody>::NotBuilt)
-        throw CArchiveException(CArchiveException::badSchema);
-    return body.handler;
-}
-
 bool UserAcceptsTypeChange()
 {
     const bool english = g_english != 0;
@@ -92,7 +84,7 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
         ar >> b;
 
     const int points = SpectrumPointCount(loaded.Ver, loaded.TypeCode);
-    const KindFileBody body = BodyOrThrow(typeCode);
+    const KindFileBody body = FileBodyOf(typeCode).handler;
     ClearMeasuredValues(loaded);
     if (body)
         body(ar, loaded, points);
@@ -111,7 +103,7 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
 
 void Store(CArchive& ar, CSpectDataInfo& record)
 {
-    const KindFileBody body = BodyOrThrow(record.TypeCode);
+    const KindFileBody body = FileBodyOf(record.TypeCode).handler;
     StoreTestFileHeader(ar, record);
     const int points = SpectrumPointCount(record.Ver, record.TypeCode);
     if (body)

@@ -280,6 +280,36 @@ TEST_F(FramedProtocol, MeasurementDecodesAndAShortBodyFails)
     EXPECT_EQ(kept.Lx, 5.0f);
 }
 
+// The waveform command exists only in the legacy protocol: an instrument that
+// speaks only framed requests gives a flicker meter's record no waveform, and
+// the failed read changes nothing in it.
+TEST_F(FramedProtocol, CLuxFlickerRecordKeepsAnEmptyWaveform)
+{
+    Bytes body(2960, 0);
+    std::memcpy(body.data(), "KOLM-630C", 9);
+    body[10] = 0xC4, body[11] = 0x04;                                            // firmware 1220
+    body[36] = 0x00, body[37] = 0x00, body[38] = 0xFA, body[39] = 0x43;          // C-LUX 500.0
+    body[2952] = 0x00, body[2953] = 0x00, body[2954] = 0xBE, body[2955] = 0x43;  // 380.0
+    body[2956] = 0x00, body[2957] = 0x00, body[2958] = 0x43, body[2959] = 0x44;  // 780.0
+    sim.Configure([&](SimInstrument& s) {
+        s.model = "KOLM-630C";
+        s.speaksLegacy = false;
+        s.measurementBody = body;
+    });
+    CSpectDataInfo record;
+    record.FlickerData[0] = 7.0f;
+    ASSERT_EQ(link.ReadMeasurement(record), 0);
+    EXPECT_EQ(record.TypeCode, 601);
+    EXPECT_EQ(record.C_LUX, 500.0f);
+    EXPECT_EQ(record.FlickerData[0], 0.0f);
+
+    const CSpectDataInfo measured = record;
+    EXPECT_NE(link.ReadFlickerWaveform(record), 0);
+    EXPECT_EQ(record.C_LUX, 500.0f);
+    EXPECT_EQ(record.FlickerData[0], 0.0f);
+    EXPECT_EQ(record.FlickerData[399], measured.FlickerData[399]);
+}
+
 TEST_F(FramedProtocol, LegacyCommandsHandOverExceptTheLegacyOnlyOnes)
 {
     const struct {

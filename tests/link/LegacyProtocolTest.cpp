@@ -416,6 +416,40 @@ TEST_F(LegacyProtocol, FlickerWaveformUnpacksIntoTheRecord)
     EXPECT_EQ(record.FlickerData[399], 65535.0f);
 }
 
+// A flicker meter of the six-hundred series: the measurement, then its
+// waveform by the separate command, both into the same record.
+TEST_F(LegacyProtocol, CLuxFlickerMeasurementAndWaveform)
+{
+    Bytes body(2960, 0);
+    std::memcpy(body.data(), "KOLM-630C", 9);
+    body[10] = 0xC4, body[11] = 0x04;                                            // firmware 1220
+    body[36] = 0x00, body[37] = 0x00, body[38] = 0xFA, body[39] = 0x43;          // C-LUX 500.0
+    body[212] = 0x00, body[213] = 0x00, body[214] = 0x48, body[215] = 0x42;      // Freq 50.0
+    body[2952] = 0x00, body[2953] = 0x00, body[2954] = 0xBE, body[2955] = 0x43;  // 380.0
+    body[2956] = 0x00, body[2957] = 0x00, body[2958] = 0x43, body[2959] = 0x44;  // 780.0
+    Bytes wave(800, 0);
+    wave[0] = 0x10, wave[1] = 0x27;  // 10000
+    wave[799] = 0x01;                // 256
+    sim.Configure([&](SimInstrument& s) {
+        s.model = "KOLM-630C";
+        s.measurementBody = body;
+        s.flickerWave = wave;
+    });
+    CSpectDataInfo record;
+    ASSERT_EQ(link.ReadMeasurement(record), 0);
+    EXPECT_EQ(record.TypeCode, 601);
+    EXPECT_EQ(record.C_LUX, 500.0f);
+    EXPECT_EQ(record.Freq, 50.0f);
+    EXPECT_EQ(record.WaveEnd, 780);
+    EXPECT_EQ(record.FlickerData[0], 0.0f) << "the measurement carries no waveform";
+
+    ASSERT_EQ(link.ReadFlickerWaveform(record), 0);
+    EXPECT_EQ(LastSent(), (Bytes{0x8C, 0x3A}));
+    EXPECT_EQ(record.FlickerData[0], 10000.0f);
+    EXPECT_EQ(record.FlickerData[399], 256.0f);
+    EXPECT_EQ(record.C_LUX, 500.0f);
+}
+
 TEST_F(LegacyProtocol, FailuresLeaveOutputsAndCloseThePort)
 {
     sim.SetFaults({.silentRequests = -1});

@@ -3,22 +3,16 @@
 #include "records/InstrumentType.h"
 #include "records/KindBodyDispatch.h"
 #include "records/KindLayoutIlluminance.h"
+#include "records/KindLayoutSixHundred.h"
 
 namespace {
 
-enum Expect { Header, Built, Pending };
+enum Expect { Header, Built };
 
 template <class Handler>
 Expect StatusOf(const KindBodyChoice<Handler>& choice)
 {
-    switch (choice.status) {
-    case KindBodyChoice<Handler>::HeaderOnly:
-        return Header;
-    case KindBodyChoice<Handler>::Built:
-        return Built;
-    default:
-        return Pending;
-    }
+    return choice.status == KindBodyChoice<Handler>::HeaderOnly ? Header : Built;
 }
 
 }  // namespace
@@ -45,8 +39,13 @@ TEST(KindBodyDispatch, DecoderAndFileBodyOfEachTypeCode)
         {222, Header, Header, nullptr, nullptr},
         {502, Header, Header, nullptr, nullptr},
         {505, Header, Header, nullptr, nullptr},
-        {601, Pending, Pending, nullptr, nullptr},
-        {605, Pending, Pending, nullptr, nullptr},
+        {504, Built, Built, &DecodeKindBodyBasicIlluminance, &SerializeKindBodyBasicIlluminance},
+        {600, Built, Built, &DecodeKindBodyBasicIlluminance, &SerializeKindBodyBasicIlluminance},
+        {601, Built, Built, &DecodeKindBodyCLuxFlicker, &SerializeKindBodyCLuxFlicker},
+        {602, Built, Built, &DecodeKindBodyPlantDli, &SerializeKindBodyPlantDli},
+        {603, Built, Built, &DecodeKindBodyUVEnergy, &SerializeKindBodyUVEnergy},
+        {604, Built, Built, &DecodeKindBodyMelanopic, &SerializeKindBodyMelanopic},
+        {605, Built, Built, &DecodeKindBodyInfraredFlicker, &SerializeKindBodyInfraredFlicker},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeCode);
@@ -67,6 +66,8 @@ TEST(KindBodyDispatch, EveryCodeOfEveryKindHasABody)
             SCOPED_TRACE(code);
             EXPECT_NE(StatusOf(ReplyBodyOf(code)), Header);
             EXPECT_NE(StatusOf(FileBodyOf(code)), Header);
+            EXPECT_NE(ReplyBodyOf(code).handler, nullptr);
+            EXPECT_NE(FileBodyOf(code).handler, nullptr);
         }
     }
 }

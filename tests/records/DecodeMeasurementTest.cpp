@@ -362,7 +362,6 @@ TEST(DecodeMeasurement, FailsAndChangesNothing)
     } cases[] = {
         {"shorter than the header", std::vector<BYTE>(valid.bytes().begin(), valid.bytes().begin() + 35)},
         {"header only for a kind with a body", std::vector<BYTE>(valid.bytes().begin(), valid.bytes().begin() + 36)},
-        {"kind not readable yet", ReplyBytes("KOLM-630IR", 1220, 6000).Float(3900, 380.0f).bytes()},
         {"start not a number", ReplyBytes(valid).Float(2924, nan).bytes()},
         {"end infinite", ReplyBytes(valid).Float(2928, inf).bytes()},
         {"start above end", ReplyBytes(valid).Float(2924, 781.0f).bytes()},

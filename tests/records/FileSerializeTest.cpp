@@ -315,10 +315,8 @@ TEST(TestFile, FailedLoadLeavesTheRecordAsItWas)
     std::vector<BYTE> badRange = file;
     const float start = 2000.0f;
     std::memcpy(badRange.data() + 3844, &start, 4);  // start above the end (1280)
-    std::vector<BYTE> notBuilt = file;
-    std::memcpy(notBuilt.data(), "KOLM-630IR", 10);  // infrared flicker: no body reader yet
 
-    for (std::vector<BYTE>* bytes : {&truncated, &badRange, &notBuilt}) {
+    for (std::vector<BYTE>* bytes : {&truncated, &badRange}) {
         CSpectDataInfo target = DecodedRecord("VENK-470L", 1210, 2932, 671);
         const CSpectDataInfo before = target;
         EXPECT_THROW(Load(*bytes, target), CArchiveException);
@@ -342,20 +340,6 @@ TEST(TestFile, CodesWithoutABodyHaveTheHeaderOnly)
     EXPECT_EQ(loaded.TypeCode, 213);
     EXPECT_EQ(loaded.Lx, 0.0f);
     EXPECT_EQ(loaded.WaveStart, 380);
-}
-
-TEST(TestFile, KindsWithoutABodyWriterRefuseToSave)
-{
-    CSpectDataInfo record;
-    SetModel(record, "KOLM-630C");
-    record.TypeCode = 601;
-    record.Ver = 1220;
-    std::vector<BYTE> file;
-    {
-        CArchive ar(file, CArchive::store);
-        EXPECT_THROW(record.Serialize(ar), CArchiveException);
-    }
-    EXPECT_TRUE(file.empty()) << "no header-only file that would reopen without its values";
 }
 
 TEST(TestFile, PointCountOfTheFileVersion)

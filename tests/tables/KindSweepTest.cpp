@@ -34,7 +34,7 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::Illuminance, 47, 48, true},
     {InstrumentKind::IlluminanceNoTlci, 47, 47, true},
     {InstrumentKind::IlluminanceIntegerRi, 47, 48, true},
-    {InstrumentKind::BasicIlluminance, 43, 43, false},
+    {InstrumentKind::BasicIlluminance, 43, 43, true},
     {InstrumentKind::LuminousFlux, 51, 52, true},
     {InstrumentKind::BlueLightHazard, 0, 0, true,
      [](int fw) {
@@ -78,6 +78,11 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::InfraredCustomBand, 12, 12, true},
     {InstrumentKind::TransmittanceColour, 30, 30, true},
     {InstrumentKind::Absorbance, 24, 24, true},
+    {InstrumentKind::CLuxFlicker, 55, 55, true},
+    {InstrumentKind::PlantDli, 64, 64, true},
+    {InstrumentKind::UVEnergy, 24, 24, true},
+    {InstrumentKind::Melanopic, 83, 83, true},
+    {InstrumentKind::InfraredFlicker, 18, 18, true},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
