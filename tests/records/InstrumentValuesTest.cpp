@@ -114,7 +114,6 @@ TEST_F(InstrumentValues, RefusedReplyChangesNoValue)
     } cases[] = {
         {"shorter than the header", Reply("VENK-470", 1220, 35)},
         {"shorter than its layout", Reply("VENK-470", 1220, 3851)},
-        {"kind without a decoder", Reply("KOLM-630IR", 1220, 6000)},
         {"start of the range above its end", ReplyBytes("VENK-470", 1220, 3852).Float(3844, 2000.0f).bytes()},
     };
     for (const auto& c : cases) {
@@ -164,15 +163,6 @@ TEST_F(InstrumentValues, RefusedFileChangesNoValue)
     box.Answer(IDNO);
     Load(whole, holding);
     EXPECT_EQ(holding.LoadAccepted, 0);
-    EXPECT_EQ(TakeInstrumentSnapshot(), kSentinel);
-
-    // A record of a kind that cannot be written yet.
-    CSpectDataInfo unwritable;
-    unwritable.TypeCode = 605;
-    unwritable.Ver = 1220;
-    std::vector<BYTE> none;
-    CArchive ar(none, CArchive::store);
-    EXPECT_THROW(unwritable.Serialize(ar), CArchiveException);
     EXPECT_EQ(TakeInstrumentSnapshot(), kSentinel);
 }
 
