@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QPdfWriter>
 
@@ -50,6 +52,26 @@ TEST_F(CDibImageTest, LoadsOurBitmapAndKeepsItWhenALaterLoadFails)
     EXPECT_TRUE(dib.IsEmpty());
     dib.Free();
     EXPECT_TRUE(dib.IsEmpty());
+}
+
+TEST_F(CDibImageTest, LoadsTheDiagramBackgroundsAtTheirSizes)
+{
+    // Inside the locus near the white point the colour is light; the corners stay white.
+    const struct {
+        UINT id;
+        int width, height;
+        QPoint nearWhite;
+    } cases[] = {
+        {IDB_CIE1931, 664, 736, {269, 461}}, {IDB_CIE1960, 834, 510, {272, 126}}, {IDB_CIE1976, 834, 726, {272, 272}}};
+    for (const auto& c : cases) {
+        CDibImage dib;
+        ASSERT_EQ(dib.LoadBitmapResource(c.id), 1) << c.id;
+        EXPECT_EQ(dib.GetWidth(), c.width);
+        EXPECT_EQ(dib.GetHeight(), c.height);
+        EXPECT_EQ(dib.GetImage().pixel(2, 2), 0xFFFFFFFFu);
+        const QColor inside = dib.GetImage().pixelColor(c.nearWhite);
+        EXPECT_GT(std::min({inside.red(), inside.green(), inside.blue()}), 150) << c.id;
+    }
 }
 
 TEST_F(CDibImageTest, ZeroWidthOrHeightDrawsAtNaturalSize)
