@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "CDibImage.h"
 #include "ChartPixel.h"
 #include "resources/ResourceIds.h"
-#include "resources/images/ResourceBitmaps.h"
 
 namespace {
 
@@ -49,7 +49,10 @@ void DrawTm30Graphic(CDC* dc, const CRect& r, const CSpectDataInfo& record, int 
     CPen* oldPen = dc->SelectObject(&grid);
 
     if (print) {
-        dc->DrawImage(LoadResBitmap(IDB_TM30_WHEEL), r);
+        CDibImage wheel;
+        if (wheel.LoadBitmapResource(IDB_TM30_WHEEL))
+            wheel.Draw(dc, L, T, w, h);
+        wheel.Free();
         dc->MoveTo(L, T);
         dc->LineTo(L, B);
         dc->LineTo(R, B);

@@ -11,6 +11,10 @@ inline constexpr UINT IDB_PANE_TABS2 = 133;
 inline constexpr UINT IDB_TAB_STRIP = 134;
 // The program's logo (about box, printed report), 64 x 64.
 inline constexpr UINT IDB_LOGO = 180;
+// Backgrounds of the CIE 1931 (664 x 736), CIE 1960 (834 x 510) and CIE 1976 (834 x 726) diagrams.
+inline constexpr UINT IDB_CIE1931 = 159;
+inline constexpr UINT IDB_CIE1960 = 172;
+inline constexpr UINT IDB_CIE1976 = 160;
 // Background of the TM-30 colour-vector graphic: a 300 x 300 hue wheel.
 inline constexpr UINT IDB_TM30_WHEEL = 170;
 

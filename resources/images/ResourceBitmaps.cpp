@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "CieDiagramImages.h"
 #include "LineIcon.h"
 #include "Tm30WheelDib.h"
 #include "resources/ResourceIds.h"
@@ -211,6 +212,12 @@ QImage LoadResBitmap(UINT id)
 {
     if (id == IDB_TM30_WHEEL)
         return ImageFromPackedDib(kTm30WheelDib, kTm30WheelDibSize);
+    const UINT cieIds[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976};
+    for (int diagram = 0; diagram < 3; ++diagram)
+        if (id == cieIds[diagram]) {
+            const std::span<const unsigned char> png = CieDiagramPng(diagram);
+            return QImage::fromData(png.data(), int(png.size()), "PNG");
+        }
     const BitmapDef* b = Find(id);
     return b ? DrawIconStrip(b->icons, b->size, b->units) : QImage();
 }
