@@ -21,6 +21,11 @@ inline QImage RenderChart(int width, int height, const std::function<void(CDC*)>
     return image;
 }
 
+// A fixture base that makes the application before the fixture's panes.
+struct QtAppFirst {
+    QtAppFirst() { EnsureQtApp(); }
+};
+
 inline QColor PixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 // True when a pixel of the colour lies within `reach` pixels of (x, y).
