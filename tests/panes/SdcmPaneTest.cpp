@@ -220,6 +220,7 @@ TEST_F(SdcmPaneTest, PopupCommandReachesTheListener)
     QMenu* menu = m_pane.CreatePopupMenu();
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("色容差管理..."));
+    EXPECT_EQ(m_pane.GetDlgItemText(IDC_SDCM_SELECT_LABEL), CString(u"色容差选择:"));
     menu->actions()[0]->trigger();
     EXPECT_EQ(m_commands, (std::vector<UINT>{32802}));
 }
