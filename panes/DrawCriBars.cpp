@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "ChartPixel.h"
 #include "ChartText.h"
@@ -49,7 +50,11 @@ struct CriStyle {
     }
 };
 
-float SpokeAngle(int m) { return float(m) * 2.0f * float(M_PI) / float(kSpokes) - float(M_PI) / 2.0f; }
+float SpokeAngle(int m)
+{
+    constexpr float pi = std::numbers::pi_v<float>;
+    return float(m) * 2.0f * pi / float(kSpokes) - pi / 2.0f;
+}
 
 // The radar radius of a value: 0 on the zero ring, 100 on the outer ring,
 // -100 and below at the centre.

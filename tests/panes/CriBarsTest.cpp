@@ -99,6 +99,23 @@ TEST(CriBars, RecordWithoutDataShowsNoBarsAndNoPolygon)
     EXPECT_EQ(PixelAt(image, 662, 200 + 47), QColor(Qt::white));
 }
 
+TEST(CriBars, PrinterFormDrawsBlackTwoPixelFrames)
+{
+    CSpectDataInfo record;
+    record.HasData = 1;
+    record.Ra = 80.0f;
+    const QImage screen = DrawRecord(record);
+    const QImage printed = RenderChart(
+        800, 400, [&](CDC* dc) { DrawCriBars(kChart, dc, record, 1); }, QColor(Qt::white));
+    const QColor black(0, 0, 0);
+    // Below the bars, beside the left frame.
+    EXPECT_EQ(PixelAt(screen, 10, 375), QColor(Qt::white));
+    EXPECT_EQ(CountColour(printed, black, 7, 375, 14, 376), 2) << "the left frame, two pixels wide";
+    EXPECT_EQ(CountColour(screen, QColor(Qt::white), 7, 375, 14, 376), 1);
+    // The Ra bar is outlined in black on paper.
+    EXPECT_EQ(PixelAt(printed, 300, RowTop(0) + 1), black);
+}
+
 TEST(CriBars, PaneKeepsTheChartAtLeast400By200)
 {
     EnsureQtApp();

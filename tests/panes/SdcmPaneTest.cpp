@@ -116,6 +116,34 @@ TEST(SdcmChart, EllipsesCentreAndPointOnTheWindow)
     EXPECT_EQ(CountColour(outside, kRed, 20, 20, 600, 400), 0);
 }
 
+TEST(SdcmChart, PrinterFormIsBlackAndBlue)
+{
+    const SdcmEllipse s = Round("S", 0.4f, 0.4f);
+    CSpectDataInfo record;
+    record.x = 0.4f;
+    record.y = 0.4f;
+    // The window at (10, 10): centre (310, 210), grid rows at 60, 110, …
+    const auto draw = [&](int print, const QColor& background) {
+        return RenderChart(
+            620, 420, [&](CDC* dc) { DrawSdcmEllipses(CRect(10, 10, 610, 410), dc, s, record, print); }, background);
+    };
+    const QImage screen = draw(0, kChartBackground);
+    const QImage printed = draw(1, QColor(Qt::white));
+    const QColor blue(0, 0, 255);
+    const QColor black(0, 0, 0);
+    EXPECT_TRUE(ColourNear(printed, 320, 210, blue));
+    EXPECT_TRUE(ColourNear(screen, 320, 210, kGreen));
+    EXPECT_EQ(CountColour(printed, kGreen, 0, 0, 620, 420), 0);
+    EXPECT_EQ(CountColour(screen, blue, 0, 0, 620, 420), 0);
+    EXPECT_EQ(CountColour(printed, black, 6, 135, 14, 136), 2) << "a 2-pixel black frame";
+    EXPECT_EQ(CountColour(screen, QColor(Qt::white), 6, 135, 14, 136), 1);
+    // The grid is dotted on paper.
+    const int dots = CountColour(printed, black, 20, 60, 600, 61);
+    EXPECT_GT(dots, 150);
+    EXPECT_LT(dots, 500);
+    EXPECT_TRUE(ColourNear(screen, 305, 210, kRed) && ColourNear(printed, 305, 210, kRed)) << "the cross on both";
+}
+
 TEST(SdcmChart, MetricNegativeInSomeDirectionsDrawsTheRest)
 {
     SdcmEllipse s = Round("S", 0.4f, 0.4f);
