@@ -123,6 +123,14 @@ QMenu* CDlgSDCM::CreatePopupMenu()
     return menu;
 }
 
+void CDlgSDCM::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        CDialog::mousePressEvent(event);
+}
+
 void CDlgSDCM::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {

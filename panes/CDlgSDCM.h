@@ -47,6 +47,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnCbnSelchangeStandard();
     void resizeEvent(QResizeEvent* event) override;
+    // Takes the right button's press, so that its release comes to the pane.
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

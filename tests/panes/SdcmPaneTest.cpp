@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include "ChartTestSupport.h"
 #include "panes/CDlgSDCM.h"
@@ -251,6 +253,29 @@ TEST_F(SdcmPaneTest, PopupCommandReachesTheListener)
     EXPECT_EQ(m_pane.GetDlgItemText(IDC_SDCM_SELECT_LABEL), CString(u"色容差选择:"));
     menu->actions()[0]->trigger();
     EXPECT_EQ(m_commands, (std::vector<UINT>{32802}));
+}
+
+TEST_F(SdcmPaneTest, RightClickOnTheChartShowsThePopup)
+{
+    m_pane.resize(640, 480);
+    m_pane.show();
+    QApplication::processEvents();
+    QString shown;
+    // The popup runs its own loop: read its item and close it from there.
+    QTimer::singleShot(0, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = popup->actions().value(0)->text();
+            popup->close();
+        }
+    });
+    const QPointF at(100, 100);
+    QMouseEvent press(QEvent::MouseButtonPress, at, m_pane.m_chart->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(m_pane.m_chart, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, m_pane.m_chart->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(m_pane.m_chart, &release);
+    EXPECT_EQ(shown, QString::fromUtf8("色容差管理..."));
 }
 
 }  // namespace
