@@ -11,17 +11,18 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "store/DbBlob.h"
-#include "store/DbValue.h"
-#include "store/TestTableColumns.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/DbBlob.h"
+#include "store/DbValue.h"
+#include "store/TestTableColumns.h"
 
 namespace {
 
@@ -29,15 +30,7 @@ const CString kSaveTransaction = u"SaveTestDatas";
 const CString kClearTransaction = u"cleardb";
 const CString kDeleteTransaction = u"deletedata";
 
-// The spectrum holds 901 values from WaveStart on; a stored range that does
-// not fit it, or is not a plausible wavelength range, is refused.
-constexpr int kMaxWavelength = 10000;
 constexpr int kMaxValueBytes = 1 << 20;
-
-bool ValidWaveRange(int start, int end)
-{
-    return start >= 0 && end >= start && end <= kMaxWavelength && end - start < kSpect1nmSize;
-}
 
 std::tm LocalNow()
 {
