@@ -20,10 +20,9 @@ protected:
     // delay from failing an exchange that is meant to succeed.
     LinkFixture()
     {
-        SerialPort::SetReadTimeoutSlack(kPeerSlackMs);
+        link.m_hPort.SetReadTimeoutSlack(kPeerSlackMs);
         link.m_portName = CString::FromUtf8(sim.Path());
     }
-    ~LinkFixture() override { SerialPort::SetReadTimeoutSlack(0); }
 
     static constexpr DWORD kPeerSlackMs = 400;
 
