@@ -19,9 +19,9 @@ void OnExitSignal(int signal)
 {
     const int saved = errno;
     const char byte = static_cast<char>(signal);
-    // A full pipe already holds a wake-up, so a failed write loses nothing.
-    if (g_writeEnd >= 0 && ::write(g_writeEnd, &byte, 1) < 0)
-        errno = saved;
+    if (g_writeEnd >= 0 && ::write(g_writeEnd, &byte, 1) < 0) {
+        // A full pipe already holds a wake-up: nothing is lost.
+    }
     errno = saved;
 }
 
