@@ -151,3 +151,9 @@ void CMeterLink::EnumComPorts()
     m_portCount = static_cast<int>(m_ports.size());
     m_answeredPorts.clear();
 }
+
+void CMeterLink::SetReadTimeoutSlack(DWORD ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_hPort.SetReadTimeoutSlack(ms);
+}

@@ -118,6 +118,9 @@ public:
     // The state of the port handle; waits for a running command. Between
     // commands the port is closed.
     SerialPort::State PortState() const;
+    // Extra read time-out for a peer that answers from a thread of a busy
+    // machine (the tests' simulator); 0 for an instrument.
+    void SetReadTimeoutSlack(DWORD ms);
 
     // Serial devices present on the machine (left out when the environment
     // variable KOLM_SERIAL_SCAN is "0"), then the paths listed in the

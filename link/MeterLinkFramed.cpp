@@ -247,7 +247,14 @@ int CMeterLink::ReadTestSettingRawFramed(std::span<BYTE, TestSetting::kBlockSize
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_TEST_SETTING, nullptr, 0, 100, reply);
     if (r == 0) {
-        // Only the payload, as much as the block holds: the positions after it read as zero.
+        // The block layout expects the payload, the frame's check byte and
+        // three zeros, as much of it as the block holds; the rest reads as zero.
+        const std::size_t length = reply.size();
+        BYTE check = static_cast<BYTE>(length >> 8) ^ static_cast<BYTE>(length) ^ CMD_READ_TEST_SETTING;
+        for (BYTE b : reply)
+            check ^= b;
+        reply.push_back(check);
+        reply.insert(reply.end(), 3, 0);
         std::fill(block.begin(), block.end(), BYTE{0});
         std::copy_n(reply.begin(), std::min(reply.size(), TestSetting::kBlockSize), block.begin());
     }

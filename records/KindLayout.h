@@ -195,8 +195,10 @@ bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::
 // Writes (archive storing) or reads (archive loading) the kind body of a test
 // file. Archive errors propagate. For firmware up to 1200 the values that the
 // reader multiplies by ten are written divided by ten, so that a file reopens
-// with the values it was saved with.
-void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points);
+// with the values it was saved with; `storedAsIs` lists fields written whole
+// because they carry a quantity the reader does not multiply.
+void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points,
+                       std::span<const float* const> storedAsIs = {});
 
 // A quantity that some test types of a kind carry in one of the generic
 // slots (Lx, Efc, Ee): the reply sends it there and the file stores it there.
@@ -230,7 +232,8 @@ bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlo
 
 // As SerializeKindBody, with the record's chosen quantities copied into their
 // slots before storing (the copies stay in the record) and out of them after
-// loading. A quantity that firmware up to 1200 does not report in tenths is
-// restored from a tenfold slot in its own units.
+// loading. Up to firmware 1200 a slot carrying a quantity that the reader does
+// not multiply by ten (radiant flux, radiant intensity) is stored whole and
+// copied out unmultiplied.
 void SerializeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots, CArchive& ar,
                               CSpectDataInfo& record, int points);

@@ -20,7 +20,8 @@ constexpr int kPrefixBytes = 99;
 
 bool CarriesTestTypeInModel(int typeCode)
 {
-    return typeCode == 10 || typeCode == 23 || typeCode == 110 || typeCode == 210 || typeCode == 223 || typeCode == 310;
+    return typeCode == 10 || typeCode == 23 || typeCode == 31 || typeCode == 110 || typeCode == 210 ||
+           typeCode == 223 || typeCode == 310;
 }
 
 bool IsLuminousFluxCode(int typeCode)

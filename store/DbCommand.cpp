@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Log.h"
+#include "platform/ModulePath.h"
 #include "store/DbBlob.h"
 #include "store/DbText.h"
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 #include "platform/CodePage.h"
@@ -16,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
@@ -30,15 +32,7 @@ const CString kSaveTransaction = u"SaveTestDatas";
 const CString kClearTransaction = u"cleardb";
 const CString kDeleteTransaction = u"deletedata";
 
-// The spectrum holds 901 values from WaveStart on; a stored range that does
-// not fit it, or is not a plausible wavelength range, is refused.
-constexpr int kMaxWavelength = 10000;
 constexpr int kMaxValueBytes = 1 << 20;
-
-bool ValidWaveRange(int start, int end)
-{
-    return start >= 0 && end >= start && end <= kMaxWavelength && end - start < kSpect1nmSize;
-}
 
 std::tm LocalNow()
 {
@@ -99,6 +93,48 @@ void MatchFloatRange(CSpectDataInfo& record)
         record.WaveEndF = static_cast<float>(record.WaveEnd);
 }
 
+// A row id as the record's 32-bit ID; false for ids that do not fit it (a
+// truncated id would name another test).
+bool FitsRecordId(int64_t rowId) { return rowId <= std::numeric_limits<int>::max(); }
+
+// Whether kolm_test_data has exactly our columns, by name and in order: the
+// insert is positional, so another layout would put values in wrong columns.
+bool HasOurColumns(DbConnection& connection)
+{
+    DbReader reader;
+    if (!reader.Open(connection, u"pragma table_info(kolm_test_data)"))
+        return false;
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    std::size_t n = 0;
+    bool same = true;
+    while (same && reader.Read()) {
+        CString name;
+        same = n < columns.size() && reader.GetTextAt(1, &name) && name == columns[n].name;
+        ++n;
+    }
+    reader.Close();
+    if (!same || n != columns.size()) {
+        WriteLog(3, u"kolm_test_data has other columns than ours");
+        return false;
+    }
+    return true;
+}
+
+// Every id of the table fits the record's ID.
+bool IdsFitRecords(DbConnection& connection)
+{
+    DbReader reader;
+    int64_t maxId = 0;
+    const bool read =
+        reader.Open(connection, u"select max(ID) from kolm_test_data") && reader.Read() && reader.GetInt64At(0, &maxId);
+    reader.Close();
+    if (!read || !FitsRecordId(maxId)) {
+        WriteLog(3, u"kolm_test_data holds ids beyond 32 bits");
+        return false;
+    }
+    return true;
+}
+
 DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
 {
     FieldRef ref = column.field->Ref(record);
@@ -125,10 +161,14 @@ int TestDatabase::ConnectIfClosed()
         return 1;
     if (!m_dbConn.Connect(m_dbPath, m_dbKey))
         return 0;
-    // A commit is written to the file before it returns, so a killed program
-    // loses no acknowledged test; skipping the flush to the disk keeps a
-    // stored test within a millisecond instead of several flushes' time.
-    m_dbConn.ExecuteSql(u"pragma synchronous=OFF");
+    // A commit reaches the disk before it returns, so an acknowledged test
+    // survives a power loss or a system crash, not only a killed program. The
+    // rollback journal leaves no side file behind once a commit is done, so
+    // copying, opening and archiving the file stay plain file operations.
+    if (!m_dbConn.ExecuteSql(u"pragma journal_mode=DELETE") || !m_dbConn.ExecuteSql(u"pragma synchronous=FULL")) {
+        m_dbConn.Close();
+        return 0;
+    }
     // A test row is a few kilobytes; a file from elsewhere holding far larger
     // values is refused on reading rather than loaded into memory.
     sqlite3_limit(m_dbConn.Handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
@@ -217,7 +257,7 @@ int TestDatabase::OpenTempDatabase()
         // Rows count, not only the ids that can be listed: a row is a test.
         std::vector<int> ids;
         int rows = 0;
-        if (!LoadTestIds(ids) || !CountTestRecords(rows)) {
+        if (!LoadTestIds(ids) || !CountTestRecords(rows) || !CheckWorkingTable()) {
             // Tests may still be in it: keep the file under another name.
             const CString stem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
             if (RenameAside(stem))
@@ -323,6 +363,10 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
             WriteLog(3, u"Execute m_dbCommand.ExecuteNonQuery failed!\n");
             failed = kInsertExecute;
         }
+        if (failed == kInsertStored && !FitsRecordId(rowId)) {
+            WriteLog(3, u"Execute m_dbCommand.ExecuteNonQuery failed! id %lld does not fit\n", rowId);
+            failed = kInsertExecute;
+        }
         if (failed == kInsertStored && !StoreExtraValues(record, static_cast<int>(rowId))) {
             WriteLog(3, u"Execute extra values insert failed!\n");
             failed = kInsertExtraValues;
@@ -405,17 +449,21 @@ int TestDatabase::ReadRecordRow(DbReader& reader, CSpectDataInfo& record)
     int waveEnd = record.WaveEnd;
     reader.GetInt(u"WaveStart", &waveStart);
     reader.GetInt(u"WaveEnd", &waveEnd);
+    int64_t rowId = 0;
+    reader.GetInt64(u"ID", &rowId);
     if (!ValidWaveRange(waveStart, waveEnd)) {
-        int rowId = 0;
-        reader.GetInt(u"ID", &rowId);
-        WriteLog(3, u"record %d refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
+        WriteLog(3, u"record %lld refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
+        return 0;
+    }
+    if (!FitsRecordId(rowId)) {
+        WriteLog(3, u"record %lld refused: id beyond 32 bits", rowId);
         return 0;
     }
 
     for (const TestTableColumn& column : TestTableColumns()) {
         switch (column.kind) {
         case ColumnKind::Id:
-            reader.GetInt(column.name, &record.ID);
+            record.ID = static_cast<int>(rowId);
             break;
         case ColumnKind::Text:
             reader.GetText(column.name, std::get<CString*>(column.field->Ref(record)));
@@ -501,17 +549,27 @@ int TestDatabase::LoadTestIds(std::vector<int>& ids)
         EndOperation();
         return 0;
     }
+    std::vector<int> read;
     while (reader.Read()) {
-        int id = 0;
-        reader.GetInt(u"ID", &id);
+        int64_t id = 0;
+        reader.GetInt64(u"ID", &id);
         // Ids below 1 cannot be addressed: loading or deleting by them means
         // something else. Only a foreign file can hold them.
-        if (id >= 1)
-            ids.push_back(id);
-        else
-            WriteLog(3, u"row with id %d skipped", id);
+        if (id < 1) {
+            WriteLog(3, u"row with id %lld skipped", id);
+        } else if (!FitsRecordId(id)) {
+            // A test the record cannot name: the file is not ours to use.
+            WriteLog(3, u"row with id %lld does not fit a record id", id);
+            CloseReaderAndConnection(reader);
+            return 0;
+        } else {
+            read.push_back(static_cast<int>(id));
+        }
     }
-    return CloseReaderAndConnection(reader);
+    if (!CloseReaderAndConnection(reader))
+        return 0;
+    ids.insert(ids.end(), read.begin(), read.end());
+    return 1;
 }
 
 int TestDatabase::GetMaxTestId(int& out)
@@ -524,9 +582,13 @@ int TestDatabase::GetMaxTestId(int& out)
         EndOperation();
         return 0;
     }
+    int64_t maxId = 0;
     if (reader.Read())
-        reader.GetIntAt(0, &out);
-    return CloseReaderAndConnection(reader);
+        reader.GetInt64At(0, &maxId);
+    if (!CloseReaderAndConnection(reader) || !FitsRecordId(maxId))
+        return 0;
+    out = static_cast<int>(maxId);
+    return 1;
 }
 
 int TestDatabase::CountTestRecords(int& count)
@@ -601,12 +663,30 @@ int TestDatabase::OpenDatabaseFile(const CString& path)
 {
     // Checked on a connection of its own: the working database stays the one
     // in use, also inside a batch.
+    // A missing file is not created; the whole file is read (quick_check),
+    // so a damaged one is refused before it replaces the working database.
     DbConnection file;
-    if (!file.Connect(path, m_dbKey))
+    if (!file.Connect(path, m_dbKey, false))
         return 0;
-    if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data"))
+    if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data") || !m_dbReader.Close())
         return 0;
-    return m_dbReader.Close() && file.Close();
+    CString check;
+    const bool intact = m_dbReader.Open(file, u"pragma quick_check(1)") && m_dbReader.Read() &&
+                        m_dbReader.GetTextAt(0, &check) && check == CString(u"ok");
+    m_dbReader.Close();
+    if (!intact) {
+        WriteLog(3, u"database file damaged: %s", check);
+        return 0;
+    }
+    return HasOurColumns(file) && IdsFitRecords(file) && file.Close();
+}
+
+int TestDatabase::CheckWorkingTable()
+{
+    if (!ConnectIfClosed())
+        return 0;
+    const bool ours = HasOurColumns(m_dbConn);
+    return EndOperation() && ours;
 }
 
 int TestDatabase::ArchiveTempDatabase()

@@ -188,14 +188,15 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
              EXPECT_EQ(o.second, -1);
              EXPECT_EQ(o.third, 80);
          }},
-        {"read test settings: the payload only, zeros after it",
+        {"read test settings: the payload, the check byte, zeros after it",
          [](CMeterLink& l, Outputs& o) { return l.ReadTestSettingRaw(o.block); },
          {0xFC, 0x00, 0x00, 0x2A, 0x2A},
          FrameOf(0x2A, settingPayload),
          0,
          [&](const Outputs& o) {
              EXPECT_TRUE(std::equal(settingPayload.begin(), settingPayload.end(), o.block));
-             for (int i = 17; i < 100; ++i)
+             EXPECT_EQ(o.block[17], 0xE8) << "the check byte: XOR of 00 11 2A and the payload";
+             for (int i = 18; i < 100; ++i)
                  ASSERT_EQ(o.block[i], 0) << i;
          }},
         {"write test settings",
@@ -450,7 +451,7 @@ TEST_F(FramedProtocol, BabblingPortIsGivenUp)
 
 TEST_F(FramedProtocol, SilentInstrumentFailsAfterTenTimeOuts)
 {
-    SerialPort::SetReadTimeoutSlack(0);  // nothing answers: the instrument's own time-outs
+    link.SetReadTimeoutSlack(0);  // nothing answers: the instrument's own time-outs
     sim.SetFaults({.silentRequests = -1});
     int ready = -7, trigger = -7;
     const auto start = std::chrono::steady_clock::now();

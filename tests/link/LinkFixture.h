@@ -29,10 +29,9 @@ protected:
     // delay from failing an exchange that is meant to succeed.
     LinkFixture()
     {
-        SerialPort::SetReadTimeoutSlack(kPeerSlackMs);
+        link.SetReadTimeoutSlack(kPeerSlackMs);
         link.SetPortName(CString::FromUtf8(sim.Path()));
     }
-    ~LinkFixture() override { SerialPort::SetReadTimeoutSlack(0); }
 
     static constexpr DWORD kPeerSlackMs = 400;
 

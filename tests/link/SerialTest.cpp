@@ -71,6 +71,22 @@ TEST_F(SerialTest, WriteReachesThePeerAndAFullReadSucceeds)
     serial.Close(port);
 }
 
+TEST_F(SerialTest, ReadTakesWhatArrivedButNeverMoreThanAsked)
+{
+    ASSERT_EQ(serial.Open(Name(), 921600, port), 1);
+    const unsigned char ten[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(::write(pty.MasterFd(), ten, 10), 10);
+    BYTE first[4] = {};
+    ASSERT_EQ(serial.Read(port, first, 4), 1);
+    EXPECT_EQ(first[3], 4);
+    BYTE rest[7] = {};
+    ASSERT_EQ(serial.Read(port, rest, 6), 1);
+    EXPECT_EQ(rest[0], 5);
+    EXPECT_EQ(rest[5], 10);
+    EXPECT_EQ(rest[6], 0);
+    serial.Close(port);
+}
+
 TEST_F(SerialTest, OpenStates)
 {
     EXPECT_EQ(serial.Open(u"/dev/no-such-serial-port", 115200, port), 0);

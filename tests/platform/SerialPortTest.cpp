@@ -160,7 +160,7 @@ TEST(SerialPortRead, SlackLengthensTheTotalAndTheIntervalTimeOut)
     Pty pty;
     SerialPort port;
     ASSERT_TRUE(port.Open(pty.Name(), 115200));
-    SerialPort::SetReadTimeoutSlack(200);
+    port.SetReadTimeoutSlack(200);
     unsigned char buf[10] = {};
     port.SetTimeouts({0, 0, 50});
     auto start = Clock::now();
@@ -172,7 +172,14 @@ TEST(SerialPortRead, SlackLengthensTheTotalAndTheIntervalTimeOut)
     start = Clock::now();
     EXPECT_EQ(port.Read(buf, 10), 3);
     EXPECT_GE(ElapsedMs(start), 255);
-    SerialPort::SetReadTimeoutSlack(0);
+
+    // Kept across opens, and only on this port.
+    port.Close();
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetTimeouts({0, 0, 50});
+    start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 1), 0);
+    EXPECT_GE(ElapsedMs(start), 245);
 }
 
 TEST(SerialPortRead, IntervalTimeOutEndsAReadThatStoppedShort)

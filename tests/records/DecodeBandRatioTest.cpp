@@ -206,10 +206,8 @@ TEST(BandRatioLayout, FluxFileKeepsTheFluxInTheSlots)
     EXPECT_EQ(FloatAt(file, 36 + 288), 0.5f);
     EXPECT_EQ(record.Lx, 4.0f);
     EXPECT_EQ(record.Ee, 6.0f);
+    EXPECT_EQ(file[9], 2) << "the test type travels after the nine-character model name";
 
-    // The sub-type of this code travels in the model name only when the file
-    // already carries it there.
-    file[9] = 2;
     // The second copy of Ee is the one that stays.
     const float second = 7.0f;
     std::memcpy(file.data() + 36 + 224, &second, 4);

@@ -136,7 +136,7 @@ TEST(MultiGeometryLayout, TestTypeChoosesWhereTheGenericSlotsGo)
 TEST(MultiGeometryLayout, WholeDecodeTakesTheTestTypeFromTheSubTypeByte)
 {
     ReplyBytes reply("VENK-180Z", 1220, 3868);
-    reply.Byte(9, 3).Float(36, 1.0f).Float(40, 2.0f).Float(144, 3.0f).Float(3864, 1000.0f);
+    reply.Byte(9, 3).Float(36, 1.0f).Float(40, 2.0f).Float(144, 3.0f).Float(3864, 900.0f);
     CSpectDataInfo record;
     record.Efc = 7.0f;
     ASSERT_TRUE(DecodeMeasurement(reply.bytes(), record, &FixedClock));
@@ -194,7 +194,7 @@ TEST(MultiGeometryLayout, FileStoresTheChosenQuantitiesInTheSlotsAndLoadsThemBac
 TEST(MultiGeometryLayout, OldFirmwareQuantitiesSurviveTheTenthUnitsOfTheFile)
 {
     // At 1150 the irradiance-type values come in tenths; radiance is one of
-    // them, radiant flux is not.
+    // them, radiant flux is not, so the file holds it whole.
     struct Case {
         int testType;
         float replyC;
@@ -203,13 +203,13 @@ TEST(MultiGeometryLayout, OldFirmwareQuantitiesSurviveTheTenthUnitsOfTheFile)
         float fileC;
     } cases[] = {
         {1, 5.0f, [](CSpectDataInfo& r) { return &r.Le; }, 50.0f, 5.0f},
-        {2, 5.0f, [](CSpectDataInfo& r) { return &r.RadiaFlux; }, 5.0f, 0.5f},
+        {2, 5.0f, [](CSpectDataInfo& r) { return &r.RadiaFlux; }, 5.0f, 5.0f},
         {0, 5.0f, [](CSpectDataInfo& r) { return &r.Ee; }, 50.0f, 5.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.testType);
         ReplyBytes reply("VENK-470Z", 1150, 2944);
-        reply.Byte(9, static_cast<std::uint8_t>(c.testType)).Float(144, c.replyC).Float(2940, 1000.0f);
+        reply.Byte(9, static_cast<std::uint8_t>(c.testType)).Float(144, c.replyC).Float(2940, 900.0f);
         CSpectDataInfo decoded;
         ASSERT_TRUE(DecodeMeasurement(reply.bytes(), decoded, &FixedClock));
         EXPECT_EQ(*c.quantity(decoded), c.decoded);
@@ -219,8 +219,31 @@ TEST(MultiGeometryLayout, OldFirmwareQuantitiesSurviveTheTenthUnitsOfTheFile)
         CSpectDataInfo loaded;
         LoadRecord(file, loaded);
         EXPECT_EQ(*c.quantity(loaded), c.decoded);
-        EXPECT_EQ(loaded.Ee, decoded.Ee);
+        EXPECT_EQ(loaded.Ee, 10.0f * c.fileC) << "the reader multiplies the slot itself, whatever it carries";
     }
+}
+
+// A flux test of firmware 1150 as the earlier program writes it: the radiant
+// flux stands whole in slot C (file offset 144), the luminous flux in slot A.
+TEST(MultiGeometryLayout, OldFirmwareFluxFileReadsAndWritesAsTheEarlierProgram)
+{
+    ReplyBytes file("VENK-470Z", 1150, 2944);
+    file.Byte(9, 2).Float(36, 812.5f).Float(40, 96.25f).Float(144, 1036.0f);
+    file.Float(2936, 380.0f).Float(2940, 780.0f);
+
+    CSpectDataInfo loaded;
+    LoadRecord(file.bytes(), loaded);
+    EXPECT_EQ(loaded.TestType, 2);
+    EXPECT_EQ(loaded.Flux, 812.5f);
+    EXPECT_EQ(loaded.Efficiency, 96.25f);
+    EXPECT_EQ(loaded.RadiaFlux, 1036.0f);
+
+    // Written back, slot C holds the radiant flux whole again.
+    const std::vector<BYTE> saved = StoreRecord(loaded);
+    ASSERT_EQ(saved.size(), 2944u);
+    EXPECT_EQ(FloatAt(saved, 36), 812.5f);
+    EXPECT_EQ(FloatAt(saved, 144), 1036.0f);
+    EXPECT_EQ(saved, file.bytes());
 }
 
 TEST(MultiGeometryLayout, Below1020NoKindPartInEitherDirection)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -396,4 +397,37 @@ TEST(TestFile, CodeWithoutReplyDecoderStillLoadsItsFileBody)
     EXPECT_EQ(loaded.Lx, 42.0f);
     EXPECT_EQ(loaded.fTlci, 0.0f);
     EXPECT_EQ(loaded.Spect1nmData[900], 3.0f);
+}
+
+// Replies and files follow one wavelength-range rule, the database's: a range
+// that would not load back from the database is refused on arrival.
+TEST(TestFile, OneWavelengthRangeRuleForRepliesAndFiles)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float start, end;
+        bool valid;
+    } cases[] = {
+        {380.0f, 780.0f, true},   {380.0f, 1280.0f, true},  {0.0f, 900.0f, true},    {9100.0f, 10000.0f, true},
+        {380.0f, 1281.0f, false}, {380.0f, 1300.0f, false}, {-50.0f, 780.0f, false}, {9200.0f, 10001.0f, false},
+        {nan, 780.0f, false},     {380.0f, 1e30f, false},   {781.0f, 780.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << "-" << c.end);
+        ReplyBytes reply("VENK-470", 1220, 3852);
+        reply.Float(3844, c.start).Float(3848, c.end);
+        CSpectDataInfo decoded;
+        EXPECT_EQ(DecodeMeasurement(reply.bytes(), decoded, &FixedClock), c.valid);
+
+        // The same range in a test file body (same offsets for this kind).
+        std::vector<BYTE> file = reply.bytes();
+        CSpectDataInfo loaded;
+        if (c.valid) {
+            Load(file, loaded);
+            EXPECT_EQ(loaded.WaveStart, static_cast<int>(c.start));
+            EXPECT_EQ(loaded.WaveEnd, static_cast<int>(c.end));
+        } else {
+            EXPECT_THROW(Load(file, loaded), CArchiveException);
+        }
+    }
 }

@@ -370,3 +370,27 @@ TEST(Tm30Reference, ResultsContinuousAcrossTheBlendEdges)
 }
 
 }  // namespace
+
+// The program's own method pinned on two CIE illuminants: a wrong constant
+// (for example a fidelity scale of 7.50 in place of 7.54) moves Rf by far
+// more than the tolerance.
+TEST(Tm30Calculator, ProgramMethodPinnedOnCieIlluminants)
+{
+    const CTM30Calculator calc(Tm30_15Method());
+    const struct {
+        const char* name;
+        float cct;
+        double rf;
+        double rg;
+    } cases[] = {
+        {"FL2", 4230.0f, 67.048, 86.092},
+        {"A", 2856.0f, 99.993, 99.999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = ComputeFor(calc, Illuminant(c.name), c.cct);
+        ASSERT_TRUE(r.ok);
+        EXPECT_NEAR(r.rf, c.rf, 0.01);
+        EXPECT_NEAR(r.rg, c.rg, 0.01);
+    }
+}
