@@ -1,9 +1,11 @@
 #include "CKOLMApp.h"
 
+#include <QApplication>
 #include <QScreen>
 
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "ExitSignals.h"
 #include "LanguageChoice.h"
 #include "ParameterNames.h"
 #include "StandardTables.h"
@@ -25,11 +27,29 @@ CKOLMApp theApp;
 
 namespace {
 constexpr int kRecentFileCount = 10;
-}
+constexpr int kStartupFailedExitCode = 1;
+// A copy being restarted may still be ending when the new one starts.
+constexpr int kFolderLockWaitMs = 3000;
+}  // namespace
 
 CKOLMApp::CKOLMApp() { g_bkBrush.CreateSolidBrush(m_bkColor); }
 
 CKOLMApp::~CKOLMApp() = default;
+
+int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLocale)
+{
+    const ExitSignals exitSignals([this] {
+        if (m_pMainWnd)
+            m_pMainWnd->close();
+    });
+    if (!InitInstance(args, systemLocale)) {
+        ExitInstance();
+        return kStartupFailedExitCode;
+    }
+    const int code = QApplication::exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
 
 BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string& systemLocale)
 {
@@ -38,6 +58,17 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     m_pMainWnd.reset();
     m_pDocument.reset();
     m_paramNames.clear();
+    m_recentFiles.reset();
+
+    // Before anything reads or writes the folder's files: a second copy on the
+    // same folder would share the working database.
+    const CString folder = GetProgramFolder();
+    if (!m_folderLock.Acquire(folder, kFolderLockWaitMs)) {
+        AfxMessageBox(FormatText(u"程序已在此文件夹上运行：%s\nThe program is already running on this folder: %s",
+                                 folder, folder),
+                      MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
 
     // The recent-file list lives in a small file of the program folder.
     m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileCount);
@@ -46,8 +77,11 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     g_english = ChooseEnglishInterface(args, systemLocale) ? 1 : 0;
     m_hResDll = false;
     if (g_english) {
-        if (!LoadResourceLibrary(GetProgramFolder() + kResourceLibraryName)) {
-            AfxMessageBox(FormatText(u"Can not load the resource file \"%s\"!", kResourceLibraryName), MB_OK);
+        const CString library = FindShippedFile(kResourceLibraryName);
+        if (library.IsEmpty() || !LoadResourceLibrary(library)) {
+            AfxMessageBox(FormatText(u"Can not load the resource file \"%s\"!\n%s", kResourceLibraryName,
+                                     FoldersSearchedLine(GetShippedFileFolders())),
+                          MB_OK);
             return FALSE;
         }
         m_hResDll = true;
@@ -60,7 +94,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         if (!IsEnglishSwitch(arg) && m_documentPath.IsEmpty())
             m_documentPath = arg;
 
-    if (!LoadStandardTables(GetProgramFolder()))
+    if (!LoadStandardTables(GetShippedFileFolders()))
         return FALSE;
 
     // File New: the document (which restores the working database), then the frame with its view.
@@ -113,6 +147,7 @@ int CKOLMApp::ExitInstance()
     m_pMainWnd.reset();
     m_pDocument.reset();
     g_bkBrush.DeleteObject();
+    m_folderLock.Release();
     return 0;
 }
 

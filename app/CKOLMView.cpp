@@ -232,9 +232,9 @@ void CKOLMView::OnDraw()
     if (m_testControl->m_closing)
         return;
 
-    m_meterLink.m_portName = settings.m_comPort;
-    m_meterLink.m_address = settings.m_commId;
-    m_meterLink.m_framed = settings.m_isWifi;
+    m_meterLink.SetPortName(settings.m_comPort);
+    m_meterLink.SetAddress(settings.m_commId);
+    m_meterLink.SetFramed(settings.m_isWifi);
 
     m_testControl->StartConnectThread();
     m_initialized = 1;
@@ -316,9 +316,9 @@ void CKOLMView::OnDestroy()
     m_testControl->Shutdown();
     // The link's last state is kept: the protocol and address that last answered.
     m_pDocument->Edit([this](KOLMDocData& d) {
-        d.m_sysSetting.m_isWifi = m_meterLink.m_framed;
-        d.m_sysSetting.m_comPort = m_meterLink.m_portName;
-        d.m_sysSetting.m_commId = m_meterLink.m_address;
+        d.m_sysSetting.m_isWifi = m_meterLink.Framed();
+        d.m_sysSetting.m_comPort = m_meterLink.PortName();
+        d.m_sysSetting.m_commId = m_meterLink.Address();
     });
 }
 

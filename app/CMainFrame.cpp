@@ -17,6 +17,7 @@
 #include "CMyDlgBar.h"
 #include "RecentFileList.h"
 #include "platform/Format.h"
+#include "platform/Language.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "platform/gui/UiThread.h"
@@ -75,6 +76,8 @@ int CMainFrame::OnCreate(CKOLMDoc* document)
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar128"));
+    // The titles label the bars in the frame's context menu.
+    toolBar->setWindowTitle(g_english ? QStringLiteral("Toolbar") : QStringLiteral("工具栏"));
     toolBar->setIconSize(QSize(32, 32));
     toolBar->setStyleSheet(QStringLiteral("QToolButton { min-width: 40px; min-height: 40px; padding: 0px; }"));
     m_commands.BuildToolBar(toolBar, *toolBarTable, images, ResBitmapImageSize(IDR_MAINFRAME));
@@ -83,6 +86,7 @@ int CMainFrame::OnCreate(CKOLMDoc* document)
     // The dialog bar docks on the same side, to the right of the toolbar.
     auto* dialogBar = new QToolBar(this);
     dialogBar->setObjectName(QStringLiteral("DialogBar103"));
+    dialogBar->setWindowTitle(g_english ? QStringLiteral("Integral Time") : QStringLiteral("积分时间"));
     m_wndDlgBar = new CMyDlgBar(dialogBar);
     dialogBar->addWidget(m_wndDlgBar);
     addToolBar(Qt::TopToolBarArea, dialogBar);

@@ -260,7 +260,7 @@ void TestControl::ConnectThread()
     TestSetting setting;
     m_link.ReadTestSetting(setting);
     m_avgCount = setting.averageCount;
-    if (m_link.m_framed)
+    if (m_link.Framed())
         m_ui.ArmLinkStatusTimer(100);
     Launch(Worker::Listen, &m_connectThreadRunning);
 }
@@ -391,7 +391,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
         }
         switch (state) {
         case 5:
-            if (m_link.m_type25OptionsChanged.exchange(0)) {
+            if (m_link.TakeType25OptionsChanged()) {
                 ClearTestsAndViews();
                 m_ui.DeleteSelected();
             }

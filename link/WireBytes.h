@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 #include "records/LittleEndian.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -28,3 +29,7 @@ inline WORD CctToWord(float cct)
         return 0;
     return static_cast<WORD>(static_cast<int32_t>(k));
 }
+
+// The calibration standard's illuminance travels as the 32 bits of a float.
+inline DWORD IlluminanceToBits(float illuminance) { return std::bit_cast<DWORD>(illuminance); }
+inline float IlluminanceFromBits(DWORD bits) { return std::bit_cast<float>(bits); }

@@ -11,8 +11,18 @@ inline constexpr UINT IDB_PANE_TABS2 = 133;
 inline constexpr UINT IDB_TAB_STRIP = 134;
 // The program's logo (about box, printed report), 64 x 64.
 inline constexpr UINT IDB_LOGO = 180;
+// Backgrounds of the CIE 1931 (664 x 736), CIE 1960 (834 x 510) and CIE 1976 (834 x 726) diagrams.
+inline constexpr UINT IDB_CIE1931 = 159;
+inline constexpr UINT IDB_CIE1960 = 172;
+inline constexpr UINT IDB_CIE1976 = 160;
+// Background of the TM-30 colour-vector graphic: a 300 x 300 hue wheel.
+inline constexpr UINT IDB_TM30_WHEEL = 170;
+
+// Popup menu of the SDCM pane.
+inline constexpr UINT IDR_SDCM_POPUP = 175;
 
 inline constexpr UINT IDD_ABOUTBOX = 100;
+inline constexpr UINT IDD_SDCM = 167;
 inline constexpr UINT IDD_DLGBAR = 103;
 
 // About box controls.
@@ -32,6 +42,9 @@ inline constexpr UINT IDC_LINK_INDICATOR = 1181;
 inline constexpr UINT IDC_INTEGRATION_LABEL = 60001;
 inline constexpr UINT IDC_INTEGRATION_UNIT = 60002;
 
+// SDCM pane: the label of the standard combo.
+inline constexpr UINT IDC_SDCM_SELECT_LABEL = 60010;
+
 // Strings.
 inline constexpr UINT IDS_DOCUMENT_TYPE = 128;
 inline constexpr UINT IDS_APP_TITLE = 57344;
@@ -45,3 +58,62 @@ inline constexpr UINT IDS_TEL = 59144;
 inline constexpr UINT IDS_FAX = 59145;
 inline constexpr UINT ID_INDICATOR_LINK = 59146;
 inline constexpr UINT ID_INDICATOR_CLOCK = 59147;
+
+// Tool dialogs: calibration, lux calibration, correction and login.
+inline constexpr UINT IDD_CALIBRATION = 187;
+inline constexpr UINT IDD_CORRECT = 194;
+inline constexpr UINT IDD_LOGIN = 196;
+inline constexpr UINT IDD_CALIBRATION_LUX = 197;
+inline constexpr UINT IDC_CANCEL = 2;
+
+inline constexpr UINT IDC_CAL_START = 1151;
+inline constexpr UINT IDC_CAL_STOP = 1152;
+inline constexpr UINT IDC_CAL_SAVE = 1153;
+inline constexpr UINT IDC_CAL_STANDARD_BAND = 1154;
+inline constexpr UINT IDC_CAL_STD_CCT = 1155;
+inline constexpr UINT IDC_CAL_STD_VALUE = 1156;
+inline constexpr UINT IDC_CAL_UV_BAND = 1157;
+inline constexpr UINT IDC_CAL_WRITE = 1158;
+inline constexpr UINT IDC_CAL_AUTO_INTEG = 1159;
+inline constexpr UINT IDC_CAL_INTEG_TIME = 1160;
+inline constexpr UINT IDC_CAL_WRITE_FILE = 1161;
+inline constexpr UINT IDC_CAL_OPEN_FILE = 1162;
+inline constexpr UINT IDC_CAL_STD_LABEL = 1184;
+inline constexpr UINT IDC_CAL_CCT_LABEL = 60101;
+inline constexpr UINT IDC_CAL_TIME_LABEL = 60102;
+inline constexpr UINT IDC_CAL_PARAM_GROUP = 60103;
+inline constexpr UINT IDC_CAL_TYPE_GROUP = 60104;
+
+inline constexpr UINT IDC_LUX_START = 1151;
+inline constexpr UINT IDC_LUX_STOP = 1152;
+inline constexpr UINT IDC_LUX_SAVE = 1153;
+inline constexpr UINT IDC_LUX_AUTO_INTEG = 1159;
+inline constexpr UINT IDC_LUX_INTEG_TIME = 1160;
+inline constexpr UINT IDC_LUX_TEST_VALUE = 1175;
+inline constexpr UINT IDC_LUX_KS = 1176;
+inline constexpr UINT IDC_LUX_STD_VALUE = 1177;
+inline constexpr UINT IDC_LUX_STD_LABEL = 1185;
+inline constexpr UINT IDC_LUX_TEST_LABEL = 1186;
+inline constexpr UINT IDC_LUX_EXIT = 2;
+inline constexpr UINT IDC_LUX_KS_LABEL = 60111;
+inline constexpr UINT IDC_LUX_MS_LABEL = 60112;
+
+inline constexpr UINT IDC_COR_READ = 1170;
+inline constexpr UINT IDC_COR_WRITE = 1171;
+inline constexpr UINT IDC_COR_CHROMA_GROUP = 60121;
+inline constexpr UINT IDC_COR_WAVE_GROUP = 60122;
+inline constexpr UINT IDC_COR_CRI_GROUP = 60123;
+inline constexpr UINT IDC_COR_UV_GROUP = 60124;
+inline constexpr UINT IDC_COR_CCT_LABEL = 60125;
+inline constexpr UINT IDC_COR_DX_LABEL = 60126;
+inline constexpr UINT IDC_COR_DY_LABEL = 60127;
+inline constexpr UINT IDC_COR_RANGE_LABEL = 60128;
+inline constexpr UINT IDC_COR_DWL_LABEL = 60129;
+inline constexpr UINT IDC_COR_DR_LABEL = 60130;
+
+inline constexpr UINT IDC_LOGIN_PASSWORD = 1172;
+inline constexpr UINT IDC_LOGIN_NEW = 1173;
+inline constexpr UINT IDC_LOGIN_NEW_PASSWORD = 1174;
+inline constexpr UINT IDC_LOGIN_CONFIRM_PASSWORD = 1175;
+inline constexpr UINT IDC_LOGIN_INPUT_LABEL = 60141;
+inline constexpr UINT IDC_LOGIN_CONFIRM_LABEL = 60142;

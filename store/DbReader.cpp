@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
 #include "store/DbBlob.h"
@@ -103,6 +104,14 @@ int DbReader::GetIntAt(int index, int* out)
     return 1;
 }
 
+int DbReader::GetInt64At(int index, int64_t* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    *out = sqlite3_column_int64(m_stmt, index);
+    return 1;
+}
+
 int DbReader::GetTextAt(int index, CString* out)
 {
     if (!ValidIndex(index))
@@ -146,6 +155,13 @@ int DbReader::GetInt(const CString& name, int* out)
     if (m_stmt == nullptr)
         return 0;
     return GetIntAt(ColumnIndex(name), out);
+}
+
+int DbReader::GetInt64(const CString& name, int64_t* out)
+{
+    if (m_stmt == nullptr)
+        return 0;
+    return GetInt64At(ColumnIndex(name), out);
 }
 
 int DbReader::GetText(const CString& name, CString* out)

@@ -9,14 +9,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <unistd.h>
 
+#include "platform/CodePage.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
@@ -31,15 +34,7 @@ const CString kSaveTransaction = u"SaveTestDatas";
 const CString kClearTransaction = u"cleardb";
 const CString kDeleteTransaction = u"deletedata";
 
-// The spectrum holds 901 values from WaveStart on; a stored range that does
-// not fit it, or is not a plausible wavelength range, is refused.
-constexpr int kMaxWavelength = 10000;
 constexpr int kMaxValueBytes = 1 << 20;
-
-bool ValidWaveRange(int start, int end)
-{
-    return start >= 0 && end >= start && end <= kMaxWavelength && end - start < kSpect1nmSize;
-}
 
 std::tm LocalNow()
 {
@@ -127,6 +122,48 @@ void ApplyExtraValue(DbReader& reader, int nameAt, CSpectDataInfo& record)
         reader.GetFloatAt(nameAt + 1, std::get<float*>(ref));
 }
 
+// A row id as the record's 32-bit ID; false for ids that do not fit it (a
+// truncated id would name another test).
+bool FitsRecordId(int64_t rowId) { return rowId <= std::numeric_limits<int>::max(); }
+
+// Whether kolm_test_data has exactly our columns, by name and in order: the
+// insert is positional, so another layout would put values in wrong columns.
+bool HasOurColumns(DbConnection& connection)
+{
+    DbReader reader;
+    if (!reader.Open(connection, u"pragma table_info(kolm_test_data)"))
+        return false;
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    std::size_t n = 0;
+    bool same = true;
+    while (same && reader.Read()) {
+        CString name;
+        same = n < columns.size() && reader.GetTextAt(1, &name) && name == columns[n].name;
+        ++n;
+    }
+    reader.Close();
+    if (!same || n != columns.size()) {
+        WriteLog(3, u"kolm_test_data has other columns than ours");
+        return false;
+    }
+    return true;
+}
+
+// Every id of the table fits the record's ID.
+bool IdsFitRecords(DbConnection& connection)
+{
+    DbReader reader;
+    int64_t maxId = 0;
+    const bool read =
+        reader.Open(connection, u"select max(ID) from kolm_test_data") && reader.Read() && reader.GetInt64At(0, &maxId);
+    reader.Close();
+    if (!read || !FitsRecordId(maxId)) {
+        WriteLog(3, u"kolm_test_data holds ids beyond 32 bits");
+        return false;
+    }
+    return true;
+}
+
 DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
 {
     FieldRef ref = column.field->Ref(record);
@@ -153,10 +190,14 @@ int TestDatabase::ConnectIfClosed()
         return 1;
     if (!m_dbConn.Connect(m_dbPath, m_dbKey))
         return 0;
-    // A commit is written to the file before it returns, so a killed program
-    // loses no acknowledged test; skipping the flush to the disk keeps a
-    // stored test within a millisecond instead of several flushes' time.
-    m_dbConn.ExecuteSql(u"pragma synchronous=OFF");
+    // A commit reaches the disk before it returns, so an acknowledged test
+    // survives a power loss or a system crash, not only a killed program. The
+    // rollback journal leaves no side file behind once a commit is done, so
+    // copying, opening and archiving the file stay plain file operations.
+    if (!m_dbConn.ExecuteSql(u"pragma journal_mode=DELETE") || !m_dbConn.ExecuteSql(u"pragma synchronous=FULL")) {
+        m_dbConn.Close();
+        return 0;
+    }
     // A test row is a few kilobytes; a file from elsewhere holding far larger
     // values is refused on reading rather than loaded into memory.
     sqlite3_limit(m_dbConn.Handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
@@ -247,7 +288,7 @@ int TestDatabase::OpenTempDatabase()
         // Rows count, not only the ids that can be listed: a row is a test.
         std::vector<int> ids;
         int rows = 0;
-        if (!LoadTestIds(ids) || !CountTestRecords(rows)) {
+        if (!LoadTestIds(ids) || !CountTestRecords(rows) || !CheckWorkingTable()) {
             // Tests may still be in it: keep the file under another name.
             const CString stem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
             if (RenameAside(stem))
@@ -257,9 +298,7 @@ int TestDatabase::OpenTempDatabase()
             if (FileExists(m_dbPath))
                 return 0;
         } else if (rows > 0) {
-            g_transmittanceOption = 0;
-            g_reflectanceOption = 1;
-            g_sampleModeOption = 1;
+            CommitInstrumentValues({.transmittanceOption = 0, .reflectanceOption = 1, .sampleModeOption = 1});
             const CString text = g_english ? CString(u"Do you want to restore the last test data?")
                                            : CString(u"是否恢复上次测试的数据？");
             if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
@@ -353,6 +392,10 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
         }
         if (failed == kInsertStored && !m_dbCommand.ExecuteNonQuery(nullptr, &rowId)) {
             WriteLog(3, u"Execute m_dbCommand.ExecuteNonQuery failed!\n");
+            failed = kInsertExecute;
+        }
+        if (failed == kInsertStored && !FitsRecordId(rowId)) {
+            WriteLog(3, u"Execute m_dbCommand.ExecuteNonQuery failed! id %lld does not fit\n", rowId);
             failed = kInsertExecute;
         }
         if (failed == kInsertStored && !StoreExtraValues(record, static_cast<int>(rowId))) {
@@ -471,10 +514,14 @@ int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
     int waveEnd = record.WaveEnd;
     reader.GetIntAt(at[kWaveStartAt], &waveStart);
     reader.GetIntAt(at[kWaveEndAt], &waveEnd);
+    int64_t rowId = 0;
+    reader.GetInt64At(at[kIdAt], &rowId);
     if (!ValidWaveRange(waveStart, waveEnd)) {
-        int rowId = 0;
-        reader.GetIntAt(at[kIdAt], &rowId);
-        WriteLog(3, u"record %d refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
+        WriteLog(3, u"record %lld refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
+        return 0;
+    }
+    if (!FitsRecordId(rowId)) {
+        WriteLog(3, u"record %lld refused: id beyond 32 bits", rowId);
         return 0;
     }
 
@@ -484,7 +531,7 @@ int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
         const int index = at[i];
         switch (column.kind) {
         case ColumnKind::Id:
-            reader.GetIntAt(index, &record.ID);
+            record.ID = static_cast<int>(rowId);
             break;
         case ColumnKind::Text:
             reader.GetTextAt(index, std::get<CString*>(column.field->Ref(record)));
@@ -558,6 +605,7 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
+    CommitInstrumentValues({.instrumentType = record.TypeCode});
     return EndOperation();
 }
 
@@ -607,17 +655,27 @@ int TestDatabase::LoadTestIds(std::vector<int>& ids)
         EndOperation();
         return 0;
     }
+    std::vector<int> read;
     while (reader.Read()) {
-        int id = 0;
-        reader.GetInt(u"ID", &id);
+        int64_t id = 0;
+        reader.GetInt64(u"ID", &id);
         // Ids below 1 cannot be addressed: loading or deleting by them means
         // something else. Only a foreign file can hold them.
-        if (id >= 1)
-            ids.push_back(id);
-        else
-            WriteLog(3, u"row with id %d skipped", id);
+        if (id < 1) {
+            WriteLog(3, u"row with id %lld skipped", id);
+        } else if (!FitsRecordId(id)) {
+            // A test the record cannot name: the file is not ours to use.
+            WriteLog(3, u"row with id %lld does not fit a record id", id);
+            CloseReaderAndConnection(reader);
+            return 0;
+        } else {
+            read.push_back(static_cast<int>(id));
+        }
     }
-    return CloseReaderAndConnection(reader);
+    if (!CloseReaderAndConnection(reader))
+        return 0;
+    ids.insert(ids.end(), read.begin(), read.end());
+    return 1;
 }
 
 int TestDatabase::GetMaxTestId(int& out)
@@ -630,9 +688,13 @@ int TestDatabase::GetMaxTestId(int& out)
         EndOperation();
         return 0;
     }
+    int64_t maxId = 0;
     if (reader.Read())
-        reader.GetIntAt(0, &out);
-    return CloseReaderAndConnection(reader);
+        reader.GetInt64At(0, &maxId);
+    if (!CloseReaderAndConnection(reader) || !FitsRecordId(maxId))
+        return 0;
+    out = static_cast<int>(maxId);
+    return 1;
 }
 
 int TestDatabase::CountTestRecords(int& count)
@@ -707,12 +769,30 @@ int TestDatabase::OpenDatabaseFile(const CString& path)
 {
     // Checked on a connection of its own: the working database stays the one
     // in use, also inside a batch.
+    // A missing file is not created; the whole file is read (quick_check),
+    // so a damaged one is refused before it replaces the working database.
     DbConnection file;
-    if (!file.Connect(path, m_dbKey))
+    if (!file.Connect(path, m_dbKey, false))
         return 0;
-    if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data"))
+    if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data") || !m_dbReader.Close())
         return 0;
-    return m_dbReader.Close() && file.Close();
+    CString check;
+    const bool intact = m_dbReader.Open(file, u"pragma quick_check(1)") && m_dbReader.Read() &&
+                        m_dbReader.GetTextAt(0, &check) && check == CString(u"ok");
+    m_dbReader.Close();
+    if (!intact) {
+        WriteLog(3, u"database file damaged: %s", check);
+        return 0;
+    }
+    return HasOurColumns(file) && IdsFitRecords(file) && file.Close();
+}
+
+int TestDatabase::CheckWorkingTable()
+{
+    if (!ConnectIfClosed())
+        return 0;
+    const bool ours = HasOurColumns(m_dbConn);
+    return EndOperation() && ours;
 }
 
 int TestDatabase::ArchiveTempDatabase()

@@ -68,7 +68,8 @@ public:
     // query once per batch instead of once per test.
     int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
     // Appends the ids of all rows in ascending order; ids below 1 (only a
-    // foreign file has them) cannot be addressed and are left out.
+    // foreign file has them) cannot be addressed and are left out. 0, adding
+    // nothing, when an id does not fit the record's 32-bit ID.
     int LoadTestIds(std::vector<int>& ids);
     int GetMaxTestId(int& out);
     // 1 and `count` rows, or 0 when the table cannot be read.
@@ -77,7 +78,8 @@ public:
     int ClearDatabase();
     // Deletes one row. An id below 1 names no stored test and deletes nothing.
     int DeleteTestRecord(int id);
-    // 1 when the file is a database holding kolm_test_data; only checks it.
+    // 1 when the file is an intact database whose kolm_test_data has our
+    // columns in our order and ids that fit a record; only checks it.
     int OpenDatabaseFile(const CString& path);
     // Renames the working file to its archive name (local time, ".db"), adding
     // a suffix rather than replacing an existing file. 1 when renamed.
@@ -104,6 +106,8 @@ private:
     };
 
     int ConnectIfClosed();
+    // 1 when the working table has our columns in our order.
+    int CheckWorkingTable();
     // Closes the connection unless a batch keeps it.
     int EndOperation();
     bool HasExtraTable();

@@ -97,7 +97,13 @@ constexpr ResMenuEntry kMainMenu[] = {
     {1, ID_APP_ABOUT, "&About KOLM630X..."},
 };
 
-constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
+// The SDCM pane's popup: its one item opens the standards manager.
+constexpr ResMenuEntry kSdcmPopup[] = {
+    {0, 0, "SDCM"},
+    {1, ID_SDCM_CHROMA_EDITER, "SDCM/Chroma Editer..."},
+};
+
+constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}, {IDR_SDCM_POPUP, kSdcmPopup}};
 
 constexpr ResDialogText kDialogTexts[] = {
     {IDD_ABOUTBOX, 0, "About KOLM630X"},
@@ -108,6 +114,49 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_DLGBAR, IDC_INTEGRATION_UNIT, "ms"},
     {IDD_DLGBAR, IDC_AUTO_INTEGRATION, "Auto"},
     {IDD_DLGBAR, IDC_SET_INTEGRATION, "Set"},
+    {IDD_CALIBRATION, 0, "System Calibration"},
+    {IDD_CALIBRATION, IDC_CAL_START, "Start"},
+    {IDD_CALIBRATION, IDC_CAL_STOP, "Stop"},
+    {IDD_CALIBRATION, IDC_CAL_SAVE, "Save"},
+    {IDD_CALIBRATION, IDC_CAL_CCT_LABEL, "CCT(K)"},
+    {IDD_CALIBRATION, IDC_CAL_WRITE, "Write"},
+    {IDD_CALIBRATION, IDC_CAL_TIME_LABEL, "IntegralTime(ms)"},
+    {IDD_CALIBRATION, IDC_CAL_AUTO_INTEG, "AutoIntegral"},
+    {IDD_CALIBRATION, IDC_CAL_STANDARD_BAND, "Standard band"},
+    {IDD_CALIBRATION, IDC_CAL_UV_BAND, "UV band"},
+    {IDD_CALIBRATION, IDC_CAL_OPEN_FILE, "OpenCal"},
+    {IDD_CALIBRATION, IDC_CAL_WRITE_FILE, "WriteCal"},
+    {IDD_CALIBRATION, IDC_CAL_PARAM_GROUP, "SetParam"},
+    {IDD_CALIBRATION, IDC_CAL_TYPE_GROUP, "CaliTypes"},
+    {IDD_CALIBRATION_LUX, 0, "Lux Calibration"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_KS_LABEL, "Ks"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_AUTO_INTEG, "Auto Integral Time"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_MS_LABEL, "ms"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_START, "Start"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_STOP, "Stop"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_SAVE, "Save"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_EXIT, "Exit"},
+    {IDD_CORRECT, 0, "Parameter Correct"},
+    {IDD_CORRECT, IDC_COR_CHROMA_GROUP, "Chromaticity Coordinate"},
+    {IDD_CORRECT, IDC_COR_WAVE_GROUP, "Dominant Wavelength"},
+    {IDD_CORRECT, IDC_COR_CRI_GROUP, "CRI"},
+    {IDD_CORRECT, IDC_COR_UV_GROUP, "UV diff(K)"},
+    {IDD_CORRECT, IDC_COR_CCT_LABEL, "CCT(K)"},
+    {IDD_CORRECT, IDC_COR_DX_LABEL, "Diff(x)"},
+    {IDD_CORRECT, IDC_COR_DY_LABEL, "Diff(y)"},
+    {IDD_CORRECT, IDC_COR_RANGE_LABEL, "Range(nm)"},
+    {IDD_CORRECT, IDC_COR_DWL_LABEL, "Diff(nm)"},
+    {IDD_CORRECT, IDC_COR_DR_LABEL, "Diff"},
+    {IDD_CORRECT, IDC_COR_READ, "Read"},
+    {IDD_CORRECT, IDC_COR_WRITE, "Write"},
+    {IDD_CORRECT, IDC_OK, "Exit"},
+    {IDD_LOGIN, 0, "Login"},
+    {IDD_LOGIN, IDC_LOGIN_INPUT_LABEL, "Input Password"},
+    {IDD_LOGIN, IDC_LOGIN_NEW, "New Password"},
+    {IDD_LOGIN, IDC_LOGIN_CONFIRM_LABEL, "Confirm Password"},
+    {IDD_LOGIN, IDC_OK, "OK"},
+    {IDD_LOGIN, IDC_CANCEL, "Cancel"},
+    {IDD_SDCM, IDC_SDCM_SELECT_LABEL, "Select:"},
 };
 
 }  // namespace

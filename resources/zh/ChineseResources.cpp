@@ -97,7 +97,13 @@ constexpr ResMenuEntry kMainMenu[] = {
     {1, ID_APP_ABOUT, "关于KOLM630X(&A)..."},
 };
 
-constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
+// The SDCM pane's popup: its one item opens the standards manager.
+constexpr ResMenuEntry kSdcmPopup[] = {
+    {0, 0, "色容差"},
+    {1, ID_SDCM_CHROMA_EDITER, "色容差管理..."},
+};
+
+constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}, {IDR_SDCM_POPUP, kSdcmPopup}};
 
 constexpr ResDialogText kDialogTexts[] = {
     {IDD_ABOUTBOX, 0, "关于KOLM630X"},
@@ -108,6 +114,49 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_DLGBAR, IDC_INTEGRATION_UNIT, "ms"},
     {IDD_DLGBAR, IDC_AUTO_INTEGRATION, "自动"},
     {IDD_DLGBAR, IDC_SET_INTEGRATION, "设置"},
+    {IDD_CALIBRATION, 0, "系统定标"},
+    {IDD_CALIBRATION, IDC_CAL_START, "开始"},
+    {IDD_CALIBRATION, IDC_CAL_STOP, "停止"},
+    {IDD_CALIBRATION, IDC_CAL_SAVE, "保存"},
+    {IDD_CALIBRATION, IDC_CAL_CCT_LABEL, "色温(K)"},
+    {IDD_CALIBRATION, IDC_CAL_WRITE, "写入"},
+    {IDD_CALIBRATION, IDC_CAL_TIME_LABEL, "积分时间(ms)"},
+    {IDD_CALIBRATION, IDC_CAL_AUTO_INTEG, "自动积分"},
+    {IDD_CALIBRATION, IDC_CAL_STANDARD_BAND, "标准波段"},
+    {IDD_CALIBRATION, IDC_CAL_UV_BAND, "紫外波段"},
+    {IDD_CALIBRATION, IDC_CAL_OPEN_FILE, "打开"},
+    {IDD_CALIBRATION, IDC_CAL_WRITE_FILE, "写入"},
+    {IDD_CALIBRATION, IDC_CAL_PARAM_GROUP, "设置参数"},
+    {IDD_CALIBRATION, IDC_CAL_TYPE_GROUP, "定标类型"},
+    {IDD_CALIBRATION_LUX, 0, "定标"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_KS_LABEL, "系数"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_AUTO_INTEG, "自动积分时间"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_MS_LABEL, "ms"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_START, "开始"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_STOP, "停止"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_SAVE, "保存"},
+    {IDD_CALIBRATION_LUX, IDC_LUX_EXIT, "退出"},
+    {IDD_CORRECT, 0, "参数校正"},
+    {IDD_CORRECT, IDC_COR_CHROMA_GROUP, "色坐标校正"},
+    {IDD_CORRECT, IDC_COR_WAVE_GROUP, "主波长校正"},
+    {IDD_CORRECT, IDC_COR_CRI_GROUP, "显色指数校正"},
+    {IDD_CORRECT, IDC_COR_UV_GROUP, "UV校正"},
+    {IDD_CORRECT, IDC_COR_CCT_LABEL, "色温范围(K)"},
+    {IDD_CORRECT, IDC_COR_DX_LABEL, "校正差值(x)"},
+    {IDD_CORRECT, IDC_COR_DY_LABEL, "校正差值(y)"},
+    {IDD_CORRECT, IDC_COR_RANGE_LABEL, "范围(nm)"},
+    {IDD_CORRECT, IDC_COR_DWL_LABEL, "校正差值(nm)"},
+    {IDD_CORRECT, IDC_COR_DR_LABEL, "校正差值"},
+    {IDD_CORRECT, IDC_COR_READ, "读取"},
+    {IDD_CORRECT, IDC_COR_WRITE, "写入"},
+    {IDD_CORRECT, IDC_OK, "退出"},
+    {IDD_LOGIN, 0, "登录"},
+    {IDD_LOGIN, IDC_LOGIN_INPUT_LABEL, "请输入密码"},
+    {IDD_LOGIN, IDC_LOGIN_NEW, "新密码"},
+    {IDD_LOGIN, IDC_LOGIN_CONFIRM_LABEL, "确认新密码"},
+    {IDD_LOGIN, IDC_OK, "确定"},
+    {IDD_LOGIN, IDC_CANCEL, "取消"},
+    {IDD_SDCM, IDC_SDCM_SELECT_LABEL, "色容差选择:"},
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QToolBar>
@@ -57,6 +59,17 @@ TEST_F(MainFrameTest, ToolBarHoldsTheButtonsInOrder)
     }
     EXPECT_EQ(toolBar->iconSize(), QSize(32, 32));
     EXPECT_NE(frame->findChild<QToolBar*>(QStringLiteral("DialogBar103")), nullptr);
+}
+
+// The frame's context menu lists the bars by their titles.
+TEST_F(MainFrameTest, BarsAreLabelledInTheContextMenu)
+{
+    std::unique_ptr<QMenu> menu(frame->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QStringList labels;
+    for (QAction* a : menu->actions())
+        labels << a->text();
+    EXPECT_EQ(labels, (QStringList{QString::fromUtf8("工具栏"), QString::fromUtf8("积分时间")}));
 }
 
 TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)

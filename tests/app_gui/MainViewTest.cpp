@@ -16,6 +16,7 @@
 #include "app/CMainFrame.h"
 #include "control/KOLMDoc.h"
 #include "panes/PaneLayout.h"
+#include "platform/CodePage.h"
 #include "platform/ModulePath.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/ControlIds.h"

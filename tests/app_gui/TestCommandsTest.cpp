@@ -37,8 +37,6 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        // The simulator answers from a thread of a loaded machine.
-        SerialPort::SetReadTimeoutSlack(300);
         ::setenv("KOLM_SERIAL_SCAN", "0", 1);
         ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
         WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
@@ -48,7 +46,6 @@ protected:
     {
         app.ExitInstance();
         UseProgramResources();
-        SerialPort::SetReadTimeoutSlack(0);
         ::unsetenv("KOLM_SERIAL_SCAN");
         ::unsetenv("KOLM_SERIAL_PORTS");
     }

@@ -221,11 +221,11 @@ protected:
     explicit TestControlEndToEnd(SimInstrument instrument = LegacyInstrument()) : sim(std::move(instrument))
     {
         // The simulator answers from a thread of a loaded machine.
-        SerialPort::SetReadTimeoutSlack(300);
+        link.SetReadTimeoutSlack(300);
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
         saved = {g_firmwareVersion, g_instrumentType, g_barcodeMode, g_spectrumPointCount};
-        link.m_portName = CString::FromUtf8(sim.Path());
+        link.SetPortName(CString::FromUtf8(sim.Path()));
         doc = std::make_unique<CKOLMDoc>();
         control = std::make_unique<TestControl>(*doc, link, ui, timing);
     }
@@ -233,7 +233,6 @@ protected:
     {
         control.reset();
         doc.reset();
-        SerialPort::SetReadTimeoutSlack(0);
         unsetenv("KOLM_SERIAL_SCAN");
         unsetenv("KOLM_SERIAL_PORTS");
         g_firmwareVersion = saved[0];
@@ -674,7 +673,7 @@ protected:
         s.speaksFramed = true;
         return s;
     }
-    FramedEndToEnd() : TestControlEndToEnd(Framed()) { link.m_framed = 1; }
+    FramedEndToEnd() : TestControlEndToEnd(Framed()) { link.SetFramed(1); }
 };
 
 TEST_F(FramedEndToEnd, SingleTestOverTheFramedLink)

@@ -1,6 +1,7 @@
 #include "tests/support/InstrumentSimulator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -336,11 +337,11 @@ std::vector<uint8_t> InstrumentSimulator::AnswerLegacy(const SimRequest& request
         return r;
     case 0x1B:
         AppendLe(r, static_cast<uint16_t>(s.calibrationCct), 2);
-        AppendLe(r, static_cast<uint32_t>(s.calibrationIlluminance), 4);
+        AppendLe(r, std::bit_cast<uint32_t>(s.calibrationIlluminance), 4);
         return r;
     case 0x1C:
         s.calibrationCct = static_cast<int16_t>(Le16(p.data()));
-        s.calibrationIlluminance = static_cast<int32_t>(Le32(p.data() + 2));
+        s.calibrationIlluminance = std::bit_cast<float>(static_cast<uint32_t>(Le32(p.data() + 2)));
         return {};
     case 0x25:
         s.sampling = 0;
@@ -435,13 +436,13 @@ std::vector<uint8_t> InstrumentSimulator::AnswerFramed(const SimRequest& request
         break;
     case 0x1B:
         AppendLe(out, static_cast<uint16_t>(s.calibrationCct), 2);
-        AppendLe(out, static_cast<uint32_t>(s.calibrationIlluminance), 4);
+        AppendLe(out, std::bit_cast<uint32_t>(s.calibrationIlluminance), 4);
         break;
     case 0x1C:
         if (!need(6))
             return {};
         s.calibrationCct = static_cast<int16_t>(Le16(p.data()));
-        s.calibrationIlluminance = static_cast<int32_t>(Le32(p.data() + 2));
+        s.calibrationIlluminance = std::bit_cast<float>(static_cast<uint32_t>(Le32(p.data() + 2)));
         out = {1};
         break;
     case 0x25:

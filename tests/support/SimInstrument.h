@@ -36,7 +36,7 @@ struct SimInstrument {
     // Block without echo bytes: 5000 ms automatic limit, one spectrum per test, 380 to 780 nm.
     std::vector<uint8_t> testSetting = {0, 0, 0, 0, 0, 0, 0, 0x88, 0x13, 0x01, 0, 0, 0, 0x7C, 0x01, 0x0C, 0x03};
     int16_t calibrationCct = 0;
-    int32_t calibrationIlluminance = 0;
+    float calibrationIlluminance = 0;  // travels as the 32 bits of a float
     uint8_t flickTestMode = 0;
     uint8_t acceptance = 1;  // payload byte 0 of framed set and write replies
     std::array<uint8_t, 2> wifi{0, 0xC4};

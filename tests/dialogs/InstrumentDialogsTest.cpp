@@ -1,0 +1,235 @@
+// The calibration, lux calibration and correction dialogs against the
+// instrument simulator, in both protocols.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+
+#include "dialogs/CDlgCalibration.h"
+#include "dialogs/CDlgCalibrationLux.h"
+#include "dialogs/CDlgCorrect.h"
+#include "platform/ScriptedMessageBox.h"
+#include "resources/ResourceIds.h"
+#include "tests/link/LinkFixture.h"
+#include "tests/platform_gui/QtTestApp.h"
+#include "tests/support/DemoMeasurement.h"
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Click(CDialog& dialog, UINT id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
+bool Enabled(CDialog& dialog, UINT id) { return dialog.GetDlgItem(id)->isEnabled(); }
+
+// A measurement body whose illuminance is the given value.
+std::vector<uint8_t> BodyWithLux(float lux)
+{
+    std::vector<uint8_t> body = DemoMeasurementBody(0);
+    std::memcpy(body.data() + 36, &lux, 4);
+    return body;
+}
+
+class InstrumentDialogs : public LinkFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    InstrumentDialogs()
+    {
+        EnsureQtApp();
+        setenv("KOLM_SERIAL_SCAN", "0", 1);
+        setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
+        link.SetFramed(GetParam() ? 1 : 0);
+        sim.Configure([](SimInstrument& s) {
+            s.calibrationCct = 2856;
+            s.calibrationIlluminance = 1000.0f;
+            s.integrationUs = 20000;
+            s.ready = 1;
+            s.measurementBody = BodyWithLux(800.0f);
+        });
+    }
+    ~InstrumentDialogs() override
+    {
+        unsetenv("KOLM_SERIAL_SCAN");
+        unsetenv("KOLM_SERIAL_PORTS");
+    }
+    // The last request of a command, as the simulator received it.
+    Bytes LastRequestOf(uint8_t command)
+    {
+        Bytes last;
+        for (const SimRequest& r : sim.Requests())
+            if (r.command == command)
+                last = r.raw;
+        return last;
+    }
+
+    ScriptedMessageBox boxes;
+};
+
+TEST_P(InstrumentDialogs, CalibrationReadsPollsWritesStopsAndSaves)
+{
+    CDlgCalibration dlg;
+    dlg.m_pMeterLink = &link;
+    dlg.m_pointCount = 901;
+    dlg.Create(nullptr);
+    EXPECT_EQ(boxes.Count(), 0) << boxes.Texts().front().ToUtf8();
+    EXPECT_EQ(sim.Instrument().calibrationMode, 1);
+    EXPECT_EQ(dlg.m_stdCct, 2856.0f);
+    EXPECT_EQ(dlg.m_stdIlluminance, 1000.0f);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_CAL_STD_VALUE), CString(u"1000"));
+    EXPECT_TRUE(Enabled(dlg, IDC_CAL_WRITE));
+    EXPECT_FALSE(Enabled(dlg, IDC_CAL_SAVE));
+
+    Click(dlg, IDC_CAL_START);
+    EXPECT_TRUE(dlg.WorkerRunning());
+    EXPECT_FALSE(Enabled(dlg, IDC_CAL_WRITE));
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Reading().Lx == 800.0f; }));
+    Click(dlg, IDC_CAL_STOP);
+    EXPECT_FALSE(dlg.WorkerRunning());
+    EXPECT_TRUE(Enabled(dlg, IDC_CAL_SAVE));
+    EXPECT_EQ(sim.Instrument().lastCalibrationControl, CAL_STOP);
+
+    // 1500 lx goes out as the float 0x44BB8000, the CCT truncated to 16 bits.
+    dlg.SetDlgItemText(IDC_CAL_STD_CCT, u"6500.7");
+    dlg.SetDlgItemText(IDC_CAL_STD_VALUE, u"1500");
+    Click(dlg, IDC_CAL_WRITE);
+    const Bytes write = LastRequestOf(0x1C);
+    if (GetParam())
+        EXPECT_EQ(write, (Bytes{0xFC, 0x00, 0x06, 0x1C, 0x64, 0x19, 0x00, 0x80, 0xBB, 0x44, 0x18}));
+    else
+        EXPECT_EQ(write, (Bytes{0x8C, 0x1C, 0x64, 0x19, 0x00, 0x80, 0xBB, 0x44}));
+    EXPECT_EQ(sim.Instrument().calibrationIlluminance, 1500.0f);
+
+    // A CCT the instrument cannot hold is refused before anything is sent.
+    sim.ClearRequests();
+    dlg.SetDlgItemText(IDC_CAL_STD_CCT, u"40000");
+    Click(dlg, IDC_CAL_WRITE);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(LastRequestOf(0x1C).empty());
+
+    Click(dlg, IDC_CAL_SAVE);
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return sim.Instrument().savedCalibrations == 1; }, 3000));
+}
+
+TEST_P(InstrumentDialogs, ClosingEndsTheWorkerAndLeavesCalibrationMode)
+{
+    CDlgCalibration dlg;
+    dlg.m_pMeterLink = &link;
+    dlg.Create(nullptr);
+    Click(dlg, IDC_CAL_START);
+    ASSERT_TRUE(dlg.WorkerRunning());
+    static_cast<QDialog&>(dlg).reject();
+    EXPECT_FALSE(dlg.WorkerRunning());
+    EXPECT_EQ(dlg.result(), IDCANCEL);
+    EXPECT_EQ(sim.Instrument().calibrationMode, 0);
+}
+
+TEST_P(InstrumentDialogs, SilentInstrumentGivesAMessageAndNoInstrumentActions)
+{
+    SimFaults silent;
+    silent.silentRequests = -1;
+    sim.SetFaults(silent);
+    CDlgCalibration dlg;
+    dlg.m_pMeterLink = &link;
+    dlg.Create(nullptr);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Texts()[0], CString(u"Can't enter the calibration mode!"));
+    EXPECT_FALSE(Enabled(dlg, IDC_CAL_WRITE));
+    EXPECT_FALSE(Enabled(dlg, IDC_CAL_START));
+    static_cast<QDialog&>(dlg).reject();
+
+    CDlgCorrect correct;
+    correct.m_pMeterLink = &link;
+    correct.Create(nullptr);
+    EXPECT_FALSE(Enabled(correct, IDC_COR_WRITE)) << "nothing unread is ever written";
+}
+
+TEST_P(InstrumentDialogs, CorrectionBlockReadChangedAndWrittenBack)
+{
+    CorrectData block{};
+    block.diffX[0] = 0.001f;
+    block.diffRi[8] = 2.5f;
+    block.luxCoefficient = 1.0f;
+    ASSERT_EQ(link.WriteCorrectData(block), 0);
+
+    CDlgCorrect dlg;
+    dlg.m_pMeterLink = &link;
+    dlg.Create(nullptr);
+    EXPECT_TRUE(Enabled(dlg, IDC_COR_WRITE));
+    EXPECT_EQ(dlg.GetDlgItemText(1394 + 8), CString(u"2.5"));  // R9
+    dlg.SetDlgItemText(1312, u"0.0042");
+    Click(dlg, IDC_COR_WRITE);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    CorrectData back{};
+    ASSERT_EQ(link.ReadCorrectData(back), 0);
+    EXPECT_EQ(back.diffX[0], 0.0042f);
+    EXPECT_EQ(back.diffRi[8], 2.5f);
+    EXPECT_EQ(back.luxCoefficient, 1.0f);
+
+    // Read discards an edit; Exit sends nothing.
+    dlg.SetDlgItemText(1312, u"9");
+    Click(dlg, IDC_COR_READ);
+    EXPECT_EQ(dlg.GetDlgItemText(1312), CString(u"0.0042"));
+    dlg.SetDlgItemText(1312, u"9");
+    Click(dlg, IDC_OK);
+    EXPECT_EQ(dlg.result(), IDOK);
+    ASSERT_EQ(link.ReadCorrectData(back), 0);
+    EXPECT_EQ(back.diffX[0], 0.0042f);
+}
+
+TEST_P(InstrumentDialogs, LuxCalibrationProposesKsAndSavesItInTheCorrectionBlock)
+{
+    sim.Configure([](SimInstrument& s) { s.measurementBody = BodyWithLux(1600.0f); });
+    CorrectData block{};
+    block.luxCoefficient = 2.0f;
+    block.diffY[1] = 0.003f;
+    ASSERT_EQ(link.WriteCorrectData(block), 0);
+
+    CDlgCalibrationLux dlg;
+    dlg.m_pMeterLink = &link;
+    dlg.Create(nullptr);
+    EXPECT_EQ(dlg.m_coefficient, 2.0f);
+    dlg.SetDlgItemText(IDC_LUX_STD_VALUE, u"1000");
+    Click(dlg, IDC_LUX_START);
+    EXPECT_EQ(sim.Instrument().sampling, 2);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Reading().Lx == 1600.0f; }));
+    Click(dlg, IDC_LUX_STOP);
+    EXPECT_EQ(dlg.m_testValue, 800.0f);
+    EXPECT_FLOAT_EQ(dlg.m_coefficient, 1.25f);
+    Click(dlg, IDC_LUX_SAVE);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    CorrectData back{};
+    ASSERT_EQ(link.ReadCorrectData(back), 0);
+    EXPECT_FLOAT_EQ(back.luxCoefficient, 1.25f);
+    EXPECT_EQ(back.luxStandard, 1000.0f);
+    EXPECT_EQ(back.luxTest, 800.0f);
+    EXPECT_EQ(back.diffY[1], 0.003f);
+
+    // A typed Ks that is not a positive number is refused.
+    dlg.SetDlgItemText(IDC_LUX_KS, u"-1");
+    Click(dlg, IDC_LUX_SAVE);
+    EXPECT_EQ(boxes.Count(), 1);
+    ASSERT_EQ(link.ReadCorrectData(back), 0);
+    EXPECT_FLOAT_EQ(back.luxCoefficient, 1.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, InstrumentDialogs, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Framed" : "Legacy"; });
+
+}  // namespace
