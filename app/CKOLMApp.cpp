@@ -1,12 +1,15 @@
 #include "CKOLMApp.h"
 
+#include <QApplication>
 #include <QScreen>
 
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "ExitSignals.h"
 #include "LanguageChoice.h"
 #include "ParameterNames.h"
 #include "StandardTables.h"
+#include "control/KOLMDoc.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
@@ -18,22 +21,54 @@
 
 // The brush first: the application's constructor creates it.
 CBrush g_bkBrush;
+CString g_markDateTime = u"2023-09-01,13:41:20";
+int g_useMarkDateTime = 0;
 CKOLMApp theApp;
 
 namespace {
 constexpr int kRecentFileCount = 10;
-}
+constexpr int kStartupFailedExitCode = 1;
+// A copy being restarted may still be ending when the new one starts.
+constexpr int kFolderLockWaitMs = 3000;
+}  // namespace
 
 CKOLMApp::CKOLMApp() { g_bkBrush.CreateSolidBrush(m_bkColor); }
 
 CKOLMApp::~CKOLMApp() = default;
+
+int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLocale)
+{
+    const ExitSignals exitSignals([this] {
+        if (m_pMainWnd)
+            m_pMainWnd->close();
+    });
+    if (!InitInstance(args, systemLocale)) {
+        ExitInstance();
+        return kStartupFailedExitCode;
+    }
+    const int code = QApplication::exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
 
 BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string& systemLocale)
 {
     SetProgramResources(ChineseResourceTables());
     UseProgramResources();
     m_pMainWnd.reset();
+    m_pDocument.reset();
     m_paramNames.clear();
+    m_recentFiles.reset();
+
+    // Before anything reads or writes the folder's files: a second copy on the
+    // same folder would share the working database.
+    const CString folder = GetProgramFolder();
+    if (!m_folderLock.Acquire(folder, kFolderLockWaitMs)) {
+        AfxMessageBox(FormatText(u"程序已在此文件夹上运行：%s\nThe program is already running on this folder: %s",
+                                 folder, folder),
+                      MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
 
     // The recent-file list lives in a small file of the program folder.
     m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileCount);
@@ -42,8 +77,11 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     g_english = ChooseEnglishInterface(args, systemLocale) ? 1 : 0;
     m_hResDll = false;
     if (g_english) {
-        if (!LoadResourceLibrary(GetProgramFolder() + kResourceLibraryName)) {
-            AfxMessageBox(FormatText(u"Can not load the resource file \"%s\"!", kResourceLibraryName), MB_OK);
+        const CString library = FindShippedFile(kResourceLibraryName);
+        if (library.IsEmpty() || !LoadResourceLibrary(library)) {
+            AfxMessageBox(FormatText(u"Can not load the resource file \"%s\"!\n%s", kResourceLibraryName,
+                                     FoldersSearchedLine(GetShippedFileFolders())),
+                          MB_OK);
             return FALSE;
         }
         m_hResDll = true;
@@ -56,18 +94,22 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         if (!IsEnglishSwitch(arg) && m_documentPath.IsEmpty())
             m_documentPath = arg;
 
-    if (!LoadStandardTables(GetProgramFolder()))
+    if (!LoadStandardTables(GetShippedFileFolders()))
         return FALSE;
 
+    // File New: the document (which restores the working database), then the frame with its view.
+    m_pDocument = std::make_unique<CKOLMDoc>();
     m_pMainWnd = std::make_unique<CMainFrame>();
-    if (m_pMainWnd->OnCreate() != 0) {
+    if (m_pMainWnd->OnCreate(m_pDocument.get()) != 0) {
         m_pMainWnd.reset();
+        m_pDocument.reset();
         return FALSE;
     }
     WireCommands();
     // A document named on the command line must open, or start-up ends without a further message.
     if (!m_documentPath.IsEmpty() && !OpenDocumentFile(m_documentPath)) {
         m_pMainWnd.reset();
+        m_pDocument.reset();
         return FALSE;
     }
     // Without a window manager a maximise request does nothing: start at the screen's full size.
@@ -101,8 +143,11 @@ int CKOLMApp::ExitInstance()
 {
     if (m_recentFiles)
         m_recentFiles->WriteList();
+    // The view closes with the frame; the document goes after it.
     m_pMainWnd.reset();
+    m_pDocument.reset();
     g_bkBrush.DeleteObject();
+    m_folderLock.Release();
     return 0;
 }
 

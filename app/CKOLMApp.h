@@ -8,9 +8,11 @@
 
 #include "RecentFileList.h"
 #include "platform/CString.h"
+#include "platform/ProgramFolderLock.h"
 #include "platform/gui/CBrush.h"
 #include "platform/gui/ColorRef.h"
 
+class CKOLMDoc;
 class CMainFrame;
 
 class CKOLMApp {
@@ -18,10 +20,15 @@ public:
     CKOLMApp();
     ~CKOLMApp();
 
+    // The whole run: start-up, the event loop and the exit; the process's exit
+    // code, not 0 when start-up failed. SIGTERM, SIGINT and SIGHUP during the
+    // run take the Exit command's path.
+    int Run(const std::vector<CString>& args, const std::string& systemLocale);
     // Start-up in the program's order; FALSE ends the program before any window shows.
     // args are the command-line arguments after the program name.
     BOOL InitInstance(const std::vector<CString>& args, const std::string& systemLocale);
-    // Saves the recent-file list, closes the main window; returns the exit code.
+    // Saves the recent-file list, closes the main window, releases the program
+    // folder; returns the exit code.
     int ExitInstance();
     void BuildParameterNames();
     void OnAppAbout();
@@ -31,6 +38,7 @@ public:
     void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
 
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
+    CKOLMDoc* GetDocument() const { return m_pDocument.get(); }
     const CString& GetDocumentPath() const { return m_documentPath; }
 
     COLORREF m_bkColor = RGB(50, 150, 250);
@@ -42,6 +50,11 @@ private:
     void WireCommands();
     void RefreshRecentFileMenu();
 
+    // Held from the start of start-up to the end of the exit, so a second copy
+    // on the same program folder never touches its files.
+    ProgramFolderLock m_folderLock;
+    // The single document outlives the frame and its view, which point into it.
+    std::unique_ptr<CKOLMDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CRecentFileList> m_recentFiles;
     CString m_documentPath;
@@ -51,6 +64,10 @@ private:
 extern CKOLMApp theApp;
 // Solid brush of the charts' background colour.
 extern CBrush g_bkBrush;
+// The test date and time typed with the product mark, and whether the printed
+// report shows it in place of the record's own.
+extern CString g_markDateTime;
+extern int g_useMarkDateTime;
 
-// The resource library's file name, looked for in the program folder.
+// The resource library's file name, looked for where the shipped files are.
 inline constexpr const char16_t* kResourceLibraryName = u"libVENKEng.so";

@@ -1,17 +1,501 @@
 #include "CKOLMView.h"
 
-#include "platform/gui/CommandManager.h"
-#include "platform/gui/ResourceModule.h"
-#include "resources/ResourceIds.h"
+#include <algorithm>
 
-CKOLMView::CKOLMView(QWidget* parent) : QWidget(parent)
+#include <QApplication>
+#include <QResizeEvent>
+
+#include "CMainFrame.h"
+#include "CMyDlgBar.h"
+#include "UserMessages.h"
+#include "control/KOLMDoc.h"
+#include "panes/PaneLayout.h"
+#include "platform/gui/CommandManager.h"
+#include "platform/gui/ControlIds.h"
+#include "platform/gui/FontFaceMap.h"
+#include "platform/gui/ResourceModule.h"
+#include "platform/gui/UiThread.h"
+#include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
+#include "resources/images/ResourceBitmaps.h"
+
+namespace {
+
+// The Window menu's pane commands, in the order the panes are created and
+// first arranged: the pane's control id, tab caption and tab image.
+struct PaneCommand {
+    UINT command;
+    UINT controlId;
+    const char16_t* caption;
+    int image;
+};
+constexpr PaneCommand kPaneCommands[] = {
+    {ID_WINDOW_PARAMETER, 2025, u"Parameter", 8},
+    {ID_WINDOW_SPECTRUM, 2026, u"Spectrogram", 9},
+    {ID_WINDOW_DATALIST, 2027, u"Data List", 7},
+    {ID_WINDOW_CIE, 2028, u"CIE", 11},
+    {ID_WINDOW_CRI, 2029, u"CRI", 12},
+    {ID_WINDOW_CHROMA, 2030, u"CHROMA", 13},
+    {ID_WINDOW_TM30, 2031, u"TM30", 11},
+    {ID_WINDOW_SDCM, 2032, u"SDCM", 10},
+    {ID_WINDOW_FLICKER, 2033, u"Flicker", 4},
+    {ID_WINDOW_WAVE, 2034, u"Wave", 6},
+};
+
+const PaneCommand* FindPaneCommand(UINT command)
 {
+    for (const PaneCommand& row : kPaneCommands)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
+const PaneCommand* FindPaneRow(UINT controlId)
+{
+    for (const PaneCommand& row : kPaneCommands)
+        if (row.controlId == controlId)
+            return &row;
+    return nullptr;
+}
+
+int PaneFlagIndex(UINT controlId)
+{
+    const int index = int(controlId) - int(kFirstPaneId);
+    return index >= 0 && index < kPaneFlagCount ? index : -1;
+}
+
+// Type codes whose refresh recomputes TM-30 from the spectrum; every other
+// kind keeps the Rf and Rg the instrument sent.
+constexpr int kTm30TypeCodes[] = {2, 6, 15, 19, 23, 102, 106, 202, 206, 223, 302, 306};
+
+bool RecomputesTm30(int typeCode)
+{
+    return std::find(std::begin(kTm30TypeCodes), std::end(kTm30TypeCodes), typeCode) != std::end(kTm30TypeCodes);
+}
+
+// The stored tests are read this many at a time; the events that piled up
+// meanwhile are processed after each such run, so the window paints and the
+// wait cursor shows during a long load.
+constexpr int kLoadRun = 100;
+
+// Where the pane control starts in the view, and how far its far edges keep
+// from the view's right and bottom edges.
+constexpr QPoint kPaneOrigin(5, 5);
+constexpr int kPaneRightGap = 5;
+constexpr int kPaneBottomGap = 4;
+
+// The tab font: "Tahoma" at 8.5 points.
+constexpr double kTabFontPoints = 8.5;
+
+std::vector<QIcon> TabImages()
+{
+    const QImage strip = LoadResBitmap(IDB_PANE_TABS);
+    const int size = ResBitmapImageSize(IDB_PANE_TABS);
+    std::vector<QIcon> images;
+    for (int x = 0; size > 0 && x + size <= strip.width(); x += size)
+        images.emplace_back(QPixmap::fromImage(strip.copy(x, 0, size, size)));
+    return images;
+}
+
+}  // namespace
+
+std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
+{
+    // In creation order; each row hands its pane the copies it reads.
+    static const HostedPane panes[] = {
+        {2025, [](CKOLMView& v) -> CDialog& { return v.m_dlgParameter; },
+         [](CKOLMView& v) { v.m_dlgParameter.m_pSpectData = &v.m_shownRecord; }},
+        {2027, [](CKOLMView& v) -> CDialog& { return v.m_dlgDataList; },
+         [](CKOLMView& v) {
+             v.m_dlgDataList.m_pSpectData = &v.m_shownRecord;
+             v.m_dlgDataList.m_pSysSetting = &v.m_shownSettings;
+         }},
+    };
+    return panes;
+}
+
+CKOLMView::CKOLMView(CKOLMDoc* document, QWidget* parent)
+    : QWidget(parent), m_pDocument(document),
+      m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
+{
+    TakeShownRecord();
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
 }
 
-void CKOLMView::InstallAccelerators(CommandManager& commands)
+CKOLMView::~CKOLMView() { OnDestroy(); }
+
+int CKOLMView::OnCreate()
 {
-    if (const ResAccelTable* table = FindProgramAccelerators(IDR_MAINFRAME))
-        commands.InstallAccelerators(this, *table);
+    m_paneCtrl = new MultiPaneCtrl(this);
+    SetControlId(m_paneCtrl, IDC_PANE_CTRL);
+    m_paneCtrl->SetNotify(this);
+
+    m_paneTabs.clear();
+    for (const HostedPane& hosted : HostedPanes()) {
+        CDialog& pane = hosted.pane(*this);
+        if (!pane.Create(this))
+            return -1;
+        SetControlId(&pane, hosted.controlId);
+        hosted.attach(*this);
+        const PaneCommand* row = FindPaneRow(hosted.controlId);
+        m_paneTabs.push_back(PaneTab{&pane, CString(row->caption), row->image});
+    }
+
+    if (!LoadPaneLayout(m_paneCtrl, u"MultiPaneCtrl_VENK", m_paneTabs))
+        BuildDefaultPaneLayout(*m_paneCtrl, m_paneTabs);
+    SyncPaneFlags();
+    LayoutPaneCtrl();
+    return 0;
 }
+
+void CKOLMView::WireCommands(CommandManager& commands)
+{
+    for (const PaneCommand& row : kPaneCommands) {
+        commands.SetHandler(row.command, [this, id = row.command] { OnWindowPane(id); });
+        commands.SetUpdateHandler(row.command, [this](CCmdUI& ui) { OnUpdateWindowPane(&ui); });
+    }
+    TestControl& control = *m_testControl;
+    commands.SetHandler(ID_SINGLE_TEST, [&control] { control.OnSingleTest(); });
+    commands.SetHandler(ID_CONTINUOUS_TEST, [&control] { control.OnContinuousTest(); });
+    commands.SetHandler(ID_STOP_TEST, [&control] { control.OnStopTest(); });
+    for (UINT id : {ID_SINGLE_TEST, ID_CONTINUOUS_TEST, ID_PARAMETER_CORRECT})
+        commands.SetUpdateHandler(id, [&control](CCmdUI& ui) { ui.Enable(control.CanStartTest()); });
+    commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
+}
+
+QWidget* CKOLMView::PaneWindow(UINT controlId) const
+{
+    for (const PaneTab& tab : m_paneTabs)
+        if (tab.window && GetControlId(tab.window) == controlId)
+            return tab.window;
+    return nullptr;
+}
+
+void CKOLMView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The set-up runs once the window is on screen, as a call of its own: a
+    // paint event must not process events, and the load does.
+    if (!m_firstShowSeen) {
+        m_firstShowSeen = true;
+        QMetaObject::invokeMethod(this, &CKOLMView::OnDraw, Qt::QueuedConnection);
+    }
+}
+
+void CKOLMView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutPaneCtrl();
+}
+
+void CKOLMView::LayoutPaneCtrl()
+{
+    if (!m_paneCtrl)
+        return;
+    const QRect client = rect();
+    const int right = std::max(kPaneOrigin.x(), client.right() + 1 - kPaneRightGap);
+    const int bottom = std::max(kPaneOrigin.y(), client.bottom() + 1 - kPaneBottomGap);
+    m_paneCtrl->setGeometry(QRect(kPaneOrigin, QPoint(right - 1, bottom - 1)));
+}
+
+void CKOLMView::OnDraw()
+{
+    if (m_initialized || m_testControl->m_closing)
+        return;
+    LayoutPaneCtrl();
+
+    // Tab images and font. The kit's second tab list, tab-strip buttons,
+    // docking markers and option flags have no counterpart in our control.
+    m_paneCtrl->SetTabImages(TabImages());
+    QFont tabFont;
+    tabFont.setFamilies(MapFontFace(QStringLiteral("Tahoma")));
+    tabFont.setPointSizeF(kTabFontPoints);
+    m_paneCtrl->SetTabFont(tabFont);
+
+    m_pMainFrame = qobject_cast<CMainFrame*>(window());
+    if (m_pMainFrame)
+        m_hDlgBar = m_pMainFrame->GetDialogBar();
+    if (m_hDlgBar)
+        m_hDlgBar->SetMeterLink(&m_meterLink);
+
+    const CSysSettingInfo settings = m_pDocument->Settings();
+    m_testControl->ApplyTestTiming(settings);
+
+    if (!m_accelInstalled && m_pMainFrame) {
+        if (const ResAccelTable* table = FindProgramAccelerators(IDR_MAINFRAME))
+            m_pMainFrame->Commands().InstallAccelerators(this, *table);
+        m_accelInstalled = true;
+    }
+
+    LoadWorkingDatabase();
+    if (m_testControl->m_closing)
+        return;
+
+    m_meterLink.SetPortName(settings.m_comPort);
+    m_meterLink.SetAddress(settings.m_commId);
+    m_meterLink.SetFramed(settings.m_isWifi);
+
+    m_testControl->StartConnectThread();
+    m_initialized = 1;
+}
+
+void CKOLMView::LoadWorkingDatabase()
+{
+    CKOLMDoc& doc = *m_pDocument;
+    doc.ClearTestLists();
+    int count = 0;
+    doc.CountTestRecords(count);
+    doc.ReserveTestLists(std::size_t(std::max(count, 0)));
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    doc.BeginDatabaseBatch();
+    std::vector<CSpectDataInfo> run;
+    run.reserve(kLoadRun);
+    int afterId = 0;
+    int position = 0;
+    for (;;) {
+        run.clear();
+        int lastId = afterId;
+        if (!doc.LoadTestRecordRange(afterId, kLoadRun, run, lastId) || lastId == afterId)
+            break;
+        afterId = lastId;
+        for (const CSpectDataInfo& record : run) {
+            doc.AddTestToLists(record, 1);
+            TakeShownRecord();
+            // A row that cannot be read is left out, so the first record is the first one loaded.
+            if (position == 0) {
+                m_testControl->m_meterType = m_shownRecord.TypeCode;
+                doc.Edit([&](KOLMDocData& d) { d.m_dataType = m_shownRecord.TypeCode; });
+                m_testControl->m_meterVersion = m_shownRecord.Ver;
+                m_dlgDataList.InitList();
+                m_dlgParameter.BuildParameterTree();
+            }
+            m_dlgDataList.AppendTestRow();
+            if (++position % kLoadRun == 0)
+                QCoreApplication::processEvents();
+        }
+        if (m_testControl->m_closing)
+            break;
+    }
+    doc.EndDatabaseBatch();
+
+    RefreshResultPanes();
+    QApplication::restoreOverrideCursor();
+}
+
+void CKOLMView::OnInitialUpdate()
+{
+    if (!m_initialized)
+        return;
+    TakeShownRecord();
+    const CSpectDataInfo& current = m_shownRecord;
+    if (!current.LoadAccepted)
+        return;
+    if (current.TypeCode != m_testControl->m_meterType) {
+        m_testControl->m_meterType = current.TypeCode;
+        m_dlgParameter.BuildParameterTree();
+        m_dlgDataList.InitList();
+        m_pDocument->Edit([&](KOLMDocData& d) {
+            d.m_waveStart = std::min(d.m_waveStart, current.WaveStart);
+            d.m_waveEnd = std::max(d.m_waveEnd, current.WaveEnd);
+        });
+    }
+    m_dlgDataList.AppendTestRow();
+    RefreshResultPanes();
+}
+
+void CKOLMView::OnDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (m_paneCtrl)
+        SavePaneLayout(m_paneCtrl);
+    // Every worker ends before the view goes; the events keep running meanwhile.
+    m_testControl->Shutdown();
+    // The link's last state is kept: the protocol and address that last answered.
+    m_pDocument->Edit([this](KOLMDocData& d) {
+        d.m_sysSetting.m_isWifi = m_meterLink.Framed();
+        d.m_sysSetting.m_comPort = m_meterLink.PortName();
+        d.m_sysSetting.m_commId = m_meterLink.Address();
+    });
+}
+
+int CKOLMView::ShowPane(QWidget* pane, const CString& caption, int image)
+{
+    MultiPaneNode* group = pane ? m_paneCtrl->FirstTabGroup() : nullptr;
+    if (!group)
+        return 0;
+    m_paneCtrl->AddTab(group, PaneTab{pane, caption, image});
+    m_paneCtrl->update();
+    return 1;
+}
+
+int CKOLMView::HidePane(UINT controlId)
+{
+    int index = -1;
+    MultiPaneNode* group = m_paneCtrl->FindTabGroup(controlId, &index);
+    if (!group)
+        return 0;
+    m_paneCtrl->RemoveTab(group, index);
+    if (group->TabCount() == 0)
+        RemoveEmptyPaneGroups(group);
+    m_paneCtrl->update();
+    return 1;
+}
+
+void CKOLMView::RemoveEmptyPaneGroups(MultiPaneNode* pane) { m_paneCtrl->RemoveEmptyPaneGroups(pane); }
+
+void CKOLMView::SyncPaneFlags()
+{
+    const std::vector<UINT> ids = m_paneCtrl->TabControlIds();
+    // The last flag has no command and keeps its value.
+    for (int i = 0; i < kPaneFlagCount - 1; ++i)
+        m_paneShown[i] = std::find(ids.begin(), ids.end(), kFirstPaneId + UINT(i)) != ids.end() ? 1 : 0;
+}
+
+void CKOLMView::OnWindowPane(UINT command)
+{
+    const PaneCommand* row = FindPaneCommand(command);
+    if (!row)
+        return;
+    int& shown = m_paneShown[PaneFlagIndex(row->controlId)];
+    const int wasShown = shown;
+    shown = !shown;
+    if (wasShown)
+        HidePane(row->controlId);
+    else
+        ShowPane(PaneWindow(row->controlId), CString(row->caption), row->image);
+}
+
+void CKOLMView::OnUpdateWindowPane(CCmdUI* pCmdUI) const
+{
+    if (const PaneCommand* row = FindPaneCommand(pCmdUI->m_nID))
+        pCmdUI->SetCheck(m_paneShown[PaneFlagIndex(row->controlId)]);
+}
+
+void CKOLMView::OnTabCloseButtonClicked(MultiPaneCtrl* /*ctrl*/, MultiPaneNode* group)
+{
+    if (group->activeTab < 0 || group->activeTab >= group->TabCount())
+        return;
+    const QWidget* window = group->tabs[std::size_t(group->activeTab)].window;
+    const UINT id = window ? GetControlId(window) : 0;
+    HidePane(id);
+    if (const int index = PaneFlagIndex(id); index >= 0)
+        m_paneShown[index] = 0;
+}
+
+float CKOLMView::GetChartFullScale() const
+{
+    const float fullScale = m_pDocument->Read([](const KOLMDocData& doc) {
+        if (!doc.m_sysSetting.m_multiSpect)
+            return std::max(std::max(doc.m_curSpectData.SpectPeak, 0.0f), doc.m_refSpectData.SpectPeak);
+        if (doc.m_spectDataList.empty())
+            return 1.0f;
+        float peak = doc.m_spectDataList.front().SpectPeak;
+        for (const CSpectDataInfo& record : doc.m_spectDataList)
+            peak = std::max(peak, record.SpectPeak);
+        return peak;
+    });
+    return fullScale == 0.0f ? 1.0f : fullScale;
+}
+
+void CKOLMView::RefreshResultPanes()
+{
+    RunOnUiThread([this] {
+        m_pDocument->Edit([](KOLMDocData& d) {
+            CSpectDataInfo& current = d.m_curSpectData;
+            current.ClearGamutPolygons();
+            if (RecomputesTm30(current.TypeCode))
+                current.UpdateTm30();
+        });
+        // After the TM-30 update, which may change Rf and Rg.
+        TakeShownRecord();
+        m_dlgParameter.RefreshParameterTree();
+    });
+}
+
+void CKOLMView::TakeShownRecord()
+{
+    m_pDocument->Read([this](const KOLMDocData& d) {
+        m_shownRecord = d.m_curSpectData;
+        m_shownSettings = d.m_sysSetting;
+    });
+}
+
+void CKOLMView::ShowStatusText(const CString& text) { SendStatusText(text); }
+
+void CKOLMView::ShowIntegrationTime(int autoIntegration, float integrationMs)
+{
+    RunOnUiThread([this, autoIntegration, integrationMs] {
+        if (m_hDlgBar)
+            m_hDlgBar->OnShowIntegration(IntegrationSetting{autoIntegration, integrationMs});
+    });
+}
+
+void CKOLMView::SetProgressRange(int lower, int upper)
+{
+    RunOnUiThread([this, lower, upper] {
+        if (m_pMainFrame)
+            m_pMainFrame->SetTestProgressRange(lower, upper);
+    });
+}
+
+void CKOLMView::SetProgress(int position)
+{
+    RunOnUiThread([this, position] {
+        if (m_pMainFrame)
+            m_pMainFrame->SetTestProgress(position);
+    });
+}
+
+void CKOLMView::AppendTestRow(const CSpectDataInfo& /*record*/)
+{
+    // The row shows the current record, which the record just added became.
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgDataList.AppendTestRow();
+    });
+}
+
+void CKOLMView::RetitleColumns(const CSpectDataInfo& record)
+{
+    RunOnUiThread([this, record] { m_dlgDataList.RetitleColumns(record); });
+}
+
+void CKOLMView::InitDataList()
+{
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgDataList.InitList();
+    });
+}
+
+void CKOLMView::BuildParameterTree()
+{
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgParameter.BuildParameterTree();
+    });
+}
+
+void CKOLMView::RefreshParameterTree()
+{
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgParameter.RefreshParameterTree();
+    });
+}
+
+// The link-status timer and the Delete Selected command come with the view's
+// other commands; until then the wireless link is not polled for its signal.
+void CKOLMView::ArmLinkStatusTimer(int /*delayMs*/) {}
+
+void CKOLMView::DeleteSelected() {}
+
+// The bar-code dialog comes with the tool dialogs: until then a bar-code test
+// starts without a code.
+bool CKOLMView::RunBarcodeDialog(bool /*autoClose*/) { return false; }
+
+void CKOLMView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }

@@ -1,16 +1,134 @@
 #pragma once
-// The main view: the frame's client area. The result panes, the measurement
-// threads and the view's commands attach here; the accelerators of table 128
-// act while the focus is inside the view.
+// The main view: the frame's client area. It hosts the result panes as tabs of
+// the pane control, keeps the instrument link and the test control, loads the
+// working database on its first showing and refreshes the panes whenever the
+// current record changes. The panes show the view's own copies of the
+// document's current record and settings, taken on the UI thread; the workers
+// reach the view only through TestControlUi, whose calls run on the UI thread.
+// The accelerators of table 128 act while the focus is inside the view.
+#include <atomic>
+#include <memory>
+#include <span>
+#include <vector>
+
 #include <QWidget>
 
+#include "control/TestControl.h"
+#include "control/TestControlUi.h"
+#include "control/TestTiming.h"
+#include "link/MeterLink.h"
+#include "panes/CDlgDataList.h"
+#include "panes/CDlgParameter.h"
+#include "platform/gui/CCmdUI.h"
+#include "platform/gui/MultiPaneCtrl.h"
+
+class CKOLMDoc;
+class CMainFrame;
+class CMyDlgBar;
 class CommandManager;
 
-class CKOLMView : public QWidget {
+// Control ids of the pane control and of the panes (index into m_paneShown = id - kFirstPaneId).
+inline constexpr UINT IDC_PANE_CTRL = 2024;
+inline constexpr UINT kFirstPaneId = 2025;
+inline constexpr int kPaneFlagCount = 11;
+
+class CKOLMView : public QWidget, private MultiPaneCtrlNotify, private TestControlUi {
     Q_OBJECT
 public:
-    explicit CKOLMView(QWidget* parent = nullptr);
+    CKOLMView(CKOLMDoc* document, QWidget* parent = nullptr);
+    ~CKOLMView() override;
 
-    // Keyboard shortcuts from the program's accelerator table 128.
-    void InstallAccelerators(CommandManager& commands);
+    // Builds the pane control and the panes and arranges their tabs from
+    // "VENK.layout" or the default arrangement; -1 when a pane cannot be made.
+    int OnCreate();
+    // The Window menu's pane commands with their check marks, and the test
+    // commands with their update handlers.
+    void WireCommands(CommandManager& commands);
+    // The one-time set-up after the window was first shown: images and fonts,
+    // the dialog bar, the settings, the accelerators, the working database
+    // into the document and the panes, the link settings, the connection.
+    void OnDraw();
+    // After a document file was opened: the opened test joins the list and the panes.
+    void OnInitialUpdate();
+    // Saves the layout, stops the workers (events keep running) and writes the
+    // link's state back into the settings. Runs once.
+    void OnDestroy();
+
+    void LayoutPaneCtrl();
+    // 1 when the pane's tab was added to the first tab group.
+    int ShowPane(QWidget* pane, const CString& caption, int image);
+    // 1 when the tab of the pane with the control id was found and removed.
+    int HidePane(UINT controlId);
+    void RemoveEmptyPaneGroups(MultiPaneNode* pane);
+    void SyncPaneFlags();
+    // Repaints every pane for the document's current record; any thread (a
+    // worker's request runs on the UI thread and waits for it).
+    void RefreshResultPanes() override;
+    float GetChartFullScale() const;
+
+    // A Window menu command: shows or hides its pane.
+    void OnWindowPane(UINT command);
+    void OnUpdateWindowPane(CCmdUI* pCmdUI) const;
+
+    CKOLMDoc* GetDocument() const { return m_pDocument; }
+    TestControl& GetTestControl() { return *m_testControl; }
+    MultiPaneCtrl& PaneCtrl() { return *m_paneCtrl; }
+    // The window of the pane with the control id, null when that pane is not created.
+    QWidget* PaneWindow(UINT controlId) const;
+    bool IsInitialized() const { return m_initialized != 0; }
+
+    CMainFrame* m_pMainFrame = nullptr;
+    MultiPaneCtrl* m_paneCtrl = nullptr;
+    std::vector<PaneTab> m_paneTabs;
+    CDlgParameter m_dlgParameter;
+    CDlgDataList m_dlgDataList;
+    CMyDlgBar* m_hDlgBar = nullptr;
+    int m_paneShown[kPaneFlagCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    std::atomic<int> m_initialized{0};
+    CMeterLink m_meterLink;
+    // What the panes show: copies of the document's current record and
+    // settings, taken on the UI thread before each pane update.
+    CSpectDataInfo m_shownRecord;
+    CSysSettingInfo m_shownSettings;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // One hosted pane: its window and the document parts it is given.
+    struct HostedPane {
+        UINT controlId;
+        CDialog& (*pane)(CKOLMView& view);
+        void (*attach)(CKOLMView& view);
+    };
+    static std::span<const HostedPane> HostedPanes();
+
+    void OnTabCloseButtonClicked(MultiPaneCtrl* ctrl, MultiPaneNode* group) override;
+    // Copies the document's current record and settings for the panes.
+    void TakeShownRecord();
+
+    // TestControlUi: each call runs on the UI thread.
+    void ShowStatusText(const CString& text) override;
+    void ShowIntegrationTime(int autoIntegration, float integrationMs) override;
+    void SetProgressRange(int lower, int upper) override;
+    void SetProgress(int position) override;
+    void AppendTestRow(const CSpectDataInfo& record) override;
+    void RetitleColumns(const CSpectDataInfo& record) override;
+    void InitDataList() override;
+    void BuildParameterTree() override;
+    void RefreshParameterTree() override;
+    void ArmLinkStatusTimer(int delayMs) override;
+    void DeleteSelected() override;
+    bool RunBarcodeDialog(bool autoClose) override;
+    void ProcessEvents() override;
+    // Step 10 of the set-up: every stored test into the document, the data list and the parameter tree.
+    void LoadWorkingDatabase();
+
+    CKOLMDoc* m_pDocument;
+    TestTiming m_timing;
+    std::unique_ptr<TestControl> m_testControl;
+    bool m_firstShowSeen = false;
+    bool m_accelInstalled = false;
+    bool m_destroyed = false;
 };

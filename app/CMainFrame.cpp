@@ -17,6 +17,7 @@
 #include "CMyDlgBar.h"
 #include "RecentFileList.h"
 #include "platform/Format.h"
+#include "platform/Language.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "platform/gui/UiThread.h"
@@ -52,11 +53,15 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The view closes down while the frame is still whole: it waits for the
+    // workers with the events running.
+    if (m_view)
+        m_view->OnDestroy();
     CMainFrame* self = this;
     g_hMainFrame.compare_exchange_strong(self, nullptr);
 }
 
-int CMainFrame::OnCreate()
+int CMainFrame::OnCreate(CKOLMDoc* document)
 {
     const ResMenu* menu = FindMenuResource(IDR_MAINFRAME);
     const ResToolBar* toolBarTable = FindToolBarResource(IDR_MAINFRAME);
@@ -71,6 +76,8 @@ int CMainFrame::OnCreate()
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar128"));
+    // The titles label the bars in the frame's context menu.
+    toolBar->setWindowTitle(g_english ? QStringLiteral("Toolbar") : QStringLiteral("工具栏"));
     toolBar->setIconSize(QSize(32, 32));
     toolBar->setStyleSheet(QStringLiteral("QToolButton { min-width: 40px; min-height: 40px; padding: 0px; }"));
     m_commands.BuildToolBar(toolBar, *toolBarTable, images, ResBitmapImageSize(IDR_MAINFRAME));
@@ -79,6 +86,7 @@ int CMainFrame::OnCreate()
     // The dialog bar docks on the same side, to the right of the toolbar.
     auto* dialogBar = new QToolBar(this);
     dialogBar->setObjectName(QStringLiteral("DialogBar103"));
+    dialogBar->setWindowTitle(g_english ? QStringLiteral("Integral Time") : QStringLiteral("积分时间"));
     m_wndDlgBar = new CMyDlgBar(dialogBar);
     dialogBar->addWidget(m_wndDlgBar);
     addToolBar(Qt::TopToolBarArea, dialogBar);
@@ -95,11 +103,13 @@ int CMainFrame::OnCreate()
         m_statusPanes[i + 1] = pane;
     }
 
-    m_view = new CKOLMView(this);
+    m_view = new CKOLMView(document, this);
     setCentralWidget(m_view);
+    if (m_view->OnCreate() != 0)
+        return -1;
+    m_view->WireCommands(m_commands);
     // The view starts with the focus, where the accelerators act.
     m_view->setFocus();
-    m_view->InstallAccelerators(m_commands);
     m_commands.ApplyPrompts();
     m_commands.StartIdleUpdates();
     setAcceptDrops(true);

@@ -8,6 +8,7 @@
 #include "platform/CString.h"
 #include "platform/gui/CommandManager.h"
 
+class CKOLMDoc;
 class CKOLMView;
 class CMyDlgBar;
 class CRecentFileList;
@@ -20,8 +21,8 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Builds the bars and the view; -1 when a bar cannot be built.
-    int OnCreate();
+    // Builds the bars and the view of the document; -1 when a bar or the view cannot be built.
+    int OnCreate(CKOLMDoc* document);
     // Shows the text in status-bar pane 1.
     void OnStatusText(const CString& text);
     void SetTestProgressRange(int lower, int upper);

@@ -112,7 +112,7 @@ void CMyDlgBar::OnShowIntegration(const IntegrationSetting& value)
     m_editIntegTime = float(std::trunc(value.integTime * 100 + 0.5) / 100);
     UpdateData(FALSE);
     FindControl(this, IDC_INTEGRATION_TIME)->setEnabled(m_checkAuto == 0);
-    m_indicator->setVisible(m_pMeterLink && m_pMeterLink->m_framed != 0);
+    m_indicator->setVisible(m_pMeterLink && m_pMeterLink->Framed() != 0);
 }
 
 void CMyDlgBar::OnLinkStatus(const LinkStatus& status)

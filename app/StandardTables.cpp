@@ -5,7 +5,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/Format.h"
+#include "platform/Language.h"
 #include "platform/MessageBox.h"
+#include "platform/ModulePath.h"
 #include "records/LittleEndian.h"
 
 float g_stdX[kStdTableSize];
@@ -41,13 +44,24 @@ bool ParseV2Line(const std::string& line, float& value)
     return true;
 }
 
+void ShowMissing(const char16_t* line, const std::vector<CString>& folders)
+{
+    KMessageBox(CString(line) + u"\n" + FoldersSearchedLine(folders), u"Error", MB_ICONERROR);
+}
+
 }  // namespace
 
-BOOL LoadStandardTables(const CString& folder)
+CString FoldersSearchedLine(const std::vector<CString>& folders)
 {
-    std::FILE* xyz = std::fopen((folder + u"XYZ1NM.STD").ToUtf8().c_str(), "rb");
+    return FormatText(g_english ? u"Folders searched: %s" : u"查找的文件夹：%s", JoinFolders(folders));
+}
+
+BOOL LoadStandardTables(const std::vector<CString>& folders)
+{
+    const CString xyzPath = FindFileIn(folders, u"XYZ1NM.STD");
+    std::FILE* xyz = xyzPath.IsEmpty() ? nullptr : std::fopen(xyzPath.ToUtf8().c_str(), "rb");
     if (!xyz) {
-        KMessageBox(u"The file \"xyz1nm.std\" is not found!", u"Error", MB_ICONERROR);
+        ShowMissing(u"The file \"xyz1nm.std\" is not found!", folders);
         return FALSE;
     }
     for (int i = 0; i < kStdTableSize; ++i) {
@@ -61,9 +75,10 @@ BOOL LoadStandardTables(const CString& folder)
     }
     std::fclose(xyz);
 
-    std::ifstream v2((folder + u"V2.STD").ToUtf8(), std::ios::binary);
-    if (!v2) {
-        KMessageBox(u"The file \"V2.std\" is not found!", u"Error", MB_ICONERROR);
+    const CString v2Path = FindFileIn(folders, u"V2.STD");
+    std::ifstream v2(v2Path.ToUtf8(), std::ios::binary);
+    if (v2Path.IsEmpty() || !v2) {
+        ShowMissing(u"The file \"V2.std\" is not found!", folders);
         return FALSE;
     }
     // The count on the first line ("NUM:n") is not used: 401 lines follow whatever it says.

@@ -17,10 +17,7 @@ int main(int argc, char** argv)
     std::vector<CString> args;
     for (const QString& arg : QApplication::arguments().mid(1))
         args.push_back(FromQString(arg));
-    int code = 0;
-    if (theApp.InitInstance(args, SystemLocaleName()))
-        code = QApplication::exec();
-    const int exitCode = theApp.ExitInstance();
+    const int code = theApp.Run(args, SystemLocaleName());
     SetMessageBoxHandler(nullptr);
-    return code != 0 ? code : exitCode;
+    return code;
 }

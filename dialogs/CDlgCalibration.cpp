@@ -82,7 +82,7 @@ BOOL CDlgCalibration::OnInitDialog()
     EnableRunButtons(false, false, false);
     if (m_pMeterLink == nullptr)
         return FALSE;
-    const bool hasMeasureType = m_pMeterLink->m_multiModeModel != 0;
+    const bool hasMeasureType = m_pMeterLink->MultiModeModel() != 0;
     CString model;
     DWORD serial = 0;
     m_pMeterLink->ConnectMeter(model, serial);
@@ -242,7 +242,7 @@ void CDlgCalibration::OnBnClickedWriteCal()
 {
     if (m_uploadImage.empty())
         return;
-    if (m_pMeterLink->WriteCalibrationFile(m_uploadImage.data(), m_uploadImage.size()) != 0) {
+    if (m_pMeterLink->WriteCalibrationFile(m_uploadImage) != 0) {
         ToolMessage(u"Writing the calibration file failed!", u"写入定标文件失败！");
         return;
     }

@@ -64,7 +64,7 @@ BOOL CDlgCalibrationLux::OnInitDialog()
     CDialog::OnInitDialog();
     if (m_pMeterLink == nullptr)
         return FALSE;
-    const bool hasMeasureType = m_pMeterLink->m_multiModeModel != 0;
+    const bool hasMeasureType = m_pMeterLink->MultiModeModel() != 0;
     CString model;
     if (hasMeasureType) {
         DWORD serial = 0;

@@ -1,5 +1,7 @@
 #include "dialogs/CDlgSystemSet.h"
 
+#include <array>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -174,7 +176,7 @@ CDlgSystemSet::CDlgSystemSet(QWidget* parent) : CDialog(IDD_SYSTEM_SET, parent),
     layout->addLayout(buttons, 2, 0, 1, 2);
 }
 
-bool CDlgSystemSet::HasMeasureType() const { return m_pMeterLink != nullptr && m_pMeterLink->m_multiModeModel; }
+bool CDlgSystemSet::HasMeasureType() const { return m_pMeterLink != nullptr && m_pMeterLink->MultiModeModel() != 0; }
 
 void CDlgSystemSet::DoDataExchange(CDataExchange* pDX)
 {
@@ -227,7 +229,7 @@ BOOL CDlgSystemSet::OnInitDialog()
     // The enumerated serial devices, so USB adapters can be chosen as well.
     if (m_pMeterLink != nullptr) {
         m_pMeterLink->EnumComPorts();
-        m_ports = m_pMeterLink->m_ports;
+        m_ports = m_pMeterLink->Ports();
     }
     for (const CString& p : m_ports)
         ports->addItem(ToQString(p));
@@ -278,13 +280,13 @@ void CDlgSystemSet::ReadInstrumentSysData()
 {
     if (!m_linkReady)
         return;
-    BYTE block[InstrumentSysData::kBlockSize] = {};
+    std::array<BYTE, CMeterLink::kSysDataBytes> block{};
     if (m_pMeterLink->ReadSysData(block) != 0) {
         AfxMessageBox(u"Read sys data failed!", MB_ICONERROR);
         m_linkReady = 0;
         return;
     }
-    m_sysData.FromBlock(block);
+    m_sysData.FromBlock(block.data());
 }
 
 void CDlgSystemSet::OnOK()
@@ -314,7 +316,7 @@ void CDlgSystemSet::WriteInstrumentSettings()
     if (!m_linkReady)
         return;
     const TestSetting::Layout layout = HasMeasureType()              ? TestSetting::Layout::MultiMode
-                                       : m_pMeterLink->m_type25Model ? TestSetting::Layout::Type25
+                                       : m_pMeterLink->Type25Model() ? TestSetting::Layout::Type25
                                                                      : TestSetting::Layout::Plain;
     BYTE block[TestSetting::kBlockSize];
     const int length = m_testSetting.Pack(block, m_firmwareVersion, layout);

@@ -48,7 +48,7 @@ void CalibrationPoller::Run()
             continue;
         }
         int step = static_cast<int>(timeMs / 50.0f);
-        if (m_link.m_framed && timeMs < 500.0f)
+        if (m_link.Framed() && timeMs < 500.0f)
             step = 10;
         step = step < 0 ? 0 : step;
         Wait(step, 50);

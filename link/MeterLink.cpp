@@ -69,12 +69,60 @@ CMeterLink::CMeterLink()
 {
 }
 
+CString CMeterLink::PortName() const { return CurrentPort(); }
+
+CString CMeterLink::CurrentPort() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_portName;
+}
+
+void CMeterLink::SetPortName(const CString& portName)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_portName = portName;
+}
+
+void CMeterLink::SetAnsweredPort(const CString& port)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_portName = port;
+    m_answeredPorts.push_back(port);
+}
+
+void CMeterLink::SetModelFlags(int multiModeModel, int type25Model)
+{
+    m_multiModeModel = multiModeModel ? 1 : 0;
+    m_type25Model = type25Model ? 1 : 0;
+}
+
+int CMeterLink::PortCount() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_portCount;
+}
+
+std::vector<CString> CMeterLink::Ports() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_ports;
+}
+
+std::vector<CString> CMeterLink::AnsweredPorts() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_answeredPorts;
+}
+
+SerialPort::State CMeterLink::PortState() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hPort.GetState();
+}
+
 void CMeterLink::EnumComPorts()
 {
     std::lock_guard lock(m_mutex);
-    m_portCount = 0;
-    m_ports.clear();
-    m_answeredPorts.clear();
     std::vector<std::string> paths;
     const char* scan = std::getenv("KOLM_SERIAL_SCAN");
     if (scan == nullptr || std::string(scan) != "0")
@@ -92,10 +140,20 @@ void CMeterLink::EnumComPorts()
             start = end + 1;
         }
     }
+    std::vector<CString> ports;
     for (const auto& path : paths) {
         CString name = CString::FromUtf8(path);
-        if (std::find(m_ports.begin(), m_ports.end(), name) == m_ports.end())
-            m_ports.push_back(name);
+        if (std::find(ports.begin(), ports.end(), name) == ports.end())
+            ports.push_back(name);
     }
+    std::lock_guard stateLock(m_stateMutex);
+    m_ports = std::move(ports);
     m_portCount = static_cast<int>(m_ports.size());
+    m_answeredPorts.clear();
+}
+
+void CMeterLink::SetReadTimeoutSlack(DWORD ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_hPort.SetReadTimeoutSlack(ms);
 }

@@ -8,6 +8,11 @@
 // -2 when the instrument refused (acceptance byte not 1); SetAutoIntegration
 // and ReadIntegrationTime give -2 for a failed write and -3 for a missing reply
 // on the legacy link. Outputs are written only on success.
+//
+// Threads: every command holds the link's lock from start to end, so the
+// threads, the timer and the dialogs that share one link run one command at a
+// time. No command calls the user interface, so the lock is never held across
+// a blocking user-interface call. The accessors never wait for a command.
 
 #include "link/Serial.h"
 #include "platform/CString.h"
@@ -16,9 +21,11 @@
 #include "records/CorrectData.h"
 #include "records/TestSetting.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <span>
 #include <vector>
 
 class CSpectDataInfo;
@@ -72,9 +79,48 @@ public:
     static constexpr int kSysDataBytes = 60;
     static constexpr int kTestSettingMaxWrite = 98;
 
+    // A measurement body or a framed reply frame.
+    using ReplyBuffer = std::array<BYTE, kReplyBufferSize>;
+
     CMeterLink();
     CMeterLink(const CMeterLink&) = delete;
     CMeterLink& operator=(const CMeterLink&) = delete;
+
+    // Where the instrument answers. The view sets port, address and protocol
+    // from the settings before the first command and saves them at the end;
+    // the identification rewrites them.
+    CString PortName() const;
+    void SetPortName(const CString& portName);
+    BYTE Address() const { return m_address; }
+    void SetAddress(BYTE address) { m_address = address; }
+    int Framed() const { return m_framed; }
+    void SetFramed(int framed) { m_framed = framed ? 1 : 0; }
+    // 1 when the last successful identify used the fallback address.
+    int FallbackAddress() const { return m_fallbackAddress; }
+
+    // What the legacy identify found out about the model: the test settings
+    // carry the extra mode block (multi-mode) or the three type-25 options.
+    int MultiModeModel() const { return m_multiModeModel; }
+    int Type25Model() const { return m_type25Model; }
+    // For a caller that knows the model without identifying it.
+    void SetModelFlags(int multiModeModel, int type25Model);
+    // 1 when an identify changed one of the three type-25 options.
+    int Type25OptionsChanged() const { return m_type25OptionsChanged; }
+    // Returns that flag and clears it in one step (the test thread, which
+    // then clears the stored tests).
+    int TakeType25OptionsChanged() { return m_type25OptionsChanged.exchange(0); }
+
+    // The port list of the last enumeration and the ports on which a legacy
+    // identify succeeded since.
+    int PortCount() const;
+    std::vector<CString> Ports() const;
+    std::vector<CString> AnsweredPorts() const;
+    // The state of the port handle; waits for a running command. Between
+    // commands the port is closed.
+    SerialPort::State PortState() const;
+    // Extra read time-out for a peer that answers from a thread of a busy
+    // machine (the tests' simulator); 0 for an instrument.
+    void SetReadTimeoutSlack(DWORD ms);
 
     // Serial devices present on the machine (left out when the environment
     // variable KOLM_SERIAL_SCAN is "0"), then the paths listed in the
@@ -86,39 +132,39 @@ public:
     int ProbeFramed(CString& modelName, DWORD& serialNumber);
     int ProbeLegacy(BYTE address, CString& modelName, DWORD& serialNumber);
 
-    // Commands of both protocol generations; with m_framed set each hands over
-    // to its framed form.
+    // Commands of both protocol generations; with the framed protocol set
+    // each hands over to its framed form.
     int SetIntegrationTime(float ms);
     int SetAutoIntegration(int on);
     int ReadTestState(int& ready, int& trigger);
     int ReadIntegrationTime(float& ms, int& autoFlag);
     int StartSample(BYTE mode);
     int StopSample();
-    // body: kReplyBufferSize bytes, zero beyond the bytes received.
-    int ReadMeasurementRaw(BYTE* body, int& bodyLength);
+    // body: zero beyond the bytes received.
+    int ReadMeasurementRaw(std::span<BYTE, kReplyBufferSize> body, int& bodyLength);
     // Fails (-1) also when the body is too short to decode; the record is then untouched.
     int ReadMeasurement(CSpectDataInfo& record);
-    int ReadSysData(BYTE* block);
-    int ReadCorrectDataRaw(BYTE* block);
+    int ReadSysData(std::span<BYTE, kSysDataBytes> block);
+    int ReadCorrectDataRaw(std::span<BYTE, CorrectData::kBlockSize> block);
     int ReadCorrectData(CorrectData& data);
-    int WriteCorrectDataRaw(const BYTE* block);
+    int WriteCorrectDataRaw(std::span<const BYTE, CorrectData::kBlockSize> block);
     int WriteCorrectData(const CorrectData& data);
     // The image must hold g_spectrumPointCount * 4 + 10 bytes (legacy) or
     // g_spectrumPointCount * 4 (framed); a smaller image is refused.
-    int WriteCalibrationFile(const BYTE* image, size_t imageSize);
+    int WriteCalibrationFile(std::span<const BYTE> image);
     int EnterCalibrationMode();
     int ExitCalibrationMode();
     int StopCalibration();
     int SaveCalibration();
     int ReadCalibrationData(float& cct, float& illuminance);
     int WriteCalibrationData(float cct, float illuminance);
-    // block: 100 bytes, cleared here; the bytes received land from position 0.
-    int ReadTestSettingRaw(BYTE* block);
+    // block: cleared here; the bytes received land from position 0.
+    int ReadTestSettingRaw(std::span<BYTE, TestSetting::kBlockSize> block);
     int ReadTestSetting(TestSetting& setting);
     int WriteTestSetting(int n, const BYTE* bytes);
 
     // Legacy protocol only.
-    int ReadFlickerRaw(BYTE* buffer);
+    int ReadFlickerRaw(std::span<BYTE, kFlickerBytes> buffer);
     int ReadFlickerWaveform(CSpectDataInfo& record);
     int SelectStandardBand();
     int SelectUvBand();
@@ -129,27 +175,28 @@ public:
     int ReadWifiSignal(BYTE& first, BYTE& second);
     int ReadBatteryStatus(int& first, int& second, int& third);
 
-    // Sends a request frame (n = L + 4 bytes without the check byte, in a buffer
-    // with room for one more) and receives the reply frame with the same command
-    // code into reply (kReplyBufferSize bytes). 1 on success, else 0.
-    int FramedTransact(const CString& portName, BYTE* request, int n, BYTE* reply, int& replyLength,
-                       DWORD retrySleepMs);
+    // Sends a request frame (its first n = L + 4 bytes, without the check byte,
+    // which goes into request[n]) and receives the reply frame with the same
+    // command code. 1 on success, else 0 (also for a request without room for
+    // the check byte).
+    int FramedTransact(const CString& portName, std::span<BYTE> request, int n, std::span<BYTE, kReplyBufferSize> reply,
+                       int& replyLength, DWORD retrySleepMs);
 
     int SetIntegrationTimeFramed(float ms);
     int SetAutoIntegrationFramed(int on);
     int ReadTestStateFramed(int& ready, int& trigger);
     int ReadIntegrationTimeFramed(float& ms, int& autoFlag);
-    int ReadSysDataFramed(BYTE* block);
-    int WriteCalibrationFileFramed(const BYTE* image, size_t imageSize);
+    int ReadSysDataFramed(std::span<BYTE, kSysDataBytes> block);
+    int WriteCalibrationFileFramed(std::span<const BYTE> image);
     int StartSampleFramed(BYTE mode);
     int StopSampleFramed();
-    int ReadMeasurementRawFramed(BYTE* body, int& bodyLength);
+    int ReadMeasurementRawFramed(std::span<BYTE, kReplyBufferSize> body, int& bodyLength);
     int ReadMeasurementFramed(CSpectDataInfo& record);
-    int ReadCorrectDataRawFramed(BYTE* block);
+    int ReadCorrectDataRawFramed(std::span<BYTE, CorrectData::kBlockSize> block);
     int ReadCorrectDataFramed(CorrectData& data);
-    int WriteCorrectDataRawFramed(const BYTE* data);
+    int WriteCorrectDataRawFramed(std::span<const BYTE, CorrectData::kDataSize> data);
     int WriteCorrectDataFramed(const CorrectData& data);
-    int ReadTestSettingRawFramed(BYTE* block);
+    int ReadTestSettingRawFramed(std::span<BYTE, TestSetting::kBlockSize> block);
     int WriteTestSettingFramed(int n, const BYTE* bytes);
     int EnterCalibrationModeFramed();
     int ExitCalibrationModeFramed();
@@ -157,6 +204,41 @@ public:
     int ReadCalibrationDataFramed(float& cct, float& illuminance);
     int WriteCalibrationDataFramed(float cct, float illuminance);
     int SaveCalibrationFramed();
+
+private:
+    // The helpers below run inside a command, under its lock.
+
+    // One legacy request and its fixed-length reply (replyLength 0: none awaited).
+    int LegacyExchange(const BYTE* request, int requestLength, BYTE* reply, int replyLength,
+                       DWORD sleepBeforeReadMs = 0, int writeFailure = -1, int readFailure = -1);
+    // One framed command. On success reply holds the reply payload, which must be
+    // at least minPayload and at most maxPayload bytes.
+    int FramedCommand(BYTE code, const BYTE* payload, int n, DWORD retrySleepMs, std::vector<BYTE>& reply,
+                      int minPayload = 0, int maxPayload = kFramedMaxPayload);
+    // A framed set or write: 0 accepted, -2 refused, -1 failed.
+    int FramedAccepted(BYTE code, const BYTE* payload, int n, DWORD retrySleepMs = 100);
+    // The legacy 64-byte block transfer with sequence numbers and acknowledgements.
+    int LegacyBlockTransfer(BYTE code, const BYTE* block, int length, DWORD sleepBeforeLastAckMs);
+    // After an identification: the model flags, and a type-25 model's options.
+    void TakeModelFlags(const CString& modelName);
+    int LegacyCalibrationControl(BYTE sub);
+    int FramedCalibrationControl(BYTE sub);
+    int TestSettingReplyLength() const;
+    TestSetting::Layout TestSettingLayout() const;
+
+    // The port name, copied under m_stateMutex.
+    CString CurrentPort() const;
+    void SetAnsweredPort(const CString& port);
+
+    // One command at a time on a link. Commands call one another under it (a
+    // command hands over to its framed form, the composed reads and writes
+    // call their raw forms, the identification calls the probes and the
+    // test-settings read), hence recursive.
+    mutable std::recursive_mutex m_mutex;
+    // Guards the port name and lists for the accessors, held only to copy
+    // them, so an accessor never waits for an exchange. The lists change only
+    // in commands, the port name also through SetPortName.
+    mutable std::mutex m_stateMutex;
 
     CString m_portName;
     SerialPort m_hPort;
@@ -170,24 +252,4 @@ public:
     int m_portCount;
     std::vector<CString> m_ports;
     std::vector<CString> m_answeredPorts;
-
-private:
-    // One legacy request and its fixed-length reply (replyLength 0: none awaited).
-    int LegacyExchange(const BYTE* request, int requestLength, BYTE* reply, int replyLength,
-                       DWORD sleepBeforeReadMs = 0, int writeFailure = -1, int readFailure = -1);
-    // One framed command. On success reply holds the reply payload, which must be
-    // at least minPayload and at most maxPayload bytes.
-    int FramedCommand(BYTE code, const BYTE* payload, int n, DWORD retrySleepMs, std::vector<BYTE>& reply,
-                      int minPayload = 0, int maxPayload = kFramedMaxPayload);
-    // A framed set or write: 0 accepted, -2 refused, -1 failed.
-    int FramedAccepted(BYTE code, const BYTE* payload, int n, DWORD retrySleepMs = 100);
-    // The legacy 64-byte block transfer with sequence numbers and acknowledgements.
-    int LegacyBlockTransfer(BYTE code, const BYTE* block, int length, DWORD sleepBeforeLastAckMs);
-    int LegacyCalibrationControl(BYTE sub);
-    int FramedCalibrationControl(BYTE sub);
-    int TestSettingReplyLength() const;
-    TestSetting::Layout TestSettingLayout() const;
-
-    // One command at a time on a link; commands call one another, hence recursive.
-    std::recursive_mutex m_mutex;
 };

@@ -3,11 +3,12 @@
 
 #include "link/MeterLink.h"
 #include "link/WireBytes.h"
-#include "platform/ModulePath.h"
+#include "platform/CodePage.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -27,15 +28,6 @@ bool IsMultiModeType(int type)
     return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
-// Copies an option that differs into its process-wide value; true when it did.
-bool TakeOption(std::atomic<int>& global, int value)
-{
-    if (global == value)
-        return false;
-    global = value;
-    return true;
-}
-
 }  // namespace
 
 int CMeterLink::ConnectMeter(CString& modelName, DWORD& serialNumber)
@@ -46,6 +38,7 @@ int CMeterLink::ConnectMeter(CString& modelName, DWORD& serialNumber)
     if (m_framed && ProbeFramed(modelName, serialNumber) == 0) {
         m_framed = 1;
         m_fallbackAddress = 0;
+        TakeModelFlags(modelName);
         return 0;
     }
     // A second identify at the usual address before the fallback address is tried.
@@ -70,21 +63,21 @@ int CMeterLink::ProbeFramed(CString& modelName, DWORD& serialNumber)
     std::lock_guard lock(m_mutex);
     modelName = u"VENK-180W";
     constexpr int kIdentityBytes = kModelBytes + 4;
+    auto reply = std::make_unique<ReplyBuffer>();
     auto identify = [&](const CString& port) {
         BYTE request[5] = {0xFC, 0x00, 0x00, CMD_IDENTIFY_FRAMED};
-        std::vector<BYTE> reply(kReplyBufferSize);
         int length = 0;
-        if (!FramedTransact(port, request, 4, reply.data(), length, 100) || length - 5 < kIdentityBytes)
+        if (!FramedTransact(port, request, 4, *reply, length, 100) || length - 5 < kIdentityBytes)
             return false;
-        modelName = ModelText(reply.data() + 4);
-        serialNumber = ReadLe32(reply.data() + 4 + kModelBytes);
+        modelName = ModelText(reply->data() + 4);
+        serialNumber = ReadLe32(reply->data() + 4 + kModelBytes);
         return true;
     };
-    if (identify(m_portName))
+    if (identify(CurrentPort()))
         return 0;
     for (const CString& port : m_ports) {
         if (identify(port)) {
-            m_portName = port;
+            SetPortName(port);
             return 0;
         }
     }
@@ -99,8 +92,9 @@ int CMeterLink::ProbeLegacy(BYTE address, CString& modelName, DWORD& serialNumbe
     m_address = address;
     m_serial.Close(m_hPort);
 
+    bool answered = false;
     const int count = std::min(m_portCount, static_cast<int>(m_ports.size()));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !answered; ++i) {
         const CString port = m_ports[static_cast<size_t>(i)];
         if (!m_serial.Open(port, kLegacyBaud, m_hPort)) {
             m_hPort.Close();
@@ -108,34 +102,37 @@ int CMeterLink::ProbeLegacy(BYTE address, CString& modelName, DWORD& serialNumbe
         }
         const BYTE request[2] = {address, CMD_IDENTIFY};
         BYTE reply[16] = {};
-        const bool answered = m_serial.Write(m_hPort, request, 2) && m_serial.Read(m_hPort, reply, 16) &&
-                              reply[0] == address && reply[1] == CMD_IDENTIFY;
+        answered = m_serial.Write(m_hPort, request, 2) && m_serial.Read(m_hPort, reply, 16) && reply[0] == address &&
+                   reply[1] == CMD_IDENTIFY;
         m_serial.Close(m_hPort);
         if (answered) {
-            m_portName = port;
+            SetAnsweredPort(port);
             modelName = ModelText(reply + 2);
             serialNumber = ReadLe32(reply + 12);
-            m_answeredPorts.push_back(port);
-            break;
         }
     }
+    // Only an instrument that answered says what model is in use; a probe that
+    // found nothing leaves the type code, the model flags and the options alone.
+    if (!answered)
+        return -1;
 
+    TakeModelFlags(modelName);
+    return 0;
+}
+
+void CMeterLink::TakeModelFlags(const CString& modelName)
+{
     const int type = GetInstrumentType(modelName);
+    CommitInstrumentValues({.instrumentType = type});
     m_multiModeModel = IsMultiModeType(type) ? 1 : 0;
-    if (type == 25) {
-        m_type25Model = 1;
-        // Only settings actually read may change the options: a change makes
-        // the test thread clear the stored tests.
-        TestSetting setting;
-        if (ReadTestSetting(setting) == 0) {
-            bool changed = TakeOption(g_transmittanceOption, setting.transmittanceOption);
-            changed = TakeOption(g_reflectanceOption, setting.reflectanceOption) || changed;
-            changed = TakeOption(g_sampleModeOption, setting.sampleModeOption) || changed;
-            if (changed)
-                m_type25OptionsChanged = 1;
-        }
-    } else {
-        m_type25Model = 0;
-    }
-    return m_answeredPorts.empty() ? -1 : 0;
+    m_type25Model = type == 25 ? 1 : 0;
+    if (type != 25)
+        return;
+    // Only settings actually read may change the options: a change makes
+    // the test thread clear the stored tests.
+    TestSetting setting;
+    if (ReadTestSetting(setting) == 0 && CommitInstrumentValues({.transmittanceOption = setting.transmittanceOption,
+                                                                 .reflectanceOption = setting.reflectanceOption,
+                                                                 .sampleModeOption = setting.sampleModeOption}))
+        m_type25OptionsChanged = 1;
 }

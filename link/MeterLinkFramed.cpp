@@ -7,8 +7,10 @@
 #include "records/RecordGlobals.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -29,11 +31,13 @@ BYTE XorCheck(const BYTE* bytes, int from, int to)
 
 }  // namespace
 
-int CMeterLink::FramedTransact(const CString& portName, BYTE* request, int n, BYTE* reply, int& replyLength,
-                               DWORD retrySleepMs)
+int CMeterLink::FramedTransact(const CString& portName, std::span<BYTE> request, int n,
+                               std::span<BYTE, kReplyBufferSize> reply, int& replyLength, DWORD retrySleepMs)
 {
     std::lock_guard lock(m_mutex);
-    request[n] = XorCheck(request, 1, n);
+    if (n < 4 || static_cast<size_t>(n) >= request.size())
+        return 0;
+    request[n] = XorCheck(request.data(), 1, n);
     m_serial.Close(m_hPort);
     if (!m_serial.Open(portName, kFramedBaud, m_hPort)) {
         m_hPort.Close();
@@ -43,7 +47,7 @@ int CMeterLink::FramedTransact(const CString& portName, BYTE* request, int n, BY
         m_serial.Close(m_hPort);
         return 0;
     };
-    if (!m_serial.Write(m_hPort, request, n + 1))
+    if (!m_serial.Write(m_hPort, request.data(), n + 1))
         return fail();
 
     const auto searchLimit = std::chrono::steady_clock::now() +
@@ -51,7 +55,7 @@ int CMeterLink::FramedTransact(const CString& portName, BYTE* request, int n, BY
     int silentReads = 0;
     int strayBytes = 0;
     for (;;) {
-        if (m_serial.Read(m_hPort, reply, 1)) {
+        if (m_serial.Read(m_hPort, reply.data(), 1)) {
             if (reply[0] == kStartByte)
                 break;
             if (++strayBytes > kMaxStrayBytes)
@@ -65,15 +69,15 @@ int CMeterLink::FramedTransact(const CString& portName, BYTE* request, int n, BY
             return fail();
     }
 
-    if (!m_serial.Read(m_hPort, reply + 1, 3) || reply[3] != request[3])
+    if (!m_serial.Read(m_hPort, reply.data() + 1, 3) || reply[3] != request[3])
         return fail();
     const int payloadLength = reply[1] << 8 | reply[2];
     if (payloadLength + 5 > kReplyBufferSize)
         return fail();
-    if (!m_serial.Read(m_hPort, reply + 4, payloadLength + 1))
+    if (!m_serial.Read(m_hPort, reply.data() + 4, payloadLength + 1))
         return fail();
     m_serial.Close(m_hPort);
-    if (XorCheck(reply, 1, payloadLength + 4) != reply[payloadLength + 4])
+    if (XorCheck(reply.data(), 1, payloadLength + 4) != reply[payloadLength + 4])
         return 0;
     replyLength = payloadLength + 5;
     return 1;
@@ -91,14 +95,14 @@ int CMeterLink::FramedCommand(BYTE code, const BYTE* payload, int n, DWORD retry
     request[3] = code;
     if (n > 0)
         std::memcpy(request.data() + 4, payload, static_cast<size_t>(n));
-    std::vector<BYTE> frame(kReplyBufferSize);
+    auto frame = std::make_unique<ReplyBuffer>();
     int frameLength = 0;
-    if (!FramedTransact(m_portName, request.data(), n + 4, frame.data(), frameLength, retrySleepMs))
+    if (!FramedTransact(CurrentPort(), request, n + 4, *frame, frameLength, retrySleepMs))
         return -1;
     const int payloadLength = frameLength - 5;
     if (payloadLength < minPayload || payloadLength > maxPayload)
         return -1;
-    reply.assign(frame.begin() + 4, frame.begin() + 4 + payloadLength);
+    reply.assign(frame->begin() + 4, frame->begin() + 4 + payloadLength);
     return 0;
 }
 
@@ -112,6 +116,7 @@ int CMeterLink::FramedAccepted(BYTE code, const BYTE* payload, int n, DWORD retr
 
 int CMeterLink::SetIntegrationTimeFramed(float ms)
 {
+    std::lock_guard lock(m_mutex);
     BYTE payload[4];
     WriteLe32(payload, MillisecondsToMicroseconds(ms));
     return FramedAccepted(CMD_SET_INTEGRATION_TIME, payload, 4);
@@ -119,6 +124,7 @@ int CMeterLink::SetIntegrationTimeFramed(float ms)
 
 int CMeterLink::SetAutoIntegrationFramed(int on)
 {
+    std::lock_guard lock(m_mutex);
     // The framed byte says "fixed integration": the opposite sense of the legacy byte.
     const BYTE payload = on ? 0 : 1;
     return FramedAccepted(CMD_SET_AUTO_INTEGRATION, &payload, 1);
@@ -126,6 +132,7 @@ int CMeterLink::SetAutoIntegrationFramed(int on)
 
 int CMeterLink::ReadTestStateFramed(int& ready, int&)
 {
+    std::lock_guard lock(m_mutex);
     // The framed reply carries no key trigger; the caller's trigger stays as it was.
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_TEST_STATE, nullptr, 0, 100, reply, 2);
@@ -136,6 +143,7 @@ int CMeterLink::ReadTestStateFramed(int& ready, int&)
 
 int CMeterLink::ReadIntegrationTimeFramed(float& ms, int& autoFlag)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_INTEGRATION_TIME, nullptr, 0, 100, reply, 5);
     if (r == 0) {
@@ -145,101 +153,117 @@ int CMeterLink::ReadIntegrationTimeFramed(float& ms, int& autoFlag)
     return r;
 }
 
-int CMeterLink::ReadSysDataFramed(BYTE* block)
+int CMeterLink::ReadSysDataFramed(std::span<BYTE, kSysDataBytes> block)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_SYS_DATA, nullptr, 0, 100, reply, kSysDataBytes);
     if (r == 0)
-        std::memcpy(block, reply.data(), kSysDataBytes);
+        std::copy_n(reply.begin(), kSysDataBytes, block.begin());
     return r;
 }
 
-int CMeterLink::WriteCalibrationFileFramed(const BYTE* image, size_t imageSize)
+int CMeterLink::WriteCalibrationFileFramed(std::span<const BYTE> image)
 {
-    const int length = g_spectrumPointCount * 4;
-    if (image == nullptr || imageSize < static_cast<size_t>(length))
-        return -1;
     std::lock_guard lock(m_mutex);
+    const int length = g_spectrumPointCount * 4;
+    if (image.size() < static_cast<size_t>(length))
+        return -1;
     // The port must open at the framed rate before the image goes out; the
     // transaction then opens it afresh.
     m_serial.Close(m_hPort);
-    if (!m_serial.Open(m_portName, kFramedBaud, m_hPort)) {
+    if (!m_serial.Open(CurrentPort(), kFramedBaud, m_hPort)) {
         m_hPort.Close();
         return -1;
     }
-    return FramedAccepted(CMD_WRITE_CALIBRATION_FILE, image, length);
+    return FramedAccepted(CMD_WRITE_CALIBRATION_FILE, image.data(), length);
 }
 
 int CMeterLink::StartSampleFramed(BYTE mode)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     return FramedCommand(CMD_START_SAMPLE, &mode, 1, 500, reply);
 }
 
 int CMeterLink::StopSampleFramed()
 {
+    std::lock_guard lock(m_mutex);
     const BYTE payload = 0;
     std::vector<BYTE> reply;
     return FramedCommand(CMD_STOP_SAMPLE, &payload, 1, 100, reply);
 }
 
-int CMeterLink::ReadMeasurementRawFramed(BYTE* body, int& bodyLength)
+int CMeterLink::ReadMeasurementRawFramed(std::span<BYTE, kReplyBufferSize> body, int& bodyLength)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_MEASUREMENT, nullptr, 0, 100, reply);
     if (r == 0) {
-        std::memset(body, 0, kReplyBufferSize);
-        if (!reply.empty())
-            std::memcpy(body, reply.data(), reply.size());
+        std::fill(body.begin(), body.end(), BYTE{0});
+        std::copy(reply.begin(), reply.end(), body.begin());
         bodyLength = static_cast<int>(reply.size());
     }
     return r;
 }
 
-int CMeterLink::ReadCorrectDataRawFramed(BYTE* block)
+int CMeterLink::ReadCorrectDataRawFramed(std::span<BYTE, CorrectData::kBlockSize> block)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_CORRECT_DATA, nullptr, 0, 100, reply, CorrectData::kBlockSize);
     if (r == 0)
-        std::memcpy(block, reply.data(), CorrectData::kBlockSize);
+        std::copy_n(reply.begin(), CorrectData::kBlockSize, block.begin());
     return r;
 }
 
 int CMeterLink::ReadCorrectDataFramed(CorrectData& data)
 {
-    BYTE block[CorrectData::kBlockSize];
+    std::lock_guard lock(m_mutex);
+    std::array<BYTE, CorrectData::kBlockSize> block;
     const int r = ReadCorrectDataRawFramed(block);
     if (r == 0)
-        data.FromBlock(block);
+        data.FromBlock(block.data());
     return r;
 }
 
-int CMeterLink::WriteCorrectDataRawFramed(const BYTE* data)
+int CMeterLink::WriteCorrectDataRawFramed(std::span<const BYTE, CorrectData::kDataSize> data)
 {
-    return FramedAccepted(CMD_WRITE_CORRECT_DATA, data, CorrectData::kDataSize);
+    std::lock_guard lock(m_mutex);
+    return FramedAccepted(CMD_WRITE_CORRECT_DATA, data.data(), CorrectData::kDataSize);
 }
 
 int CMeterLink::WriteCorrectDataFramed(const CorrectData& data)
 {
-    BYTE bytes[CorrectData::kDataSize];
-    data.ToData(bytes);
+    std::lock_guard lock(m_mutex);
+    std::array<BYTE, CorrectData::kDataSize> bytes;
+    data.ToData(bytes.data());
     return WriteCorrectDataRawFramed(bytes);
 }
 
-int CMeterLink::ReadTestSettingRawFramed(BYTE* block)
+int CMeterLink::ReadTestSettingRawFramed(std::span<BYTE, TestSetting::kBlockSize> block)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_TEST_SETTING, nullptr, 0, 100, reply);
     if (r == 0) {
-        // Only the payload, as much as the block holds: the positions after it read as zero.
-        std::memset(block, 0, TestSetting::kBlockSize);
-        std::copy_n(reply.begin(), std::min(reply.size(), TestSetting::kBlockSize), block);
+        // The block layout expects the payload, the frame's check byte and
+        // three zeros, as much of it as the block holds; the rest reads as zero.
+        const std::size_t length = reply.size();
+        BYTE check = static_cast<BYTE>(length >> 8) ^ static_cast<BYTE>(length) ^ CMD_READ_TEST_SETTING;
+        for (BYTE b : reply)
+            check ^= b;
+        reply.push_back(check);
+        reply.insert(reply.end(), 3, 0);
+        std::fill(block.begin(), block.end(), BYTE{0});
+        std::copy_n(reply.begin(), std::min(reply.size(), TestSetting::kBlockSize), block.begin());
     }
     return r;
 }
 
 int CMeterLink::WriteTestSettingFramed(int n, const BYTE* bytes)
 {
+    std::lock_guard lock(m_mutex);
     if (n < 0 || n > kTestSettingMaxWrite)
         return -1;
     return FramedAccepted(CMD_WRITE_TEST_SETTING, bytes, n);
@@ -247,6 +271,7 @@ int CMeterLink::WriteTestSettingFramed(int n, const BYTE* bytes)
 
 int CMeterLink::EnterCalibrationModeFramed()
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     return FramedCommand(CMD_ENTER_CALIBRATION, nullptr, 0, 100, reply);
 }
@@ -257,14 +282,27 @@ int CMeterLink::FramedCalibrationControl(BYTE sub)
     return FramedCommand(CMD_CALIBRATION_CONTROL, &sub, 1, 100, reply);
 }
 
-int CMeterLink::ExitCalibrationModeFramed() { return FramedCalibrationControl(CAL_EXIT); }
+int CMeterLink::ExitCalibrationModeFramed()
+{
+    std::lock_guard lock(m_mutex);
+    return FramedCalibrationControl(CAL_EXIT);
+}
 
-int CMeterLink::StopCalibrationFramed() { return FramedCalibrationControl(CAL_STOP); }
+int CMeterLink::StopCalibrationFramed()
+{
+    std::lock_guard lock(m_mutex);
+    return FramedCalibrationControl(CAL_STOP);
+}
 
-int CMeterLink::SaveCalibrationFramed() { return FramedCalibrationControl(CAL_SAVE); }
+int CMeterLink::SaveCalibrationFramed()
+{
+    std::lock_guard lock(m_mutex);
+    return FramedCalibrationControl(CAL_SAVE);
+}
 
 int CMeterLink::ReadCalibrationDataFramed(float& cct, float& illuminance)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_CALIBRATION_DATA, nullptr, 0, 100, reply, 6);
     if (r == 0) {
@@ -276,6 +314,7 @@ int CMeterLink::ReadCalibrationDataFramed(float& cct, float& illuminance)
 
 int CMeterLink::WriteCalibrationDataFramed(float cct, float illuminance)
 {
+    std::lock_guard lock(m_mutex);
     BYTE payload[6];
     WriteLe16(payload, CctToWord(cct));
     WriteLe32(payload + 2, IlluminanceToBits(illuminance));
@@ -285,6 +324,7 @@ int CMeterLink::WriteCalibrationDataFramed(float cct, float illuminance)
 
 int CMeterLink::ReadWifiSignal(BYTE& first, BYTE& second)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_WIFI_SIGNAL, nullptr, 0, 100, reply, 2);
     if (r == 0) {
@@ -296,6 +336,7 @@ int CMeterLink::ReadWifiSignal(BYTE& first, BYTE& second)
 
 int CMeterLink::ReadBatteryStatus(int& first, int& second, int& third)
 {
+    std::lock_guard lock(m_mutex);
     std::vector<BYTE> reply;
     const int r = FramedCommand(CMD_READ_BATTERY_STATUS, nullptr, 0, 100, reply, 5);
     if (r == 0) {

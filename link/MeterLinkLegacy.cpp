@@ -5,6 +5,8 @@
 #include "link/WireBytes.h"
 #include "records/RecordGlobals.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -16,9 +18,8 @@ constexpr int kBlockFrameData = 60;
 int CMeterLink::LegacyExchange(const BYTE* request, int requestLength, BYTE* reply, int replyLength,
                                DWORD sleepBeforeReadMs, int writeFailure, int readFailure)
 {
-    std::lock_guard lock(m_mutex);
     m_serial.Close(m_hPort);
-    if (!m_serial.Open(m_portName, kLegacyBaud, m_hPort)) {
+    if (!m_serial.Open(CurrentPort(), kLegacyBaud, m_hPort)) {
         m_hPort.Close();
         return -1;
     }
@@ -38,6 +39,7 @@ int CMeterLink::LegacyExchange(const BYTE* request, int requestLength, BYTE* rep
 
 int CMeterLink::SetIntegrationTime(float ms)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return SetIntegrationTimeFramed(ms);
     Sleep(50);
@@ -49,6 +51,7 @@ int CMeterLink::SetIntegrationTime(float ms)
 
 int CMeterLink::SetAutoIntegration(int on)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return SetAutoIntegrationFramed(on);
     const BYTE request[3] = {m_address, CMD_SET_AUTO_INTEGRATION, static_cast<BYTE>(on ? 1 : 0)};
@@ -58,6 +61,7 @@ int CMeterLink::SetAutoIntegration(int on)
 
 int CMeterLink::ReadTestState(int& ready, int& trigger)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadTestStateFramed(ready, trigger);
     const BYTE request[2] = {m_address, CMD_READ_TEST_STATE};
@@ -72,6 +76,7 @@ int CMeterLink::ReadTestState(int& ready, int& trigger)
 
 int CMeterLink::ReadIntegrationTime(float& ms, int& autoFlag)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadIntegrationTimeFramed(ms, autoFlag);
     const BYTE request[2] = {m_address, CMD_READ_INTEGRATION_TIME};
@@ -86,6 +91,7 @@ int CMeterLink::ReadIntegrationTime(float& ms, int& autoFlag)
 
 int CMeterLink::StartSample(BYTE mode)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return StartSampleFramed(mode);
     const BYTE request[3] = {m_address, CMD_START_SAMPLE, mode};
@@ -95,6 +101,7 @@ int CMeterLink::StartSample(BYTE mode)
 
 int CMeterLink::StopSample()
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return StopSampleFramed();
     const BYTE request[2] = {m_address, CMD_STOP_SAMPLE};
@@ -102,13 +109,13 @@ int CMeterLink::StopSample()
     return LegacyExchange(request, 2, reply, 2);
 }
 
-int CMeterLink::ReadMeasurementRaw(BYTE* body, int& bodyLength)
+int CMeterLink::ReadMeasurementRaw(std::span<BYTE, kReplyBufferSize> body, int& bodyLength)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadMeasurementRawFramed(body, bodyLength);
-    std::lock_guard lock(m_mutex);
     m_serial.Close(m_hPort);
-    if (!m_serial.Open(m_portName, kLegacyBaud, m_hPort)) {
+    if (!m_serial.Open(CurrentPort(), kLegacyBaud, m_hPort)) {
         m_hPort.Close();
         return -1;
     }
@@ -128,63 +135,65 @@ int CMeterLink::ReadMeasurementRaw(BYTE* body, int& bodyLength)
     m_serial.Close(m_hPort);
     if (!ok)
         return -1;
-    std::memset(body, 0, kReplyBufferSize);
-    if (!received.empty())
-        std::memcpy(body, received.data(), received.size());
+    std::fill(body.begin(), body.end(), BYTE{0});
+    std::copy(received.begin(), received.end(), body.begin());
     bodyLength = length;
     return 0;
 }
 
-int CMeterLink::ReadFlickerRaw(BYTE* buffer)
+int CMeterLink::ReadFlickerRaw(std::span<BYTE, kFlickerBytes> buffer)
 {
+    std::lock_guard lock(m_mutex);
     const BYTE request[2] = {m_address, CMD_READ_FLICKER_WAVE};
     std::vector<BYTE> reply(kFlickerBytes + 2);
     const int r = LegacyExchange(request, 2, reply.data(), kFlickerBytes + 2);
     if (r == 0)
-        std::memcpy(buffer, reply.data() + 2, kFlickerBytes);
+        std::copy_n(reply.begin() + 2, kFlickerBytes, buffer.begin());
     return r;
 }
 
-int CMeterLink::ReadSysData(BYTE* block)
+int CMeterLink::ReadSysData(std::span<BYTE, kSysDataBytes> block)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadSysDataFramed(block);
     const BYTE request[2] = {m_address, CMD_READ_SYS_DATA};
     BYTE reply[63];
     const int r = LegacyExchange(request, 2, reply, 63);
     if (r == 0)
-        std::memcpy(block, reply, kSysDataBytes);
+        std::copy_n(reply, kSysDataBytes, block.begin());
     return r;
 }
 
-int CMeterLink::ReadCorrectDataRaw(BYTE* block)
+int CMeterLink::ReadCorrectDataRaw(std::span<BYTE, CorrectData::kBlockSize> block)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadCorrectDataRawFramed(block);
     const BYTE request[2] = {m_address, CMD_READ_CORRECT_DATA};
     BYTE reply[CorrectData::kBlockSize];
     const int r = LegacyExchange(request, 2, reply, CorrectData::kBlockSize);
     if (r == 0)
-        std::memcpy(block, reply, CorrectData::kBlockSize);
+        std::copy_n(reply, CorrectData::kBlockSize, block.begin());
     return r;
 }
 
 int CMeterLink::ReadCorrectData(CorrectData& data)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadCorrectDataFramed(data);
-    BYTE block[CorrectData::kBlockSize];
+    std::array<BYTE, CorrectData::kBlockSize> block;
     const int r = ReadCorrectDataRaw(block);
     if (r == 0)
-        data.FromBlock(block);
+        data.FromBlock(block.data());
     return r;
 }
 
 int CMeterLink::LegacyBlockTransfer(BYTE code, const BYTE* block, int length, DWORD sleepBeforeLastAckMs)
 {
-    std::lock_guard lock(m_mutex);
     m_serial.Close(m_hPort);
-    if (!m_serial.Open(m_portName, kLegacyBaud, m_hPort)) {
+    if (!m_serial.Open(CurrentPort(), kLegacyBaud, m_hPort)) {
         m_hPort.Close();
         return -1;
     }
@@ -212,32 +221,36 @@ int CMeterLink::LegacyBlockTransfer(BYTE code, const BYTE* block, int length, DW
     return ok ? 0 : -1;
 }
 
-int CMeterLink::WriteCorrectDataRaw(const BYTE* block)
+int CMeterLink::WriteCorrectDataRaw(std::span<const BYTE, CorrectData::kBlockSize> block)
 {
-    return LegacyBlockTransfer(CMD_WRITE_CORRECT_DATA, block, CorrectData::kBlockSize, 10);
+    std::lock_guard lock(m_mutex);
+    return LegacyBlockTransfer(CMD_WRITE_CORRECT_DATA, block.data(), CorrectData::kBlockSize, 10);
 }
 
 int CMeterLink::WriteCorrectData(const CorrectData& data)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return WriteCorrectDataFramed(data);
-    BYTE block[CorrectData::kBlockSize];
-    data.ToBlock(block);
+    std::array<BYTE, CorrectData::kBlockSize> block;
+    data.ToBlock(block.data());
     return WriteCorrectDataRaw(block);
 }
 
-int CMeterLink::WriteCalibrationFile(const BYTE* image, size_t imageSize)
+int CMeterLink::WriteCalibrationFile(std::span<const BYTE> image)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
-        return WriteCalibrationFileFramed(image, imageSize);
+        return WriteCalibrationFileFramed(image);
     const int length = g_spectrumPointCount * 4 + 10;
-    if (image == nullptr || imageSize < static_cast<size_t>(length))
+    if (image.size() < static_cast<size_t>(length))
         return -1;
-    return LegacyBlockTransfer(CMD_WRITE_CALIBRATION_FILE, image, length, 0);
+    return LegacyBlockTransfer(CMD_WRITE_CALIBRATION_FILE, image.data(), length, 0);
 }
 
 int CMeterLink::EnterCalibrationMode()
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return EnterCalibrationModeFramed();
     const BYTE request[2] = {m_address, CMD_ENTER_CALIBRATION};
@@ -255,19 +268,37 @@ int CMeterLink::LegacyCalibrationControl(BYTE sub)
 
 int CMeterLink::ExitCalibrationMode()
 {
+    std::lock_guard lock(m_mutex);
     return m_framed ? ExitCalibrationModeFramed() : LegacyCalibrationControl(CAL_EXIT);
 }
 
-int CMeterLink::StopCalibration() { return m_framed ? StopCalibrationFramed() : LegacyCalibrationControl(CAL_STOP); }
+int CMeterLink::StopCalibration()
+{
+    std::lock_guard lock(m_mutex);
+    return m_framed ? StopCalibrationFramed() : LegacyCalibrationControl(CAL_STOP);
+}
 
-int CMeterLink::SaveCalibration() { return m_framed ? SaveCalibrationFramed() : LegacyCalibrationControl(CAL_SAVE); }
+int CMeterLink::SaveCalibration()
+{
+    std::lock_guard lock(m_mutex);
+    return m_framed ? SaveCalibrationFramed() : LegacyCalibrationControl(CAL_SAVE);
+}
 
-int CMeterLink::SelectStandardBand() { return LegacyCalibrationControl(CAL_STANDARD_BAND); }
+int CMeterLink::SelectStandardBand()
+{
+    std::lock_guard lock(m_mutex);
+    return LegacyCalibrationControl(CAL_STANDARD_BAND);
+}
 
-int CMeterLink::SelectUvBand() { return LegacyCalibrationControl(CAL_UV_BAND); }
+int CMeterLink::SelectUvBand()
+{
+    std::lock_guard lock(m_mutex);
+    return LegacyCalibrationControl(CAL_UV_BAND);
+}
 
 int CMeterLink::ReadCalibrationData(float& cct, float& illuminance)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadCalibrationDataFramed(cct, illuminance);
     const BYTE request[2] = {m_address, CMD_READ_CALIBRATION_DATA};
@@ -282,6 +313,7 @@ int CMeterLink::ReadCalibrationData(float& cct, float& illuminance)
 
 int CMeterLink::WriteCalibrationData(float cct, float illuminance)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return WriteCalibrationDataFramed(cct, illuminance);
     BYTE request[8] = {m_address, CMD_WRITE_CALIBRATION_DATA};
@@ -292,9 +324,11 @@ int CMeterLink::WriteCalibrationData(float cct, float illuminance)
 
 int CMeterLink::TestSettingReplyLength() const
 {
-    const int type = g_instrumentType;
+    std::lock_guard lock(m_mutex);
+    const InstrumentSnapshot instrument = TakeInstrumentSnapshot();
+    const int type = instrument.instrumentType;
     if (m_multiModeModel) {
-        if (g_firmwareVersion >= TestSetting::kWideLayoutFirmware)
+        if (instrument.firmwareVersion >= TestSetting::kWideLayoutFirmware)
             return (type == 10 || type == 110 || type == 11) ? 49 : 61;
         return type == 11 ? 49 : 41;
     }
@@ -308,8 +342,9 @@ TestSetting::Layout CMeterLink::TestSettingLayout() const
     return m_type25Model ? TestSetting::Layout::Type25 : TestSetting::Layout::Plain;
 }
 
-int CMeterLink::ReadTestSettingRaw(BYTE* block)
+int CMeterLink::ReadTestSettingRaw(std::span<BYTE, TestSetting::kBlockSize> block)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return ReadTestSettingRawFramed(block);
     const BYTE request[2] = {m_address, CMD_READ_TEST_SETTING};
@@ -317,23 +352,25 @@ int CMeterLink::ReadTestSettingRaw(BYTE* block)
     BYTE reply[TestSetting::kBlockSize];
     const int r = LegacyExchange(request, 2, reply, length);
     if (r == 0) {
-        std::memset(block, 0, TestSetting::kBlockSize);
-        std::memcpy(block, reply + 2, static_cast<size_t>(length - 2));
+        std::fill(block.begin(), block.end(), BYTE{0});
+        std::copy_n(reply + 2, length - 2, block.begin());
     }
     return r;
 }
 
 int CMeterLink::ReadTestSetting(TestSetting& setting)
 {
-    BYTE block[TestSetting::kBlockSize] = {};
+    std::lock_guard lock(m_mutex);
+    std::array<BYTE, TestSetting::kBlockSize> block{};
     if (ReadTestSettingRaw(block) != 0)
         return -1;
-    setting.Parse(block, g_firmwareVersion, TestSettingLayout());
+    setting.Parse(block.data(), g_firmwareVersion, TestSettingLayout());
     return 0;
 }
 
 int CMeterLink::WriteTestSetting(int n, const BYTE* bytes)
 {
+    std::lock_guard lock(m_mutex);
     if (m_framed)
         return WriteTestSettingFramed(n, bytes);
     if (n < 0 || n > kTestSettingMaxWrite)
@@ -346,6 +383,7 @@ int CMeterLink::WriteTestSetting(int n, const BYTE* bytes)
 
 int CMeterLink::ReadFlickTestMode(BYTE& mode)
 {
+    std::lock_guard lock(m_mutex);
     const BYTE request[2] = {m_address, CMD_READ_FLICK_TEST_MODE};
     BYTE reply[3];
     const int r = LegacyExchange(request, 2, reply, 3);
@@ -356,6 +394,7 @@ int CMeterLink::ReadFlickTestMode(BYTE& mode)
 
 int CMeterLink::WriteFlickTestMode(BYTE mode)
 {
+    std::lock_guard lock(m_mutex);
     const BYTE request[3] = {m_address, CMD_WRITE_FLICK_TEST_MODE, mode};
     BYTE reply[2];
     return LegacyExchange(request, 3, reply, 2, 100);

@@ -3,13 +3,15 @@
 #include "link/MeterLink.h"
 #include "records/DecodeMeasurement.h"
 
+#include <array>
+#include <memory>
 #include <span>
 
 namespace {
 
 // A body that cannot be decoded is a failed read, so the caller retries it
 // instead of storing a record of zeros.
-int DecodeBody(int readResult, const std::vector<BYTE>& body, int length, CSpectDataInfo& record)
+int DecodeBody(int readResult, const CMeterLink::ReplyBuffer& body, int length, CSpectDataInfo& record)
 {
     if (readResult != 0)
         return readResult;
@@ -20,24 +22,27 @@ int DecodeBody(int readResult, const std::vector<BYTE>& body, int length, CSpect
 
 int CMeterLink::ReadMeasurement(CSpectDataInfo& record)
 {
-    std::vector<BYTE> body(kReplyBufferSize);
+    std::lock_guard lock(m_mutex);
+    auto body = std::make_unique<ReplyBuffer>();
     int length = 0;
-    const int r = ReadMeasurementRaw(body.data(), length);
-    return DecodeBody(r, body, length, record);
+    const int r = ReadMeasurementRaw(*body, length);
+    return DecodeBody(r, *body, length, record);
 }
 
 int CMeterLink::ReadMeasurementFramed(CSpectDataInfo& record)
 {
-    std::vector<BYTE> body(kReplyBufferSize);
+    std::lock_guard lock(m_mutex);
+    auto body = std::make_unique<ReplyBuffer>();
     int length = 0;
-    const int r = ReadMeasurementRawFramed(body.data(), length);
-    return DecodeBody(r, body, length, record);
+    const int r = ReadMeasurementRawFramed(*body, length);
+    return DecodeBody(r, *body, length, record);
 }
 
 int CMeterLink::ReadFlickerWaveform(CSpectDataInfo& record)
 {
-    std::vector<BYTE> data(kFlickerBytes);
-    const int r = ReadFlickerRaw(data.data());
+    std::lock_guard lock(m_mutex);
+    std::array<BYTE, kFlickerBytes> data;
+    const int r = ReadFlickerRaw(data);
     if (r != 0)
         return r;
     return UnpackFlickerWords(data, record) ? 0 : -1;

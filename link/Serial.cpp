@@ -39,9 +39,13 @@ int Serial::Write(SerialPort& port, const BYTE* data, int n)
 
 int Serial::Read(SerialPort& port, BYTE* data, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        if (port.Read(data + i, 1) != 1)
+    // Each wait is that of a one-byte read, so a reply that stops short fails
+    // one time-out after its last byte; what has arrived is taken in one call.
+    for (int got = 0; got < n;) {
+        const long read = port.ReadArrived(data + got, static_cast<size_t>(n - got));
+        if (read <= 0)
             return 0;
+        got += static_cast<int>(read);
     }
     return 1;
 }

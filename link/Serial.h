@@ -1,6 +1,6 @@
 #pragma once
 // One serial port exchange at a time: open with the instrument's framing,
-// write a buffer, read a fixed count one byte at a time, close. The port
+// write a buffer, read a fixed count, close. The port
 // itself belongs to the caller; every operation takes it by reference.
 // Results: 1 success, 0 failure.
 
@@ -24,8 +24,9 @@ public:
     int Close(SerialPort& port);
     int SetTimeouts(SerialPort& port, DWORD intervalMs, DWORD constantMs);
     int Write(SerialPort& port, const BYTE* data, int n);
-    // Reads n bytes one at a time; fails at the first byte that does not come
-    // in time, leaving the bytes that did arrive in the buffer.
+    // Reads n bytes, never more, taking what has arrived in blocks; fails
+    // when no byte comes within a one-byte read time-out (about 100 ms after
+    // the last one), leaving the bytes that did arrive in the buffer.
     int Read(SerialPort& port, BYTE* data, int n);
     // Wakes a nine-bit meter on an open port: its address goes out with the
     // ninth bit set, then the port stays at space parity with 2500 ms time-outs.

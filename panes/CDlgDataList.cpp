@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/CFile.h"
+#include "platform/CsvLine.h"
 #include "platform/Language.h"
 #include "platform/ModulePath.h"
 #include "platform/Profile.h"
+#include "platform/Utf16LeFile.h"
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/UiThread.h"
 #include "tables/BuildParameterTable.h"
@@ -38,44 +39,6 @@ CString Number(int value)
     CString text;
     text.Format(u"%d", value);
     return text;
-}
-
-// A field is quoted only when it holds a separator, a quote or a line break.
-void AppendCsvField(std::u16string& out, const CString& field)
-{
-    const std::u16string& text = field.str();
-    if (text.find_first_of(u",\"\r\n") == std::u16string::npos) {
-        out += text;
-        return;
-    }
-    out += u'"';
-    for (char16_t c : text) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
-    }
-    out += u'"';
-}
-
-void AppendCsvLine(std::u16string& out, const std::vector<CString>& fields)
-{
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += u',';
-        AppendCsvField(out, fields[i]);
-    }
-    out += u"\r\n";
-}
-
-std::vector<std::uint8_t> Utf16LeWithBom(const std::u16string& text)
-{
-    std::vector<std::uint8_t> bytes{0xFF, 0xFE};
-    bytes.reserve(2 + text.size() * 2);
-    for (char16_t c : text) {
-        bytes.push_back(std::uint8_t(c & 0xFF));
-        bytes.push_back(std::uint8_t(c >> 8));
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -233,17 +196,7 @@ int CDlgDataList::ExportDataListCsv(const CString& path)
                 AppendCsvLine(text, fields);
             }
         }
-        const std::vector<std::uint8_t> bytes = Utf16LeWithBom(text);
-        CFile file;
-        if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-            return;
-        try {
-            file.Write(bytes.data(), UINT(bytes.size()));
-            file.Close();
-            result = 1;
-        } catch (const CFileException&) {
-            result = 0;
-        }
+        result = WriteUtf16LeFile(path, text) ? 1 : 0;
     });
     return result;
 }

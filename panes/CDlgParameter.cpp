@@ -4,7 +4,6 @@
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/UiThread.h"
-#include "records/RecordGlobals.h"
 #include "tables/BuildParameterTable.h"
 
 namespace {
@@ -12,8 +11,6 @@ namespace {
 constexpr int kGroupCount = 4;
 // The electrical group starts closed.
 constexpr int kClosedGroup = 3;
-// Type code whose radiant flux the instrument reports in milliwatts.
-constexpr int kMilliwattFluxType = 23;
 
 }  // namespace
 
@@ -67,8 +64,6 @@ const std::vector<CString>& CDlgParameter::GroupTexts(int group) const
 int CDlgParameter::FillParameterValues()
 {
     const int typeCode = m_pSpectData ? m_pSpectData->TypeCode : 0;
-    // Decided by each record shown, so an earlier record does not choose the unit of a later one.
-    g_radiantFluxInMilliwatts = typeCode == kMilliwattFluxType ? 1 : 0;
     return BuildParameterTable(m_rowFormats, m_paramTexts, typeCode, g_english ? 1 : 0, m_sectionTitles, m_statusRows,
                                m_markRows, m_electricalRows, 1, m_pSpectData);
 }

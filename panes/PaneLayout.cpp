@@ -45,12 +45,14 @@ bool SavePaneLayout(MultiPaneCtrl* ctrl)
     return true;
 }
 
-bool LoadPaneLayout(MultiPaneCtrl* ctrl, const CString& layoutName, const std::vector<PaneTab>& tabList)
+namespace {
+
+bool LoadLayoutFile(MultiPaneCtrl* ctrl, const CString& path, const std::vector<PaneTab>& tabList)
 {
     if (!ctrl)
         return false;
     CFile file;
-    if (!file.Open(PaneLayoutPath(layoutName), CFile::modeRead | CFile::typeBinary))
+    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeBinary))
         return false;
     try {
         CArchive ar(&file, CArchive::load);
@@ -61,12 +63,20 @@ bool LoadPaneLayout(MultiPaneCtrl* ctrl, const CString& layoutName, const std::v
     }
 }
 
+}  // namespace
+
+bool LoadPaneLayout(MultiPaneCtrl* ctrl, const CString& layoutName, const std::vector<PaneTab>& tabList)
+{
+    return LoadLayoutFile(ctrl, PaneLayoutPath(layoutName), tabList);
+}
+
 bool RestoreDefaultLayout(MultiPaneCtrl* ctrl, const std::vector<PaneTab>& tabList)
 {
     if (!ctrl)
         return false;
     ctrl->setUpdatesEnabled(false);
-    const bool loaded = LoadPaneLayout(ctrl, kDefaultLayoutName, tabList);
+    // The default arrangement is shipped with the program, not a data file.
+    const bool loaded = LoadLayoutFile(ctrl, FindShippedFile(kDefaultLayoutName + u".layout"), tabList);
     ctrl->setUpdatesEnabled(true);
     ctrl->update();
     return loaded;

@@ -19,7 +19,8 @@ bool SavePaneLayout(MultiPaneCtrl* ctrl);
 // and leaves the control as it is; an unreadable or inconsistent one empties it.
 bool LoadPaneLayout(MultiPaneCtrl* ctrl, const CString& layoutName, const std::vector<PaneTab>& tabList);
 
-// Loads "Default.layout" without redrawing in between, then repaints the control.
+// Loads the shipped "Default.layout" (program folder, then beside the
+// executable) without redrawing in between, then repaints the control.
 bool RestoreDefaultLayout(MultiPaneCtrl* ctrl, const std::vector<PaneTab>& tabList);
 
 // The arrangement used when no layout file serves: three single-child panes

@@ -245,3 +245,22 @@ std::string WideToMultiByte(std::u16string_view text, UINT codePage)
     }
     return IconvFromWide(cd, text);
 }
+
+CString MultiByteToCString(std::string_view text, UINT codePage)
+{
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    if (text.empty())
+        return CString();
+    return CString(MultiByteToWide(text, codePage));
+}
+
+CString AnsiToCString(std::string_view text) { return MultiByteToCString(text, CP_ACP); }
+
+std::string CStringToUtf8(const CString& text)
+{
+    if (text.IsEmpty())
+        return std::string();
+    return WideToMultiByte(text.str(), CP_UTF8);
+}

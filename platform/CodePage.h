@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "CString.h"
 #include "WinTypes.h"
 
 inline constexpr UINT CP_ACP = 936;
@@ -14,3 +15,8 @@ std::u16string MultiByteToWide(std::string_view text, UINT codePage);
 // Characters the code page cannot hold become '?' (UTF-8 takes every valid one;
 // unpaired surrogates become U+FFFD there).
 std::string WideToMultiByte(std::u16string_view text, UINT codePage);
+
+// 8-bit text up to its first zero byte, converted from the code page.
+CString MultiByteToCString(std::string_view text, UINT codePage);
+CString AnsiToCString(std::string_view text);
+std::string CStringToUtf8(const CString& text);

@@ -12,16 +12,16 @@ FormatArg::FormatArg(const CString& s) : m_kind(Kind::Text), m_text(s.str()) {}
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
     bool zero = false;
     bool alt = false;
     int width = 0;
-    int precision = -1;  // -1: not given
-    int lengthBits = 0;  // 8 or 16 for hh and h, else 0 (the argument's own width)
-    char16_t conv = 0;
+    int precision = -1;   // -1: not given
+    int lengthBits = 0;   // 8 or 16 for hh and h, else 0 (the argument's own width)
+    char16_t letter = 0;  // the conversion letter: d, x, f, s, ...
 };
 
 void AppendAscii(std::u16string& out, std::string_view s)
@@ -31,12 +31,12 @@ void AppendAscii(std::u16string& out, std::string_view s)
 }
 
 // Pads `body` (after `prefix`: sign or 0x) to the field width.
-void AppendPadded(std::u16string& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
-                  bool zeroPad)
+void AppendPadded(std::u16string& out, const Conversion& conversion, std::u16string_view prefix,
+                  std::u16string_view body, bool zeroPad)
 {
     const int len = int(prefix.size() + body.size());
-    const int pad = spec.width > len ? spec.width - len : 0;
-    if (spec.left) {
+    const int pad = conversion.width > len ? conversion.width - len : 0;
+    if (conversion.left) {
         out += prefix;
         out += body;
         out.append(std::size_t(pad), u' ');
@@ -71,13 +71,13 @@ std::int64_t SignExtend(std::uint64_t v, int bits)
     return std::int64_t((v ^ sign) - sign);
 }
 
-void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg)
+void FormatInteger(std::u16string& out, const Conversion& conversion, const FormatArg& arg)
 {
     // Unsigned types narrower than int reach printf promoted to int, so a BYTE
     // of 200 is 200 under %d, not -56.
     const bool promoted = arg.kind() != FormatArg::Kind::Signed && arg.size() < 4;
-    const int bits = spec.lengthBits ? spec.lengthBits : promoted ? 32 : arg.size() * 8;
-    const bool isSigned = spec.conv == u'd' || spec.conv == u'i';
+    const int bits = conversion.lengthBits ? conversion.lengthBits : promoted ? 32 : arg.size() * 8;
+    const bool isSigned = conversion.letter == u'd' || conversion.letter == u'i';
     bool negative = false;
     std::uint64_t magnitude;
     if (isSigned) {
@@ -87,24 +87,25 @@ void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg)
     } else {
         magnitude = arg.asUnsigned() & Mask(bits);
     }
-    const int base = spec.conv == u'o' ? 8 : (spec.conv == u'x' || spec.conv == u'X') ? 16 : 10;
+    const int base = conversion.letter == u'o' ? 8 : (conversion.letter == u'x' || conversion.letter == u'X') ? 16 : 10;
     char buf[80];
     std::string digits(buf, std::to_chars(buf, buf + sizeof buf, magnitude, base).ptr);
-    if (spec.conv == u'X')
+    if (conversion.letter == u'X')
         for (char& c : digits)
             c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (spec.precision == 0 && magnitude == 0)
+    if (conversion.precision == 0 && magnitude == 0)
         digits.clear();
-    if (spec.precision > int(digits.size()))
-        digits.insert(0, std::size_t(spec.precision) - digits.size(), '0');
+    if (conversion.precision > int(digits.size()))
+        digits.insert(0, std::size_t(conversion.precision) - digits.size(), '0');
     std::string prefix;
     if (isSigned)
-        prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
-    if (spec.alt && magnitude != 0 && base == 16)
-        prefix = spec.conv == u'x' ? "0x" : "0X";
-    if (spec.alt && base == 8 && (digits.empty() || digits[0] != '0'))
+        prefix = negative ? "-" : conversion.plus ? "+" : conversion.space ? " " : "";
+    if (conversion.alt && magnitude != 0 && base == 16)
+        prefix = conversion.letter == u'x' ? "0x" : "0X";
+    if (conversion.alt && base == 8 && (digits.empty() || digits[0] != '0'))
         digits.insert(0, "0");
-    AppendPadded(out, spec, Ascii(prefix), Ascii(digits), spec.zero && !spec.left && spec.precision < 0);
+    AppendPadded(out, conversion, Ascii(prefix), Ascii(digits),
+                 conversion.zero && !conversion.left && conversion.precision < 0);
 }
 
 // ---- floating point ---------------------------------------------------------
@@ -228,34 +229,37 @@ std::string GeneralText(const Exact& value, int precision, bool alt, bool upper)
     return text;
 }
 
-void FormatFloating(std::u16string& out, const Spec& spec, double v)
+void FormatFloating(std::u16string& out, const Conversion& conversion, double v)
 {
-    const bool upper = spec.conv == u'F' || spec.conv == u'E' || spec.conv == u'G' || spec.conv == u'A';
+    const bool upper = conversion.letter == u'F' || conversion.letter == u'E' || conversion.letter == u'G' ||
+                       conversion.letter == u'A';
     const bool negative = std::signbit(v) && !std::isnan(v);
-    const std::string sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    const std::string sign = negative ? "-" : conversion.plus ? "+" : conversion.space ? " " : "";
     if (!std::isfinite(v)) {
         const std::string text = std::isnan(v) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-        AppendPadded(out, spec, Ascii(sign), Ascii(text), false);
+        AppendPadded(out, conversion, Ascii(sign), Ascii(text), false);
         return;
     }
     const double magnitude = std::fabs(v);
     std::string text;
     std::string prefix = sign;
-    switch (spec.conv) {
+    switch (conversion.letter) {
     case u'e':
     case u'E':
-        text = ExponentText(ExactDecimal(magnitude), spec.precision < 0 ? 6 : spec.precision, spec.alt, upper);
+        text = ExponentText(ExactDecimal(magnitude), conversion.precision < 0 ? 6 : conversion.precision,
+                            conversion.alt, upper);
         break;
     case u'g':
     case u'G':
-        text = GeneralText(ExactDecimal(magnitude), spec.precision, spec.alt, upper);
+        text = GeneralText(ExactDecimal(magnitude), conversion.precision, conversion.alt, upper);
         break;
     case u'a':
     case u'A': {
         char buf[64];
-        const auto res = spec.precision < 0
-                             ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::hex)
-                             : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::hex, spec.precision);
+        const auto res =
+            conversion.precision < 0
+                ? std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::hex)
+                : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::hex, conversion.precision);
         text.assign(buf, res.ptr);
         if (upper)
             for (char& c : text)
@@ -264,73 +268,73 @@ void FormatFloating(std::u16string& out, const Spec& spec, double v)
         break;
     }
     default:
-        text = FixedText(ExactDecimal(magnitude), spec.precision < 0 ? 6 : spec.precision, spec.alt);
+        text = FixedText(ExactDecimal(magnitude), conversion.precision < 0 ? 6 : conversion.precision, conversion.alt);
         break;
     }
-    AppendPadded(out, spec, Ascii(prefix), Ascii(text), spec.zero && !spec.left);
+    AppendPadded(out, conversion, Ascii(prefix), Ascii(text), conversion.zero && !conversion.left);
 }
 
 // ---- text -------------------------------------------------------------------
 
-void AppendText(std::u16string& out, const Spec& spec, std::u16string_view text)
+void AppendText(std::u16string& out, const Conversion& conversion, std::u16string_view text)
 {
-    if (spec.precision >= 0 && std::size_t(spec.precision) < text.size())
-        text = text.substr(0, std::size_t(spec.precision));
-    AppendPadded(out, spec, u"", text, false);
+    if (conversion.precision >= 0 && std::size_t(conversion.precision) < text.size())
+        text = text.substr(0, std::size_t(conversion.precision));
+    AppendPadded(out, conversion, u"", text, false);
 }
 
-bool IsIntegerConv(char16_t c) { return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X' || c == u'o'; }
+bool IsIntegerLetter(char16_t c) { return c == u'd' || c == u'i' || c == u'u' || c == u'x' || c == u'X' || c == u'o'; }
 
-bool IsFloatingConv(char16_t c)
+bool IsFloatingLetter(char16_t c)
 {
     return c == u'f' || c == u'F' || c == u'e' || c == u'E' || c == u'g' || c == u'G' || c == u'a' || c == u'A';
 }
 
-void FormatOne(std::u16string& out, Spec spec, const FormatArg& arg)
+void FormatOne(std::u16string& out, Conversion conversion, const FormatArg& arg)
 {
     using K = FormatArg::Kind;
-    const char16_t conv = spec.conv;
-    const bool textConv = conv == u's' || conv == u'S';
-    const bool charConv = conv == u'c' || conv == u'C';
+    const char16_t letter = conversion.letter;
+    const bool textConv = letter == u's' || letter == u'S';
+    const bool charConv = letter == u'c' || letter == u'C';
     switch (arg.kind()) {
     case K::Signed:
     case K::Unsigned:
         if (charConv) {
             const char16_t c = char16_t(arg.asUnsigned());
-            AppendText(out, Spec{spec.left, false, false, false, false, spec.width, -1, 0, u'c'},
+            AppendText(out, Conversion{conversion.left, false, false, false, false, conversion.width, -1, 0, u'c'},
                        c ? std::u16string_view(&c, 1) : std::u16string_view());
             return;
         }
-        if (!IsIntegerConv(conv)) {
-            spec.conv = arg.kind() == K::Signed ? u'd' : u'u';
-            spec.lengthBits = 0;
+        if (!IsIntegerLetter(letter)) {
+            conversion.letter = arg.kind() == K::Signed ? u'd' : u'u';
+            conversion.lengthBits = 0;
         }
-        FormatInteger(out, spec, arg);
+        FormatInteger(out, conversion, arg);
         return;
     case K::Char: {
-        if (IsIntegerConv(conv)) {
-            FormatInteger(out, spec, arg);
+        if (IsIntegerLetter(letter)) {
+            FormatInteger(out, conversion, arg);
             return;
         }
         const char16_t c = char16_t(arg.asUnsigned());
-        spec.precision = -1;
-        AppendText(out, spec, c ? std::u16string_view(&c, 1) : std::u16string_view());
+        conversion.precision = -1;
+        AppendText(out, conversion, c ? std::u16string_view(&c, 1) : std::u16string_view());
         return;
     }
     case K::Floating:
-        if (!IsFloatingConv(conv))
-            spec.conv = u'f';
-        FormatFloating(out, spec, arg.asDouble());
+        if (!IsFloatingLetter(letter))
+            conversion.letter = u'f';
+        FormatFloating(out, conversion, arg.asDouble());
         return;
     case K::Text:
         if (!textConv)
-            spec.precision = charConv ? 1 : -1;
-        AppendText(out, spec, arg.text());
+            conversion.precision = charConv ? 1 : -1;
+        AppendText(out, conversion, arg.text());
         return;
     case K::Utf8: {
         if (!textConv)
-            spec.precision = charConv ? 1 : -1;
-        AppendText(out, spec, MultiByteToWide(arg.utf8(), CP_UTF8));
+            conversion.precision = charConv ? 1 : -1;
+        AppendText(out, conversion, MultiByteToWide(arg.utf8(), CP_UTF8));
         return;
     }
     }
@@ -359,55 +363,55 @@ CString FormatV(const CString& fmt, std::span<const FormatArg> args)
             continue;
         }
         const std::size_t start = i++;
-        Spec spec;
+        Conversion conversion;
         bool missing = false;
         for (; i < f.size(); ++i) {
             const char16_t c = f[i];
             if (c == u'-')
-                spec.left = true;
+                conversion.left = true;
             else if (c == u'+')
-                spec.plus = true;
+                conversion.plus = true;
             else if (c == u' ')
-                spec.space = true;
+                conversion.space = true;
             else if (c == u'0')
-                spec.zero = true;
+                conversion.zero = true;
             else if (c == u'#')
-                spec.alt = true;
+                conversion.alt = true;
             else
                 break;
         }
         if (i < f.size() && f[i] == u'*') {
             ++i;
-            if (!takeInt(spec.width))
+            if (!takeInt(conversion.width))
                 missing = true;
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            if (conversion.width < 0) {
+                conversion.left = true;
+                conversion.width = -conversion.width;
             }
         } else {
             for (; i < f.size() && IsDigit(f[i]); ++i)
-                spec.width = std::min(spec.width * 10 + (f[i] - u'0'), 1 << 20);
+                conversion.width = std::min(conversion.width * 10 + (f[i] - u'0'), 1 << 20);
         }
         if (i < f.size() && f[i] == u'.') {
             ++i;
-            spec.precision = 0;
+            conversion.precision = 0;
             if (i < f.size() && f[i] == u'*') {
                 ++i;
-                if (!takeInt(spec.precision))
+                if (!takeInt(conversion.precision))
                     missing = true;
-                if (spec.precision < 0)
-                    spec.precision = -1;
+                if (conversion.precision < 0)
+                    conversion.precision = -1;
             } else {
                 for (; i < f.size() && IsDigit(f[i]); ++i)
-                    spec.precision = std::min(spec.precision * 10 + (f[i] - u'0'), 1 << 20);
+                    conversion.precision = std::min(conversion.precision * 10 + (f[i] - u'0'), 1 << 20);
             }
         }
         const std::u16string_view rest(f.data() + i, f.size() - i);
         if (rest.starts_with(u"hh")) {
-            spec.lengthBits = 8;
+            conversion.lengthBits = 8;
             i += 2;
         } else if (rest.starts_with(u"h")) {
-            spec.lengthBits = 16;
+            conversion.lengthBits = 16;
             i += 1;
         } else if (rest.starts_with(u"I64") || rest.starts_with(u"I32"))
             i += 3;
@@ -420,18 +424,19 @@ CString FormatV(const CString& fmt, std::span<const FormatArg> args)
             out.append(f, start, std::u16string::npos);
             break;
         }
-        spec.conv = f[i];
-        if (spec.conv == u'%') {
+        conversion.letter = f[i];
+        if (conversion.letter == u'%') {
             out += u'%';
             continue;
         }
-        const bool known = IsIntegerConv(spec.conv) || IsFloatingConv(spec.conv) || spec.conv == u'c' ||
-                           spec.conv == u'C' || spec.conv == u's' || spec.conv == u'S';
+        const bool known = IsIntegerLetter(conversion.letter) || IsFloatingLetter(conversion.letter) ||
+                           conversion.letter == u'c' || conversion.letter == u'C' || conversion.letter == u's' ||
+                           conversion.letter == u'S';
         if (!known || missing || next >= args.size()) {
             out.append(f, start, i + 1 - start);
             continue;
         }
-        FormatOne(out, spec, args[next++]);
+        FormatOne(out, conversion, args[next++]);
     }
     return CString(std::move(out));
 }

@@ -62,6 +62,36 @@ CString GetProgramFolder()
     return FolderOf(GetModulePath());
 }
 
+std::vector<CString> GetShippedFileFolders()
+{
+    std::vector<CString> folders{GetProgramFolder()};
+    const CString beside = FolderOf(GetModulePath());
+    if (!beside.IsEmpty() && beside != folders.front())
+        folders.push_back(beside);
+    return folders;
+}
+
+CString FindFileIn(const std::vector<CString>& folders, const CString& name)
+{
+    for (const CString& folder : folders) {
+        struct stat st {};
+        const CString path = folder + name;
+        if (::stat(CStringToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return path;
+    }
+    return CString();
+}
+
+CString FindShippedFile(const CString& name) { return FindFileIn(GetShippedFileFolders(), name); }
+
+CString JoinFolders(const std::vector<CString>& folders)
+{
+    CString text;
+    for (const CString& folder : folders)
+        text += (text.IsEmpty() ? CString() : CString(u", ")) + folder;
+    return text;
+}
+
 CString GetProfilesFolder() { return GetProgramFolder() + u"profiles/"; }
 
 BOOL CreateDirectoryPath(const CString& folder)
@@ -81,23 +111,4 @@ BOOL CreateDirectoryPath(const CString& folder)
         created = !level.empty() && mkdir(level.c_str(), 0777) == 0;
     }
     return created;
-}
-
-CString MultiByteToCString(std::string_view text, UINT codePage)
-{
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string_view::npos)
-        text = text.substr(0, zero);
-    if (text.empty())
-        return CString();
-    return CString(MultiByteToWide(text, codePage));
-}
-
-CString AnsiToCString(std::string_view text) { return MultiByteToCString(text, CP_ACP); }
-
-std::string CStringToUtf8(const CString& text)
-{
-    if (text.IsEmpty())
-        return std::string();
-    return WideToMultiByte(text.str(), CP_UTF8);
 }

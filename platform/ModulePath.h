@@ -1,7 +1,8 @@
 #pragma once
-// Where the program's data files live, and text conversions at the 8-bit edges.
+// Where the program's data files live.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CString.h"
 #include "WinTypes.h"
@@ -14,13 +15,19 @@ void DestroyModulePathCache();
 CString GetProgramFolder();
 // The path up to and including its last '/'; empty when it has none.
 CString FolderOf(const CString& path);
+// Folders holding the files shipped with the program (libVENKEng.so,
+// XYZ1NM.STD, V2.STD, Default.layout), in search order: the program folder,
+// then the executable's folder when that is another one. So a KOLM_HOME that
+// holds only data files still finds them. Each ends with '/'.
+std::vector<CString> GetShippedFileFolders();
+// The path of the file in the first of the folders that holds it; empty
+// when none does.
+CString FindFileIn(const std::vector<CString>& folders, const CString& name);
+CString FindShippedFile(const CString& name);
+// The folders as a message names them, separated by ", ".
+CString JoinFolders(const std::vector<CString>& folders);
 // The program folder followed by "profiles/".
 CString GetProfilesFolder();
 // Creates every missing level of the folder; non-zero only when the deepest
 // level was created by this call.
 BOOL CreateDirectoryPath(const CString& folder);
-
-// 8-bit text up to its first zero byte, converted from the code page.
-CString MultiByteToCString(std::string_view text, UINT codePage);
-CString AnsiToCString(std::string_view text);
-std::string CStringToUtf8(const CString& text);

@@ -20,8 +20,18 @@ namespace {
 // not lose each other's change.
 std::mutex g_writeMutex;
 
+// A line as read: its text, and its bytes with their line end. Lines a write
+// leaves alone go back byte for byte, so text the code page cannot represent
+// (UTF-8 in another key, say) survives; a changed or new line has no bytes.
+struct ProfileLine {
+    CString text;
+    std::string raw;
+
+    operator const CString&() const { return text; }
+};
+
 struct ProfileText {
-    std::vector<CString> lines;
+    std::vector<ProfileLine> lines;
     bool utf16 = false;
 };
 
@@ -47,24 +57,32 @@ std::optional<std::string> ReadBytes(const CString& file)
 ProfileText Parse(const std::string& bytes)
 {
     ProfileText text;
-    std::u16string all;
-    if (bytes.size() >= 2 && std::uint8_t(bytes[0]) == 0xFF && std::uint8_t(bytes[1]) == 0xFE) {
-        text.utf16 = true;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            all += char16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8));
-    } else {
-        all = MultiByteToWide(bytes, CP_ACP);
-    }
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find(u'\n', start);
-        if (end == std::u16string::npos)
-            end = all.size();
+    text.utf16 = bytes.size() >= 2 && std::uint8_t(bytes[0]) == 0xFF && std::uint8_t(bytes[1]) == 0xFE;
+    // Lines end at a line feed: one byte in the code page (never the second
+    // byte of a GBK character), one code unit in UTF-16.
+    const std::size_t unit = text.utf16 ? 2 : 1;
+    const auto unitAt = [&](std::size_t i) {
+        return text.utf16 ? char16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8))
+                          : char16_t(std::uint8_t(bytes[i]));
+    };
+    std::size_t start = text.utf16 ? 2 : 0;
+    while (start < bytes.size()) {
+        std::size_t end = start;
+        while (end + unit <= bytes.size() && unitAt(end) != u'\n')
+            end += unit;
         std::size_t stop = end;
-        if (stop > start && all[stop - 1] == u'\r')
-            --stop;
-        text.lines.emplace_back(all.substr(start, stop - start));
-        start = end + 1;
+        if (stop >= start + unit && unitAt(stop - unit) == u'\r')
+            stop -= unit;
+        const std::size_t next = end + unit <= bytes.size() ? end + unit : bytes.size();
+        std::u16string line;
+        if (text.utf16) {
+            for (std::size_t i = start; i < stop; i += 2)
+                line += unitAt(i);
+        } else {
+            line = MultiByteToWide(bytes.substr(start, stop - start), CP_ACP);
+        }
+        text.lines.push_back({CString(line), bytes.substr(start, next - start)});
+        start = next;
     }
     return text;
 }
@@ -148,17 +166,33 @@ std::optional<CString> Lookup(const CString& section, const CString& key, const 
     return value;
 }
 
-std::string Serialize(const ProfileText& text)
+std::string Encode(const ProfileText& text, const std::u16string& wide)
 {
-    std::u16string all;
-    for (const CString& line : text.lines)
-        all += line.str() + u"\r\n";
     if (!text.utf16)
-        return WideToMultiByte(all, CP_ACP);
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t c : all) {
+        return WideToMultiByte(wide, CP_ACP);
+    std::string bytes;
+    for (const char16_t c : wide) {
         bytes += char(c & 0xFF);
         bytes += char(c >> 8);
+    }
+    return bytes;
+}
+
+std::string Serialize(const ProfileText& text)
+{
+    const std::string lineEnd = Encode(text, u"\r\n");
+    const std::string feed = Encode(text, u"\n");
+    std::string bytes = text.utf16 ? "\xFF\xFE" : "";
+    for (std::size_t i = 0; i < text.lines.size(); ++i) {
+        const ProfileLine& line = text.lines[i];
+        if (line.raw.empty()) {
+            bytes += Encode(text, line.text.str()) + lineEnd;
+            continue;
+        }
+        bytes += line.raw;
+        // A last line without its end gets one when lines follow it.
+        if (!line.raw.ends_with(feed) && i + 1 < text.lines.size())
+            bytes += lineEnd;
     }
     return bytes;
 }
@@ -184,15 +218,15 @@ BOOL Modify(const CString& section, const CString& key, const CString* value, co
     } else if (pos.key >= 0) {
         CString k, old;
         KeyOf(lines[std::size_t(pos.key)], k, old);
-        lines[std::size_t(pos.key)] = k + u"=" + *value;
+        lines[std::size_t(pos.key)] = {k + u"=" + *value, {}};
     } else if (pos.section >= 0) {
-        lines.insert(lines.begin() + pos.sectionEnd, key + u"=" + *value);
+        lines.insert(lines.begin() + pos.sectionEnd, {key + u"=" + *value, {}});
     } else {
-        CString last = lines.empty() ? CString() : lines.back();
+        CString last = lines.empty() ? CString() : lines.back().text;
         if (!last.Trim().IsEmpty())
             lines.emplace_back();
-        lines.push_back(u"[" + section + u"]");
-        lines.push_back(key + u"=" + *value);
+        lines.push_back({u"[" + section + u"]", {}});
+        lines.push_back({key + u"=" + *value, {}});
     }
     return ReplaceFile(file, Serialize(text)) ? TRUE : FALSE;
 }

@@ -1,6 +1,5 @@
 #include "platform/SerialPort.h"
 
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -16,8 +15,6 @@ using Clock = std::chrono::steady_clock;
 
 // A write that cannot make progress for this long has lost its peer.
 constexpr int kWriteStallMs = 5000;
-
-std::atomic<DWORD> g_readTimeoutSlackMs{0};
 
 bool BaudConstant(DWORD baud, speed_t& out)
 {
@@ -176,8 +173,6 @@ bool SerialPort::SetTimeouts(const SerialTimeouts& timeouts)
     return true;
 }
 
-void SerialPort::SetReadTimeoutSlack(DWORD ms) { g_readTimeoutSlackMs = ms; }
-
 bool SerialPort::SetQueueSizes(DWORD, DWORD) { return IsOpen(); }
 
 long SerialPort::Write(const void* data, size_t n)
@@ -211,7 +206,7 @@ long SerialPort::Read(void* data, size_t n)
     if (n == 0)
         return 0;
     auto* bytes = static_cast<unsigned char*>(data);
-    const long long slack = g_readTimeoutSlackMs;
+    const long long slack = m_readSlackMs;
     const bool totalLimit = m_timeouts.multiplier != 0 || m_timeouts.constant != 0;
     const auto totalDeadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) *
                                                                             static_cast<long long>(n) +
@@ -259,4 +254,40 @@ long SerialPort::Read(void* data, size_t n)
         break;
     }
     return static_cast<long>(got);
+}
+
+long SerialPort::ReadArrived(void* data, size_t n)
+{
+    if (!IsOpen())
+        return -1;
+    if (n == 0)
+        return 0;
+    const bool totalLimit = m_timeouts.multiplier != 0 || m_timeouts.constant != 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) +
+                                                                   m_timeouts.constant + m_readSlackMs);
+    for (;;) {
+        pollfd p{m_fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, totalLimit ? RemainingMs(deadline) : -1);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            return 0;
+        if (p.revents & POLLNVAL)
+            return -1;
+        const ssize_t rd = ::read(m_fd, data, n);
+        if (rd > 0)
+            return static_cast<long>(rd);
+        if (rd < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        // Nothing more will come (see Read): wait out the time-out as a silent line would.
+        if (totalLimit) {
+            const int left = RemainingMs(deadline);
+            if (left > 0)
+                ::poll(nullptr, 0, left);
+        }
+        return 0;
+    }
 }

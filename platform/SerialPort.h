@@ -47,10 +47,11 @@ public:
     SerialParity GetParity() const { return m_parity; }
     bool SetTimeouts(const SerialTimeouts& timeouts);
     SerialTimeouts GetTimeouts() const { return m_timeouts; }
-    // Extra milliseconds on every read time-out of every port in this process;
-    // 0, the default, keeps the time-outs as set. For a peer that answers from
-    // a thread of a busy machine rather than from a device of its own.
-    static void SetReadTimeoutSlack(DWORD ms);
+    // Extra milliseconds on every read time-out of this port object, kept
+    // across opens; 0, the default, keeps the time-outs as set. Only the owner
+    // of a port whose peer answers from a thread of a busy machine (a test
+    // peer on a pseudo-terminal) sets it.
+    void SetReadTimeoutSlack(DWORD ms) { m_readSlackMs = ms; }
     // Driver queue sizes: the kernel sizes its own buffers, so only an open port is checked.
     bool SetQueueSizes(DWORD inBytes, DWORD outBytes);
 
@@ -59,6 +60,10 @@ public:
     // Reads up to n bytes within the time-outs; the count read (0 on a
     // time-out), or -1 on failure.
     long Read(void* data, size_t n);
+    // Waits for the first byte as long as a one-byte Read would, then takes
+    // whatever has arrived by then, up to n bytes, in one go: the count read
+    // (0 on a time-out), or -1 on failure.
+    long ReadArrived(void* data, size_t n);
 
 private:
     bool Apply();
@@ -68,4 +73,5 @@ private:
     DWORD m_baud = 0;
     SerialParity m_parity = SerialParity::None;
     SerialTimeouts m_timeouts;
+    DWORD m_readSlackMs = 0;
 };

@@ -81,14 +81,11 @@ bool DecodeMeasurement(std::span<const BYTE> body, CSpectDataInfo& record, Local
     CSpectDataInfo decoded = record;
     ReadHeader(body, decoded);
     // The point count goes to the decoder as a value; the process-wide copy
-    // is kept for the code that reads it later.
+    // follows only a record that decoded.
     const int points = SpectrumPointCount(decoded.Ver, decoded.TypeCode);
-    g_spectrumPointCount = points;
 
     ClearMeasuredValues(decoded);
     const KindBodyChoice<KindDecoder> kindBody = ReplyBodyOf(decoded.TypeCode);
-    if (kindBody.status == KindBodyChoice<KindDecoder>::NotBuilt)
-        return false;
     if (kindBody.status == KindBodyChoice<KindDecoder>::Built) {
         std::size_t pos = kHeaderBytes;
         if (!kindBody.handler(body, pos, decoded, points))
@@ -105,6 +102,7 @@ bool DecodeMeasurement(std::span<const BYTE> body, CSpectDataInfo& record, Local
     decoded.TestTime = FixedWidthText(decoded.TimeText, 8);
 
     record = decoded;
+    CommitInstrumentValues({.instrumentType = decoded.TypeCode, .spectrumPointCount = points});
     return true;
 }
 

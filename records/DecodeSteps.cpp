@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/ModulePath.h"
+#include "platform/CodePage.h"
 #include "records/RecordFields.h"
 #include "records/SpectDataInfo.h"
 
@@ -39,12 +39,22 @@ void ClearMeasuredValues(CSpectDataInfo& record)
     }
 }
 
+bool ValidWaveRange(int start, int end)
+{
+    return start >= 0 && end >= start && end <= kMaxWavelength && end - start < kSpect1nmSize;
+}
+
 bool SetWaveRange(CSpectDataInfo& record)
 {
-    if (!std::isfinite(record.WaveStartF) || !std::isfinite(record.WaveEndF) || record.WaveStartF > record.WaveEndF)
+    if (!std::isfinite(record.WaveStartF) || !std::isfinite(record.WaveEndF) || record.WaveStartF < 0.0f ||
+        record.WaveStartF > record.WaveEndF)
         return false;
-    record.WaveStart = TruncatedWavelength(record.WaveStartF);
-    record.WaveEnd = TruncatedWavelength(record.WaveEndF);
+    const int start = TruncatedWavelength(record.WaveStartF);
+    const int end = TruncatedWavelength(record.WaveEndF);
+    if (!ValidWaveRange(start, end))
+        return false;
+    record.WaveStart = start;
+    record.WaveEnd = end;
     return true;
 }
 

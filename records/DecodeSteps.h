@@ -17,9 +17,15 @@ bool IsSubTypeByte(char byte);
 // product mark stay.
 void ClearMeasuredValues(CSpectDataInfo& record);
 
+// The one wavelength-range rule of replies, test files, imports and the
+// database: 0 <= start <= end <= 10000 nm and at most 900 nm wide, so that the
+// 901-value 1 nm spectrum covers every wavelength from start to end.
+inline constexpr int kMaxWavelength = 10000;
+bool ValidWaveRange(int start, int end);
+
 // Checks the wavelength range as sent or stored and sets WaveStart and
-// WaveEnd from it. False, changing nothing, when either end is not a number or
-// infinite, or the start lies above the end.
+// WaveEnd from it. False, changing nothing, when either end is not a finite
+// number or the whole-number range breaks ValidWaveRange.
 bool SetWaveRange(CSpectDataInfo& record);
 
 // 8-bit text of a fixed-width field: up to its first zero byte, at most `width` characters.

@@ -182,7 +182,6 @@ InstrumentType GetInstrumentType(const CString& modelName)
             break;
         }
     }
-    g_instrumentType = code;
     return code;
 }
 

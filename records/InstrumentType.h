@@ -15,8 +15,9 @@ using InstrumentType = int;
 // The code a model name gets when no catalogue row matches it.
 inline constexpr InstrumentType kUnknownModelType = 4;
 
-// Maps a model name to its type code through the model catalogue, stores the
-// code in g_instrumentType and returns it. Names not in the catalogue give 4.
+// Maps a model name to its type code through the model catalogue. Names not in
+// the catalogue give 4. A pure look-up: the decode, load or identification
+// that asks stores the code in g_instrumentType once it has succeeded.
 InstrumentType GetInstrumentType(const CString& modelName);
 
 // Type codes grouped by what they share: one parameter table, one result-row

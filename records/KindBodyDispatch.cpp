@@ -12,13 +12,13 @@
 #include "records/KindLayoutMultiGeometry.h"
 #include "records/KindLayoutMultiPoint.h"
 #include "records/KindLayoutPlant.h"
+#include "records/KindLayoutSixHundred.h"
 #include "records/KindLayoutTransmittance.h"
 #include "records/KindLayoutUv.h"
 
 namespace {
 
-// The reply decoder and the file body of each kind; nullptr where the kind's
-// layout is not built yet.
+// The reply decoder and the file body of each kind.
 struct KindBodies {
     InstrumentKind kind;
     KindDecoder decoder;
@@ -56,12 +56,12 @@ constexpr std::array kKindBodies = {
     KindBodies{InstrumentKind::TransmittanceColour, &DecodeKindBodyTransmittanceColour,
                &SerializeKindBodyTransmittanceColour},
     KindBodies{InstrumentKind::Absorbance, &DecodeKindBodyTransmittanceOfFirmware, &SerializeKindBodyAbsorbance},
-    KindBodies{InstrumentKind::BasicIlluminance, nullptr, nullptr},
-    KindBodies{InstrumentKind::CLuxFlicker, nullptr, nullptr},
-    KindBodies{InstrumentKind::PlantDli, nullptr, nullptr},
-    KindBodies{InstrumentKind::UVEnergy, nullptr, nullptr},
-    KindBodies{InstrumentKind::Melanopic, nullptr, nullptr},
-    KindBodies{InstrumentKind::InfraredFlicker, nullptr, nullptr},
+    KindBodies{InstrumentKind::BasicIlluminance, &DecodeKindBodyBasicIlluminance, &SerializeKindBodyBasicIlluminance},
+    KindBodies{InstrumentKind::CLuxFlicker, &DecodeKindBodyCLuxFlicker, &SerializeKindBodyCLuxFlicker},
+    KindBodies{InstrumentKind::PlantDli, &DecodeKindBodyPlantDli, &SerializeKindBodyPlantDli},
+    KindBodies{InstrumentKind::UVEnergy, &DecodeKindBodyUVEnergy, &SerializeKindBodyUVEnergy},
+    KindBodies{InstrumentKind::Melanopic, &DecodeKindBodyMelanopic, &SerializeKindBodyMelanopic},
+    KindBodies{InstrumentKind::InfraredFlicker, &DecodeKindBodyInfraredFlicker, &SerializeKindBodyInfraredFlicker},
 };
 static_assert(kKindBodies.size() == kInstrumentKindCount, "every kind has its bodies");
 
@@ -72,9 +72,9 @@ KindBodyChoice<Handler> Choice(InstrumentKind kind, Handler KindBodies::*directi
     if (kind == InstrumentKind::None)
         return {};
     for (const KindBodies& bodies : kKindBodies)
-        if (bodies.kind == kind && bodies.*direction)
+        if (bodies.kind == kind)
             return {Result::Built, bodies.*direction};
-    return {Result::NotBuilt, nullptr};
+    return {};
 }
 
 }  // namespace

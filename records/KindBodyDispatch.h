@@ -22,7 +22,6 @@ struct KindBodyChoice {
     enum Status {
         HeaderOnly,  // the type code has no kind body: nothing follows the header
         Built,       // `handler` reads (and writes) the body
-        NotBuilt,    // the kind has a body that this program cannot handle yet
     };
     Status status = HeaderOnly;
     Handler handler = nullptr;

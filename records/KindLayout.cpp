@@ -79,7 +79,8 @@ bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::
     return true;
 }
 
-void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points)
+void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points,
+                       std::span<const float* const> storedAsIs)
 {
     const int ver = record.Ver;
     if (ver < layout.fileFromVer)
@@ -103,7 +104,8 @@ void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& r
         float* values = row.floats(record);
         // Every value the reader made by multiplying by ten comes back exactly
         // from its single-precision tenth.
-        const bool tenfold = storing && tenthUnits && count == 1 && IsOldFirmwareTenfoldField(record, values);
+        const bool tenfold = storing && tenthUnits && count == 1 && IsOldFirmwareTenfoldField(record, values) &&
+                             std::ranges::find(storedAsIs, values) == storedAsIs.end();
         for (int i = 0; i < count; ++i) {
             if (storing)
                 ar << (tenfold ? values[i] / 10.0f : values[i]);
@@ -153,20 +155,20 @@ void SerializeKindBodyInSlots(const KindLayout& layout, std::span<const TestType
         return;
     const std::span<const SlotQuantity> quantities = SlotQuantitiesOf(slots, record.TestType);
     if (ar.IsStoring()) {
-        for (const SlotQuantity& q : quantities)
+        // A slot is written as a tenth only when it carries a quantity that the
+        // reader multiplies by ten (as the earlier program writes these files).
+        std::vector<const float*> storedAsIs;
+        for (const SlotQuantity& q : quantities) {
             *q.slot(record) = *q.quantity(record);
-        SerializeKindBody(layout, ar, record, points);
+            if (!IsOldFirmwareTenfoldField(record, q.quantity(record)))
+                storedAsIs.push_back(q.slot(record));
+        }
+        SerializeKindBody(layout, ar, record, points, storedAsIs);
         return;
     }
     SerializeKindBody(layout, ar, record, points);
-    // The writer stored a tenfold slot as a tenth; the caller's unit fix-up
-    // multiplies the slot back but not a quantity outside the tenfold set.
-    const bool tenthUnits = record.Ver <= kLastTenthUnitFirmware;
-    for (const SlotQuantity& q : quantities) {
-        float* slot = q.slot(record);
-        float* quantity = q.quantity(record);
-        const bool rescale =
-            tenthUnits && IsOldFirmwareTenfoldField(record, slot) && !IsOldFirmwareTenfoldField(record, quantity);
-        *quantity = rescale ? *slot * 10.0f : *slot;
-    }
+    // The quantities come out of their slots as stored; only the slots
+    // themselves get the caller's unit fix-up.
+    for (const SlotQuantity& q : quantities)
+        *q.quantity(record) = *q.slot(record);
 }

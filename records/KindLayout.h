@@ -138,7 +138,8 @@ constexpr LayoutRow SpectrumRowClampedOnLoad()
     return row;
 }
 
-// Joins row lists into one, so that kinds can share runs of rows.
+// Joins row lists into one, so that kinds can share runs of rows (the shared
+// runs are in records/LayoutRowRuns.h).
 template <std::size_t... N>
 constexpr std::array<LayoutRow, (N + ...)> JoinRows(const std::array<LayoutRow, N>&... parts)
 {
@@ -147,52 +148,6 @@ constexpr std::array<LayoutRow, (N + ...)> JoinRows(const std::array<LayoutRow, 
     ((std::copy(parts.begin(), parts.end(), rows.begin() + next), next += N), ...);
     return rows;
 }
-
-// The run that ends every kind part: instrument status, date and time texts
-// and the spectrum. Kinds with a flicker waveform put it between this run and
-// the wavelength range.
-inline constexpr std::array kStatusRows = {
-    Row<&CSpectDataInfo::IntegTime>(),
-    Row<&CSpectDataInfo::VPeak>(),
-    Row<&CSpectDataInfo::VDark>(),
-    Row<&CSpectDataInfo::VDarkDAC>(),
-    Row<&CSpectDataInfo::DateText>(),
-    Row<&CSpectDataInfo::TimeText>(),
-    SpectrumRow(),
-};
-// The same run for kinds that also report the electrical values of the
-// lamp under test, between the detector values and the date.
-inline constexpr std::array kStatusElectricalRows = {
-    Row<&CSpectDataInfo::IntegTime>(),
-    Row<&CSpectDataInfo::VPeak>(),
-    Row<&CSpectDataInfo::VDark>(),
-    Row<&CSpectDataInfo::VDarkDAC>(),
-    Row<&CSpectDataInfo::Voltage>(),
-    Row<&CSpectDataInfo::Current>(),
-    Row<&CSpectDataInfo::Power>(),
-    Row<&CSpectDataInfo::Pf>(),
-    Row<&CSpectDataInfo::DateText>(),
-    Row<&CSpectDataInfo::TimeText>(),
-    SpectrumRow(),
-};
-inline constexpr std::array kWaveRangeRows = {Row<&CSpectDataInfo::WaveStartF>(), Row<&CSpectDataInfo::WaveEndF>()};
-
-// Runs that most photometric kinds share: the chromaticity values after the
-// two photometric values, the colour rendering indices, and the spectral
-// shape and tristimulus values after the irradiance.
-inline constexpr std::array kChromaticityRows = {
-    Row<&CSpectDataInfo::CCT>(), Row<&CSpectDataInfo::Duv>(), Row<&CSpectDataInfo::x>(),
-    Row<&CSpectDataInfo::y>(),   Row<&CSpectDataInfo::u>(),   Row<&CSpectDataInfo::v>(),
-    Row<&CSpectDataInfo::u2>(),  Row<&CSpectDataInfo::v2>(),  Row<&CSpectDataInfo::Sdcm>(),
-};
-inline constexpr std::array kRenderingRows = {Row<&CSpectDataInfo::Ra>(), Row<&CSpectDataInfo::Ri>()};
-inline constexpr std::array kSpectralShapeRows = {
-    Row<&CSpectDataInfo::SP>(),           Row<&CSpectDataInfo::DominantWave>(), Row<&CSpectDataInfo::Purity>(),
-    Row<&CSpectDataInfo::HalfWidth>(),    Row<&CSpectDataInfo::PeakWave>(),     Row<&CSpectDataInfo::CentreWave>(),
-    Row<&CSpectDataInfo::CentroidWave>(), Row<&CSpectDataInfo::RRatio>(),       Row<&CSpectDataInfo::GRatio>(),
-    Row<&CSpectDataInfo::BRatio>(),       Row<&CSpectDataInfo::fX>(),           Row<&CSpectDataInfo::fY>(),
-    Row<&CSpectDataInfo::fZ>(),
-};
 
 // A kind's reply order and file order, and when each is carried at all.
 struct KindLayout {
@@ -240,8 +195,10 @@ bool DecodeKindBody(const KindLayout& layout, std::span<const BYTE> reply, std::
 // Writes (archive storing) or reads (archive loading) the kind body of a test
 // file. Archive errors propagate. For firmware up to 1200 the values that the
 // reader multiplies by ten are written divided by ten, so that a file reopens
-// with the values it was saved with.
-void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points);
+// with the values it was saved with; `storedAsIs` lists fields written whole
+// because they carry a quantity the reader does not multiply.
+void SerializeKindBody(const KindLayout& layout, CArchive& ar, CSpectDataInfo& record, int points,
+                       std::span<const float* const> storedAsIs = {});
 
 // A quantity that some test types of a kind carry in one of the generic
 // slots (Lx, Efc, Ee): the reply sends it there and the file stores it there.
@@ -275,7 +232,8 @@ bool DecodeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlo
 
 // As SerializeKindBody, with the record's chosen quantities copied into their
 // slots before storing (the copies stay in the record) and out of them after
-// loading. A quantity that firmware up to 1200 does not report in tenths is
-// restored from a tenfold slot in its own units.
+// loading. Up to firmware 1200 a slot carrying a quantity that the reader does
+// not multiply by ten (radiant flux, radiant intensity) is stored whole and
+// copied out unmultiplied.
 void SerializeKindBodyInSlots(const KindLayout& layout, std::span<const TestTypeSlots> slots, CArchive& ar,
                               CSpectDataInfo& record, int points);

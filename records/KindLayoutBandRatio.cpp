@@ -3,31 +3,14 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
 
 using R = CSpectDataInfo;
 
-constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
 constexpr std::array kIrradianceHazardRows = {Row<&R::Ee>(), Row<&R::Ebh>(), Row<&R::Bek>(), Row<&R::SP>()};
-constexpr std::array kReplyTm30Rows = {Row<&R::Rf>(), Row<&R::Rg>()};
-constexpr std::array kFileTm30Rows = {Row<&R::Rg>(), Row<&R::Rf>()};
-constexpr std::array kShapeRows = {
-    Row<&R::DominantWave>(),
-    Row<&R::Purity>(),
-    Row<&R::HalfWidth>(),
-    Row<&R::PeakWave>(),
-    Row<&R::CentreWave>(),
-    Row<&R::CentroidWave>(),
-    Row<&R::RRatio>(),
-    Row<&R::GRatio>(),
-    Row<&R::BRatio>(),
-    Row<&R::fX>(),
-    Row<&R::fY>(),
-    Row<&R::fZ>(),
-    Row<&R::fTlci>(FromVer(1210)),
-};
 constexpr std::array kBandRows = {Row<&R::Ec1>(), Row<&R::Ec2>(), Row<&R::Eb>(),  Row<&R::Ey>(),   Row<&R::Er>(),
                                   Row<&R::Euv>(), Row<&R::Efr>(), Row<&R::Eir>(), Row<&R::Eir1>(), Row<&R::Eir2>()};
 constexpr std::array kReplySeRow = {Row<&R::Ese>()};
@@ -35,14 +18,13 @@ constexpr std::array kReplySeRow = {Row<&R::Ese>()};
 constexpr std::array kFileSeRow = {Row<&R::Ee>()};
 constexpr std::array kRatioRows = {Row<&R::Erc>(),      Row<&R::Ebi>(), Row<&R::Erce>(), Row<&R::Ec12>(),
                                    Row<&R::ErbRatio>(), Row<&R::Erg>(), Row<&R::Ebg>(),  Row<&R::Ircp>()};
-constexpr std::array kWaveformRow = {Row<&R::FlickerData>()};
 
 constexpr auto kReplyRows =
-    JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardRows, kReplyTm30Rows, kShapeRows,
+    JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardRows, kTm30Rows, kDominantToTlciRows,
              kBandRows, kReplySeRow, kRatioRows, kStatusRows, kWaveformRow, kWaveRangeRows);
-constexpr auto kFileRows =
-    JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardRows, kFileTm30Rows, kShapeRows,
-             kBandRows, kFileSeRow, kRatioRows, kStatusElectricalRows, kWaveformRow, kWaveRangeRows);
+constexpr auto kFileRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardRows,
+                                    kGamutFirstTm30Rows, kDominantToTlciRows, kBandRows, kFileSeRow, kRatioRows,
+                                    kStatusElectricalRows, kWaveformRow, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 constexpr KindLayout kLayout{kReplyRows, kFileRows, kBodyFromVer, kBodyFromVer, {}};

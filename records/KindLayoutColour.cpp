@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -12,13 +13,12 @@ using R = CSpectDataInfo;
 constexpr std::array kTransmittanceRows = {
     Row<&R::Transmittance>(),      Row<&R::T_UV>(), Row<&R::T_B>(), Row<&R::T_G>(), Row<&R::T_R>(), Row<&R::T_IR>(),
     Row<&R::CustomTransmittance>()};
-constexpr std::array kColourRows = {
-    Row<&R::CIE_L>(), Row<&R::CIE_a>(), Row<&R::CIE_b>(), Row<&R::CIE_C>(), Row<&R::CIE_H>(), Row<&R::Red>(),
-    Row<&R::Green>(), Row<&R::Blue>(),  Row<&R::x>(),     Row<&R::y>(),     Row<&R::u>(),     Row<&R::v>(),
-    Row<&R::u2>(),    Row<&R::v2>(),    Row<&R::fX>(),    Row<&R::fY>(),    Row<&R::fZ>(),
-};
-constexpr auto kColourLayoutRows = JoinRows(kColourRows, kStatusRows, kWaveRangeRows);
-constexpr auto kTransmittanceColourRows = JoinRows(kTransmittanceRows, kColourRows, kStatusRows, kWaveRangeRows);
+constexpr std::array kCoordinateRows = {Row<&R::x>(), Row<&R::y>(),  Row<&R::u>(),
+                                        Row<&R::v>(), Row<&R::u2>(), Row<&R::v2>()};
+constexpr auto kColourLayoutRows =
+    JoinRows(kLabRgbRows, kCoordinateRows, kTristimulusRows, kStatusRows, kWaveRangeRows);
+constexpr auto kTransmittanceColourRows =
+    JoinRows(kTransmittanceRows, kLabRgbRows, kCoordinateRows, kTristimulusRows, kStatusRows, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 constexpr KindLayout kColourLayout{kColourLayoutRows, kColourLayoutRows, kBodyFromVer, kBodyFromVer, {}};

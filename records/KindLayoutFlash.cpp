@@ -3,25 +3,24 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
 
 using R = CSpectDataInfo;
 
-constexpr std::array kFlickerValueRows = {Row<&R::Freq>(), Row<&R::MD>(), Row<&R::fPF>(), Row<&R::FI>()};
 constexpr std::array kFlashRows = {Row<&R::EffectiveLux>(), Row<&R::PeakLux>(), Row<&R::LuxIntegral>(),
                                    Row<&R::FlashTime>()};
-constexpr std::array kIlluminanceChromaticityRows = {
-    Row<&R::Lx>(), Row<&R::Efc>(), Row<&R::CCT>(), Row<&R::Duv>(), Row<&R::x>(),  Row<&R::y>(),    Row<&R::u>(),
-    Row<&R::v>(),  Row<&R::u2>(),  Row<&R::v2>(),  Row<&R::y0>(),  Row<&R::dy>(), Row<&R::Sdcm>(),
+// The chromaticity values with y0 and dy before the SDCM.
+constexpr std::array kFlashChromaticityRows = {
+    Row<&R::CCT>(), Row<&R::Duv>(), Row<&R::x>(),  Row<&R::y>(),  Row<&R::u>(),    Row<&R::v>(),
+    Row<&R::u2>(),  Row<&R::v2>(),  Row<&R::y0>(), Row<&R::dy>(), Row<&R::Sdcm>(),
 };
 constexpr std::array kIrradianceRows = {Row<&R::Ee>(), Row<&R::Ebh>(), Row<&R::Ec>(), Row<&R::Gp>()};
-constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
-constexpr std::array kWaveformRow = {Row<&R::FlickerData>()};
 
 constexpr auto kRows =
-    JoinRows(kFlickerValueRows, kFlashRows, kIlluminanceChromaticityRows, kRenderingRows, kIrradianceRows,
+    JoinRows(kFlickerValueRows, kFlashRows, kIlluminanceHead, kFlashChromaticityRows, kRenderingRows, kIrradianceRows,
              kSpectralShapeRows, kTlciRow, kStatusRows, kWaveformRow, kWaveRangeRows);
 
 // Files of any firmware hold the body; replies only from 1020.

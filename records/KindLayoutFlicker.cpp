@@ -3,17 +3,12 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
 
 using R = CSpectDataInfo;
-
-constexpr std::array kFlickerValueRows = {Row<&R::Freq>(), Row<&R::MD>(), Row<&R::fPF>(), Row<&R::FI>()};
-constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
-constexpr std::array kIrradianceRow = {Row<&R::Ee>()};
-constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
-constexpr std::array kWaveformRow = {Row<&R::FlickerData>()};
 
 constexpr std::array kExposureRows = {Row<&R::B_Tmax>(), Row<&R::B_Rg>()};
 
@@ -30,21 +25,13 @@ constexpr std::array kHazardRows = {
     Row<&R::B_Rg>(),
 };
 
-// Firmware 1210 to 1219 of the combined kind sends no exposure time or risk group.
-constexpr std::array kHazardFlickerRows = {
-    Row<&R::Ebh>(),
-    Row<&R::Bek>(FromVer(1120)),
-    Row<&R::B_Tmax>(OutsideVer(1210, 1220)),
-    Row<&R::B_Rg>(OutsideVer(1210, 1220)),
-};
-
 constexpr auto kFlickerRows =
     JoinRows(kFlickerValueRows, kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow, kExposureRows,
              kSpectralShapeRows, kTlciRow, kStatusRows, kWaveformRow, kWaveRangeRows);
 constexpr auto kBlueLightHazardRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow,
                                                kHazardRows, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
 constexpr auto kBlueLightHazardFlickerRows =
-    JoinRows(kFlickerValueRows, kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow, kHazardFlickerRows,
+    JoinRows(kFlickerValueRows, kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow, kFlickerHazardRows,
              kSpectralShapeRows, kTlciRow, kStatusRows, kWaveformRow, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;

@@ -2,38 +2,22 @@
 
 #include <array>
 
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
 
 using R = CSpectDataInfo;
 
-// Chromaticity and colour rendering, after the two photometric values.
-constexpr std::array kColourRows = {
-    Row<&R::CCT>(), Row<&R::Duv>(), Row<&R::x>(),    Row<&R::y>(),  Row<&R::u>(),  Row<&R::v>(),
-    Row<&R::u2>(),  Row<&R::v2>(),  Row<&R::Sdcm>(), Row<&R::Ra>(), Row<&R::Ri>(),
-};
-
-// Spectral shape and tristimulus values, after the irradiance or radiance.
-constexpr std::array kSpectralRows = {
-    Row<&R::SP>(),         Row<&R::DominantWave>(), Row<&R::Purity>(), Row<&R::HalfWidth>(), Row<&R::PeakWave>(),
-    Row<&R::CentreWave>(), Row<&R::CentroidWave>(), Row<&R::RRatio>(), Row<&R::GRatio>(),    Row<&R::BRatio>(),
-    Row<&R::fX>(),         Row<&R::fY>(),           Row<&R::fZ>(),
-};
-
-constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
-
-constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
-constexpr std::array kIrradianceRow = {Row<&R::Ee>()};
 constexpr std::array kLuminanceHead = {Row<&R::L>(), Row<&R::Fl>()};
 constexpr std::array kRadianceRow = {Row<&R::Le>()};
 
-constexpr auto kIlluminanceRows =
-    JoinRows(kIlluminanceHead, kColourRows, kIrradianceRow, kSpectralRows, kTlciRow, kStatusRows, kWaveRangeRows);
-constexpr auto kNoTlciRows =
-    JoinRows(kIlluminanceHead, kColourRows, kIrradianceRow, kSpectralRows, kStatusRows, kWaveRangeRows);
-constexpr auto kLuminanceRows =
-    JoinRows(kLuminanceHead, kColourRows, kRadianceRow, kSpectralRows, kTlciRow, kStatusRows, kWaveRangeRows);
+constexpr auto kIlluminanceRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow,
+                                           kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
+constexpr auto kNoTlciRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow,
+                                      kSpectralShapeRows, kStatusRows, kWaveRangeRows);
+constexpr auto kLuminanceRows = JoinRows(kLuminanceHead, kChromaticityRows, kRenderingRows, kRadianceRow,
+                                         kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 constexpr std::array kType500 = {500};

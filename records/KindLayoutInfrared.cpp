@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -10,8 +11,8 @@ namespace {
 using R = CSpectDataInfo;
 
 constexpr std::array kFixedBandRows = {Row<&R::Eg>(), Row<&R::Er>(), Row<&R::Efr>(), Row<&R::Eir>()};
-constexpr std::array kCustomBandRows = {Row<&R::Ec>(),       Row<&R::Ee>(),         Row<&R::HalfWidth>(),
-                                        Row<&R::PeakWave>(), Row<&R::CentreWave>(), Row<&R::CentroidWave>()};
+constexpr std::array kCustomBandRow = {Row<&R::Ec>()};
+constexpr auto kCustomBandRows = JoinRows(kCustomBandRow, kIrradianceRow, kLineShapeRows);
 constexpr auto kBandsRows = JoinRows(kFixedBandRows, kCustomBandRows, kStatusRows, kWaveRangeRows);
 constexpr auto kCustomRows = JoinRows(kCustomBandRows, kStatusRows, kWaveRangeRows);
 

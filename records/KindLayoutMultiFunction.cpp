@@ -3,34 +3,17 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
 
 using R = CSpectDataInfo;
 
-constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
 // Firmware before 1210 also sends the exposure time and risk group.
-constexpr std::array kIrradianceHazardRows = {
+constexpr std::array kIrradianceHazardExposureRows = {
     Row<&R::Ee>(), Row<&R::Ebh>(), Row<&R::Bek>(), Row<&R::B_Tmax>(BelowVer(1210)), Row<&R::B_Rg>(BelowVer(1210)),
     Row<&R::SP>()};
-constexpr std::array kReplyTm30Rows = {Row<&R::Rf>(), Row<&R::Rg>()};
-constexpr std::array kFileTm30Rows = {Row<&R::Rg>(), Row<&R::Rf>()};
-constexpr std::array kShapeRows = {
-    Row<&R::DominantWave>(),
-    Row<&R::Purity>(),
-    Row<&R::HalfWidth>(),
-    Row<&R::PeakWave>(),
-    Row<&R::CentreWave>(),
-    Row<&R::CentroidWave>(),
-    Row<&R::RRatio>(),
-    Row<&R::GRatio>(),
-    Row<&R::BRatio>(),
-    Row<&R::fX>(),
-    Row<&R::fY>(),
-    Row<&R::fZ>(),
-    Row<&R::fTlci>(FromVer(1210)),
-};
 constexpr std::array kFlickerBandRows = {
     Row<&R::Freq>(),
     Row<&R::MD>(),
@@ -55,17 +38,14 @@ constexpr std::array kFlickerBandRows = {
     Row<&R::PPFD_G>(),
     Row<&R::PPFD_R>(),
 };
-constexpr std::array kFarRedPpfdRow = {Row<&R::PPFD_FR>(FromVer(1210))};
-constexpr std::array kInfraredPpfdRows = {Row<&R::PPFD_IR>(), Row<&R::Kppfv>()};
-constexpr std::array kYieldRows = {Row<&R::YPFD>(), Row<&R::Ep>()};
-constexpr std::array kWaveformRow = {Row<&R::FlickerData>()};
 
-constexpr auto kReplyRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardRows,
-                                     kReplyTm30Rows, kShapeRows, kFlickerBandRows, kFarRedPpfdRow, kInfraredPpfdRows,
-                                     kYieldRows, kStatusElectricalRows, kWaveformRow, kWaveRangeRows);
-constexpr auto kFileRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardRows,
-                                    kFileTm30Rows, kShapeRows, kFlickerBandRows, kInfraredPpfdRows, kFarRedPpfdRow,
-                                    kYieldRows, kStatusElectricalRows, kWaveformRow, kWaveRangeRows);
+constexpr auto kReplyRows =
+    JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardExposureRows, kTm30Rows,
+             kDominantToTlciRows, kFlickerBandRows, kFarRedPpfdRow, kInfraredPpfdRows, kYieldRows,
+             kStatusElectricalRows, kWaveformRow, kWaveRangeRows);
+constexpr auto kFileRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceHazardExposureRows,
+                                    kGamutFirstTm30Rows, kDominantToTlciRows, kFlickerBandRows, kInfraredPpfdRows,
+                                    kFarRedPpfdRow, kYieldRows, kStatusElectricalRows, kWaveformRow, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 constexpr KindLayout kLayout{kReplyRows, kFileRows, kBodyFromVer, kBodyFromVer, {}};

@@ -3,18 +3,16 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
 
 using R = CSpectDataInfo;
 
-constexpr std::array kGeometryHead = {Row<&R::Lx>(), Row<&R::Efc>()};
-constexpr std::array kGeometryRadiometricRow = {Row<&R::Ee>()};
-constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
-
-constexpr auto kRows = JoinRows(kGeometryHead, kChromaticityRows, kRenderingRows, kGeometryRadiometricRow,
-                                kSpectralShapeRows, kTlciRow, kStatusElectricalRows, kWaveRangeRows);
+// Every geometry sends its values in the illuminance meter's slots.
+constexpr auto kRows = JoinRows(kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow, kSpectralShapeRows,
+                                kTlciRow, kStatusElectricalRows, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 constexpr KindLayout kLayout{kRows, kRows, kBodyFromVer, kBodyFromVer, {}};

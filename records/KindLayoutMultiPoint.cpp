@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -15,9 +16,6 @@ constexpr std::array kPointRows = {
     Row<&R::Lux7>(),   Row<&R::Lux8>(),   Row<&R::Lux9>(),     Row<&R::Lux10>(),    Row<&R::Lux11>(), Row<&R::Lux12>(),
     Row<&R::LuxMax>(), Row<&R::LuxMin>(), Row<&R::LuxAvg12>(), Row<&R::LuxAvg13>(),
 };
-constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
-constexpr std::array kIrradianceRow = {Row<&R::Ee>()};
-constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
 constexpr auto kRows = JoinRows(kPointRows, kIlluminanceHead, kChromaticityRows, kRenderingRows, kIrradianceRow,
                                 kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
 

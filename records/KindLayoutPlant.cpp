@@ -3,22 +3,15 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
 
 using R = CSpectDataInfo;
 
-constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
-constexpr std::array kIrradianceRow = {Row<&R::Ee>()};
-constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
-constexpr std::array kTm30Rows = {Row<&R::Rf>(), Row<&R::Rg>()};
-constexpr std::array kFlickerValueRows = {Row<&R::Freq>(), Row<&R::MD>(), Row<&R::fPF>(), Row<&R::FI>()};
-constexpr std::array kWaveformRow = {Row<&R::FlickerData>()};
-
 // PPFD_IR and Kppfv: in replies from firmware 1120 on, in every PlantLighting file.
-constexpr std::array kInfraredPpfdRows = {Row<&R::PPFD_IR>(FromVer(1120)), Row<&R::Kppfv>(FromVer(1120))};
-constexpr std::array kFileInfraredPpfdRows = {Row<&R::PPFD_IR>(), Row<&R::Kppfv>()};
+constexpr std::array kInfraredPpfdFrom1120Rows = {Row<&R::PPFD_IR>(FromVer(1120)), Row<&R::Kppfv>(FromVer(1120))};
 
 // PlantLighting: the plant block comes before the illuminance sequence.
 constexpr std::array kPhotosynthesisHead = {Row<&R::PAR>(), Row<&R::PPFD>()};
@@ -40,11 +33,11 @@ constexpr std::array kPlantLightingBandRows = {
     Row<&R::ErbRatio>(),
 };
 constexpr auto kPlantLightingReplyRows = JoinRows(
+    kPhotosynthesisHead, kPpfdBandRows, kInfraredPpfdFrom1120Rows, kPlantLightingBandRows, kIlluminanceHead,
+    kChromaticityRows, kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
+constexpr auto kPlantLightingFileRows = JoinRows(
     kPhotosynthesisHead, kPpfdBandRows, kInfraredPpfdRows, kPlantLightingBandRows, kIlluminanceHead, kChromaticityRows,
     kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
-constexpr auto kPlantLightingFileRows = JoinRows(
-    kPhotosynthesisHead, kPpfdBandRows, kFileInfraredPpfdRows, kPlantLightingBandRows, kIlluminanceHead,
-    kChromaticityRows, kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kStatusRows, kWaveRangeRows);
 
 // The TM-30 kinds: the plant block after TLCI (and the flicker values). The
 // reply sends PPFD_FR between PPFD_R and PPFD_IR, the file keeps it after Kppfv.
@@ -66,13 +59,8 @@ constexpr std::array kTm30BandRows = {
     Row<&R::PPFD_G>(FromVer(1120)),
     Row<&R::PPFD_R>(FromVer(1120)),
 };
-constexpr std::array kFarRedPpfdRow = {Row<&R::PPFD_FR>(FromVer(1210))};
-constexpr std::array kYieldRows = {Row<&R::YPFD>(), Row<&R::Ep>()};
-constexpr auto kTm30ReplyPlantRows = JoinRows(kTm30BandRows, kFarRedPpfdRow, kInfraredPpfdRows, kYieldRows);
-constexpr auto kTm30FilePlantRows = JoinRows(kTm30BandRows, kInfraredPpfdRows, kFarRedPpfdRow, kYieldRows);
-
-constexpr std::array kHazardRows = {Row<&R::Ebh>(), Row<&R::Bek>(FromVer(1120)),
-                                    Row<&R::B_Tmax>(OutsideVer(1210, 1220)), Row<&R::B_Rg>(OutsideVer(1210, 1220))};
+constexpr auto kTm30ReplyPlantRows = JoinRows(kTm30BandRows, kFarRedPpfdRow, kInfraredPpfdFrom1120Rows, kYieldRows);
+constexpr auto kTm30FilePlantRows = JoinRows(kTm30BandRows, kInfraredPpfdFrom1120Rows, kFarRedPpfdRow, kYieldRows);
 
 constexpr auto kPlantTm30ReplyRows =
     JoinRows(kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kSpectralShapeRows,
@@ -81,11 +69,11 @@ constexpr auto kPlantTm30FileRows =
     JoinRows(kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kSpectralShapeRows,
              kTlciRow, kTm30FilePlantRows, kStatusRows, kWaveRangeRows);
 constexpr auto kPlantTm30FlickerReplyRows = JoinRows(
-    kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kHazardRows, kSpectralShapeRows,
-    kTlciRow, kFlickerValueRows, kTm30ReplyPlantRows, kStatusRows, kWaveformRow, kWaveRangeRows);
+    kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kFlickerHazardRows,
+    kSpectralShapeRows, kTlciRow, kFlickerValueRows, kTm30ReplyPlantRows, kStatusRows, kWaveformRow, kWaveRangeRows);
 constexpr auto kPlantTm30FlickerFileRows = JoinRows(
-    kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kHazardRows, kSpectralShapeRows,
-    kTlciRow, kFlickerValueRows, kTm30FilePlantRows, kStatusRows, kWaveformRow, kWaveRangeRows);
+    kIlluminanceHead, kChromaticityRows, kTm30Rows, kRenderingRows, kIrradianceRow, kFlickerHazardRows,
+    kSpectralShapeRows, kTlciRow, kFlickerValueRows, kTm30FilePlantRows, kStatusRows, kWaveformRow, kWaveRangeRows);
 
 constexpr int kBodyFromVer = 1020;
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "records/KindLayout.h"
+#include "records/LayoutRowRuns.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -16,30 +17,25 @@ constexpr std::array kBandRows = {Row<&R::T_UV>(),
                                   Row<&R::T_IR>(),
                                   Row<&R::CustomTransmittance>(),
                                   Row<&R::CustomAbsorptivity>()};
-constexpr std::array kColourRows = {Row<&R::CIE_L>(), Row<&R::CIE_a>(), Row<&R::CIE_b>(),
-                                    Row<&R::CIE_C>(), Row<&R::CIE_H>(), Row<&R::Red>(),
-                                    Row<&R::Green>(), Row<&R::Blue>(),  Row<&R::CutOffWave>()};
+constexpr std::array kCutOffRow = {Row<&R::CutOffWave>()};
 
 // Long layout. fX, fY, fZ, x and y come twice; the later occurrence is the
 // one the record keeps, and both are written from the same fields.
 constexpr std::array kLongHead = {Row<&R::Transmittance>(), Row<&R::VisibleTransmittance>(), Row<&R::Absorptivity>()};
-constexpr std::array kFirstTristimulusRows = {Row<&R::fX>(), Row<&R::fY>(), Row<&R::fZ>(), Row<&R::x>(), Row<&R::y>()};
+constexpr std::array kFirstChromaticityRows = {Row<&R::x>(), Row<&R::y>()};
 constexpr std::array k660Rows = {Row<&R::B660>(), Row<&R::Kv660>(),        Row<&R::Kn660>(),
                                  Row<&R::K660>(), Row<&R::Reserve2_660>(), Row<&R::Reserve3_660>()};
-constexpr std::array kIlluminanceHead = {Row<&R::Lx>(), Row<&R::Efc>()};
-constexpr std::array kIrradianceRow = {Row<&R::Ee>()};
-constexpr std::array kTlciRow = {Row<&R::fTlci>(FromVer(1210))};
 constexpr std::array kLongStatusRows = {
     Row<&R::IntegTime>(), Row<&R::VPeak>(),    Row<&R::VDark>(),           Row<&R::VDarkDAC>(),
     Row<&R::DateText>(),  Row<&R::TimeText>(), SpectrumRowClampedOnLoad(),
 };
-constexpr auto kLongRows =
-    JoinRows(kLongHead, kBandRows, kColourRows, kFirstTristimulusRows, k660Rows, kIlluminanceHead, kChromaticityRows,
-             kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kLongStatusRows, kWaveRangeRows);
+constexpr auto kLongRows = JoinRows(
+    kLongHead, kBandRows, kLabRgbRows, kCutOffRow, kTristimulusRows, kFirstChromaticityRows, k660Rows, kIlluminanceHead,
+    kChromaticityRows, kRenderingRows, kIrradianceRow, kSpectralShapeRows, kTlciRow, kLongStatusRows, kWaveRangeRows);
 
 // Short layout: no VisibleTransmittance, no illuminance or colour set.
 constexpr std::array kShortHead = {Row<&R::Transmittance>(), Row<&R::Absorptivity>()};
-constexpr auto kShortRows = JoinRows(kShortHead, kBandRows, kColourRows, kStatusRows, kWaveRangeRows);
+constexpr auto kShortRows = JoinRows(kShortHead, kBandRows, kLabRgbRows, kCutOffRow, kStatusRows, kWaveRangeRows);
 
 // Either decoder reads at any firmware; the file bodies start at 1020.
 constexpr int kBodyFromVer = 1020;

@@ -20,7 +20,8 @@ constexpr int kPrefixBytes = 99;
 
 bool CarriesTestTypeInModel(int typeCode)
 {
-    return typeCode == 10 || typeCode == 23 || typeCode == 110 || typeCode == 210 || typeCode == 223 || typeCode == 310;
+    return typeCode == 10 || typeCode == 23 || typeCode == 31 || typeCode == 110 || typeCode == 210 ||
+           typeCode == 223 || typeCode == 310;
 }
 
 bool IsLuminousFluxCode(int typeCode)
@@ -28,26 +29,19 @@ bool IsLuminousFluxCode(int typeCode)
     return typeCode == 11 || typeCode == 111 || typeCode == 211 || typeCode == 311;
 }
 
-// Process-wide values every file body depends on; returns the spectrum point count.
-int PrepareBody(const CSpectDataInfo& record)
+// The process-wide values a file body of this record sets once it was read or
+// written whole: the point count, and for type 25 the options such a file
+// implies (sample mode only while a document file is being opened).
+InstrumentValues FileBodyValues(const CSpectDataInfo& record, int points)
 {
-    const int points = SpectrumPointCount(record.Ver, record.TypeCode);
-    g_spectrumPointCount = points;
+    InstrumentValues values{.spectrumPointCount = points};
     if (record.TypeCode == 25) {
+        values.transmittanceOption = 0;
+        values.reflectanceOption = 1;
         if (g_loadingFile == 1)
-            g_sampleModeOption = 1;
-        g_transmittanceOption = 0;
-        g_reflectanceOption = 1;
+            values.sampleModeOption = 1;
     }
-    return points;
-}
-
-KindFileBody BodyOrThrow(int typeCode)
-{
-    const KindBodyChoice<KindFileBody> body = FileBodyOf(typeCode);
-    if (body.status == KindBodyChoice<KindFileBody>::NotBuilt)
-        throw CArchiveException(CArchiveException::badSchema);
-    return body.handler;
+    return values;
 }
 
 bool UserAcceptsTypeChange()
@@ -90,8 +84,8 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
     for (BYTE& b : loaded.HeaderBytes)
         ar >> b;
 
-    const int points = PrepareBody(loaded);
-    const KindFileBody body = BodyOrThrow(typeCode);
+    const int points = SpectrumPointCount(loaded.Ver, loaded.TypeCode);
+    const KindFileBody body = FileBodyOf(typeCode).handler;
     ClearMeasuredValues(loaded);
     if (body)
         body(ar, loaded, points);
@@ -103,15 +97,19 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
     loaded.TestTime = FixedWidthText(loaded.TimeText, 8);
     loaded.LoadAccepted = 1;
     record = loaded;
+    InstrumentValues values = FileBodyValues(loaded, points);
+    values.instrumentType = typeCode;
+    CommitInstrumentValues(values);
 }
 
 void Store(CArchive& ar, CSpectDataInfo& record)
 {
-    const KindFileBody body = BodyOrThrow(record.TypeCode);
+    const KindFileBody body = FileBodyOf(record.TypeCode).handler;
     StoreTestFileHeader(ar, record);
-    const int points = PrepareBody(record);
+    const int points = SpectrumPointCount(record.Ver, record.TypeCode);
     if (body)
         body(ar, record, points);
+    CommitInstrumentValues(FileBodyValues(record, points));
 }
 
 }  // namespace

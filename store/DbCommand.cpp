@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "store/DbBlob.h"
-#include "store/DbText.h"
+#include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
+#include "store/DbBlob.h"
+#include "store/DbText.h"
 
 DbCommand::~DbCommand() { Finalize(); }
 

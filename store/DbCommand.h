@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "store/DbValue.h"
 #include "platform/CString.h"
+#include "store/DbValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -2,20 +2,22 @@
 
 #include <sqlite3.h>
 
-#include "store/DbCommand.h"
-#include "store/DbText.h"
+#include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
+#include "store/DbCommand.h"
+#include "store/DbText.h"
 
 DbConnection::~DbConnection() { Close(); }
 
-int DbConnection::Connect(const CString& path, const CString& key)
+int DbConnection::Connect(const CString& path, const CString& key, bool create)
 {
     if (m_opened)
         Close();
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"open db fail! %d path: %s", rc, path);
         sqlite3_close(db);

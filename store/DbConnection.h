@@ -16,9 +16,10 @@ public:
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
-    // Opens (creating when missing) the file and proves it is a readable
-    // database. This build has no page codec, so a non-empty key is refused.
-    int Connect(const CString& path, const CString& key);
+    // Opens (creating when missing, unless `create` is false) the file and
+    // proves it is a readable database. This build has no page codec, so a
+    // non-empty key is refused.
+    int Connect(const CString& path, const CString& key, bool create = true);
     int Close();
     int SetBusyTimeout(int ms);
     int ExecuteSql(const CString& sql, int* changes = nullptr, int64_t* lastRowId = nullptr);

@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "platform/CodePage.h"
+#include "platform/Log.h"
+#include "platform/ModulePath.h"
 #include "store/DbBlob.h"
 #include "store/DbConnection.h"
 #include "store/DbText.h"
-#include "platform/Log.h"
-#include "platform/ModulePath.h"
 
 DbReader::~DbReader() { Close(); }
 
@@ -103,6 +104,14 @@ int DbReader::GetIntAt(int index, int* out)
     return 1;
 }
 
+int DbReader::GetInt64At(int index, int64_t* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    *out = sqlite3_column_int64(m_stmt, index);
+    return 1;
+}
+
 int DbReader::GetTextAt(int index, CString* out)
 {
     if (!ValidIndex(index))
@@ -125,8 +134,10 @@ int DbReader::GetBlobAt(int index, DbBlob* out)
     return 1;
 }
 
-int DbReader::ColumnOf(const CString& name)
+int DbReader::ColumnIndex(const CString& name)
 {
+    if (m_stmt == nullptr)
+        return -1;
     if (m_columnIndex.empty()) {
         const int n = sqlite3_column_count(m_stmt);
         for (int i = 0; i < n; ++i) {
@@ -143,30 +154,41 @@ int DbReader::GetInt(const CString& name, int* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    return GetIntAt(ColumnOf(name), out);
+    return GetIntAt(ColumnIndex(name), out);
+}
+
+int DbReader::GetInt64(const CString& name, int64_t* out)
+{
+    if (m_stmt == nullptr)
+        return 0;
+    return GetInt64At(ColumnIndex(name), out);
 }
 
 int DbReader::GetText(const CString& name, CString* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    return GetTextAt(ColumnOf(name), out);
+    return GetTextAt(ColumnIndex(name), out);
 }
 
 int DbReader::GetBlob(const CString& name, DbBlob* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    return GetBlobAt(ColumnOf(name), out);
+    return GetBlobAt(ColumnIndex(name), out);
+}
+
+int DbReader::GetFloatAt(int index, float* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    *out = static_cast<float>(sqlite3_column_double(m_stmt, index));
+    return 1;
 }
 
 int DbReader::GetFloat(const CString& name, float* out)
 {
     if (m_stmt == nullptr)
         return 0;
-    int index = ColumnOf(name);
-    if (!ValidIndex(index))
-        return 0;
-    *out = static_cast<float>(sqlite3_column_double(m_stmt, index));
-    return 1;
+    return GetFloatAt(ColumnIndex(name), out);
 }

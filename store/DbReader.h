@@ -3,6 +3,7 @@
 // name. The name map is built on the first read by name and kept for the
 // reader's life, so a reader that reads by name serves one query.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -32,18 +33,21 @@ public:
     int Close();
 
     int GetIntAt(int index, int* out);
+    int GetInt64At(int index, int64_t* out);
     int GetTextAt(int index, CString* out);
     int GetBlobAt(int index, DbBlob* out);
+    int GetFloatAt(int index, float* out);
+    // The column of `name` (exact, case-sensitive), or -1.
+    int ColumnIndex(const CString& name);
 
     int GetInt(const CString& name, int* out);
+    int GetInt64(const CString& name, int64_t* out);
     int GetText(const CString& name, CString* out);
     int GetBlob(const CString& name, DbBlob* out);
     int GetFloat(const CString& name, float* out);
 
 private:
     bool ValidIndex(int index) const;
-    // The column of `name` (exact, case-sensitive), or -1.
-    int ColumnOf(const CString& name);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;

@@ -9,19 +9,24 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <span>
+#include <string_view>
 #include <unistd.h>
 
-#include "store/DbBlob.h"
-#include "store/DbValue.h"
-#include "store/TestTableColumns.h"
+#include "platform/CodePage.h"
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/DbBlob.h"
+#include "store/DbValue.h"
+#include "store/TestTableColumns.h"
 
 namespace {
 
@@ -29,15 +34,7 @@ const CString kSaveTransaction = u"SaveTestDatas";
 const CString kClearTransaction = u"cleardb";
 const CString kDeleteTransaction = u"deletedata";
 
-// The spectrum holds 901 values from WaveStart on; a stored range that does
-// not fit it, or is not a plausible wavelength range, is refused.
-constexpr int kMaxWavelength = 10000;
 constexpr int kMaxValueBytes = 1 << 20;
-
-bool ValidWaveRange(int start, int end)
-{
-    return start >= 0 && end >= start && end <= kMaxWavelength && end - start < kSpect1nmSize;
-}
 
 std::tm LocalNow()
 {
@@ -98,6 +95,75 @@ void MatchFloatRange(CSpectDataInfo& record)
         record.WaveEndF = static_cast<float>(record.WaveEnd);
 }
 
+// Position in TestTableColumns() of the named column.
+int TableColumnPosition(std::string_view name)
+{
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.ToUtf8() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// One row of kolm_test_extra (Name at column `nameAt`, Value after it) into
+// the record; only fields without a column are taken from there.
+void ApplyExtraValue(DbReader& reader, int nameAt, CSpectDataInfo& record)
+{
+    CString name;
+    if (!reader.GetTextAt(nameAt, &name))
+        return;
+    const RecordField* field = FindExtraValueField(name.ToUtf8());
+    if (field == nullptr)
+        return;
+    FieldRef ref = field->Ref(record);
+    if (field->type == FieldType::Int)
+        reader.GetIntAt(nameAt + 1, std::get<int*>(ref));
+    else
+        reader.GetFloatAt(nameAt + 1, std::get<float*>(ref));
+}
+
+// A row id as the record's 32-bit ID; false for ids that do not fit it (a
+// truncated id would name another test).
+bool FitsRecordId(int64_t rowId) { return rowId <= std::numeric_limits<int>::max(); }
+
+// Whether kolm_test_data has exactly our columns, by name and in order: the
+// insert is positional, so another layout would put values in wrong columns.
+bool HasOurColumns(DbConnection& connection)
+{
+    DbReader reader;
+    if (!reader.Open(connection, u"pragma table_info(kolm_test_data)"))
+        return false;
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    std::size_t n = 0;
+    bool same = true;
+    while (same && reader.Read()) {
+        CString name;
+        same = n < columns.size() && reader.GetTextAt(1, &name) && name == columns[n].name;
+        ++n;
+    }
+    reader.Close();
+    if (!same || n != columns.size()) {
+        WriteLog(3, u"kolm_test_data has other columns than ours");
+        return false;
+    }
+    return true;
+}
+
+// Every id of the table fits the record's ID.
+bool IdsFitRecords(DbConnection& connection)
+{
+    DbReader reader;
+    int64_t maxId = 0;
+    const bool read =
+        reader.Open(connection, u"select max(ID) from kolm_test_data") && reader.Read() && reader.GetInt64At(0, &maxId);
+    reader.Close();
+    if (!read || !FitsRecordId(maxId)) {
+        WriteLog(3, u"kolm_test_data holds ids beyond 32 bits");
+        return false;
+    }
+    return true;
+}
+
 DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
 {
     FieldRef ref = column.field->Ref(record);
@@ -124,10 +190,14 @@ int TestDatabase::ConnectIfClosed()
         return 1;
     if (!m_dbConn.Connect(m_dbPath, m_dbKey))
         return 0;
-    // A commit is written to the file before it returns, so a killed program
-    // loses no acknowledged test; skipping the flush to the disk keeps a
-    // stored test within a millisecond instead of several flushes' time.
-    m_dbConn.ExecuteSql(u"pragma synchronous=OFF");
+    // A commit reaches the disk before it returns, so an acknowledged test
+    // survives a power loss or a system crash, not only a killed program. The
+    // rollback journal leaves no side file behind once a commit is done, so
+    // copying, opening and archiving the file stay plain file operations.
+    if (!m_dbConn.ExecuteSql(u"pragma journal_mode=DELETE") || !m_dbConn.ExecuteSql(u"pragma synchronous=FULL")) {
+        m_dbConn.Close();
+        return 0;
+    }
     // A test row is a few kilobytes; a file from elsewhere holding far larger
     // values is refused on reading rather than loaded into memory.
     sqlite3_limit(m_dbConn.Handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
@@ -152,8 +222,10 @@ void TestDatabase::EndBatch()
 void TestDatabase::CloseConnection()
 {
     m_batchDepth = 0;
-    m_recordReader.reset();
+    m_recordQuery.reset();
+    m_rangeQuery.reset();
     m_extraReader.Close();
+    m_extraRangeReader.Close();
     m_extraTable = -1;
     m_dbConn.Close();
 }
@@ -216,7 +288,7 @@ int TestDatabase::OpenTempDatabase()
         // Rows count, not only the ids that can be listed: a row is a test.
         std::vector<int> ids;
         int rows = 0;
-        if (!LoadTestIds(ids) || !CountTestRecords(rows)) {
+        if (!LoadTestIds(ids) || !CountTestRecords(rows) || !CheckWorkingTable()) {
             // Tests may still be in it: keep the file under another name.
             const CString stem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
             if (RenameAside(stem))
@@ -226,9 +298,7 @@ int TestDatabase::OpenTempDatabase()
             if (FileExists(m_dbPath))
                 return 0;
         } else if (rows > 0) {
-            g_transmittanceOption = 0;
-            g_reflectanceOption = 1;
-            g_sampleModeOption = 1;
+            CommitInstrumentValues({.transmittanceOption = 0, .reflectanceOption = 1, .sampleModeOption = 1});
             const CString text = g_english ? CString(u"Do you want to restore the last test data?")
                                            : CString(u"是否恢复上次测试的数据？");
             if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
@@ -324,6 +394,10 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
             WriteLog(3, u"Execute m_dbCommand.ExecuteNonQuery failed!\n");
             failed = kInsertExecute;
         }
+        if (failed == kInsertStored && !FitsRecordId(rowId)) {
+            WriteLog(3, u"Execute m_dbCommand.ExecuteNonQuery failed! id %lld does not fit\n", rowId);
+            failed = kInsertExecute;
+        }
         if (failed == kInsertStored && !StoreExtraValues(record, static_cast<int>(rowId))) {
             WriteLog(3, u"Execute extra values insert failed!\n");
             failed = kInsertExtraValues;
@@ -377,21 +451,8 @@ void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
             return;
     }
     if (reader.Rewind() && reader.BindInt(u":id", id)) {
-        while (reader.Read()) {
-            CString name;
-            if (!reader.GetTextAt(0, &name))
-                continue;
-            // Only fields without a column are taken from here; other names
-            // in the table are ignored.
-            const RecordField* field = FindExtraValueField(name.ToUtf8());
-            if (field == nullptr)
-                continue;
-            FieldRef ref = field->Ref(record);
-            if (field->type == FieldType::Int)
-                reader.GetIntAt(1, std::get<int*>(ref));
-            else
-                reader.GetFloat(u"Value", std::get<float*>(ref));
-        }
+        while (reader.Read())
+            ApplyExtraValue(reader, 0, record);
     }
     // A reader kept for the batch must not hold the file's read lock.
     if (&reader == &local)
@@ -400,41 +461,95 @@ void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
         reader.Rewind();
 }
 
-int TestDatabase::ReadRecordRow(DbReader& reader, CSpectDataInfo& record)
+void TestDatabase::LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first)
 {
+    DbReader local;
+    DbReader& reader = m_batchDepth > 0 ? m_extraRangeReader : local;
+    if (!reader.IsOpen()) {
+        if (m_batchDepth == 0 || m_extraTable < 0)
+            m_extraTable = HasExtraTable() ? 1 : 0;
+        if (m_extraTable == 0 ||
+            !reader.Open(m_dbConn,
+                         u"select ID,Name,Value from kolm_test_extra where ID>:after and ID<=:last order by ID"))
+            return;
+    }
+    // Both walks go up by id: each side value finds its record by advancing.
+    std::size_t at = first;
+    if (reader.Rewind() && reader.BindInt(u":after", afterId) && reader.BindInt(u":last", lastId)) {
+        while (reader.Read()) {
+            int id = 0;
+            reader.GetIntAt(0, &id);
+            while (at < records.size() && records[at].ID < id)
+                ++at;
+            if (at == records.size())
+                break;
+            if (records[at].ID == id)
+                ApplyExtraValue(reader, 1, records[at]);
+        }
+    }
+    if (&reader == &local)
+        reader.Close();
+    else
+        reader.Rewind();
+}
+
+int TestDatabase::RecordQuery::Open(DbConnection& connection, const CString& sql)
+{
+    if (!reader.Open(connection, sql))
+        return 0;
+    columns.clear();
+    for (const TestTableColumn& column : TestTableColumns())
+        columns.push_back(reader.ColumnIndex(column.name));
+    return 1;
+}
+
+int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
+{
+    static const int kIdAt = TableColumnPosition("ID");
+    static const int kWaveStartAt = TableColumnPosition("WaveStart");
+    static const int kWaveEndAt = TableColumnPosition("WaveEnd");
+    DbReader& reader = query.reader;
+    const std::vector<int>& at = query.columns;
     int waveStart = record.WaveStart;
     int waveEnd = record.WaveEnd;
-    reader.GetInt(u"WaveStart", &waveStart);
-    reader.GetInt(u"WaveEnd", &waveEnd);
+    reader.GetIntAt(at[kWaveStartAt], &waveStart);
+    reader.GetIntAt(at[kWaveEndAt], &waveEnd);
+    int64_t rowId = 0;
+    reader.GetInt64At(at[kIdAt], &rowId);
     if (!ValidWaveRange(waveStart, waveEnd)) {
-        int rowId = 0;
-        reader.GetInt(u"ID", &rowId);
-        WriteLog(3, u"record %d refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
+        WriteLog(3, u"record %lld refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
+        return 0;
+    }
+    if (!FitsRecordId(rowId)) {
+        WriteLog(3, u"record %lld refused: id beyond 32 bits", rowId);
         return 0;
     }
 
-    for (const TestTableColumn& column : TestTableColumns()) {
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TestTableColumn& column = columns[i];
+        const int index = at[i];
         switch (column.kind) {
         case ColumnKind::Id:
-            reader.GetInt(column.name, &record.ID);
+            record.ID = static_cast<int>(rowId);
             break;
         case ColumnKind::Text:
-            reader.GetText(column.name, std::get<CString*>(column.field->Ref(record)));
+            reader.GetTextAt(index, std::get<CString*>(column.field->Ref(record)));
             break;
         case ColumnKind::Int: {
             int* value = std::get<int*>(column.field->Ref(record));
-            if (!reader.GetInt(column.name, value) && value == &record.SN)
+            if (!reader.GetIntAt(index, value) && value == &record.SN)
                 record.SN = 0;
             break;
         }
         case ColumnKind::Float:
             // Erfr repeats PPE, which is loaded from its own column.
             if (!column.repeatsAnother)
-                reader.GetFloat(column.name, std::get<float*>(column.field->Ref(record)));
+                reader.GetFloatAt(index, std::get<float*>(column.field->Ref(record)));
             break;
         case ColumnKind::Blob: {
             DbBlob blob;
-            reader.GetBlob(column.name, &blob);
+            reader.GetBlobAt(index, &blob);
             if (blob.Data() != nullptr) {
                 std::span<float> target = std::get<std::span<float>>(column.field->Ref(record));
                 std::memcpy(target.data(), blob.Data(),
@@ -462,19 +577,20 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     if (!ConnectIfClosed())
         return 0;
     // Inside a batch the query is prepared once and kept for every id.
-    DbReader local;
+    RecordQuery local;
     const bool kept = m_batchDepth > 0 && id >= 1;
-    if (kept && !m_recordReader)
-        m_recordReader.emplace();
-    DbReader& reader = kept ? *m_recordReader : local;
+    if (kept && !m_recordQuery)
+        m_recordQuery.emplace();
+    RecordQuery& query = kept ? *m_recordQuery : local;
+    DbReader& reader = query.reader;
     bool ready = reader.IsOpen();
     if (!ready) {
-        ready = id >= 1 ? reader.Open(m_dbConn, u"select * from kolm_test_data where id=:id order by id")
-                        : reader.Open(m_dbConn, u"select * from kolm_test_data order by id");
+        ready = id >= 1 ? query.Open(m_dbConn, u"select * from kolm_test_data where id=:id order by id")
+                        : query.Open(m_dbConn, u"select * from kolm_test_data order by id");
     }
     if (ready && id >= 1)
         ready = reader.Rewind() && reader.BindInt(u":id", id);
-    const int loaded = ready && reader.Read() && ReadRecordRow(reader, record);
+    const int loaded = ready && reader.Read() && ReadRecordRow(query, record);
     if (!kept && !reader.Close()) {
         EndOperation();
         return 0;
@@ -489,6 +605,44 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
+    CommitInstrumentValues({.instrumentType = record.TypeCode});
+    return EndOperation();
+}
+
+int TestDatabase::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
+{
+    static const int kIdAt = TableColumnPosition("ID");
+    lastId = afterId;
+    if (!ConnectIfClosed())
+        return 0;
+    RecordQuery local;
+    if (m_batchDepth > 0 && !m_rangeQuery)
+        m_rangeQuery.emplace();
+    RecordQuery& query = m_batchDepth > 0 ? *m_rangeQuery : local;
+    DbReader& reader = query.reader;
+    bool ready = reader.IsOpen() ||
+                 query.Open(m_dbConn, u"select * from kolm_test_data where ID>:after order by ID limit :count");
+    ready = ready && reader.Rewind() && reader.BindInt(u":after", afterId) && reader.BindInt(u":count", maxRows);
+    const std::size_t first = records.size();
+    while (ready && reader.Read()) {
+        reader.GetIntAt(query.columns[kIdAt], &lastId);
+        CSpectDataInfo& record = records.emplace_back();
+        if (!ReadRecordRow(query, record))
+            records.pop_back();
+    }
+    const int closed = &query == &local ? reader.Close() : reader.Rewind();
+    if (!ready || !closed) {
+        records.resize(first);
+        EndOperation();
+        return 0;
+    }
+    if (records.size() > first)
+        LoadExtraValueRange(afterId, lastId, records, first);
+    for (std::size_t i = first; i < records.size(); ++i) {
+        MatchFloatRange(records[i]);
+        records[i].HasData = 1;
+        records[i].Checked = 1;
+    }
     return EndOperation();
 }
 
@@ -501,17 +655,27 @@ int TestDatabase::LoadTestIds(std::vector<int>& ids)
         EndOperation();
         return 0;
     }
+    std::vector<int> read;
     while (reader.Read()) {
-        int id = 0;
-        reader.GetInt(u"ID", &id);
+        int64_t id = 0;
+        reader.GetInt64(u"ID", &id);
         // Ids below 1 cannot be addressed: loading or deleting by them means
         // something else. Only a foreign file can hold them.
-        if (id >= 1)
-            ids.push_back(id);
-        else
-            WriteLog(3, u"row with id %d skipped", id);
+        if (id < 1) {
+            WriteLog(3, u"row with id %lld skipped", id);
+        } else if (!FitsRecordId(id)) {
+            // A test the record cannot name: the file is not ours to use.
+            WriteLog(3, u"row with id %lld does not fit a record id", id);
+            CloseReaderAndConnection(reader);
+            return 0;
+        } else {
+            read.push_back(static_cast<int>(id));
+        }
     }
-    return CloseReaderAndConnection(reader);
+    if (!CloseReaderAndConnection(reader))
+        return 0;
+    ids.insert(ids.end(), read.begin(), read.end());
+    return 1;
 }
 
 int TestDatabase::GetMaxTestId(int& out)
@@ -524,9 +688,13 @@ int TestDatabase::GetMaxTestId(int& out)
         EndOperation();
         return 0;
     }
+    int64_t maxId = 0;
     if (reader.Read())
-        reader.GetIntAt(0, &out);
-    return CloseReaderAndConnection(reader);
+        reader.GetInt64At(0, &maxId);
+    if (!CloseReaderAndConnection(reader) || !FitsRecordId(maxId))
+        return 0;
+    out = static_cast<int>(maxId);
+    return 1;
 }
 
 int TestDatabase::CountTestRecords(int& count)
@@ -601,12 +769,30 @@ int TestDatabase::OpenDatabaseFile(const CString& path)
 {
     // Checked on a connection of its own: the working database stays the one
     // in use, also inside a batch.
+    // A missing file is not created; the whole file is read (quick_check),
+    // so a damaged one is refused before it replaces the working database.
     DbConnection file;
-    if (!file.Connect(path, m_dbKey))
+    if (!file.Connect(path, m_dbKey, false))
         return 0;
-    if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data"))
+    if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data") || !m_dbReader.Close())
         return 0;
-    return m_dbReader.Close() && file.Close();
+    CString check;
+    const bool intact = m_dbReader.Open(file, u"pragma quick_check(1)") && m_dbReader.Read() &&
+                        m_dbReader.GetTextAt(0, &check) && check == CString(u"ok");
+    m_dbReader.Close();
+    if (!intact) {
+        WriteLog(3, u"database file damaged: %s", check);
+        return 0;
+    }
+    return HasOurColumns(file) && IdsFitRecords(file) && file.Close();
+}
+
+int TestDatabase::CheckWorkingTable()
+{
+    if (!ConnectIfClosed())
+        return 0;
+    const bool ours = HasOurColumns(m_dbConn);
+    return EndOperation() && ours;
 }
 
 int TestDatabase::ArchiveTempDatabase()

@@ -19,10 +19,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/CString.h"
 #include "store/DbCommand.h"
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
-#include "platform/CString.h"
 
 class CSpectDataInfo;
 
@@ -61,8 +61,15 @@ public:
     // Loads the row `id` (id < 1: the smallest id) into the record in place.
     // A row with an impossible wavelength range or oversized values is refused.
     int LoadTestRecords(int id, CSpectDataInfo& record);
+    // Reads the rows with ids above `afterId` in id order, at most `maxRows`
+    // of them, appending each readable row to `records` (a refused row is left
+    // out). `lastId` becomes the id of the last row walked, `afterId` when
+    // none is left. Loading a whole database a range at a time prepares the
+    // query once per batch instead of once per test.
+    int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
     // Appends the ids of all rows in ascending order; ids below 1 (only a
-    // foreign file has them) cannot be addressed and are left out.
+    // foreign file has them) cannot be addressed and are left out. 0, adding
+    // nothing, when an id does not fit the record's 32-bit ID.
     int LoadTestIds(std::vector<int>& ids);
     int GetMaxTestId(int& out);
     // 1 and `count` rows, or 0 when the table cannot be read.
@@ -71,7 +78,8 @@ public:
     int ClearDatabase();
     // Deletes one row. An id below 1 names no stored test and deletes nothing.
     int DeleteTestRecord(int id);
-    // 1 when the file is a database holding kolm_test_data; only checks it.
+    // 1 when the file is an intact database whose kolm_test_data has our
+    // columns in our order and ids that fit a record; only checks it.
     int OpenDatabaseFile(const CString& path);
     // Renames the working file to its archive name (local time, ".db"), adding
     // a suffix rather than replacing an existing file. 1 when renamed.
@@ -90,13 +98,24 @@ public:
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
+    // A record query with the result column of every table column, found once.
+    struct RecordQuery {
+        DbReader reader;
+        std::vector<int> columns;
+        int Open(DbConnection& connection, const CString& sql);
+    };
+
     int ConnectIfClosed();
+    // 1 when the working table has our columns in our order.
+    int CheckWorkingTable();
     // Closes the connection unless a batch keeps it.
     int EndOperation();
     bool HasExtraTable();
     int StoreExtraValues(const CSpectDataInfo& record, int id);
     void LoadExtraValues(int id, CSpectDataInfo& record);
-    int ReadRecordRow(DbReader& reader, CSpectDataInfo& record);
+    // Side values of the rows after `afterId` up to `lastId`, given to the records of those ids.
+    void LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first);
+    int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
     int ExecuteWithId(const CString& sql, int id);
     int CloseReaderAndConnection(DbReader& reader);
     // Ends every batch and closes the connection with its kept queries.
@@ -113,11 +132,13 @@ private:
     CString m_dbKey;  // never assigned: the files are plain SQLite files
     Clock m_clock;
     int m_batchDepth = 0;
-    // Kept for a batch: the record and side-value queries, and whether the
-    // side table exists (-1 not yet known). The record query reads columns by
-    // name and its reader keeps the names it first saw, so it is made anew for
-    // every connection: the file may have been replaced in between.
-    std::optional<DbReader> m_recordReader;
+    // Kept for a batch: the record, range and side-value queries, and whether
+    // the side table exists (-1 not yet known). The record queries keep the
+    // columns they first saw, so they are made anew for every connection: the
+    // file may have been replaced in between.
+    std::optional<RecordQuery> m_recordQuery;
+    std::optional<RecordQuery> m_rangeQuery;
     DbReader m_extraReader;
+    DbReader m_extraRangeReader;
     int m_extraTable = -1;
 };

@@ -19,6 +19,9 @@ int FormatRecordCells(std::vector<CString>& cells, InstrumentType typeCode, cons
 // Row formatters of single kinds: each appends the value cells of its kind's
 // table (no bar code, the list is not emptied) and returns 1. Illuminance
 // serves the kind IlluminanceIntegerRi too; the formats tell them apart.
+// UVIrradiance follows the record's own type code, TransmittanceReflectance
+// the process-wide sample-mode option (its other two options change labels,
+// never cells).
 int FormatRecordCellsIlluminance(std::vector<CString>& cells, const CSpectDataInfo& record,
                                  const std::vector<CString>& rowFormats);
 int FormatRecordCellsIlluminanceNoTlci(std::vector<CString>& cells, const CSpectDataInfo& record,
@@ -35,6 +38,30 @@ int FormatRecordCellsFlicker(std::vector<CString>& cells, const CSpectDataInfo& 
                              const std::vector<CString>& rowFormats);
 int FormatRecordCellsFlash(std::vector<CString>& cells, const CSpectDataInfo& record,
                            const std::vector<CString>& rowFormats);
+int FormatRecordCellsPlantLighting(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                   const std::vector<CString>& rowFormats);
+int FormatRecordCellsPlantTm30(std::vector<CString>& cells, const CSpectDataInfo& record,
+                               const std::vector<CString>& rowFormats);
+int FormatRecordCellsPlantTm30Flicker(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                      const std::vector<CString>& rowFormats);
+int FormatRecordCellsMultiFunction(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                   const std::vector<CString>& rowFormats);
+int FormatRecordCellsBandRatio(std::vector<CString>& cells, const CSpectDataInfo& record,
+                               const std::vector<CString>& rowFormats);
+int FormatRecordCellsUVIrradiance(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                  const std::vector<CString>& rowFormats);
+int FormatRecordCellsInfraredBands(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                   const std::vector<CString>& rowFormats);
+int FormatRecordCellsInfraredCustomBand(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                        const std::vector<CString>& rowFormats);
+int FormatRecordCellsTransmittanceReflectance(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                              const std::vector<CString>& rowFormats);
+int FormatRecordCellsColour(std::vector<CString>& cells, const CSpectDataInfo& record,
+                            const std::vector<CString>& rowFormats);
+int FormatRecordCellsTransmittanceColour(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                         const std::vector<CString>& rowFormats);
+int FormatRecordCellsAbsorbance(std::vector<CString>& cells, const CSpectDataInfo& record,
+                                const std::vector<CString>& rowFormats);
 int FormatRecordCellsMultiGeometry(std::vector<CString>& cells, const CSpectDataInfo& record,
                                    const std::vector<CString>& rowFormats);
 int FormatRecordCellsMultiPointIlluminance(std::vector<CString>& cells, const CSpectDataInfo& record,

@@ -1,20 +1,30 @@
 #include "tables/KindTables.h"
 
+#include "tables/ParameterTableAbsorbance.h"
+#include "tables/ParameterTableBandRatio.h"
 #include "tables/ParameterTableBasicIlluminance.h"
 #include "tables/ParameterTableBlueLightHazard.h"
 #include "tables/ParameterTableBlueLightHazardFlicker.h"
+#include "tables/ParameterTableCLuxFlicker.h"
 #include "tables/ParameterTableColour.h"
 #include "tables/ParameterTableFlash.h"
 #include "tables/ParameterTableFlicker.h"
 #include "tables/ParameterTableIlluminance.h"
+#include "tables/ParameterTableInfrared.h"
+#include "tables/ParameterTableInfraredFlicker.h"
 #include "tables/ParameterTableLuminance.h"
 #include "tables/ParameterTableLuminousFlux.h"
+#include "tables/ParameterTableMelanopic.h"
+#include "tables/ParameterTableMultiFunction.h"
 #include "tables/ParameterTableMultiGeometry.h"
 #include "tables/ParameterTableMultiPointIlluminance.h"
+#include "tables/ParameterTablePlantDli.h"
 #include "tables/ParameterTablePlantLighting.h"
 #include "tables/ParameterTablePlantTm30.h"
 #include "tables/ParameterTablePlantTm30Flicker.h"
+#include "tables/ParameterTableTransmittanceColour.h"
 #include "tables/ParameterTableTransmittanceReflectance.h"
+#include "tables/ParameterTableUVEnergy.h"
 #include "tables/ParameterTableUVIrradiance.h"
 
 namespace {
@@ -33,7 +43,7 @@ constexpr KindTables Kinds[] = {
      true},
     {InstrumentKind::IlluminanceIntegerRi,
      [](InstrumentType) -> const ParameterTable& { return IlluminanceIntegerRiTable; }, true},
-    {InstrumentKind::BasicIlluminance, BasicIlluminanceTable, false},
+    {InstrumentKind::BasicIlluminance, BasicIlluminanceTable, true},
     {InstrumentKind::LuminousFlux, [](InstrumentType) -> const ParameterTable& { return LuminousFluxTable; }, true},
     {InstrumentKind::BlueLightHazard, [](InstrumentType) -> const ParameterTable& { return BlueLightHazardTable; },
      true},
@@ -45,14 +55,28 @@ constexpr KindTables Kinds[] = {
     {InstrumentKind::MultiGeometry, [](InstrumentType) -> const ParameterTable& { return MultiGeometryTable; }, true},
     {InstrumentKind::MultiPointIlluminance,
      [](InstrumentType) -> const ParameterTable& { return MultiPointIlluminanceTable; }, true},
-    {InstrumentKind::Colour, [](InstrumentType) -> const ParameterTable& { return ColourTable; }, false},
-    {InstrumentKind::PlantLighting, [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, false},
-    {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, false},
+    {InstrumentKind::Colour, [](InstrumentType) -> const ParameterTable& { return ColourTable; }, true},
+    {InstrumentKind::PlantLighting, [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, true},
+    {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, true},
     {InstrumentKind::PlantTm30Flicker, [](InstrumentType) -> const ParameterTable& { return PlantTm30FlickerTable; },
-     false},
-    {InstrumentKind::UVIrradiance, [](InstrumentType) -> const ParameterTable& { return UVIrradianceTable; }, false},
+     true},
+    {InstrumentKind::UVIrradiance, [](InstrumentType) -> const ParameterTable& { return UVIrradianceTable; }, true},
     {InstrumentKind::TransmittanceReflectance,
-     [](InstrumentType) -> const ParameterTable& { return TransmittanceReflectanceTable(); }, false},
+     [](InstrumentType) -> const ParameterTable& { return TransmittanceReflectanceTable(); }, true},
+    {InstrumentKind::MultiFunction, [](InstrumentType) -> const ParameterTable& { return MultiFunctionTable; }, true},
+    {InstrumentKind::BandRatio, [](InstrumentType) -> const ParameterTable& { return BandRatioTable; }, true},
+    {InstrumentKind::InfraredBands, [](InstrumentType) -> const ParameterTable& { return InfraredBandsTable; }, true},
+    {InstrumentKind::InfraredCustomBand,
+     [](InstrumentType) -> const ParameterTable& { return InfraredCustomBandTable; }, true},
+    {InstrumentKind::TransmittanceColour,
+     [](InstrumentType) -> const ParameterTable& { return TransmittanceColourTable; }, true},
+    {InstrumentKind::Absorbance, [](InstrumentType) -> const ParameterTable& { return AbsorbanceTable; }, true},
+    {InstrumentKind::CLuxFlicker, [](InstrumentType) -> const ParameterTable& { return CLuxFlickerTable; }, true},
+    {InstrumentKind::PlantDli, [](InstrumentType) -> const ParameterTable& { return PlantDliTable; }, true},
+    {InstrumentKind::UVEnergy, [](InstrumentType) -> const ParameterTable& { return UVEnergyTable; }, true},
+    {InstrumentKind::Melanopic, [](InstrumentType) -> const ParameterTable& { return MelanopicTable; }, true},
+    {InstrumentKind::InfraredFlicker, [](InstrumentType) -> const ParameterTable& { return InfraredFlickerTable; },
+     true},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)

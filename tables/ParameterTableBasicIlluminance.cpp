@@ -1,28 +1,17 @@
 #include "tables/ParameterTableBasicIlluminance.h"
 
 #include "tables/ParameterRowGroups.h"
+#include "tables/SixHundredRowGroups.h"
 
 using namespace RowGroups;
 
 namespace {
 
-constexpr std::array<ParameterRow, 1> SdcmOneDecimalRow{{
-    {u"SDCM", u"色容差", u"色容差", u"%.1f", ReadField<&S::Sdcm>},
-}};
-
-// The signal rows with the integration time to one decimal.
-constexpr std::array<ParameterRow, 4> BasicSignalRows{{
-    {u"Integral Time(ms)", u"积分时间(ms)", u"積分時間(ms)", u"%.1f", ReadField<&S::IntegTime>},
-    SignalRows[1],
-    SignalRows[2],
-    SignalRows[3],
-}};
-
 constexpr auto BasicIlluminance504Rows = JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmRow,
-                                                  RenderingRows(u"%.1f"), SpectralRows, BasicSignalRows, TestDateRow);
+                                                  RenderingRows(u"%.1f"), SpectralRows, FineSignalRows, TestDateRow);
 
 constexpr auto BasicIlluminance600Rows = JoinRows(TestTimeRow, IlluminanceRows, ChromaticityRows, SdcmOneDecimalRow,
-                                                  RenderingRows(u"%.1f"), SpectralRows, BasicSignalRows, TestDateRow);
+                                                  RenderingRows(u"%.1f"), SpectralRows, FineSignalRows, TestDateRow);
 
 }  // namespace
 

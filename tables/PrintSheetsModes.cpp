@@ -1,10 +1,10 @@
 // Sheets whose labels follow the record's measuring mode: multi-geometry,
 // multi-function and band ratio.
-#include "records/RecordGlobals.h"
 #include "tables/GetPrintParamList.h"
 #include "tables/ParameterTableMultiGeometry.h"
 #include "tables/PrintSheet.h"
 #include "tables/PrintSheetRuns.h"
+#include "tables/RadiantFluxUnit.h"
 
 using namespace SheetRuns;
 
@@ -48,10 +48,8 @@ bool MfIrradiance(const CSpectDataInfo& r) { return !MfFlux(r); }
 bool MfFluxFrom1210(const CSpectDataInfo& r) { return MfFlux(r) && r.Ver >= 1210; }
 bool MfIrradianceFrom1210(const CSpectDataInfo& r) { return MfIrradiance(r) && r.Ver >= 1210; }
 
-// The radiant flux is in milliwatts on the instrument that reports it so
-// (type code 23), judged from the record shown, never from an earlier one.
-bool MfFluxInMilliwatts(const CSpectDataInfo& r) { return MfFlux(r) && r.TypeCode == 23; }
-bool MfFluxInWatts(const CSpectDataInfo& r) { return MfFlux(r) && r.TypeCode != 23; }
+bool MfFluxInMilliwatts(const CSpectDataInfo& r) { return MfFlux(r) && RadiantFluxInMilliwatts(r); }
+bool MfFluxInWatts(const CSpectDataInfo& r) { return MfFlux(r) && !RadiantFluxInMilliwatts(r); }
 
 constexpr std::array<PrintSheetRow, 4> MfPhotometricHead{{
     {u"Ф(lm)", u"光通量(lm)", u"光通量(lm)", u"%.2f", {ReadField<&S::Flux>}, MfFlux},
@@ -117,8 +115,15 @@ bool BrIrradiance(const CSpectDataInfo& r) { return !BrFlux(r); }
 
 // With the radiant flux in milliwatts, values above 1000 mW print in watts so
 // the label always names the unit of the printed number.
-bool BrFluxOverThousand(const CSpectDataInfo& r) { return BrFlux(r) && r.RadiaFlux > 1000.0f; }
-bool BrFluxUpToThousand(const CSpectDataInfo& r) { return BrFlux(r) && !(r.RadiaFlux > 1000.0f); }
+bool BrFluxInWatts(const CSpectDataInfo& r) { return BrFlux(r) && !RadiantFluxInMilliwatts(r); }
+bool BrFluxOverThousand(const CSpectDataInfo& r)
+{
+    return BrFlux(r) && RadiantFluxInMilliwatts(r) && r.RadiaFlux > 1000.0f;
+}
+bool BrFluxUpToThousand(const CSpectDataInfo& r)
+{
+    return BrFlux(r) && RadiantFluxInMilliwatts(r) && !(r.RadiaFlux > 1000.0f);
+}
 
 RowValue RadiantFluxInWatts(const CSpectDataInfo& r) { return {nullptr, static_cast<double>(r.RadiaFlux) / 1000.0}; }
 
@@ -131,14 +136,11 @@ constexpr std::array<PrintSheetRow, 4> BrPhotometricHead{{
 
 constexpr PrintSheetRow BrIrradianceRow{u"Ee(mW/cm²)", u"辐照度Ee(mW/cm²)", u"輻照度Ee(mW/cm²)",
                                         u"%.3f",       {ReadField<&S::Ee>}, BrIrradiance};
-constexpr std::array<PrintSheetRow, 2> BrWattRows{{
-    {u"Фe(W)", u"辐射通量(W)", u"輻射通量(W)", u"%.3f", {ReadField<&S::RadiaFlux>}, BrFlux},
-    BrIrradianceRow,
-}};
-constexpr std::array<PrintSheetRow, 3> BrMilliwattRows{{
+constexpr std::array<PrintSheetRow, 4> BrRadiometricRows{{
+    {u"Фe(W)", u"辐射通量(W)", u"輻射通量(W)", u"%.3f", {ReadField<&S::RadiaFlux>}, BrFluxInWatts},
     {u"Фe(W)", u"辐射通量(W)", u"輻射通量(W)", u"%.3f", {RadiantFluxInWatts}, BrFluxOverThousand},
     {u"Фe(mW)", u"辐射通量(mW)", u"輻射通量(mW)", u"%.3f", {ReadField<&S::RadiaFlux>}, BrFluxUpToThousand},
-    BrIrradianceRow,
+    {u"Ee(mW/cm²)", u"辐照度Ee(mW/cm²)", u"輻照度Ee(mW/cm²)", u"%.3f", {ReadField<&S::Ee>}, BrIrradiance},
 }};
 
 constexpr std::array<PrintSheetRow, 3> BrHazardRows{{
@@ -169,21 +171,14 @@ constexpr std::array<ModeLabels, 19> BrBandLabels{{
     {u"ФIrcp", u"EIrcp", ReadField<&S::Ircp>},
 }};
 
-template <std::size_t N>
-constexpr auto BandRatioRows(const std::array<PrintSheetRow, N>& radiometric)
-{
-    return Join(BrPhotometricHead, ColourTemperatureRows, ChromaticityPairRows, SdcmRow, RaRow, radiometric,
-                BrHazardRows, SpRow, Tm30IndexRows, DominantToTristimulus, TlciRow,
-                ModeRows(BrBandLabels, BrFlux, BrIrradiance, BrFlux, BrIrradiance), SignalRows);
-}
-
-constexpr auto BandRatioWattRows = BandRatioRows(BrWattRows);
-constexpr auto BandRatioMilliwattRows = BandRatioRows(BrMilliwattRows);
+constexpr auto BandRatioRows =
+    Join(BrPhotometricHead, ColourTemperatureRows, ChromaticityPairRows, SdcmRow, RaRow, BrRadiometricRows,
+         BrHazardRows, SpRow, Tm30IndexRows, DominantToTristimulus, TlciRow,
+         ModeRows(BrBandLabels, BrFlux, BrIrradiance, BrFlux, BrIrradiance), SignalRows);
 
 constinit const PrintSheet MultiGeometrySheet{MultiGeometryRows};
 constinit const PrintSheet MultiFunctionSheet{MultiFunctionRows};
-constinit const PrintSheet BandRatioWattSheet{BandRatioWattRows};
-constinit const PrintSheet BandRatioMilliwattSheet{BandRatioMilliwattRows};
+constinit const PrintSheet BandRatioSheet{BandRatioRows};
 
 }  // namespace
 
@@ -197,9 +192,7 @@ int GetPrintParamListMultiFunction(const CSpectDataInfo& r, int l, std::vector<C
     return MultiFunctionSheet.Append(r, l, n, v);
 }
 
-// The process-wide unit flag is read once, so the sheet shows one unit rule.
 int GetPrintParamListBandRatio(const CSpectDataInfo& r, int l, std::vector<CString>& n, std::vector<CString>& v)
 {
-    const PrintSheet& sheet = g_radiantFluxInMilliwatts.load() == 1 ? BandRatioMilliwattSheet : BandRatioWattSheet;
-    return sheet.Append(r, l, n, v);
+    return BandRatioSheet.Append(r, l, n, v);
 }

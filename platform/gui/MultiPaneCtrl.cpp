@@ -1,6 +1,7 @@
 #include "MultiPaneCtrl.h"
 
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,6 +71,12 @@ MultiPaneCtrl::~MultiPaneCtrl()
 void MultiPaneCtrl::SetTabImages(std::vector<QIcon> images)
 {
     m_images = std::move(images);
+    Update();
+}
+
+void MultiPaneCtrl::SetTabFont(const QFont& font)
+{
+    m_tabFont = font;
     Update();
 }
 
@@ -195,6 +202,8 @@ QWidget* MultiPaneCtrl::Build(MultiPaneNode* pane, QWidget* parent)
     }
     auto* tabs = new QTabWidget(parent);
     tabs->setTabsClosable(true);
+    if (m_tabFont)
+        tabs->tabBar()->setFont(*m_tabFont);
     tabs->setMovable(false);
     for (const PaneTab& tab : pane->tabs) {
         if (!tab.window)

@@ -4,8 +4,10 @@
 // owner edits the tree through the calls below; every call that changes the
 // structure rebuilds the widgets. Pane windows are never owned: a removed tab's
 // window is hidden and parked under the control.
+#include <optional>
 #include <vector>
 
+#include <QFont>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +35,8 @@ public:
     void SetNotify(MultiPaneCtrlNotify* notify) { m_notify = notify; }
     // Icons that tab image indices refer to.
     void SetTabImages(std::vector<QIcon> images);
+    // Font of the tab captions (the panes keep their own).
+    void SetTabFont(const QFont& font);
 
     MultiPaneNode& Root() { return m_root; }
     const MultiPaneNode& Root() const { return m_root; }
@@ -68,6 +72,7 @@ private:
     MultiPaneNode m_root;
     MultiPaneCtrlNotify* m_notify = nullptr;
     std::vector<QIcon> m_images;
+    std::optional<QFont> m_tabFont;
     QPointer<QWidget> m_top;
     std::vector<std::pair<const MultiPaneNode*, QPointer<QTabWidget>>> m_groups;
 };

@@ -97,7 +97,13 @@ constexpr ResMenuEntry kMainMenu[] = {
     {1, ID_APP_ABOUT, "&About KOLM630X..."},
 };
 
-constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
+// The SDCM pane's popup: its one item opens the standards manager.
+constexpr ResMenuEntry kSdcmPopup[] = {
+    {0, 0, "SDCM"},
+    {1, ID_SDCM_CHROMA_EDITER, "SDCM/Chroma Editer..."},
+};
+
+constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}, {IDR_SDCM_POPUP, kSdcmPopup}};
 
 constexpr ResDialogText kDialogTexts[] = {
     {IDD_ABOUTBOX, 0, "About KOLM630X"},
@@ -211,6 +217,7 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_BARCODE, 0, "BarCode Test"},
     {IDD_BARCODE, IDC_BARCODE_LABEL, "BarCode"},
     {IDD_BARCODE, IDC_CANCEL, "Stop Test"},
+    {IDD_SDCM, IDC_SDCM_SELECT_LABEL, "Select:"},
 };
 
 }  // namespace

@@ -39,10 +39,10 @@ TEST_F(DialogBarTest, IntegrationTimeIsShownRoundedToHundredths)
 
 TEST_F(DialogBarTest, IndicatorShowsOnlyOnTheWirelessLink)
 {
-    link.m_framed = 0;
+    link.SetFramed(0);
     bar.OnShowIntegration(IntegrationSetting{0, 10.0f});
     EXPECT_TRUE(bar.GetIndicator()->isHidden());
-    link.m_framed = 1;
+    link.SetFramed(1);
     bar.OnShowIntegration(IntegrationSetting{0, 10.0f});
     EXPECT_FALSE(bar.GetIndicator()->isHidden());
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QToolBar>
@@ -59,6 +61,17 @@ TEST_F(MainFrameTest, ToolBarHoldsTheButtonsInOrder)
     EXPECT_NE(frame->findChild<QToolBar*>(QStringLiteral("DialogBar103")), nullptr);
 }
 
+// The frame's context menu lists the bars by their titles.
+TEST_F(MainFrameTest, BarsAreLabelledInTheContextMenu)
+{
+    std::unique_ptr<QMenu> menu(frame->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QStringList labels;
+    for (QAction* a : menu->actions())
+        labels << a->text();
+    EXPECT_EQ(labels, (QStringList{QString::fromUtf8("工具栏"), QString::fromUtf8("积分时间")}));
+}
+
 TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
 {
     std::atomic<int> done{0};
@@ -79,8 +92,13 @@ TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
     EXPECT_EQ(frame->GetStatusPane(0)->text(), QString::fromUtf8("就绪"));
 }
 
+// The view installs them in its first-showing set-up.
 TEST_F(MainFrameTest, AcceleratorsActOnTheView)
 {
+    QElapsedTimer timer;
+    timer.start();
+    while (!frame->GetActiveView()->IsInitialized() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QStringList keys;
     for (QShortcut* s : frame->GetActiveView()->findChildren<QShortcut*>())
         keys << s->key().toString();

@@ -17,7 +17,7 @@ TEST(StandardTablesTest, ShippedTablesLoadTheCieValues)
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(KOLM_PROGRAM_DIR) / "XYZ1NM.STD"), 4812u);
     ProgramFolder folder({"XYZ1NM.STD", "V2.STD"});
     ScriptedMessageBox boxes;
-    ASSERT_TRUE(LoadStandardTables(FolderOf(folder)));
+    ASSERT_TRUE(LoadStandardTables({FolderOf(folder)}));
     EXPECT_FLOAT_EQ(g_stdX[0], 0.001368f);
     EXPECT_FLOAT_EQ(g_stdY[0], 0.000039f);
     EXPECT_FLOAT_EQ(g_stdZ[0], 0.006450001f);
@@ -49,7 +49,7 @@ TEST(StandardTablesTest, CountLineIsIgnoredAndShortFilesKeepTheRest)
     }
     g_stdX[2] = 7.0f;
     ScriptedMessageBox boxes;
-    ASSERT_TRUE(LoadStandardTables(FolderOf(folder)));
+    ASSERT_TRUE(LoadStandardTables({FolderOf(folder)}));
     EXPECT_FLOAT_EQ(g_stdX[0], 1.0f);
     EXPECT_FLOAT_EQ(g_stdZ[1], 6.0f);
     EXPECT_FLOAT_EQ(g_stdX[2], 7.0f) << "beyond a short file the entries keep their values";

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "AppTestSupport.h"
 #include "app/CKOLMApp.h"
@@ -9,6 +16,7 @@
 #include "app/CMyDlgBar.h"
 #include "app/LanguageChoice.h"
 #include "platform/Language.h"
+#include "platform/ProgramFolderLock.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/QtText.h"
@@ -90,28 +98,111 @@ TEST_F(StartupTest, ChineseSystemWithoutTheSwitchRunsInChinese)
     EXPECT_EQ(app.m_paramNames[73], CString(u"Eir红外辐照度(mW/cm2)"));
 }
 
+// The shipped files are also found beside the program, and they lie beside
+// this test program: a start-up that must miss them runs in a copy of the test
+// program in a folder of its own.
 TEST_F(StartupTest, MissingFilesEndStartUpWithTheirMessages)
 {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    if (std::filesystem::exists(self.parent_path() / "XYZ1NM.STD")) {
+        ProgramFolder alone({});
+        const std::filesystem::path copy = alone.Path() / self.filename();
+        std::filesystem::copy_file(self, copy);
+        const std::string command =
+            copy.string() + " --gtest_filter=StartupTest.MissingFilesEndStartUpWithTheirMessages 2>&1";
+        FILE* child = ::popen(command.c_str(), "r");
+        ASSERT_NE(child, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
+            output.append(buffer, n);
+        const int status = ::pclose(child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
     struct Case {
         std::initializer_list<const char*> files;
         std::vector<CString> args;
         const char16_t* message;
+        const char16_t* searched;
         UINT icon;
     };
     const Case cases[] = {
-        {{"XYZ1NM.STD", "V2.STD"}, {u"/E"}, u"Can not load the resource file \"libVENKEng.so\"!", 0},
-        {{"V2.STD", "libVENKEng.so"}, {}, u"The file \"xyz1nm.std\" is not found!", MB_ICONERROR},
-        {{"XYZ1NM.STD", "libVENKEng.so"}, {}, u"The file \"V2.std\" is not found!", MB_ICONERROR},
+        {{"XYZ1NM.STD", "V2.STD"},
+         {u"/E"},
+         u"Can not load the resource file \"libVENKEng.so\"!",
+         u"Folders searched: ",
+         0},
+        {{"V2.STD", "libVENKEng.so"}, {}, u"The file \"xyz1nm.std\" is not found!", u"查找的文件夹：", MB_ICONERROR},
+        {{"XYZ1NM.STD", "libVENKEng.so"}, {}, u"The file \"V2.std\" is not found!", u"查找的文件夹：", MB_ICONERROR},
     };
     for (const Case& c : cases) {
         ScriptedMessageBox local;
         ProgramFolder folder(c.files);
-        EXPECT_FALSE(app.InitInstance(c.args, "zh_CN.UTF-8")) << CString(c.message).ToUtf8();
+        EXPECT_EQ(app.Run(c.args, "zh_CN.UTF-8"), 1) << CString(c.message).ToUtf8();
         EXPECT_EQ(app.GetMainWnd(), nullptr) << "no window before the failure";
         ASSERT_EQ(local.Count(), 1);
-        EXPECT_EQ(local.AskedBoxes()[0].text, CString(c.message));
+        const CString searched =
+            CString(c.searched) + CString::FromUtf8(folder.Path().string() + "/, " + self.parent_path().string() + "/");
+        EXPECT_EQ(local.AskedBoxes()[0].text, CString(c.message) + u"\n" + searched);
         EXPECT_EQ(local.AskedBoxes()[0].type & MB_ICONMASK, c.icon);
         UseProgramResources();
+        g_english = 0;
+    }
+}
+
+// A program folder holding only data files takes the shipped files from
+// beside the program.
+TEST_F(StartupTest, AProgramFolderOfDataFilesOnlyStarts)
+{
+    ProgramFolder folder({});
+    ASSERT_TRUE(app.InitInstance({u"/E"}, "zh_CN.UTF-8"));
+    EXPECT_TRUE(app.m_hResDll);
+    EXPECT_NE(app.GetMainWnd(), nullptr);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A second copy on the same program folder says so in both languages and ends
+// before it touches the folder's files (working database, recent list).
+TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsAtOnce)
+{
+    ProgramFolder folder(kShippedFiles);
+    ProgramFolderLock running;
+    const CString home = CString::FromUtf8(folder.Path().string() + "/");
+    ASSERT_TRUE(running.Acquire(home, 0));
+    EXPECT_EQ(app.Run({}, "zh_CN.UTF-8"), 1);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.AskedBoxes()[0].text, CString(u"程序已在此文件夹上运行：") + home +
+                                              u"\nThe program is already running on this folder: " + home);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "profiles"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "recent.lst"));
+
+    // Once the first copy has ended, the folder is free again.
+    running.Release();
+    ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
+    EXPECT_FALSE(running.Acquire(home, 0)) << "the running program holds its folder";
+}
+
+// A termination request leaves through the Exit command and the normal exit:
+// the event loop ends, the recent list is written, the folder is released.
+TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ProgramFolder folder(kShippedFiles);
+        QTimer::singleShot(0, [signal] { ::raise(signal); });
+        // Should the signal go astray, the loop still ends and the checks fail.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(20000);
+        EXPECT_EQ(app.Run({}, "zh_CN.UTF-8"), 0);
+        EXPECT_EQ(app.GetMainWnd(), nullptr);
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / "recent.lst"));
+        ProgramFolderLock after;
+        EXPECT_TRUE(after.Acquire(CString::FromUtf8(folder.Path().string() + "/"), 0));
     }
 }
 

@@ -52,7 +52,7 @@ protected:
         EnsureQtApp();
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
-        link.m_framed = GetParam() ? 1 : 0;
+        link.SetFramed(GetParam() ? 1 : 0);
         sim.Configure([](SimInstrument& s) {
             s.calibrationCct = 2856;
             s.calibrationIlluminance = 1000.0f;

@@ -8,9 +8,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
+
+// The first N bytes of a larger test buffer, so that a command writing past
+// its block shows in the bytes after it.
+template <std::size_t N>
+std::span<BYTE, N> FirstBytes(BYTE* buffer)
+{
+    return std::span<BYTE, N>(buffer, N);
+}
 
 class LinkFixture : public ::testing::Test {
 protected:
@@ -20,10 +29,9 @@ protected:
     // delay from failing an exchange that is meant to succeed.
     LinkFixture()
     {
-        SerialPort::SetReadTimeoutSlack(kPeerSlackMs);
-        link.m_portName = CString::FromUtf8(sim.Path());
+        link.SetReadTimeoutSlack(kPeerSlackMs);
+        link.SetPortName(CString::FromUtf8(sim.Path()));
     }
-    ~LinkFixture() override { SerialPort::SetReadTimeoutSlack(0); }
 
     static constexpr DWORD kPeerSlackMs = 400;
 

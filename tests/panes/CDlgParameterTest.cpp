@@ -8,7 +8,6 @@
 #include "panes/CDlgParameter.h"
 #include "platform/Language.h"
 #include "platform/gui/QtText.h"
-#include "records/RecordGlobals.h"
 
 namespace {
 
@@ -32,7 +31,6 @@ protected:
     {
         pane.reset();
         g_english = 0;
-        g_radiantFluxInMilliwatts = 0;
     }
 
     QTreeWidgetItem* Group(int i) const { return pane->m_tree->topLevelItem(i); }
@@ -98,14 +96,25 @@ TEST_F(ParameterFixture, RefreshAfterAShorterRecordLeavesNoOldTexts)
     EXPECT_FALSE(Group(0)->isExpanded());
 }
 
-TEST_F(ParameterFixture, MilliwattFluxFlagFollowsEachRecordShown)
+// The radiant-flux unit comes from the record shown: a multi-function record
+// of type 23 in mW, the next one of type 223 in W, whatever was shown before.
+TEST_F(ParameterFixture, RadiantFluxUnitFollowsEachRecordShown)
 {
-    record.TypeCode = 23;
-    pane->FillParameterValues();
-    EXPECT_EQ(g_radiantFluxInMilliwatts.load(), 1);
-    record.TypeCode = 0;
-    pane->FillParameterValues();
-    EXPECT_EQ(g_radiantFluxInMilliwatts.load(), 0);
+    const auto fluxText = [this] {
+        for (const CString& text : pane->m_paramTexts) {
+            if (text.Left(3) == CString(u"Фe("))
+                return text;
+        }
+        return CString();
+    };
+    record.TestType = 1;
+    record.RadiaFlux = 2.5f;
+    for (int code : {23, 223, 23}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        record.TypeCode = code;
+        pane->FillParameterValues();
+        EXPECT_EQ(fluxText(), CString(code == 23 ? u"Фe(mW): 2.500" : u"Фe(W): 2.500"));
+    }
 }
 
 TEST_F(ParameterFixture, FirstPaintBuildsTheTreeOnce)

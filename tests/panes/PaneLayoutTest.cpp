@@ -160,8 +160,15 @@ TEST_F(LayoutFixture, MissingFileLeavesTheControlAsItIs)
 {
     BuildDefaultPaneLayout(*ctrl, tabs);
     EXPECT_FALSE(LoadPaneLayout(ctrl.get(), u"MultiPaneCtrl_VENK", tabs));
-    EXPECT_FALSE(RestoreDefaultLayout(ctrl.get(), tabs));
     EXPECT_EQ(Ids().size(), 9u);
+}
+
+// The default arrangement ships with the program: a program folder holding
+// only data files takes the one beside the executable.
+TEST_F(LayoutFixture, DefaultLayoutFallsBackToTheOneBesideTheProgram)
+{
+    ASSERT_TRUE(RestoreDefaultLayout(ctrl.get(), tabs));
+    EXPECT_EQ(Ids(), (std::vector<int>{2025, 2026, 2027, 2028, 2029, 2030, 2031, 2032, 2033}));
 }
 
 // Every damaged or inconsistent file fails and leaves the control without panes.

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "CodePage.h"
-#include "ModulePath.h"
 
 TEST(CodePageTest, GbkBothWays)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "ModulePath.h"
 
@@ -52,4 +53,32 @@ TEST(ModulePathTest, CreateDirectoryPathReportsTheDeepestLevel)
     EXPECT_EQ(CreateDirectoryPath(u""), FALSE);
     EXPECT_EQ(CreateDirectoryPath(u"/proc/kolm-cannot-be-made/"), FALSE);
     std::filesystem::remove_all(base);
+}
+
+TEST(ModulePathTest, ShippedFilesComeFromTheProgramFolderThenBesideTheExecutable)
+{
+    const std::filesystem::path exeFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kolm-shipped-XXXXXX").string();
+    const std::filesystem::path home = mkdtemp(pattern.data());
+    setenv("KOLM_HOME", home.c_str(), 1);
+
+    const std::vector<CString> folders = GetShippedFileFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].ToUtf8(), home.string() + "/");
+    EXPECT_EQ(folders[1].ToUtf8(), exeFolder.string() + "/");
+    EXPECT_EQ(JoinFolders(folders).ToUtf8(), home.string() + "/, " + exeFolder.string() + "/");
+
+    // The test program stands in for a shipped file found beside the executable.
+    const CString self = CString::FromUtf8(std::filesystem::read_symlink("/proc/self/exe").filename().string());
+    EXPECT_EQ(FindShippedFile(self).ToUtf8(), (exeFolder / self.ToUtf8()).string());
+    std::ofstream(home / self.ToUtf8()) << "copy";
+    EXPECT_EQ(FindShippedFile(self).ToUtf8(), (home / self.ToUtf8()).string());
+    EXPECT_TRUE(FindShippedFile(u"no-such-file.std").IsEmpty());
+    std::filesystem::create_directory(home / "folder.std");
+    EXPECT_TRUE(FindShippedFile(u"folder.std").IsEmpty()) << "a folder is not a file";
+
+    setenv("KOLM_HOME", (exeFolder.string() + "/").c_str(), 1);
+    EXPECT_EQ(GetShippedFileFolders().size(), 1u);
+    unsetenv("KOLM_HOME");
+    std::filesystem::remove_all(home);
 }

@@ -99,6 +99,29 @@ TEST_F(ProfileTest, WritingKeepsEverythingElse)
     EXPECT_EQ(Get(u"Extra", u"A"), CString(u"1"));
 }
 
+// Bytes that are not GBK (UTF-8 text someone put in another key), a bare line
+// feed and a last line without its end: writing one key leaves every other
+// line as it was, byte for byte.
+TEST_F(ProfileTest, WritingOneKeyKeepsTheBytesOfEveryOtherLine)
+{
+    const std::string before = "[SETTING]\r\n"
+                               "Port=COM3\r\n"
+                               "Remark=\xE6\xB5\x8B\xE8\xAF\x95 \xC3\xA9t\xC3\xA9\r\n"
+                               "Odd=\x80\xFF\n"
+                               "[MARK]\r\n"
+                               "Company=\xB9\xE2";
+    Put(before);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"SETTING", u"Port", u"COM5", m_path));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"MARK", u"Model", u"X", m_path));
+    EXPECT_EQ(Bytes(), "[SETTING]\r\n"
+                       "Port=COM5\r\n"
+                       "Remark=\xE6\xB5\x8B\xE8\xAF\x95 \xC3\xA9t\xC3\xA9\r\n"
+                       "Odd=\x80\xFF\n"
+                       "[MARK]\r\n"
+                       "Company=\xB9\xE2\r\n"
+                       "Model=X\r\n");
+}
+
 TEST_F(ProfileTest, WritingCreatesTheFileButNotItsFolder)
 {
     ASSERT_TRUE(WritePrivateProfileStringW(u"MARK", u"Company", u"光", m_path));

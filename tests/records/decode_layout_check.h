@@ -48,12 +48,13 @@ struct ReplyCase {
     std::size_t integTimeAt;
     std::size_t dateAt;
     std::vector<Placed> placed;
+    bool integTimeInMs = false;  // the reply's integration time is kept, not divided by 1000
 };
 
 inline std::string Describe(const ReplyCase& c) { return std::string(c.model) + " " + std::to_string(c.ver); }
 
 // The reply of the case: a marker at every placed offset, the integration
-// time 250 and a date and time that the date check accepts.
+// time 250 (0.25 ms once divided, unless the kind keeps it) and a date and time that the date check accepts.
 inline ReplyBytes BuildReply(const ReplyCase& c)
 {
     ReplyBytes reply(c.model, c.ver, c.end);
@@ -86,7 +87,7 @@ inline void ExpectReplyLayout(KindDecoder decode, const ReplyCase& c)
     for (const Placed& p : c.placed) {
         EXPECT_EQ(FieldValue(record, p.field, p.index), Marker(p.offset)) << p.field << " at " << p.offset;
     }
-    EXPECT_FLOAT_EQ(record.IntegTime, 0.25f);
+    EXPECT_FLOAT_EQ(record.IntegTime, c.integTimeInMs ? 250.0f : 0.25f);
     EXPECT_EQ(std::string(record.DateText, 10), "2024-05-17");
     EXPECT_EQ(std::string(record.TimeText, 8), "09:30:05");
 
@@ -160,7 +161,7 @@ inline void ExpectFileRoundTrip(const ReplyCase& c, std::vector<FileRun> runs, s
             expected.insert(expected.end(), reply.bytes().begin() + run.replyAt,
                             reply.bytes().begin() + run.replyAt + run.length);
     }
-    const float milliseconds = 0.25f;
+    const float milliseconds = c.integTimeInMs ? 250.0f : 0.25f;
     std::memcpy(expected.data() + integTimeFileAt, &milliseconds, 4);
 
     std::vector<BYTE> file = StoreRecord(saved);

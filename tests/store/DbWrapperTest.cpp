@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/AppTestFolder.h"
-#include "tests/support/RawSqlite.h"
 #include "store/DbBlob.h"
 #include "store/DbCommand.h"
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
 #include "store/DbValue.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 

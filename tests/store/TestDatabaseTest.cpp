@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AppTestFolder.h"
-#include "tests/support/RawSqlite.h"
-#include "store/TestDatabase.h"
-#include "store/TestTableColumns.h"
+#include "SyncCountingVfs.h"
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
@@ -293,7 +294,9 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     r.Lux1 = 7.0f;  // no column and no side table: kept
     for (int i = 0; i < 15; ++i)
         r.Ri[i] = -1.0f;
+    g_instrumentType = -1;
     ASSERT_EQ(1, db.LoadTestRecords(5, r));
+    EXPECT_EQ(602, g_instrumentType.load()) << "a loaded row names the instrument type";
     EXPECT_EQ(5, r.ID);
     EXPECT_EQ(7.0f, r.Lux1);
     EXPECT_EQ(123.5f, r.Lx);
@@ -320,9 +323,12 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     EXPECT_EQ(5, first.ID);
     CSpectDataInfo untouched;
     untouched.Lx = 4.0f;
+    g_instrumentType = -1;
     EXPECT_EQ(0, db.LoadTestRecords(6, untouched));
     EXPECT_EQ(4.0f, untouched.Lx);
     EXPECT_EQ(0, untouched.HasData);
+    EXPECT_EQ(-1, g_instrumentType.load());
+    g_instrumentType = 0;
 }
 
 // The float range has no column: a row loaded from a file without the side
@@ -772,3 +778,174 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
 }
 
 }  // namespace
+
+// A stored test reaches the disk before the insert returns (the journal and
+// the file are flushed), and no side file is left beside the working file.
+TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDisk)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    SyncCountingVfs vfs;
+    Insert(FilledRecord(1));
+    EXPECT_GE(vfs.Syncs(), 2);
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        EXPECT_FALSE(std::filesystem::exists(DbFile() + side)) << side;
+    }
+    RawSqlite raw(DbFile());
+    EXPECT_EQ("delete", raw.Value("pragma journal_mode"));
+}
+
+// Ids are 64-bit in SQLite but 32-bit in the record: a row the record cannot
+// name makes the table unusable, and an insert whose id would not fit is
+// refused rather than stored under a truncated or negative id.
+TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
+{
+    struct Case {
+        const char* bigId;
+        bool fits;  // the row itself can be named by a record
+    } cases[] = {{"2147483647", true}, {"4294967296", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bigId);
+        boxes.Answer(IDNO);
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        CSpectDataInfo first = FilledRecord(1);
+        ASSERT_EQ(1, Insert(first));
+        {
+            RawSqlite raw(DbFile());
+            raw.Exec(std::string("insert into kolm_test_data(ID, WaveStart, WaveEnd) values(") + c.bigId +
+                     ", 380, 780)");
+        }
+        // The next id does not fit either way: nothing is stored.
+        CSpectDataInfo next = FilledRecord(2);
+        next.ID = 5;
+        EXPECT_EQ(TestDatabase::kInsertExecute, db.InsertTestRecord(next));
+        EXPECT_EQ(0, next.ID);
+        {
+            RawSqlite raw(DbFile());
+            EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+            EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID<>1"));
+        }
+        CSpectDataInfo loaded;
+        ASSERT_EQ(1, db.LoadTestRecords(1, loaded));
+        EXPECT_EQ(first.Lux3, loaded.Lux3) << "test 1's side values are its own";
+
+        std::vector<int> ids;
+        EXPECT_EQ(c.fits ? 1 : 0, db.LoadTestIds(ids));
+        int maxId = -1;
+        EXPECT_EQ(c.fits ? 1 : 0, db.GetMaxTestId(maxId));
+        const std::string copy = folder.File(std::string("big") + c.bigId + ".db");
+        std::filesystem::copy_file(DbFile(), copy);
+        EXPECT_EQ(c.fits ? 1 : 0, db.OpenDatabaseFile(CString(copy)));
+    }
+    // As the working file, one with an id beyond 32 bits is kept aside
+    // without the restore question, and a new one is started.
+    const int asked = boxes.Count();
+    db.SetClock([] { return At(2025, 6, 7, 8, 9, 10); });
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    EXPECT_EQ(asked, boxes.Count());
+    EXPECT_TRUE(std::filesystem::exists(folder.Root() / "profiles/KOLM_tmp_unreadable_20250607080910.db"));
+    EXPECT_TRUE(Ids().empty());
+}
+
+// Only a file whose kolm_test_data has our columns in our order is a test
+// database; the side table may be there or not.
+TEST_F(TestDatabaseTest, OpenDatabaseFileComparesTheColumns)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    const std::string ours = std::string("create table ") + (kStoredSchema + std::strlen("CREATE TABLE "));
+    std::string swapped = ours;
+    swapped.replace(swapped.find("Humi varchar,Manu varchar"), 25, "Manu varchar,Humi varchar");
+    std::string extra = ours;
+    extra.replace(extra.size() - 1, 1, ",Comment varchar)");
+    struct Case {
+        const char* file;
+        std::string schema;
+        bool sideTable;
+        int accepted;
+    } cases[] = {
+        {"ours.db", ours, false, 1},
+        {"ours_side.db", ours, true, 1},
+        {"swapped.db", swapped, false, 0},
+        {"extra.db", extra, true, 0},
+        {"fewer.db", "create table kolm_test_data(ID integer primary key, Humi varchar)", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        {
+            RawSqlite raw(folder.File(c.file));
+            raw.Exec(c.schema);
+            if (c.sideTable)
+                raw.Exec("create table kolm_test_extra(ID integer not null,Name varchar not null,Value float)");
+        }
+        EXPECT_EQ(c.accepted, db.OpenDatabaseFile(folder.Path(c.file)));
+    }
+    // A missing file is refused and not created.
+    EXPECT_EQ(0, db.OpenDatabaseFile(folder.Path("missing.db")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("missing.db")));
+}
+
+// A file whose table pages are damaged still prepares a statement; reading
+// it through shows the damage.
+TEST_F(TestDatabaseTest, OpenDatabaseFileReadsTheWholeFile)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (int i = 1; i <= 40; ++i)
+        Insert(FilledRecord(i));
+    const std::string damaged = folder.File("damaged.db");
+    std::filesystem::copy_file(DbFile(), damaged);
+    ASSERT_EQ(1, db.OpenDatabaseFile(CString(damaged)));
+    // Page 1 holds the schema; scribble over the middle of the file.
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        file.seekp(size / 2);
+        const std::string noise(8192, '\xA5');
+        file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    EXPECT_EQ(0, db.OpenDatabaseFile(CString(damaged)));
+    EXPECT_TRUE(folder.LogContains("database file damaged"));
+}
+
+// A working file with another column layout would take every insert wrongly
+// or not at all: it is kept aside like an unreadable one.
+TEST_F(TestDatabaseTest, WorkingFileWithOtherColumnsIsKeptAside)
+{
+    db.SetClock([] { return At(2025, 1, 2, 3, 4, 6); });
+    std::filesystem::create_directories(folder.Root() / "profiles");
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("create table kolm_test_data(ID integer primary key autoincrement, Lx float, WaveStart int, "
+                 "WaveEnd int)");
+        raw.Exec("insert into kolm_test_data values(1, 5, 380, 780)");
+    }
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_TRUE(std::filesystem::exists(folder.Root() / "profiles/KOLM_tmp_unreadable_20250102030406.db"));
+    EXPECT_EQ(1, Insert(FilledRecord(1)));
+}
+
+// The spectrum blob holds 901 values: a range of 901 wavelengths loads with
+// its last value, one of 902 is refused.
+TEST_F(TestDatabaseTest, SpectrumRangeOf901PointsLoadsAnd902IsRefused)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    CSpectDataInfo r = FilledRecord(1);
+    r.WaveStart = 380;
+    r.WaveEnd = 1280;
+    r.WaveStartF = 380.0f;
+    r.WaveEndF = 1280.0f;
+    r.Spect1nmData[900] = 0.625f;
+    ASSERT_EQ(1, Insert(r));
+    ASSERT_EQ(2, Insert(r));
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("update kolm_test_data set WaveEnd=1281 where ID=2");
+    }
+    CSpectDataInfo loaded;
+    ASSERT_EQ(1, db.LoadTestRecords(1, loaded));
+    EXPECT_EQ(1280, loaded.WaveEnd);
+    EXPECT_EQ(0.625f, loaded.Spect1nmData[900]);
+    CSpectDataInfo refused;
+    EXPECT_EQ(0, db.LoadTestRecords(2, refused));
+    EXPECT_TRUE(folder.LogContains("record 2 refused: wavelength range 380-1281"));
+}

@@ -55,6 +55,7 @@ struct ExpectedCellRow {
     InstrumentType code;
     int firmware;
     CellFields fields;
+    int testType = 0;  // the record's measuring mode
 };
 
 inline std::vector<CString> FormatsOfRecord(const CSpectDataInfo& record)
@@ -64,20 +65,13 @@ inline std::vector<CString> FormatsOfRecord(const CSpectDataInfo& record)
     return formats;
 }
 
-inline CSpectDataInfo TaggedRecordOf(InstrumentType code, int firmware)
-{
-    CSpectDataInfo record = TaggedRecord();
-    record.TypeCode = code;
-    record.Ver = firmware;
-    return record;
-}
-
 // The row of the code at the firmware: the bar code, then value cell i
 // showing field i with the table's format i.
 inline void ExpectCellsShowFields(const ExpectedCellRow& expected)
 {
-    SCOPED_TRACE(testing::Message() << "code " << expected.code << " firmware " << expected.firmware);
-    const CSpectDataInfo record = TaggedRecordOf(expected.code, expected.firmware);
+    SCOPED_TRACE(testing::Message() << "code " << expected.code << " firmware " << expected.firmware << " mode "
+                                    << expected.testType);
+    const CSpectDataInfo record = TaggedRecordOf(expected.code, expected.firmware, expected.testType);
     const std::vector<CString> formats = FormatsOfRecord(record);
     ASSERT_EQ(formats.size(), expected.fields.size());
     std::vector<CString> cells;

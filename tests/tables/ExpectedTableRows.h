@@ -28,6 +28,7 @@ struct ExpectedEntry {
     std::size_t index;
     const char16_t* label;
     const char16_t* format;
+    int testType = 0;  // the record's measuring mode
 };
 
 struct BuiltTable {
@@ -35,16 +36,18 @@ struct BuiltTable {
     std::vector<CString> names, formats;
 };
 
-inline BuiltTable BuildTaggedTable(InstrumentType code, int firmware, int language, int withValues)
+inline BuiltTable BuildTableOf(const CSpectDataInfo& record, int language, int withValues)
 {
-    CSpectDataInfo record = TaggedRecord();
-    record.TypeCode = code;
-    record.Ver = firmware;
     std::vector<CString> titles, status, marks, electrical;
     BuiltTable table;
-    table.result = BuildParameterTable(table.formats, table.names, code, language, titles, status, marks, electrical,
-                                       withValues, &record);
+    table.result = BuildParameterTable(table.formats, table.names, record.TypeCode, language, titles, status, marks,
+                                       electrical, withValues, &record);
     return table;
+}
+
+inline BuiltTable BuildTaggedTable(InstrumentType code, int firmware, int language, int withValues)
+{
+    return BuildTableOf(TaggedRecordOf(code, firmware), language, withValues);
 }
 
 inline CString ExpectedValueText(const ExpectedRow& row, const CSpectDataInfo& record)
@@ -56,12 +59,11 @@ inline CString ExpectedValueText(const ExpectedRow& row, const CSpectDataInfo& r
     return FormatText(row.format, TaggedValue(record, row.field));
 }
 
-// The English table of the code at the firmware, row for row.
-inline void ExpectRowsShowFields(std::span<const ExpectedRow> expected, InstrumentType code, int firmware)
+// The English table of the record, row for row.
+inline void ExpectRowsShowFields(std::span<const ExpectedRow> expected, const CSpectDataInfo& record)
 {
-    const CSpectDataInfo record = TaggedRecord();
-    const BuiltTable labels = BuildTaggedTable(code, firmware, 1, 0);
-    const BuiltTable values = BuildTaggedTable(code, firmware, 1, 1);
+    const BuiltTable labels = BuildTableOf(record, 1, 0);
+    const BuiltTable values = BuildTableOf(record, 1, 1);
     ASSERT_EQ(labels.result, 1);
     ASSERT_EQ(labels.names.size(), expected.size());
     ASSERT_EQ(labels.formats.size(), expected.size());
@@ -75,12 +77,18 @@ inline void ExpectRowsShowFields(std::span<const ExpectedRow> expected, Instrume
     }
 }
 
+// The English table of the code at the firmware, row for row.
+inline void ExpectRowsShowFields(std::span<const ExpectedRow> expected, InstrumentType code, int firmware)
+{
+    ExpectRowsShowFields(expected, TaggedRecordOf(code, firmware));
+}
+
 inline void ExpectEntries(std::span<const ExpectedEntry> entries)
 {
     for (const ExpectedEntry& e : entries) {
-        SCOPED_TRACE(testing::Message() << "code " << e.code << " firmware " << e.firmware << " language " << e.language
-                                        << " row " << e.index);
-        const BuiltTable table = BuildTaggedTable(e.code, e.firmware, e.language, 0);
+        SCOPED_TRACE(testing::Message() << "code " << e.code << " firmware " << e.firmware << " mode " << e.testType
+                                        << " language " << e.language << " row " << e.index);
+        const BuiltTable table = BuildTableOf(TaggedRecordOf(e.code, e.firmware, e.testType), e.language, 0);
         ASSERT_GT(table.names.size(), e.index);
         EXPECT_EQ(table.names[e.index], CString(e.label));
         EXPECT_EQ(table.formats[e.index], CString(e.format));

@@ -3,6 +3,7 @@
 // must agree with one another. A new kind adds one row to KindsWithTables.
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "CStringPrinter.h"
 #include "TaggedRecord.h"
 #include "records/InstrumentType.h"
+#include "records/RecordGlobals.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
 
@@ -32,7 +34,7 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::Illuminance, 47, 48, true},
     {InstrumentKind::IlluminanceNoTlci, 47, 47, true},
     {InstrumentKind::IlluminanceIntegerRi, 47, 48, true},
-    {InstrumentKind::BasicIlluminance, 43, 43, false},
+    {InstrumentKind::BasicIlluminance, 43, 43, true},
     {InstrumentKind::LuminousFlux, 51, 52, true},
     {InstrumentKind::BlueLightHazard, 0, 0, true,
      [](int fw) {
@@ -49,23 +51,38 @@ const KindExpectation KindsWithTables[] = {
     {InstrumentKind::Luminance, 47, 48, true},
     {InstrumentKind::MultiGeometry, 51, 52, true},
     {InstrumentKind::MultiPointIlluminance, 63, 64, true},
-    {InstrumentKind::Colour, 23, 23, false},
-    {InstrumentKind::PlantLighting, 0, 0, false,
+    {InstrumentKind::Colour, 23, 23, true},
+    {InstrumentKind::PlantLighting, 0, 0, true,
      [](int fw) {
          return fw < 1120 ? 55 : fw < 1203 ? 61 : fw < 1210 ? 63 : 68;
      }},
-    {InstrumentKind::PlantTm30, 0, 0, false, [](int fw) { return fw < 1120   ? 57
-                                                                 : fw < 1210 ? 63
-                                                                             : 71; }},
-    {InstrumentKind::PlantTm30Flicker, 0, 0, false,
+    {InstrumentKind::PlantTm30, 0, 0, true, [](int fw) { return fw < 1120   ? 57
+                                                                : fw < 1210 ? 63
+                                                                            : 71; }},
+    {InstrumentKind::PlantTm30Flicker, 0, 0, true,
      [](int fw) {
          return fw < 1120 ? 64 : fw < 1210 ? 71 : fw < 1220 ? 77 : 79;
      }},
-    {InstrumentKind::UVIrradiance, 0, 0, false, nullptr,
+    {InstrumentKind::UVIrradiance, 0, 0, true, nullptr,
      [](InstrumentType code, int fw) { return code != 8 && code != 108 ? 18
                                               : fw < 1210              ? 56
                                                                        : 57; }},
-    {InstrumentKind::TransmittanceReflectance, 48, 48, false},
+    {InstrumentKind::TransmittanceReflectance, 48, 48, true},
+    {InstrumentKind::MultiFunction, 0, 0, true, [](int fw) { return fw < 1120   ? 74
+                                                                    : fw < 1210 ? 75
+                                                                                : 83; }},
+    {InstrumentKind::BandRatio, 0, 0, true, [](int fw) { return fw < 1120   ? 69
+                                                                : fw < 1210 ? 70
+                                                                            : 71; }},
+    {InstrumentKind::InfraredBands, 16, 16, true},
+    {InstrumentKind::InfraredCustomBand, 12, 12, true},
+    {InstrumentKind::TransmittanceColour, 30, 30, true},
+    {InstrumentKind::Absorbance, 24, 24, true},
+    {InstrumentKind::CLuxFlicker, 55, 55, true},
+    {InstrumentKind::PlantDli, 64, 64, true},
+    {InstrumentKind::UVEnergy, 24, 24, true},
+    {InstrumentKind::Melanopic, 83, 83, true},
+    {InstrumentKind::InfraredFlicker, 18, 18, true},
 };
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
@@ -200,5 +217,48 @@ TEST(KindSweep, CodesWithoutKindGiveCommonSectionsOnlyAndBarCodeCell)
         std::vector<CString> cells{u"stale"};
         EXPECT_EQ(FormatRecordCells(cells, code, record, {u"%s", u"%.2f"}), 0);
         EXPECT_EQ(cells, std::vector<CString>{CString(u"BC-0001")});
+    }
+}
+
+// The spectral CSV export writes one header name per row and one cell per
+// row after the bar code, so every type code must give one cell more than it
+// gives names, at every firmware step, in every measuring mode and, for the
+// sample kind, with either sample-mode option. Kinds listed above whose row
+// cells are not built yet (the six-hundred-series work still has to switch
+// them on through hasCells) are the only ones left out; codes without a kind
+// give no names and the bar code alone.
+TEST(KindSweep, CellCountIsNameCountPlusOneForEveryTypeCode)
+{
+    std::vector<InstrumentType> codes{-1, 1000, 100000};
+    for (InstrumentType code = 0; code <= 700; ++code)
+        codes.push_back(code);
+    CSpectDataInfo record = TaggedRecord();
+    for (InstrumentType code : codes) {
+        const InstrumentKind kind = KindOfType(code);
+        const KindExpectation* expected = ExpectationOf(kind);
+        if (expected != nullptr && !expected->hasCells)
+            continue;
+        const bool hasKind = kind != InstrumentKind::None;
+        const std::vector<int> firmwares =
+            hasKind ? std::vector<int>(std::begin(Firmwares), std::end(Firmwares)) : std::vector<int>{1210};
+        const std::vector<int> modes = hasKind ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0};
+        const std::vector<int> sampleModes =
+            kind == InstrumentKind::TransmittanceReflectance ? std::vector<int>{0, 1} : std::vector<int>{0};
+        for (int sampleMode : sampleModes) {
+            g_sampleModeOption = sampleMode;
+            for (int firmware : firmwares) {
+                for (int mode : modes) {
+                    record.TypeCode = code;
+                    record.Ver = firmware;
+                    record.TestType = mode;
+                    const Table t = Build(code, 1, 0, &record);
+                    std::vector<CString> cells;
+                    FormatRecordCells(cells, code, record, t.formats);
+                    EXPECT_EQ(cells.size(), t.names.size() + 1) << "code " << code << " firmware " << firmware
+                                                                << " mode " << mode << " sample mode " << sampleMode;
+                }
+            }
+        }
+        g_sampleModeOption = 0;
     }
 }

@@ -61,7 +61,6 @@ protected:
         g_sampleModeOption = 0;
         g_transmittanceOption = 0;
         g_reflectanceOption = 0;
-        g_radiantFluxInMilliwatts = 0;
     }
 };
 
@@ -216,7 +215,6 @@ TEST_F(PrintSheetTest, SweepOverEveryTypeCode)
         g_sampleModeOption = option & 1 ? 1 : 2;
         g_transmittanceOption = option == 1;
         g_reflectanceOption = option >= 2;
-        g_radiantFluxInMilliwatts = option & 1;
         check(25);
         check(31);
     }
@@ -243,7 +241,6 @@ TEST_F(PrintSheetTest, ColourSetVariants)
     EXPECT_EQ(luminance.Name(10), u"Le(mW/cm²/sr)");
     EXPECT_EQ(Print(Record(5, 1210), 0).Name(10), u"辐亮度Le(mW/cm²/sr)");
 
-    g_radiantFluxInMilliwatts = 1;
     CSpectDataInfo flux = Record(11, 1209);
     flux.RadiaFlux = 1234.5f;
     const Sheet fluxSheet = Print(flux, 1);
@@ -506,12 +503,19 @@ TEST_F(PrintSheetTest, BandRatioRadiantFluxUnit)
         {1, 999.5f, u"Фe(mW)", u"辐射通量(mW)", u"999.500"},
         {0, 2500.0f, u"Фe(W)", u"辐射通量(W)", u"2500.000"},
     };
+    // The unit follows the record shown: only an instrument of type code 23
+    // reports its radiant flux in milliwatts.
     for (const Case& c : cases) {
-        g_radiantFluxInMilliwatts = c.milliwatts;
+        r.TypeCode = c.milliwatts ? 23 : 31;
         r.RadiaFlux = c.flux;
-        EXPECT_EQ(Print(r, 1).Name(10), c.english) << c.flux;
-        EXPECT_EQ(Print(r, 0).Name(10), c.chinese) << c.flux;
-        EXPECT_EQ(Print(r, 1).values[9], c.value) << c.flux;
+        std::vector<CString> names, values;
+        ASSERT_EQ(GetPrintParamListBandRatio(r, 1, names, values), 1);
+        EXPECT_EQ(names[9], CString(c.english)) << c.flux;
+        EXPECT_EQ(values[9], CString(c.value)) << c.flux;
+        names.clear();
+        values.clear();
+        GetPrintParamListBandRatio(r, 0, names, values);
+        EXPECT_EQ(names[9], CString(c.chinese)) << c.flux;
     }
 }
 

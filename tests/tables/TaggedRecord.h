@@ -26,6 +26,16 @@ inline CSpectDataInfo TaggedRecord()
     return record;
 }
 
+// A tagged record of the code, firmware and measuring mode.
+inline CSpectDataInfo TaggedRecordOf(int typeCode, int firmware, int testType = 0)
+{
+    CSpectDataInfo record = TaggedRecord();
+    record.TypeCode = typeCode;
+    record.Ver = firmware;
+    record.TestType = testType;
+    return record;
+}
+
 // The tagged value of a float field named as the table columns name it;
 // "Ri3" is the third special index.
 inline double TaggedValue(const CSpectDataInfo& record, std::string_view name)

@@ -1,0 +1,24 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP end the program through its normal exit rather
+// than abruptly: the handler only writes the signal to a pipe, and the UI
+// thread, woken by the pipe, runs the exit action (the Exit command), so the
+// workers stop, the settings are written and the working database archived.
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+class ExitSignals {
+public:
+    // Installs the handlers; one object at a time.
+    explicit ExitSignals(std::function<void()> exitAction);
+    // Puts the default handlers back.
+    ~ExitSignals();
+    ExitSignals(const ExitSignals&) = delete;
+    ExitSignals& operator=(const ExitSignals&) = delete;
+
+private:
+    std::function<void()> m_exitAction;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_pipe[2] = {-1, -1};
+};

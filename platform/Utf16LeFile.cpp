@@ -1,0 +1,29 @@
+#include "Utf16LeFile.h"
+
+#include "CFile.h"
+
+std::vector<std::uint8_t> Utf16LeWithBom(std::u16string_view text)
+{
+    std::vector<std::uint8_t> bytes{0xFF, 0xFE};
+    bytes.reserve(2 + text.size() * 2);
+    for (const char16_t c : text) {
+        bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+bool WriteUtf16LeFile(const CString& path, std::u16string_view text)
+{
+    const std::vector<std::uint8_t> bytes = Utf16LeWithBom(text);
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return false;
+    try {
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Close();
+        return true;
+    } catch (const CFileException&) {
+        return false;
+    }
+}

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "AppTestSupport.h"
+#include "app/CKOLMApp.h"
+#include "app/CKOLMView.h"
+#include "app/CMainFrame.h"
+#include "control/KOLMDoc.h"
+#include "panes/PaneLayout.h"
+#include "platform/CodePage.h"
+#include "platform/ModulePath.h"
+#include "platform/ScriptedMessageBox.h"
+#include "platform/gui/ControlIds.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/ResourceModule.h"
+#include "resources/CommandIds.h"
+#include "store/TestDatabase.h"
+
+namespace {
+
+const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
+
+// The panes the view hosts, in the order of their first arrangement.
+const QStringList kHostedCaptions = {"Parameter", "Data List"};
+
+// A plain illuminance test whose illuminance tells the tests apart.
+CSpectDataInfo Measurement(float lx, int typeCode = 0, const char16_t* model = u"VENK-470")
+{
+    CSpectDataInfo r;
+    r.TypeCode = typeCode;
+    r.SysType = model;
+    r.Ver = 1220;
+    r.Lx = lx;
+    r.CCT = 5455.0f;
+    r.TestDate = u"2024-05-17";
+    r.TestTime = u"09:30:05";
+    for (int i = 0; i <= 400; ++i)
+        r.Spect1nmData[i] = 1.0f + 0.001f * float(i);
+    r.SpectPeak = 1.4f;
+    r.HasData = 1;
+    return r;
+}
+
+// Stores `count` tests in the working database of the program folder.
+void FillWorkingDatabase(int count)
+{
+    TestDatabase db(GetProfilesFolder());
+    ASSERT_EQ(db.OpenTempDatabase(), 1);
+    db.BeginBatch();
+    for (int i = 1; i <= count; ++i) {
+        CSpectDataInfo r = Measurement(float(i));
+        ASSERT_EQ(db.InsertTestRecord(r), TestDatabase::kInsertStored);
+    }
+    db.EndBatch();
+}
+
+void ExecuteSql(const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(CStringToUtf8(GetProfilesFolder() + CString(u"KOLM_tmp.db")).c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+QStringList Captions(QTabWidget* tabs)
+{
+    QStringList captions;
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    return captions;
+}
+
+class MainViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureQtApp(); }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        UseProgramResources();
+    }
+
+    // Starts the program and waits for the view's first-showing set-up.
+    CKOLMView* Start()
+    {
+        if (!app.InitInstance({}, "en_US.UTF-8"))
+            return nullptr;
+        CKOLMView* view = app.GetMainWnd()->GetActiveView();
+        QElapsedTimer timer;
+        timer.start();
+        while (!view->IsInitialized() && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return view->IsInitialized() ? view : nullptr;
+    }
+    QTabWidget* FirstGroup(CKOLMView* view) { return view->PaneCtrl().TabWidgetOf(view->PaneCtrl().FirstTabGroup()); }
+    bool Checked(UINT command)
+    {
+        CommandManager& commands = app.GetMainWnd()->Commands();
+        commands.UpdateAll();
+        return commands.Action(command)->isChecked();
+    }
+
+    ProgramFolder folder{kShippedFiles};
+    ScriptedMessageBox boxes;
+    CKOLMApp app;
+};
+
+TEST_F(MainViewTest, WithoutALayoutFileThePanesShareOneGroupInOrder)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    MultiPaneNode& root = view->PaneCtrl().Root();
+    ASSERT_EQ(root.ChildCount(), 1);
+    EXPECT_EQ(root.splitFlag, 1);
+    ASSERT_EQ(root.Child(0)->ChildCount(), 1);
+    EXPECT_EQ(root.Child(0)->splitFlag, 0);
+    ASSERT_EQ(root.Child(0)->Child(0)->ChildCount(), 1);
+    EXPECT_EQ(root.Child(0)->Child(0)->splitFlag, 1);
+    EXPECT_EQ(Captions(FirstGroup(view)), kHostedCaptions);
+    for (UINT id : {ID_WINDOW_PARAMETER, ID_WINDOW_DATALIST})
+        EXPECT_TRUE(Checked(id)) << id;
+    // The trend pane is never created: its flag stays and its command adds nothing.
+    view->OnWindowPane(ID_WINDOW_WAVE);
+    view->OnWindowPane(ID_WINDOW_WAVE);
+    EXPECT_EQ(Captions(FirstGroup(view)), kHostedCaptions);
+    app.GetMainWnd()->Commands().UpdateAll();
+    EXPECT_FALSE(app.GetMainWnd()->Commands().Action(ID_WINDOW_TCM)->isEnabled());
+    EXPECT_FALSE(app.GetMainWnd()->Commands().Action(ID_WINDOW_ELECTRICAL)->isEnabled());
+}
+
+TEST_F(MainViewTest, ClosingATabClearsItsCheckAndTheCommandBringsItBackToTheFirstGroup)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    QTabWidget* tabs = FirstGroup(view);
+    ASSERT_NE(tabs, nullptr);
+    emit tabs->tabCloseRequested(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Captions(FirstGroup(view)), QStringList{"Data List"});
+    EXPECT_FALSE(Checked(ID_WINDOW_PARAMETER));
+    EXPECT_TRUE(Checked(ID_WINDOW_DATALIST));
+
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_WINDOW_PARAMETER));
+    EXPECT_EQ(Captions(FirstGroup(view)), (QStringList{"Data List", "Parameter"}));
+    EXPECT_TRUE(Checked(ID_WINDOW_PARAMETER));
+}
+
+TEST_F(MainViewTest, HidingTheLastTabOfAGroupRemovesTheGroupAndEmptyParents)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    // Root side by side: a group with the parameter pane, and a pane holding
+    // one pane holding a group with the data list.
+    MultiPaneCtrl& ctrl = view->PaneCtrl();
+    MultiPaneNode& root = ctrl.Root();
+    root.Clear();
+    root.splitFlag = 1;
+    root.AddChild()->AddTab(view->m_paneTabs[0]);
+    root.AddChild()->AddChild()->AddTab(view->m_paneTabs[1]);
+    ctrl.Update();
+    view->SyncPaneFlags();
+
+    EXPECT_EQ(view->HidePane(2027), 1);
+    ASSERT_EQ(root.ChildCount(), 1);
+    EXPECT_EQ(root.Child(0)->TabCount(), 1);
+    EXPECT_EQ(view->HidePane(2027), 0);
+    view->SyncPaneFlags();
+    EXPECT_EQ(view->m_paneShown[0], 1);
+    EXPECT_EQ(view->m_paneShown[2], 0);
+}
+
+TEST_F(MainViewTest, TheLayoutIsSavedAtTheEndAndRestoredAtTheNextStart)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_WINDOW_PARAMETER));
+    app.ExitInstance();
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "VENK.layout"));
+
+    view = Start();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Captions(FirstGroup(view)), QStringList{"Data List"});
+    EXPECT_EQ(view->m_paneShown[0], 0);
+    EXPECT_FALSE(Checked(ID_WINDOW_PARAMETER));
+}
+
+TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
+{
+    FillWorkingDatabase(250);
+    boxes.Answer(IDYES);  // restore the last test data
+
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    CKOLMView* view = app.GetMainWnd()->GetActiveView();
+    CKOLMDoc* doc = app.GetDocument();
+    // A probe that notes how many tests are held whenever events get processed.
+    std::vector<std::size_t> seen;
+    std::function<void()> probe = [&] {
+        seen.push_back(doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
+        if (!view->IsInitialized())
+            QTimer::singleShot(0, probe);
+    };
+    QTimer::singleShot(0, probe);
+    QElapsedTimer timer;
+    timer.start();
+    while (!view->IsInitialized() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(view->IsInitialized());
+    QCoreApplication::processEvents();
+
+    std::vector<std::size_t> during;
+    for (std::size_t n : seen)
+        if (n > 0 && n < 250)
+            during.push_back(n);
+    EXPECT_EQ(during, (std::vector<std::size_t>{100, 200}));
+    ASSERT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }), 250u);
+    EXPECT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 250);
+    EXPECT_EQ(doc->CurrentRecord().Lx, 250.0f);
+    EXPECT_EQ(doc->CurrentRecord().ID, 250);
+    EXPECT_EQ(view->GetTestControl().m_meterType, 0);
+    EXPECT_EQ(view->GetTestControl().m_meterVersion, 1220);
+    // The parameter tree shows the last test.
+    const QList<QTreeWidgetItem*> items =
+        view->m_dlgParameter.m_tree->findItems(QStringLiteral("250"), Qt::MatchContains | Qt::MatchRecursive);
+    EXPECT_FALSE(items.isEmpty());
+}
+
+TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
+{
+    FillWorkingDatabase(3);
+    ExecuteSql("update kolm_test_data set WaveStart=-5 where ID=2");
+    boxes.Answer(IDYES);
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc* doc = app.GetDocument();
+    const auto checkList = doc->Read([](const KOLMDocData& d) { return d.m_checkList; });
+    ASSERT_EQ(checkList.size(), 2u);
+    EXPECT_EQ(checkList[1].first, 3);
+    ASSERT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 2);
+    EXPECT_EQ(view->m_dlgDataList.m_list->GetItemText(1, 0), CString(u"2"));
+}
+
+TEST_F(MainViewTest, ChartFullScale)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc& doc = *app.GetDocument();
+    struct Case {
+        const char* name;
+        int multiSpect;
+        std::vector<float> listPeaks;
+        float current;
+        float reference;
+        float expected;
+    };
+    const Case cases[] = {
+        {"multi: largest of the list", 1, {2.0f, 7.5f, 3.0f}, 9.0f, 9.0f, 7.5f},
+        {"multi: empty list", 1, {}, 9.0f, 9.0f, 1.0f},
+        {"multi: zero peaks", 1, {0.0f, 0.0f}, 9.0f, 9.0f, 1.0f},
+        {"single: current above reference", 0, {50.0f}, 4.0f, 3.0f, 4.0f},
+        {"single: reference above current", 0, {50.0f}, 4.0f, 6.0f, 6.0f},
+        {"single: negative current", 0, {}, -8.0f, 2.0f, 2.0f},
+        {"single: both zero", 0, {}, 0.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        doc.Edit([&](KOLMDocData& d) {
+            d.m_sysSetting.m_multiSpect = c.multiSpect;
+            d.m_spectDataList.clear();
+            for (float peak : c.listPeaks) {
+                CSpectDataInfo r;
+                r.SpectPeak = peak;
+                d.m_spectDataList.push_back(r);
+            }
+            d.m_curSpectData.SpectPeak = c.current;
+            d.m_refSpectData.SpectPeak = c.reference;
+        });
+        EXPECT_EQ(view->GetChartFullScale(), c.expected) << c.name;
+    }
+    doc.Edit([](KOLMDocData& d) { d.m_spectDataList.clear(); });
+}
+
+TEST_F(MainViewTest, RefreshRecomputesTm30OnlyForTheKindsThatCarryIt)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc& doc = *app.GetDocument();
+    const std::pair<int, bool> cases[] = {{2, true},   {6, true},   {15, true},  {19, true},   {23, true},
+                                          {102, true}, {106, true}, {202, true}, {206, true},  {223, true},
+                                          {302, true}, {306, true}, {0, false},  {1, false},   {3, false},
+                                          {14, false}, {25, false}, {26, false}, {501, false}, {602, false}};
+    for (const auto& [typeCode, recomputed] : cases) {
+        doc.Edit([&](KOLMDocData& d) {
+            d.m_curSpectData = Measurement(1.0f, typeCode);
+            d.m_curSpectData.Rf = -1.0f;
+            d.m_curSpectData.GamutTest.assign(3, GamutPoint{});
+        });
+        view->RefreshResultPanes();
+        const CSpectDataInfo current = doc.CurrentRecord();
+        EXPECT_EQ(!current.GamutTest.empty(), recomputed) << typeCode;
+        EXPECT_EQ(current.Rf != -1.0f, recomputed) << typeCode;
+    }
+}
+
+// A worker's refresh runs on the UI thread while the UI keeps processing events.
+TEST_F(MainViewTest, RefreshFromAWorkerRunsOnTheUiThread)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    app.GetDocument()->Edit([](KOLMDocData& d) { d.m_curSpectData = Measurement(321.0f); });
+    std::atomic<int> done{0};
+    std::thread worker([&] {
+        view->RefreshResultPanes();
+        done = 1;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_FALSE(view->m_dlgParameter.m_tree->findItems(QStringLiteral("321"), Qt::MatchContains | Qt::MatchRecursive)
+                     .isEmpty());
+}
+
+// Started with an empty program folder of its own, the program makes its
+// working database there and shows its panes.
+TEST_F(MainViewTest, StartedOnAFreshFolderTheProgramMakesItsWorkingDatabase)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "profiles" / "KOLM_tmp.db"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Captions(FirstGroup(view)), kHostedCaptions);
+    EXPECT_TRUE(FirstGroup(view)->isVisible());
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// With KOLM_SCREENSHOT_DIR set, the main window holding 40 tests is saved as
+// pictures, one per tab of the first group, for a look by eye.
+TEST_F(MainViewTest, Screenshot)
+{
+    const char* dir = std::getenv("KOLM_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "KOLM_SCREENSHOT_DIR not set";
+    FillWorkingDatabase(40);
+    boxes.Answer(IDYES);
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    app.GetMainWnd()->resize(1600, 1000);
+    QTabWidget* tabs = FirstGroup(view);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const QString name = tabs->tabText(i).replace(' ', '_');
+        EXPECT_TRUE(app.GetMainWnd()->grab().save(QString::fromUtf8(dir) + "/view_" + name + ".png"));
+    }
+}
+
+}  // namespace

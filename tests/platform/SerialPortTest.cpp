@@ -1,0 +1,201 @@
+// The serial port stand-in on a pseudo-terminal: names, exclusive open,
+// raw bytes, and the Windows-style read time-outs.
+
+#include "platform/SerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Pty {
+public:
+    Pty()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        m_path = ptsname(m_master);
+        // Holding the slave open keeps the master usable between opens.
+        m_slave = ::open(m_path.c_str(), O_RDWR | O_NOCTTY);
+        termios tio{};
+        tcgetattr(m_slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(m_slave, TCSANOW, &tio);
+    }
+    ~Pty()
+    {
+        ::close(m_slave);
+        ::close(m_master);
+    }
+    CString Name() const { return CString::FromUtf8(m_path); }
+    void Send(std::initializer_list<unsigned char> bytes) const
+    {
+        std::string b(bytes.begin(), bytes.end());
+        ASSERT_EQ(::write(m_master, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_path;
+};
+
+long ElapsedMs(Clock::time_point since)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+TEST(SerialPortNames, MapToDevicePaths)
+{
+    const struct {
+        const char16_t* name;
+        const char* path;
+    } cases[] = {
+        {u"COM1", "/dev/ttyS0"},
+        {u"COM12", "/dev/ttyS11"},
+        {u"\\\\.\\COM12", "/dev/ttyS11"},
+        {u"com3", "/dev/ttyS2"},
+        {u"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {u"COM0", ""},
+        {u"COM", ""},
+        {u"COM1x", ""},
+        {u"ttyS0", ""},
+        {u"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SerialPort::DevicePath(CString(c.name)), c.path) << CString(c.name).ToUtf8();
+}
+
+TEST(SerialPortOpen, MissingDeviceAndUnknownNameFail)
+{
+    SerialPort port;
+    EXPECT_FALSE(port.Open(u"/dev/no-such-serial-port", 115200));
+    EXPECT_EQ(port.GetState(), SerialPort::State::Invalid);
+    EXPECT_FALSE(port.Open(u"LPT1", 115200));
+    EXPECT_EQ(port.GetState(), SerialPort::State::Invalid);
+    EXPECT_EQ(port.Read(nullptr, 1), -1);
+    EXPECT_EQ(port.Write("x", 1), -1);
+}
+
+TEST(SerialPortOpen, SecondOpenIsRefusedUntilTheFirstCloses)
+{
+    Pty pty;
+    SerialPort first, second;
+    ASSERT_TRUE(first.Open(pty.Name(), 115200));
+    EXPECT_FALSE(second.Open(pty.Name(), 115200));
+    first.Close();
+    EXPECT_TRUE(second.Open(pty.Name(), 115200));
+}
+
+TEST(SerialPortOpen, DiscardsInputThatWaitedBeforeTheOpen)
+{
+    Pty pty;
+    pty.Send({0x55, 0x66});
+    usleep(20000);
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 921600));
+    port.SetTimeouts({0, 0, 50});
+    unsigned char b = 0;
+    EXPECT_EQ(port.Read(&b, 1), 0);
+}
+
+TEST(SerialPortOpen, TakesEveryParityAndTheInstrumentRates)
+{
+    Pty pty;
+    SerialPort port;
+    for (DWORD baud : {2400u, 9600u, 115200u, 921600u}) {
+        ASSERT_TRUE(port.Open(pty.Name(), baud)) << baud;
+        for (SerialParity p :
+             {SerialParity::Odd, SerialParity::Even, SerialParity::Mark, SerialParity::Space, SerialParity::None}) {
+            EXPECT_TRUE(port.SetParity(p));
+            EXPECT_EQ(port.GetParity(), p);
+        }
+        port.Close();
+    }
+}
+
+TEST(SerialPortRead, ReturnsAtOnceForZeroBytesAndPassesControlBytesUntouched)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetTimeouts({100, 2, 100});
+    unsigned char buf[6] = {};
+    const auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 0), 0);
+    EXPECT_LT(ElapsedMs(start), 100);
+
+    pty.Send({0xFC, 0x0D, 0x0A, 0x11, 0x13, 0x7F});
+    EXPECT_EQ(port.Read(buf, 6), 6);
+    const unsigned char expected[] = {0xFC, 0x0D, 0x0A, 0x11, 0x13, 0x7F};
+    EXPECT_EQ(0, memcmp(buf, expected, 6));
+}
+
+TEST(SerialPortRead, TotalTimeOutIsConstantPlusPerByte)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetTimeouts({0, 10, 50});
+    unsigned char buf[10];
+    const auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 10), 0);
+    const long ms = ElapsedMs(start);
+    EXPECT_GE(ms, 145);  // 50 + 10 * 10
+    EXPECT_LT(ms, 1500);
+}
+
+TEST(SerialPortRead, SlackLengthensTheTotalAndTheIntervalTimeOut)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetReadTimeoutSlack(200);
+    unsigned char buf[10] = {};
+    port.SetTimeouts({0, 0, 50});
+    auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 1), 0);
+    EXPECT_GE(ElapsedMs(start), 245);
+
+    port.SetTimeouts({60, 0, 0});
+    pty.Send({1, 2, 3});
+    start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 10), 3);
+    EXPECT_GE(ElapsedMs(start), 255);
+
+    // Kept across opens, and only on this port.
+    port.Close();
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetTimeouts({0, 0, 50});
+    start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 1), 0);
+    EXPECT_GE(ElapsedMs(start), 245);
+}
+
+TEST(SerialPortRead, IntervalTimeOutEndsAReadThatStoppedShort)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetTimeouts({60, 0, 0});  // no total limit: only the gap after a byte counts
+    pty.Send({1, 2, 3});
+    unsigned char buf[10] = {};
+    const auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 10), 3);
+    const long ms = ElapsedMs(start);
+    EXPECT_GE(ms, 55);
+    EXPECT_LT(ms, 1500);
+    EXPECT_EQ(buf[2], 3);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// Counts the flushes to the disk that SQLite asks for while it is alive: it
+// becomes the default file layer and forwards everything to the real one,
+// counting each sync of an open file (the database and its journal).
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+class SyncCountingVfs {
+public:
+    SyncCountingVfs()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.zName = "kolm_sync_counting";
+        m_vfs.pNext = nullptr;
+        m_vfs.xOpen = &Open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~SyncCountingVfs() { sqlite3_vfs_unregister(&m_vfs); }
+    SyncCountingVfs(const SyncCountingVfs&) = delete;
+    SyncCountingVfs& operator=(const SyncCountingVfs&) = delete;
+
+    int Syncs() const { return s_syncs; }
+    void Reset() { s_syncs = 0; }
+
+private:
+    // The real layer gives the database and its journal different method
+    // tables; each gets one patched copy, shared by all files that use it.
+    struct Patch {
+        const sqlite3_io_methods* original;
+        sqlite3_io_methods patched;
+    };
+
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = s_real->xOpen(s_real, name, file, flags, outFlags);
+        if (rc != SQLITE_OK || file->pMethods == nullptr)
+            return rc;
+        for (Patch& p : s_patches) {
+            if (p.original == nullptr) {
+                p.original = file->pMethods;
+                p.patched = *file->pMethods;
+                p.patched.xSync = &Sync;
+            }
+            if (p.original == file->pMethods) {
+                file->pMethods = &p.patched;
+                break;
+            }
+        }
+        return rc;
+    }
+
+    static int Sync(sqlite3_file* file, int flags)
+    {
+        ++s_syncs;
+        for (const Patch& p : s_patches)
+            if (&p.patched == file->pMethods)
+                return p.original->xSync(file, flags);
+        return SQLITE_IOERR;
+    }
+
+    sqlite3_vfs m_vfs{};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline Patch s_patches[4] = {};
+    static inline std::atomic<int> s_syncs{0};
+};
