@@ -176,6 +176,13 @@ CDlgSystemSet::CDlgSystemSet(QWidget* parent) : CDialog(IDD_SYSTEM_SET, parent),
     layout->addLayout(buttons, 2, 0, 1, 2);
 }
 
+TestSetting::Layout CDlgSystemSet::Layout() const
+{
+    if (HasMeasureType())
+        return TestSetting::Layout::MultiMode;
+    return m_pMeterLink->Type25Model() ? TestSetting::Layout::Type25 : TestSetting::Layout::Plain;
+}
+
 bool CDlgSystemSet::HasMeasureType() const { return m_pMeterLink != nullptr && m_pMeterLink->MultiModeModel() != 0; }
 
 void CDlgSystemSet::DoDataExchange(CDataExchange* pDX)
@@ -241,9 +248,18 @@ BOOL CDlgSystemSet::OnInitDialog()
         m_logoPath = m_pSetting->m_logoFile;
     DrawLogo(m_logoPath);
     ReadInstrumentSysData();
-    if (m_linkReady && m_pMeterLink->ReadTestSetting(m_testSetting) != 0) {
-        AfxMessageBox(u"Read test setting failed!", MB_ICONERROR);
-        m_linkReady = 0;
+    if (m_linkReady) {
+        // Parsed with the connected instrument's firmware; a type-25 instrument's
+        // selection byte is kept as it reported it, to be sent back unchanged.
+        std::array<BYTE, TestSetting::kBlockSize> raw{};
+        if (m_pMeterLink->ReadTestSettingRaw(raw) != 0) {
+            AfxMessageBox(u"Read test setting failed!", MB_ICONERROR);
+            m_linkReady = 0;
+        } else {
+            m_testSetting.Parse(raw.data(), m_firmwareVersion, Layout());
+            if (Layout() == TestSetting::Layout::Type25)
+                m_testSetting.testType = raw[static_cast<std::size_t>(TestSetting::ModelPartOffset(m_firmwareVersion))];
+        }
     }
     if (m_linkReady && (m_typeCode == 601 || m_typeCode == 602 || m_typeCode == 604)) {
         BYTE mode = 0;

@@ -49,6 +49,8 @@ private:
     void ReadInstrumentSysData();
     void WriteInstrumentSettings();
     bool HasMeasureType() const;
+    // The block layout the connected instrument speaks.
+    TestSetting::Layout Layout() const;
 
     QLabel* m_logo;
     bool m_aModel = false;  // a flux instrument of the 11 family: its measurement type is fixed

@@ -44,8 +44,6 @@ void TestSetting::Parse(const BYTE* block, int firmware, Layout layout)
         powerFactor = ReadLeFloat(f + 12);
         distance = ReadLeFloat(f + 16);
     } else if (layout == Layout::Type25) {
-        // The byte after the plain part is sent back as the instrument gave it.
-        testType = block[ModelPartOffset(firmware)];
         transmittanceOption = block[kTransmittanceAt];
         reflectanceOption = block[kReflectanceAt];
         sampleModeOption = block[kSampleModeAt];
