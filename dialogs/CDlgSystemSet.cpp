@@ -195,7 +195,10 @@ void CDlgSystemSet::DoDataExchange(CDataExchange* pDX)
     for (const TestIntBinding& b : kTestSettingEdits)
         DDX_Text(pDX, b.id, m_testSetting.*b.field);
     DDX_CBIndex(pDX, 1385, m_testSetting.opticalSignalType);
-    DDX_CBIndex(pDX, 1182, m_testSetting.testType);
+    // Without entries the list carries no measurement type: the value read
+    // from the instrument goes back unchanged.
+    if (static_cast<QComboBox*>(GetDlgItem(1182))->count() > 0)
+        DDX_CBIndex(pDX, 1182, m_testSetting.testType);
     for (const FloatBinding& b : kElectricalEdits)
         DDX_Text(pDX, b.id, m_testSetting.*b.field);
     DDX_Check(pDX, 1189, s.m_isBarcode);
