@@ -700,12 +700,7 @@ void TestControl::OnSingleTest()
         }
     }
 
-    const auto [typeCode, version] = m_doc.Edit([&](KOLMDocData& d) {
-        d.m_curSpectData.SysType = model;
-        d.m_curSpectData.SN = static_cast<int>(serial);
-        d.m_curSpectData.TypeCode = GetInstrumentType(model);
-        return std::pair(d.m_curSpectData.TypeCode, d.m_curSpectData.Ver);
-    });
+    const auto [typeCode, version] = StampInstrument(model, serial);
     if (NeedsNewerFirmware(typeCode, version)) {
         RefuseOldFirmware();
         g_singleTestBusy = 0;
@@ -720,6 +715,16 @@ void TestControl::OnSingleTest()
     m_listenActive = 0;
     StartTestThread();
     g_singleTestBusy = 0;
+}
+
+std::pair<int, int> TestControl::StampInstrument(const CString& model, DWORD serial)
+{
+    return m_doc.Edit([&](KOLMDocData& d) {
+        d.m_curSpectData.SysType = model;
+        d.m_curSpectData.SN = static_cast<int>(serial);
+        d.m_curSpectData.TypeCode = GetInstrumentType(model);
+        return std::pair(d.m_curSpectData.TypeCode, d.m_curSpectData.Ver);
+    });
 }
 
 void TestControl::OnContinuousTest()
@@ -746,12 +751,7 @@ void TestControl::OnContinuousTest()
         }
     }
 
-    const auto [typeCode, version] = m_doc.Edit([&](KOLMDocData& d) {
-        d.m_curSpectData.SysType = model;
-        d.m_curSpectData.SN = static_cast<int>(serial);
-        d.m_curSpectData.TypeCode = GetInstrumentType(model);
-        return std::pair(d.m_curSpectData.TypeCode, d.m_curSpectData.Ver);
-    });
+    const auto [typeCode, version] = StampInstrument(model, serial);
     if (NeedsNewerFirmware(typeCode, version)) {
         RefuseOldFirmware();
         m_listenerHeld = 0;

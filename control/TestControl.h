@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class CGetPhotoEle;
@@ -129,6 +130,8 @@ private:
         TestControl& m_control;
     };
     // The identification of a command; false (after the failure path) when it failed.
+    // Names the identified instrument in the current record; its type code and firmware.
+    std::pair<int, int> StampInstrument(const CString& model, DWORD serial);
     bool IdentifyForCommand(CString& model, DWORD& serial);
     // The question when the records held are of another instrument; false on No.
     bool ConfirmInstrumentChange(int type);
