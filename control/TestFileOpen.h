@@ -1,0 +1,23 @@
+#pragma once
+// Opening files into the document: test files ("*.venk", "*.vnk") and the
+// instrument's own CSV files, each becoming the current record and a new test
+// in the working database.
+
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/WinTypes.h"
+
+class CKOLMDoc;
+
+// True when the name ends in "csv", in any case.
+bool IsMeterCsvPath(const CString& path);
+
+// The File Open command: every path in order. A file that cannot be opened is
+// skipped; a damaged or refused one is reported and the rest are still read.
+// Returns how many tests were added.
+int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths);
+
+// Opening a test file as a document (command line, a drop, the recent list):
+// FALSE when the file cannot be opened or read, after telling the operator.
+BOOL OpenTestFileDocument(CKOLMDoc& doc, const CString& path);
