@@ -51,19 +51,23 @@ FileRead ReadTestFile(CKOLMDoc& doc, const CString& path, bool fileOpenCommand)
 
 bool IsMeterCsvPath(const CString& path) { return path.GetLength() >= 3 && path.Right(3).CompareNoCase(u"csv") == 0; }
 
-int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths)
+int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std::function<void()>& taken)
 {
     int added = 0;
     for (const CString& path : paths) {
+        FileRead read = FileRead::NotTaken;
         if (IsMeterCsvPath(path)) {
             CSpectDataInfo imported;
-            if (ImportMeterCsv(path, doc.CurrentRecord(), imported) == MeterCsvStatus::Accepted &&
-                Taken(doc.TakeLoadedRecord(imported), path) == FileRead::Taken)
-                ++added;
-            continue;
+            if (ImportMeterCsv(path, doc.CurrentRecord(), imported) == MeterCsvStatus::Accepted)
+                read = Taken(doc.TakeLoadedRecord(imported), path);
+        } else {
+            read = ReadTestFile(doc, path, true);
         }
-        if (ReadTestFile(doc, path, true) == FileRead::Taken)
-            ++added;
+        if (read != FileRead::Taken)
+            continue;
+        ++added;
+        if (taken)
+            taken();
     }
     return added;
 }
@@ -71,7 +75,5 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths)
 BOOL OpenTestFileDocument(CKOLMDoc& doc, const CString& path)
 {
     const FileRead read = ReadTestFile(doc, path, false);
-    if (read == FileRead::NotOpened)
-        Warn(Text(u"This file cannot be opened:\n", u"无法打开该文件：\n"), path);
     return read == FileRead::Taken || read == FileRead::NotTaken ? TRUE : FALSE;
 }

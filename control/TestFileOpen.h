@@ -3,6 +3,7 @@
 // instrument's own CSV files, each becoming the current record and a new test
 // in the working database.
 
+#include <functional>
 #include <vector>
 
 #include "platform/CString.h"
@@ -15,9 +16,10 @@ bool IsMeterCsvPath(const CString& path);
 
 // The File Open command: every path in order. A file that cannot be opened is
 // skipped; a damaged or refused one is reported and the rest are still read.
-// Returns how many tests were added.
-int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths);
+// `taken` runs after each file whose test was added. Returns how many were.
+int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std::function<void()>& taken = {});
 
 // Opening a test file as a document (command line, a drop, the recent list):
-// FALSE when the file cannot be opened or read, after telling the operator.
+// FALSE when the file cannot be opened, or cannot be read (after telling the
+// operator).
 BOOL OpenTestFileDocument(CKOLMDoc& doc, const CString& path);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include "app/CMainFrame.h"
 #include "app/CMyDlgBar.h"
 #include "app/LanguageChoice.h"
+#include "control/KOLMDoc.h"
+#include "platform/Archive.h"
+#include "platform/CFile.h"
 #include "platform/Language.h"
 #include "platform/ProgramFolderLock.h"
 #include "platform/ScriptedMessageBox.h"
@@ -204,6 +208,34 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
         ProgramFolderLock after;
         EXPECT_TRUE(after.Acquire(CString::FromUtf8(folder.Path().string() + "/"), 0));
     }
+}
+
+TEST_F(StartupTest, ATestFileOnTheCommandLineOpensAtStartUp)
+{
+    ProgramFolder folder(kShippedFiles);
+    CSpectDataInfo file;
+    file.TypeCode = 0;
+    file.SysType = u"VENK-470";
+    std::memcpy(file.ModelBytes, "VENK-470", 8);
+    file.Ver = 1220;
+    file.Lx = 321.0f;
+    {
+        CFile out;
+        ASSERT_TRUE(
+            out.Open(CString::FromUtf8((folder.Path() / "a.venk").string()), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&out, CArchive::store);
+        file.Serialize(ar);
+        ar.Close();
+    }
+    const CString path = CString::FromUtf8((folder.Path() / "a.venk").string());
+    ASSERT_TRUE(app.InitInstance({path}, "zh_CN.UTF-8"));
+    const CSpectDataInfo current = app.GetDocument()->CurrentRecord();
+    EXPECT_EQ(321.0f, current.Lx);
+    EXPECT_EQ(1, current.ID);
+    int stored = 0;
+    ASSERT_TRUE(app.GetDocument()->CountTestRecords(stored));
+    EXPECT_EQ(1, stored);
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsStartUpSilently)
