@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "control/KOLMDoc.h"
 #include "platform/CsvLine.h"
@@ -90,47 +91,38 @@ struct Grid {
     int start = 2000, end = 0, step = 1;
 };
 
+// Each section's first line follows its title line.
 Layout LayOut(Table& table, const CSpectDataInfo& first, const Grid& grid, const SpectralCsvOptions& options)
 {
     std::vector<CString> formats;
     const ParameterRows rows = BuildRows(first, options.language, formats);
     Layout layout;
     layout.number = table.AddLine(u"No");
-    table.AddLine(rows.sectionTitles[0]);
-    layout.firstParameter = layout.number + 2;
+    layout.firstParameter = table.AddLine(rows.sectionTitles[0]) + 1;
     layout.parameterKeys = rows.keys;
     for (const RowKey& key : rows.keys)
         table.AddLine(CString(key.first));
-    table.AddLine(rows.sectionTitles[1]);
-    layout.firstStatus = layout.firstParameter + rows.keys.size() + 1;
+    layout.firstStatus = table.AddLine(rows.sectionTitles[1]) + 1;
     for (const CString& name : rows.statusNames)
         table.AddLine(name);
-    table.AddLine(rows.sectionTitles[2]);
-    layout.firstMark = layout.firstStatus + rows.statusNames.size() + 1;
+    layout.firstMark = table.AddLine(rows.sectionTitles[2]) + 1;
     for (const CString& name : rows.markNames)
         table.AddLine(name);
-    table.AddLine(rows.sectionTitles[3]);
-    layout.firstElectrical = layout.firstMark + rows.markNames.size() + 1;
+    layout.firstElectrical = table.AddLine(rows.sectionTitles[3]) + 1;
     for (const CString& name : rows.electricalNames)
         table.AddLine(name);
 
-    table.AddLine(SpectrumCaption(first, options.transmittanceOption));
-    layout.firstSpectrum = layout.firstElectrical + rows.electricalNames.size() + 1;
+    layout.firstSpectrum = table.AddLine(SpectrumCaption(first, options.transmittanceOption)) + 1;
     for (int w = grid.start; w <= grid.end; w += grid.step)
         table.AddLine(FormatText(u"%dnm", w));
-    std::size_t next = layout.firstSpectrum + (grid.end >= grid.start ? (grid.end - grid.start) / grid.step + 1 : 0);
-
     layout.flicker = IsFlickerKind(first.TypeCode);
     if (layout.flicker) {
-        table.AddLine(u"Flick[400Dot-100ms]");
-        layout.firstFlicker = next + 1;
+        layout.firstFlicker = table.AddLine(u"Flick[400Dot-100ms]") + 1;
         for (int i = 0; i < kFlickerSize; i += grid.step)
             table.AddLine(FormatText(u"%d", i + 1));
-        next = layout.firstFlicker + (kFlickerSize + grid.step - 1) / grid.step;
     }
     if (options.photonFlux) {
-        table.AddLine(u"PPF Data(umol/m2/s)");
-        layout.firstFlux = next + 1;
+        layout.firstFlux = table.AddLine(u"PPF Data(umol/m2/s)") + 1;
         for (int w = grid.start; w <= grid.end; w += grid.step)
             table.AddLine(FormatText(u"%dnm", w));
     }
@@ -146,6 +138,36 @@ std::optional<float> ValueAt(const CSpectDataInfo& record, int w)
     return record.Spect1nmData[index];
 }
 
+// The cells of the instrument-status, product-mark and electrical rows.
+using CellText = CString (*)(const CSpectDataInfo&);
+const CellText kStatusCells[] = {
+    [](const CSpectDataInfo& r) { return r.SysType; },
+    [](const CSpectDataInfo& r) { return FormatText(u"%d", r.SN); },
+    [](const CSpectDataInfo& r) { return FormatText(u"%d", r.WaveStart); },
+    [](const CSpectDataInfo& r) { return FormatText(u"%d", r.WaveEnd); },
+};
+const CellText kMarkCells[] = {
+    [](const CSpectDataInfo& r) { return r.Mark.m_model; },
+    [](const CSpectDataInfo& r) { return r.Mark.m_manufacturer; },
+    [](const CSpectDataInfo& r) { return r.Mark.m_temperature; },
+    [](const CSpectDataInfo& r) { return r.Mark.m_humidity; },
+    [](const CSpectDataInfo& r) { return r.Mark.m_operator; },
+};
+const CellText kElectricalCells[] = {
+    [](const CSpectDataInfo& r) { return FormatText(u"%.2f", r.Voltage); },
+    [](const CSpectDataInfo& r) { return FormatText(u"%.2f", r.Current); },
+    [](const CSpectDataInfo& r) { return FormatText(u"%.3f", r.Power); },
+    [](const CSpectDataInfo& r) { return FormatText(u"%.3f", r.Pf); },
+};
+
+// A section's empty title cell and its cells; all empty without a record.
+void AppendSection(Table& table, std::size_t first, std::span<const CellText> cells, const CSpectDataInfo* record)
+{
+    table.AppendCell(first - 1, u"");
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        table.AppendCell(first + i, record != nullptr ? cells[i](*record) : CString());
+}
+
 void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int position, const CSpectDataInfo* record,
                   const SpectralCsvOptions& options)
 {
@@ -159,29 +181,14 @@ void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int posi
         for (std::size_t i = 0; i < rows.keys.size() && i + 1 < cells.size(); ++i)
             cellsByRow[rows.keys[i]] = cells[i + 1];
     }
-    auto cell = [&](auto text) { return record != nullptr ? CString(text()) : CString(); };
-
     table.AppendCell(layout.firstParameter - 1, u"");
     for (std::size_t i = 0; i < layout.parameterKeys.size(); ++i) {
         const auto found = cellsByRow.find(layout.parameterKeys[i]);
         table.AppendCell(layout.firstParameter + i, found != cellsByRow.end() ? found->second : CString());
     }
-    table.AppendCell(layout.firstStatus - 1, u"");
-    table.AppendCell(layout.firstStatus, cell([&] { return record->SysType; }));
-    table.AppendCell(layout.firstStatus + 1, cell([&] { return FormatText(u"%d", record->SN); }));
-    table.AppendCell(layout.firstStatus + 2, cell([&] { return FormatText(u"%d", record->WaveStart); }));
-    table.AppendCell(layout.firstStatus + 3, cell([&] { return FormatText(u"%d", record->WaveEnd); }));
-    table.AppendCell(layout.firstMark - 1, u"");
-    table.AppendCell(layout.firstMark, cell([&] { return record->Mark.m_model; }));
-    table.AppendCell(layout.firstMark + 1, cell([&] { return record->Mark.m_manufacturer; }));
-    table.AppendCell(layout.firstMark + 2, cell([&] { return record->Mark.m_temperature; }));
-    table.AppendCell(layout.firstMark + 3, cell([&] { return record->Mark.m_humidity; }));
-    table.AppendCell(layout.firstMark + 4, cell([&] { return record->Mark.m_operator; }));
-    table.AppendCell(layout.firstElectrical - 1, u"");
-    table.AppendCell(layout.firstElectrical, cell([&] { return FormatText(u"%.2f", record->Voltage); }));
-    table.AppendCell(layout.firstElectrical + 1, cell([&] { return FormatText(u"%.2f", record->Current); }));
-    table.AppendCell(layout.firstElectrical + 2, cell([&] { return FormatText(u"%.3f", record->Power); }));
-    table.AppendCell(layout.firstElectrical + 3, cell([&] { return FormatText(u"%.3f", record->Pf); }));
+    AppendSection(table, layout.firstStatus, kStatusCells, record);
+    AppendSection(table, layout.firstMark, kMarkCells, record);
+    AppendSection(table, layout.firstElectrical, kElectricalCells, record);
 
     // Each value sits on the grid row of its own wavelength, so a test whose
     // range is narrower or off the grid cannot shift its column.
@@ -198,7 +205,7 @@ void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int posi
         table.AppendCell(layout.firstFlicker - 1, u"");
         line = layout.firstFlicker;
         for (int i = 0; i < kFlickerSize; i += grid.step, ++line)
-            table.AppendCell(line, cell([&] { return FormatText(u"%.6f", record->FlickerData[i]); }));
+            table.AppendCell(line, record != nullptr ? FormatText(u"%.6f", record->FlickerData[i]) : CString());
     }
     if (options.photonFlux) {
         table.AppendCell(layout.firstFlux - 1, u"");
