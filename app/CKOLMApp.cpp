@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "CAboutDlg.h"
+#include "CKOLMView.h"
 #include "CMainFrame.h"
 #include "ExitSignals.h"
 #include "LanguageChoice.h"
@@ -122,6 +123,8 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
 void CKOLMApp::WireCommands()
 {
     CommandManager& commands = m_pMainWnd->Commands();
+    CKOLMView* view = m_pMainWnd->GetActiveView();
+    SetDocumentOpener([view](const CString& path) { return view->OpenDocumentFile(path); });
     commands.SetHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
     commands.SetHandler(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     RefreshRecentFileMenu();

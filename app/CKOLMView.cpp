@@ -3,18 +3,24 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QResizeEvent>
 
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
 #include "UserMessages.h"
 #include "control/KOLMDoc.h"
+#include "control/SpectralCsvExport.h"
+#include "control/TestFileOpen.h"
 #include "panes/PaneLayout.h"
+#include "platform/Language.h"
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/FontFaceMap.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "platform/gui/UiThread.h"
+#include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "resources/images/ResourceBitmaps.h"
@@ -499,3 +505,60 @@ void CKOLMView::DeleteSelected() {}
 bool CKOLMView::RunBarcodeDialog(bool /*autoClose*/) { return false; }
 
 void CKOLMView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
+
+void CKOLMView::WireFileCommands(CommandManager& commands)
+{
+    commands.SetHandler(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    commands.SetHandler(ID_SAVE_SPECT_DATA, [this] { OnSaveSpectData(); });
+    commands.SetHandler(ID_SAVE_SPECT_DATA_5NM, [this] { OnSaveSpectData5nm(); });
+    // As Save Database: not while testing, and only once there is a test.
+    for (UINT id : {ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM})
+        commands.SetUpdateHandler(
+            id, [this](CCmdUI& ui) { ui.Enable(!m_testControl->m_testing && m_pDocument->CurrentRecord().HasData); });
+}
+
+void CKOLMView::OnFileOpen()
+{
+    const QStringList chosen = QFileDialog::getOpenFileNames(nullptr, QString(), QString(),
+                                                             QStringLiteral("文件 (*.venk *.vnk);;文件 (*.csv)"));
+    std::vector<CString> paths;
+    for (const QString& path : chosen)
+        paths.push_back(FromQString(path));
+    OpenChosenFiles(*m_pDocument, paths, [this] { OnInitialUpdate(); });
+}
+
+void CKOLMView::OnSaveSpectData()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
+    if (!path.isEmpty())
+        SaveSpectralCsv(FromQString(path), 1);
+}
+
+void CKOLMView::OnSaveSpectData5nm()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
+    if (!path.isEmpty())
+        SaveSpectralCsv(FromQString(path), 5);
+}
+
+int CKOLMView::SaveSpectralCsv(const CString& path, int step)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SpectralCsvOptions options{.step = step,
+                                     .language = g_english ? 1 : 0,
+                                     .photonFlux = m_pDocument->Settings().m_showPpfRqe != 0,
+                                     .transmittanceOption = g_transmittanceOption};
+    const int written = ::SaveSpectralCsv(*m_pDocument, path, options);
+    QApplication::restoreOverrideCursor();
+    return written;
+}
+
+BOOL CKOLMView::OpenDocumentFile(const CString& path)
+{
+    const BOOL opened = OpenTestFileDocument(*m_pDocument, path);
+    if (opened)
+        OnInitialUpdate();
+    return opened;
+}

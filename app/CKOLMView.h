@@ -50,6 +50,17 @@ public:
     void OnDraw();
     // After a document file was opened: the opened test joins the list and the panes.
     void OnInitialUpdate();
+
+    // File Open and the spectral CSV export.
+    void WireFileCommands(CommandManager& commands);
+    void OnFileOpen();
+    void OnSaveSpectData();
+    void OnSaveSpectData5nm();
+    // 1 when every test of the working database was written to the file at
+    // `step` nm, 0 when the file cannot be created.
+    int SaveSpectralCsv(const CString& path, int step);
+    // The application's document opener (command line, drops, recent list).
+    BOOL OpenDocumentFile(const CString& path);
     // Saves the layout, stops the workers (events keep running) and writes the
     // link's state back into the settings. Runs once.
     void OnDestroy();

@@ -108,6 +108,7 @@ int CMainFrame::OnCreate(CKOLMDoc* document)
     if (m_view->OnCreate() != 0)
         return -1;
     m_view->WireCommands(m_commands);
+    m_view->WireFileCommands(m_commands);
     // The view starts with the focus, where the accelerators act.
     m_view->setFocus();
     m_commands.ApplyPrompts();

@@ -1,5 +1,6 @@
 #include "control/KOLMDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Archive.h"
@@ -51,18 +52,45 @@ void CKOLMDoc::Serialize(CArchive& ar)
         m_data.m_curSpectData.Serialize(ar);
         return;
     }
+    LoadTestFile(ar);
+}
+
+CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
+{
     CSpectDataInfo record = CurrentRecord();
     record.Serialize(ar);
+    if (!record.LoadAccepted) {
+        std::lock_guard lock(m_mutex);
+        m_data.m_curSpectData = record;
+        return TakeResult::Refused;
+    }
+    return TakeLoadedRecord(record);
+}
 
+CKOLMDoc::TakeResult CKOLMDoc::TakeLoadedRecord(const CSpectDataInfo& record)
+{
     std::lock_guard lock(m_mutex);
-    m_data.m_curSpectData = record;
-    if (!record.LoadAccepted)
-        return;
-    const bool stored = m_database.InsertTestRecord(m_data.m_curSpectData) == TestDatabase::kInsertStored;
-    if (stored)
-        m_data.m_dataType = m_data.m_curSpectData.TypeCode;
-    AddTestToListsLocked(CSpectDataInfo(m_data.m_curSpectData), 0);
-    m_data.m_curSpectData.HasData = 1;
+    KOLMDocData& d = m_data;
+    int stored = 0;
+    const bool otherType =
+        std::ranges::any_of(d.m_spectDataList,
+                            [&](const CSpectDataInfo& r) { return r.TypeCode != record.TypeCode; }) ||
+        (d.m_dataType >= 0 && d.m_dataType != record.TypeCode && m_database.CountTestRecords(stored) && stored > 0);
+    if (otherType) {
+        // The operator agreed to let the tests of the other instrument type
+        // go: they are kept in an archive and the working database starts
+        // empty, so it never holds two instrument types.
+        if (!m_database.ArchiveTempDatabase() || !m_database.OpenTempDatabase())
+            return TakeResult::NotArchived;
+        ClearTestListsLocked();
+        d.m_dataType = -1;
+    }
+    d.m_curSpectData = record;
+    if (m_database.InsertTestRecord(d.m_curSpectData) == TestDatabase::kInsertStored)
+        d.m_dataType = d.m_curSpectData.TypeCode;
+    AddTestToListsLocked(CSpectDataInfo(d.m_curSpectData), 0);
+    d.m_curSpectData.HasData = 1;
+    return TakeResult::Taken;
 }
 
 void CKOLMDoc::AddTestToLists(const CSpectDataInfo& record, int keepType)

@@ -62,6 +62,16 @@ public:
     // of another instrument type may replace the tests.
     void Serialize(CArchive& ar);
 
+    enum class TakeResult { Taken, Refused, NotArchived };
+    // Reads a test file into a copy of the current record and takes it when
+    // the load was accepted; a damaged file throws the archive's exception
+    // and changes nothing.
+    TakeResult LoadTestFile(CArchive& ar);
+    // Makes the record current, stores it and lists it. Tests of another
+    // instrument type are archived first and the lists and database emptied
+    // (NotArchived, taking nothing, when the archive cannot be made).
+    TakeResult TakeLoadedRecord(const CSpectDataInfo& record);
+
     // Makes a copy of `record` current and appends it to the lists. With
     // keepType 0, a stored record of another instrument type first empties
     // the lists and the database.

@@ -44,16 +44,6 @@ InstrumentValues FileBodyValues(const CSpectDataInfo& record, int points)
     return values;
 }
 
-bool UserAcceptsTypeChange()
-{
-    const bool english = g_english != 0;
-    const CString caption = english ? CString(u"Warning") : CString(u"警告");
-    const CString text = english ? CString(u"The software must delete the current data if you want to open the test "
-                                           u"file of different type!\nAre you sure?")
-                                 : CString(u"打开其它类型仪器的测试文件，必须删除当前数据！\n是否确定删除？");
-    return KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
-}
-
 // Reads the rest of a test file once its ten model bytes are known. The file
 // is read into a copy of the record, which replaces the record only when the
 // whole body was read and its wavelength range is valid; a file that ends
@@ -113,6 +103,16 @@ void Store(CArchive& ar, CSpectDataInfo& record)
 }
 
 }  // namespace
+
+bool UserAcceptsTypeChange()
+{
+    const bool english = g_english != 0;
+    const CString caption = english ? CString(u"Warning") : CString(u"警告");
+    const CString text = english ? CString(u"The software must delete the current data if you want to open the test "
+                                           u"file of different type!\nAre you sure?")
+                                 : CString(u"打开其它类型仪器的测试文件，必须删除当前数据！\n是否确定删除？");
+    return KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
 
 void StoreTestFileHeader(CArchive& ar, CSpectDataInfo& record)
 {

@@ -1,5 +1,6 @@
 #pragma once
-// The common 36-byte header of test files ("*.venk", "*.vnk").
+// The common 36-byte header of test files ("*.venk", "*.vnk"), and the
+// question a file of another instrument type asks.
 
 class CArchive;
 class CSpectDataInfo;
@@ -8,3 +9,7 @@ class CSpectDataInfo;
 // files carry it, then writes the ten model bytes, the low 16 bits of the
 // firmware version and the 24 header bytes.
 void StoreTestFileHeader(CArchive& ar, CSpectDataInfo& record);
+
+// Asks whether the current tests may go for a file of another instrument
+// type; true on Yes.
+bool UserAcceptsTypeChange();

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include "app/CMainFrame.h"
 #include "app/CMyDlgBar.h"
 #include "app/LanguageChoice.h"
+#include "control/KOLMDoc.h"
+#include "platform/Archive.h"
+#include "platform/CFile.h"
 #include "platform/Language.h"
 #include "platform/ProgramFolderLock.h"
 #include "platform/ScriptedMessageBox.h"
@@ -204,6 +208,56 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
         ProgramFolderLock after;
         EXPECT_TRUE(after.Acquire(CString::FromUtf8(folder.Path().string() + "/"), 0));
     }
+}
+
+// A test file written as the program writes one.
+CString WriteTestFile(const std::filesystem::path& path, float lx)
+{
+    CSpectDataInfo file;
+    file.TypeCode = 0;
+    file.SysType = u"VENK-470";
+    std::memcpy(file.ModelBytes, "VENK-470", 8);
+    file.Ver = 1220;
+    file.Lx = lx;
+    CFile out;
+    const CString name = CString::FromUtf8(path.string());
+    EXPECT_TRUE(out.Open(name, CFile::modeCreate | CFile::modeWrite));
+    CArchive ar(&out, CArchive::store);
+    file.Serialize(ar);
+    ar.Close();
+    return name;
+}
+
+TEST_F(StartupTest, ATestFileOnTheCommandLineOpensAtStartUpAndOthersThroughTheOpener)
+{
+    ProgramFolder folder(kShippedFiles);
+    const CString first = WriteTestFile(folder.Path() / "a.venk", 321.0f);
+    ASSERT_TRUE(app.InitInstance({first}, "zh_CN.UTF-8"));
+    CKOLMDoc& doc = *app.GetDocument();
+    EXPECT_EQ(321.0f, doc.CurrentRecord().Lx);
+    EXPECT_EQ(1, doc.CurrentRecord().ID);
+    int stored = 0;
+    ASSERT_TRUE(doc.CountTestRecords(stored));
+    EXPECT_EQ(1, stored);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // A drop or a recent-list entry takes the same opener.
+    EXPECT_TRUE(app.OpenDocumentFile(WriteTestFile(folder.Path() / "b.vnk", 654.0f)));
+    EXPECT_EQ(654.0f, doc.CurrentRecord().Lx);
+    ASSERT_TRUE(doc.CountTestRecords(stored));
+    EXPECT_EQ(2, stored);
+
+    // A damaged file is reported by name and changes nothing.
+    const std::filesystem::path damaged = folder.Path() / "c.venk";
+    std::FILE* out = std::fopen(damaged.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite("VENK-470\0\0", 1, 10, out);
+    std::fclose(out);
+    EXPECT_FALSE(app.OpenDocumentFile(CString::FromUtf8(damaged.string())));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_NE(-1, boxes.Texts()[0].Find(CString::FromUtf8(damaged.string())));
+    ASSERT_TRUE(doc.CountTestRecords(stored));
+    EXPECT_EQ(2, stored);
 }
 
 TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsStartUpSilently)

@@ -235,27 +235,64 @@ TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
         RawSqlite raw(WorkingFile());
         raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'full'); end");
     }
-    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
-    std::memcpy(file.ModelBytes, "VENK-470L", 9);
+    CSpectDataInfo file = Measurement(0, u"VENK-470", 66.0f);
+    std::memcpy(file.ModelBytes, "VENK-470", 8);
     file.Ver = 1220;
     std::vector<std::uint8_t> bytes = TestFile(file);
 
-    boxes.Answer(IDYES);  // open a file of another type
     CArchive ar(bytes, CArchive::load);
     doc.Serialize(ar);
-    EXPECT_EQ(1, boxes.Count());
+    EXPECT_EQ(0, boxes.Count());
     EXPECT_EQ(2, StoredRows());
     EXPECT_EQ(0, Data(doc).m_dataType);
     ASSERT_EQ(3u, Data(doc).m_checkList.size());
     EXPECT_EQ(0, Data(doc).m_checkList[2].first);
     EXPECT_EQ(0, Data(doc).m_curSpectData.ID);
     EXPECT_EQ(1, Data(doc).m_curSpectData.HasData);
-    EXPECT_EQ(5, Data(doc).m_curSpectData.TypeCode);
-    EXPECT_EQ(CString(u"VENK-470L"), Data(doc).m_curSpectData.SysType);
+    EXPECT_EQ(CString(u"VENK-470"), Data(doc).m_curSpectData.SysType);
 
     // Deleting the unstored entry's id deletes nothing either.
     EXPECT_EQ(1, doc.DeleteTestRecord(Data(doc).m_checkList[2].first));
     EXPECT_EQ(2, StoredRows());
+}
+
+TEST_F(KOLMDocTest, AcceptedTypeChangeArchivesTheTestsBeforeTakingTheFile)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2, 0, u"VENK-470");
+    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
+    std::memcpy(file.ModelBytes, "VENK-470L", 9);
+    file.Ver = 1220;
+    std::vector<std::uint8_t> bytes = TestFile(file);
+
+    boxes.Answer(IDYES);
+    CArchive ar(bytes, CArchive::load);
+    EXPECT_EQ(CKOLMDoc::TakeResult::Taken, doc.LoadTestFile(ar));
+    EXPECT_EQ(1, boxes.Count());
+    // The two tests of the other type are kept in an archive; the working
+    // database and the lists hold only the file's test.
+    const std::vector<std::string> archived = ArchivedFiles();
+    ASSERT_EQ(1u, archived.size());
+    {
+        RawSqlite raw((Profiles() / archived[0]).string());
+        EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+    }
+    EXPECT_EQ(1, StoredRows());
+    EXPECT_EQ(5, Data(doc).m_dataType);
+    ASSERT_EQ(1u, Data(doc).m_spectDataList.size());
+    EXPECT_EQ(5, Data(doc).m_spectDataList[0].TypeCode);
+    EXPECT_EQ(1, Data(doc).m_checkList[0].first);
+
+    // On No the file is left out and nothing changes.
+    CSpectDataInfo other = Measurement(0, u"VENK-470", 1.0f);
+    std::memcpy(other.ModelBytes, "VENK-470", 8);
+    other.Ver = 1220;
+    bytes = TestFile(other);
+    boxes.Answer(IDNO);
+    CArchive second(bytes, CArchive::load);
+    EXPECT_EQ(CKOLMDoc::TakeResult::Refused, doc.LoadTestFile(second));
+    EXPECT_EQ(1, StoredRows());
+    EXPECT_EQ(1u, ArchivedFiles().size());
 }
 
 // A question whose answer another thread needs the document for, as when the

@@ -1,0 +1,79 @@
+#include "control/TestFileOpen.h"
+
+#include "control/KOLMDoc.h"
+#include "control/MeterCsvImport.h"
+#include "platform/Archive.h"
+#include "platform/CFile.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "records/RecordGlobals.h"
+
+namespace {
+
+enum class FileRead { Taken, NotTaken, NotOpened, Damaged };
+
+CString Text(const char16_t* english, const char16_t* chinese) { return g_english ? english : chinese; }
+
+void Warn(const CString& text, const CString& path)
+{
+    KMessageBox(text + path, Text(u"Warning", u"警告"), MB_OK | MB_ICONWARNING);
+}
+
+FileRead Taken(CKOLMDoc::TakeResult result, const CString& path)
+{
+    if (result == CKOLMDoc::TakeResult::NotArchived)
+        Warn(Text(u"The current tests could not be archived, so this file was not opened:\n",
+                  u"无法归档当前数据，未打开该文件：\n"),
+             path);
+    return result == CKOLMDoc::TakeResult::Taken ? FileRead::Taken : FileRead::NotTaken;
+}
+
+// The File Open command marks the process as loading files (a type-25 body
+// reads its options by it); the document opener does not.
+FileRead ReadTestFile(CKOLMDoc& doc, const CString& path, bool fileOpenCommand)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+        return FileRead::NotOpened;
+    if (fileOpenCommand)
+        g_loadingFile = 1;
+    try {
+        CArchive ar(&file, CArchive::load);
+        return Taken(doc.LoadTestFile(ar), path);
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    }
+    Warn(Text(u"This test file cannot be read:\n", u"无法读取该测试文件：\n"), path);
+    return FileRead::Damaged;
+}
+
+}  // namespace
+
+bool IsMeterCsvPath(const CString& path) { return path.GetLength() >= 3 && path.Right(3).CompareNoCase(u"csv") == 0; }
+
+int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std::function<void()>& taken)
+{
+    int added = 0;
+    for (const CString& path : paths) {
+        FileRead read = FileRead::NotTaken;
+        if (IsMeterCsvPath(path)) {
+            CSpectDataInfo imported;
+            if (ImportMeterCsv(path, doc.CurrentRecord(), imported) == MeterCsvStatus::Accepted)
+                read = Taken(doc.TakeLoadedRecord(imported), path);
+        } else {
+            read = ReadTestFile(doc, path, true);
+        }
+        if (read != FileRead::Taken)
+            continue;
+        ++added;
+        if (taken)
+            taken();
+    }
+    return added;
+}
+
+BOOL OpenTestFileDocument(CKOLMDoc& doc, const CString& path)
+{
+    const FileRead read = ReadTestFile(doc, path, false);
+    return read == FileRead::Taken || read == FileRead::NotTaken ? TRUE : FALSE;
+}

@@ -1,0 +1,288 @@
+// The spectral CSV export: the label column, the cells of each test and the
+// file form, checked against the text the export must write.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "control/KOLMDoc.h"
+#include "control/SpectralCsvExport.h"
+#include "platform/ScriptedMessageBox.h"
+#include "tests/support/AppTestFolder.h"
+
+namespace {
+
+// A test of a type code without a parameter table, so only the common
+// rows and the spectrum follow "Test Parameter". Its value at w nm is w - 300.
+CSpectDataInfo PlainTest(int waveStart, int waveEnd, int sn)
+{
+    CSpectDataInfo r;
+    r.TypeCode = 999;
+    r.SysType = u"KOLM-X";
+    r.SN = sn;
+    r.WaveStart = waveStart;
+    r.WaveEnd = waveEnd;
+    for (int w = waveStart; w <= waveEnd; ++w)
+        r.Spect1nmData[w - waveStart] = float(w - 300);
+    r.Mark.m_model = u"LED-1";
+    r.Mark.m_manufacturer = u"Maker";
+    r.Mark.m_temperature = u"25";
+    r.Mark.m_humidity = u"60";
+    r.Mark.m_operator = u"admin";
+    r.Voltage = 220.5f;
+    r.Current = 0.25f;
+    r.Power = 55.125f;
+    r.Pf = 0.5f;
+    return r;
+}
+
+// The tests by id; an id missing from the map is one the database does not return.
+std::u16string Export(const std::map<int, CSpectDataInfo>& tests, std::vector<int> ids, SpectralCsvOptions options)
+{
+    return BuildSpectralCsv(
+        ids,
+        [&tests](int id, CSpectDataInfo& record) {
+            const auto found = tests.find(id);
+            if (found == tests.end())
+                return false;
+            record = found->second;
+            return true;
+        },
+        options);
+}
+
+std::vector<std::u16string> Lines(const std::u16string& text)
+{
+    std::vector<std::u16string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(u"\r\n", from)) != std::u16string::npos; from = at + 2)
+        lines.push_back(text.substr(from, at - from));
+    EXPECT_EQ(text.size(), from) << "text not ended by CR LF";
+    return lines;
+}
+
+std::u16string U(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The line whose label is `label`, searched from line `from`.
+std::size_t LineOf(const std::vector<std::u16string>& lines, const std::u16string& label, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].substr(0, lines[i].find(u',')) == label)
+            return i;
+    ADD_FAILURE() << "no line " << std::string(label.begin(), label.end());
+    return 0;
+}
+
+}  // namespace
+
+TEST(SpectralCsvExport, TwoTestsAtFiveNanometres)
+{
+    const std::u16string text =
+        Export({{1, PlainTest(380, 780, 11)}, {2, PlainTest(380, 780, 12)}}, {1, 2}, {.step = 5, .language = 1});
+    std::u16string expected = u"No,1,2\r\n"
+                              u"Test Parameter,,\r\n"
+                              u"Instrument Status,,\r\n"
+                              u"Type,KOLM-X,KOLM-X\r\n"
+                              u"SN,11,12\r\n"
+                              u"Start Wave(nm),380,380\r\n"
+                              u"End Wave(nm),780,780\r\n"
+                              u"Product Mark,,\r\n"
+                              u"Product Model,LED-1,LED-1\r\n"
+                              u"Manufacture,Maker,Maker\r\n"
+                              u"Temperature(°Ｃ),25,25\r\n"
+                              u"Humidity(%),60,60\r\n"
+                              u"Tester,admin,admin\r\n"
+                              u"Electrical Parameter,,\r\n"
+                              u"Voltage(V),220.50,220.50\r\n"
+                              u"Current(A),0.25,0.25\r\n"
+                              u"Power(W),55.125,55.125\r\n"
+                              u"Pf,0.500,0.500\r\n"
+                              u"Spectrum Data(mW/m2/nm),,\r\n";
+    for (int w = 380; w <= 780; w += 5) {
+        const std::string v = std::to_string(w - 300) + ".000000";
+        expected += U(std::to_string(w) + "nm," + v + "," + v + "\r\n");
+    }
+    EXPECT_EQ(expected, text);
+    EXPECT_EQ(19u + 81u, Lines(text).size());
+}
+
+TEST(SpectralCsvExport, NarrowAndOffGridTestsKeepTheirValuesOnTheirWavelengths)
+{
+    CSpectDataInfo narrow = PlainTest(400, 700, 2);
+    CSpectDataInfo offGrid = PlainTest(381, 782, 3);
+    const std::vector<std::u16string> lines = Lines(Export({{1, PlainTest(380, 780, 1)}, {2, narrow}, {3, offGrid}},
+                                                           {1, 2, 3}, {.step = 5, .language = 1, .photonFlux = true}));
+    for (const char16_t* caption : {u"Spectrum Data(mW/m2/nm)", u"PPF Data(umol/m2/s)"}) {
+        const bool flux = caption[0] == u'P';
+        const std::size_t first = LineOf(lines, caption) + 1;
+        // The grid runs from the smallest start to the largest end: 380..780.
+        EXPECT_EQ(u"780nm", lines[first + 80].substr(0, 5));
+        const std::size_t end = first + 81;
+        ASSERT_LE(end, lines.size());
+        if (!flux) {
+            EXPECT_EQ(u"PPF Data(umol/m2/s),,,", lines[end]);
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            const int w = 380 + int(i - first) * 5;
+            SCOPED_TRACE(w);
+            std::u16string line = lines[i];
+            std::vector<std::u16string> cells;
+            for (std::size_t at; (at = line.rfind(u',')) != std::u16string::npos; line.resize(at))
+                cells.insert(cells.begin(), line.substr(at + 1));
+            ASSERT_EQ(3u, cells.size());
+            auto value = [&](int wavelength) {
+                const float v = float(wavelength - 300);
+                char buffer[32];
+                if (flux)
+                    std::snprintf(buffer, sizeof buffer, "%.6f", double(v * wavelength / float(119.626457f) / 1000));
+                else
+                    std::snprintf(buffer, sizeof buffer, "%.6f", double(v));
+                return U(buffer);
+            };
+            EXPECT_EQ(value(w), cells[0]);
+            EXPECT_EQ(w >= 400 && w <= 700 ? value(w) : u"", cells[1]);
+            EXPECT_EQ(w >= 381 ? value(w) : u"", cells[2]);
+        }
+    }
+}
+
+TEST(SpectralCsvExport, PhotonFluxConstantAndTypeCaptions)
+{
+    CSpectDataInfo one = PlainTest(555, 555, 1);
+    one.Spect1nmData[0] = 1000.0f;
+    const std::vector<std::u16string> lines =
+        Lines(Export({{1, one}}, {1}, {.step = 1, .language = 1, .photonFlux = true}));
+    // 1000 x 555 / 119.62646 / 1000 in float arithmetic.
+    EXPECT_EQ(u"555nm,4.639442", lines.back());
+
+    struct Case {
+        int typeCode, testType, transmittanceOption;
+        const char16_t* caption;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        {25, 0, 1, u"Transmittance Data(%),", u"555nm,12.3"},
+        {25, 0, 0, u"Reflectivity Data(%),", u"555nm,12.3"},
+        {31, 2, 0, u"Spectrum Data(mW/nm),", u"555nm,0.123400"},
+        {31, 1, 0, u"Spectrum Data(mW/m2/nm),", u"555nm,0.123400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeCode * 10 + c.testType);
+        CSpectDataInfo r = PlainTest(555, 555, 1);
+        r.TypeCode = c.typeCode;
+        r.TestType = c.testType;
+        r.Spect1nmData[0] = 0.1234f;
+        const std::vector<std::u16string> l =
+            Lines(Export({{1, r}}, {1}, {.step = 1, .language = 1, .transmittanceOption = c.transmittanceOption}));
+        ASSERT_GE(l.size(), 2u);
+        EXPECT_EQ(c.caption, l[l.size() - 2]);
+        EXPECT_EQ(c.value, l.back());
+    }
+}
+
+TEST(SpectralCsvExport, FlickerKindAddsItsSamplesAtEachStep)
+{
+    CSpectDataInfo r = PlainTest(380, 780, 1);
+    r.TypeCode = 3;
+    for (int i = 0; i < kFlickerSize; ++i)
+        r.FlickerData[i] = float(i) / 4;
+    for (int step : {1, 5}) {
+        SCOPED_TRACE(step);
+        const std::vector<std::u16string> lines = Lines(Export({{1, r}}, {1}, {.step = step, .language = 1}));
+        const std::size_t caption = LineOf(lines, u"Flick[400Dot-100ms]");
+        EXPECT_EQ(u"Flick[400Dot-100ms],", lines[caption]);
+        const std::size_t samples = 400 / step;
+        ASSERT_EQ(caption + 1 + samples, lines.size());
+        EXPECT_EQ(u"1,0.000000", lines[caption + 1]);
+        EXPECT_EQ(step == 1 ? u"2,0.250000" : u"6,1.250000", lines[caption + 2]);
+        EXPECT_EQ(step == 1 ? u"400,99.750000" : u"396,98.750000", lines.back());
+    }
+    // A kind without flicker rows writes none.
+    EXPECT_EQ(std::u16string::npos, Export({{1, PlainTest(380, 780, 1)}}, {1}, {}).find(u"Flick"));
+}
+
+TEST(SpectralCsvExport, TextsWithCommasStayInOneCell)
+{
+    CSpectDataInfo r = PlainTest(380, 380, 1);
+    r.Mark.m_model = u"LED, 5W";
+    r.Mark.m_operator = u"say \"hi\"";
+    const std::vector<std::u16string> lines = Lines(Export({{1, r}}, {1}, {.language = 1}));
+    EXPECT_EQ(u"Product Model,\"LED, 5W\"", lines[LineOf(lines, u"Product Model")]);
+    EXPECT_EQ(u"Tester,\"say \"\"hi\"\"\"", lines[LineOf(lines, u"Tester")]);
+}
+
+TEST(SpectralCsvExport, MissingTestLeavesAnEmptyColumn)
+{
+    // Test 2 is not returned; test 1 is not returned either, so the labels
+    // come from test 3 and the first two columns are empty.
+    const std::vector<std::u16string> lines = Lines(Export({{3, PlainTest(380, 380, 33)}}, {1, 2, 3}, {.language = 1}));
+    EXPECT_EQ(u"No,1,2,3", lines[0]);
+    EXPECT_EQ(u"SN,,,33", lines[LineOf(lines, u"SN")]);
+    EXPECT_EQ(u"380nm,,,80.000000", lines.back());
+    EXPECT_TRUE(Export({}, {1, 2}, {}).empty());
+}
+
+TEST(SpectralCsvExport, TestWithOtherRowsIsWrittenByField)
+{
+    // A flicker kind's rows differ from a basic illuminance kind's; every
+    // label row of the first test takes the same field of the second or stays
+    // empty, never a value of another row.
+    CSpectDataInfo first = PlainTest(380, 380, 1);
+    first.TypeCode = 1;
+    first.Lx = 123.0f;
+    CSpectDataInfo second = PlainTest(380, 380, 2);
+    second.TypeCode = 3;
+    second.Lx = 456.0f;
+    const std::vector<std::u16string> both = Lines(Export({{1, first}, {2, second}}, {1, 2}, {.language = 1}));
+    const std::vector<std::u16string> alone = Lines(Export({{2, second}}, {2}, {.language = 1}));
+    const std::size_t parameters = LineOf(both, u"Test Parameter") + 1;
+    const std::size_t status = LineOf(both, u"Instrument Status");
+    ASSERT_LT(parameters, status);
+    std::map<std::u16string, std::u16string> secondAlone;
+    for (std::size_t i = 2; i < LineOf(alone, u"Instrument Status"); ++i) {
+        const std::size_t comma = alone[i].find(u',');
+        secondAlone[alone[i].substr(0, comma)] = alone[i].substr(comma + 1);
+    }
+    bool shared = false;
+    for (std::size_t i = parameters; i < status; ++i) {
+        const std::size_t last = both[i].rfind(u',');
+        const std::u16string label = both[i].substr(0, both[i].find(u','));
+        const auto found = secondAlone.find(label);
+        SCOPED_TRACE(std::string(label.begin(), label.end()));
+        EXPECT_EQ(found != secondAlone.end() ? found->second : u"", both[i].substr(last + 1));
+        shared = shared || found != secondAlone.end();
+    }
+    EXPECT_TRUE(shared);
+}
+
+TEST(SpectralCsvExport, FileIsUtf16WithBom)
+{
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+    CKOLMDoc doc;
+    const CString path = folder.Path("spect.csv");
+    ASSERT_EQ(1, SaveSpectralCsv(doc, path, {}));
+    auto bytes = [&] {
+        std::ifstream in(folder.File("spect.csv"), std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ((std::vector<unsigned char>{0xFF, 0xFE}), bytes());
+
+    CSpectDataInfo r = PlainTest(380, 380, 1);
+    ASSERT_EQ(0, doc.InsertTestRecord(r));
+    ASSERT_EQ(1, SaveSpectralCsv(doc, path, {.language = 1}));
+    const std::vector<unsigned char> start{0xFF, 0xFE, 'N', 0, 'o', 0, ',', 0, '1', 0, '\r', 0, '\n', 0};
+    const std::vector<unsigned char> all = bytes();
+    ASSERT_GE(all.size(), start.size());
+    EXPECT_EQ(start, std::vector<unsigned char>(all.begin(), all.begin() + start.size()));
+    const std::vector<unsigned char> end{',', 0, '8', 0, '0', 0, '.', 0, '0',  0, '0',  0,
+                                         '0', 0, '0', 0, '0', 0, '0', 0, '\r', 0, '\n', 0};
+    EXPECT_EQ(end, std::vector<unsigned char>(all.end() - 24, all.end()));
+
+    EXPECT_EQ(0, SaveSpectralCsv(doc, folder.Path("missing/dir/spect.csv"), {}));
+}
