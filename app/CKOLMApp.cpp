@@ -7,7 +7,6 @@
 #include "CMainFrame.h"
 #include "ExitSignals.h"
 #include "LanguageChoice.h"
-#include "ParameterNames.h"
 #include "StandardTables.h"
 #include "control/KOLMDoc.h"
 #include "platform/Format.h"
@@ -16,6 +15,7 @@
 #include "platform/ModulePath.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
+#include "records/ParameterNames.h"
 #include "resources/CommandIds.h"
 #include "resources/zh/ChineseResources.h"
 
