@@ -13,7 +13,6 @@
 #include "records/SpectDataInfo.h"
 
 class CDlgTCM : public CDialog {
-    Q_OBJECT
 public:
     explicit CDlgTCM(QWidget* parent = nullptr);
 

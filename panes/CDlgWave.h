@@ -14,7 +14,6 @@
 #include "records/SpectDataInfo.h"
 
 class CDlgWave : public CDialog, private XListCtrlNotify {
-    Q_OBJECT
 public:
     // paramNames: the application's parameter names; entries 2 onwards are the
     // quantities the rows offer.
