@@ -175,7 +175,7 @@ void CDlgWave::DrawTrendAxes(const CRect& r, CDC* dc)
         for (const WaveItem& item : m_items) {
             if (!item.visible)
                 continue;
-            DrawTrendCurves(dc, item, plot, count, points);
+            DrawTrendCurves(item, plot, count, points);
             if (points.empty())
                 continue;
             CPen curve(PS_SOLID, 1, item.colour);
@@ -193,7 +193,7 @@ void CDlgWave::DrawTrendAxes(const CRect& r, CDC* dc)
     dc->SetTextAlign(oldAlign);
 }
 
-void CDlgWave::DrawTrendCurves(CDC*, const WaveItem& item, const CRect& plot, int count, std::vector<CPoint>& points)
+void CDlgWave::DrawTrendCurves(const WaveItem& item, const CRect& plot, int count, std::vector<CPoint>& points)
 {
     points.clear();
     if (!TrendQuantity(CSpectDataInfo(), item.paramIndex))

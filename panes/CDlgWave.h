@@ -39,7 +39,7 @@ protected:
 private:
     void InitItemColumns();
     void FillItemList();
-    void DrawTrendCurves(CDC* dc, const WaveItem& item, const CRect& plot, int count, std::vector<CPoint>& points);
+    void DrawTrendCurves(const WaveItem& item, const CRect& plot, int count, std::vector<CPoint>& points);
 
     void OnCheckboxClicked(int row, int column) override;
     void OnComboSelection(int row, int column) override;

@@ -130,6 +130,26 @@ TEST_F(TrendPane, DrawsOneCurvePerVisibleRowScaledToItsMaximum)
     EXPECT_GT(CountColour(image, QColor(255, 255, 255), 18, 0, 22, 220), 150) << "the axes stay";
 }
 
+TEST_F(TrendPane, TheRowListEditsTheRows)
+{
+    CDlgWave pane(ParamNames(74));
+    pane.Create(nullptr);
+    ASSERT_EQ(pane.m_list->GetItemCount(), 72);
+    EXPECT_EQ(pane.m_list->GetItemText(0, 0), CString(u"1"));
+    EXPECT_EQ(pane.m_list->GetItemText(3, 1), CString(u"P5"));
+    EXPECT_EQ(pane.m_list->GetItemBackColor(0, 2), RGB(253, 251, 247));
+    EXPECT_EQ(pane.m_list->GetCheckbox(0, 0), 1);
+    EXPECT_EQ(pane.m_list->GetCheckbox(9, 0), 0);
+
+    pane.m_list->ClickCheckbox(9, 0);
+    EXPECT_EQ(pane.m_items[9].visible, 1);
+    pane.m_list->ChooseComboItem(0, 1, 5);
+    EXPECT_EQ(pane.m_items[0].paramIndex, 5);
+    pane.m_list->ClickHeader(0);
+    for (const WaveItem& item : pane.m_items)
+        EXPECT_EQ(item.visible, pane.m_list->GetCheckbox(item.row, 0));
+}
+
 TEST(TrendQuantityTable, NamesTheRecordValuesAndTheWholeOnes)
 {
     CSpectDataInfo record;
