@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
+#include <QTimer>
 
 #include <deque>
 #include <fstream>
@@ -240,6 +241,33 @@ TEST_F(StandardsManager, AFileThatDoesNotParseKeepsTheListsAndSaysSo)
     manager.files = {folder.Path("no-such-folder/s.txt")};
     Click(manager, IDC_STD_SDCM_SAVE);
     EXPECT_EQ(boxes.Count(), 4) << "a failed save is reported";
+}
+
+TEST(StandardsManagerEditors, AddRunsTheEllipseEditorOnACopyOfTheFirst)
+{
+    EnsureQtApp();
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+    CSDCMInfo sdcm;
+    sdcm.m_ellipses = {Ellipse("A1", 0.30f, 0.31f)};
+    CChromaInfo chroma;
+    CDlgSdcmManager manager;
+    manager.m_pSdcmInfo = &sdcm;
+    manager.m_pChromaInfo = &chroma;
+    manager.Create(nullptr);
+    CString shownName;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<CDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        shownName = editor->GetDlgItemText(IDC_EDIT_NAME);
+        editor->SetDlgItemText(IDC_EDIT_NAME, u"A2");
+        Click(*editor, IDC_OK);
+    });
+    Click(manager, IDC_STD_SDCM_ADD);
+    EXPECT_EQ(shownName, CString(u"A1"));
+    ASSERT_EQ(sdcm.m_ellipses.size(), 2u);
+    EXPECT_EQ(sdcm.m_ellipses[1].m_name, CString(u"A2"));
+    EXPECT_FLOAT_EQ(sdcm.m_ellipses[1].m_g11, 86.0f);
 }
 
 TEST(StandardName, RefusesWhatTheFilesCannotHold)
