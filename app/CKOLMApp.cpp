@@ -8,7 +8,6 @@
 #include "CMainFrame.h"
 #include "ExitSignals.h"
 #include "LanguageChoice.h"
-#include "ParameterNames.h"
 #include "StandardTables.h"
 #include "control/KOLMDoc.h"
 #include "platform/Format.h"
@@ -17,6 +16,7 @@
 #include "platform/ModulePath.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
+#include "records/ParameterNames.h"
 #include "resources/CommandIds.h"
 #include "resources/zh/ChineseResources.h"
 

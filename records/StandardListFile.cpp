@@ -1,17 +1,9 @@
 #include "records/StandardListFile.h"
 
-#include "platform/CFile.h"
+#include "platform/ReplaceFile.h"
 
 int WriteListText(const CString& path, const CString& text)
 {
-    const std::string bytes = text.ToAnsi();
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return 0;
-    try {
-        file.Write(bytes.data(), UINT(bytes.size()));
-    } catch (const CFileException&) {
-        return 0;
-    }
-    return 1;
+    // Through a temporary file and a rename, so a failed write keeps the old file.
+    return ReplaceFile(path, text.ToAnsi()) ? 1 : 0;
 }

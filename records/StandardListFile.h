@@ -32,7 +32,8 @@ std::optional<std::vector<T>> ReadListText(const CString& path, int maxCount, Re
     return items;
 }
 
-// Writes the text as GBK bytes; 1 when written, 0 when it cannot be.
+// Writes the text as GBK bytes in place of the file (whole or not at all); 1 when
+// written, 0 when it cannot be.
 int WriteListText(const CString& path, const CString& text);
 
 // The items of an archive: an int32 count, then readItem(CArchive&, T&) for

@@ -1,4 +1,4 @@
-#include "ParameterNames.h"
+#include "records/ParameterNames.h"
 
 namespace {
 
