@@ -72,10 +72,8 @@ bool RecomputesTm30(int typeCode)
     return std::find(std::begin(kTm30TypeCodes), std::end(kTm30TypeCodes), typeCode) != std::end(kTm30TypeCodes);
 }
 
-// The stored tests are read this many at a time; the events that piled up
-// meanwhile are processed after each such run, so the window paints and the
-// wait cursor shows during a long load.
-constexpr int kLoadRun = 100;
+// Events are processed after every this many tests loaded.
+constexpr int kPumpInterval = 100;
 
 // Where the pane control starts in the view, and how far its far edges keep
 // from the view's right and bottom edges.
@@ -219,8 +217,6 @@ void CKOLMView::OnDraw()
     }
 
     LoadWorkingDatabase();
-    if (m_closing)
-        return;
 
     m_meterLink.m_portName = settings.m_comPort;
     m_meterLink.m_address = settings.m_commId;
@@ -233,42 +229,21 @@ void CKOLMView::OnDraw()
 void CKOLMView::LoadWorkingDatabase()
 {
     CKOLMDoc& doc = *m_pDocument;
-    doc.ClearTestLists();
-    int count = 0;
-    doc.CountTestRecords(count);
-    doc.ReserveTestLists(std::size_t(std::max(count, 0)));
-
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doc.BeginDatabaseBatch();
-    std::vector<CSpectDataInfo> run;
-    run.reserve(kLoadRun);
-    int afterId = 0;
-    int position = 0;
-    for (;;) {
-        run.clear();
-        int lastId = afterId;
-        if (!doc.LoadTestRecordRange(afterId, kLoadRun, run, lastId) || lastId == afterId)
-            break;
-        afterId = lastId;
-        for (const CSpectDataInfo& record : run) {
-            doc.AddTestToLists(record, 1);
-            // A row that cannot be read is left out, so the first record is the first one loaded.
-            if (position == 0) {
-                m_meterType = doc.m_curSpectData.TypeCode;
-                doc.m_dataType = doc.m_curSpectData.TypeCode;
-                m_meterVersion = doc.m_curSpectData.Ver;
-                m_dlgDataList.InitList();
-                m_dlgParameter.BuildParameterTree();
-            }
-            m_dlgDataList.AppendTestRow();
-            if (++position % kLoadRun == 0)
-                QCoreApplication::processEvents();
+    doc.LoadWorkingDatabase([&](int position) {
+        // A row that cannot be read is left out, so the first record is the first one loaded.
+        if (position == 0) {
+            m_meterType = doc.m_curSpectData.TypeCode;
+            doc.m_dataType = doc.m_curSpectData.TypeCode;
+            m_meterVersion = doc.m_curSpectData.Ver;
+            m_dlgDataList.InitList();
+            m_dlgParameter.BuildParameterTree();
         }
-        if (m_closing)
-            break;
-    }
-    doc.EndDatabaseBatch();
-
+        m_dlgDataList.AppendTestRow();
+        // The window paints and the wait cursor shows during a long load.
+        if ((position + 1) % kPumpInterval == 0)
+            QCoreApplication::processEvents();
+    });
     RefreshResultPanes();
     QApplication::restoreOverrideCursor();
 }

@@ -1,13 +1,18 @@
 #include "control/KOLMDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Archive.h"
+#include "platform/HugePages.h"
 #include "platform/ModulePath.h"
 
 namespace {
 
 CString ConfigPath() { return GetProgramFolder() + CString(u"kolm.cfg"); }
+
+// Stored tests are read this many rows at a time when a database is loaded.
+constexpr int kLoadRun = 100;
 
 }  // namespace
 
@@ -98,11 +103,45 @@ void CKOLMDoc::ClearTestLists()
     m_waveStart = 380;
 }
 
-void CKOLMDoc::ReserveTestLists(std::size_t count)
+int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
 {
+    std::vector<CSpectDataInfo> run;
+    run.reserve(kLoadRun);
+    int position = 0;
+    {
+        auto lock = Lock();
+        ClearTestLists();
+        // Room for every test at once: a growing list would copy the records again and again.
+        int count = 0;
+        m_database.CountTestRecords(count);
+        m_spectDataList.reserve(std::size_t(std::max(count, 0)));
+        m_checkList.reserve(std::size_t(std::max(count, 0)));
+        // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
+        AdviseHugePages(m_spectDataList.data(), m_spectDataList.capacity() * sizeof(CSpectDataInfo));
+        m_database.BeginBatch();
+    }
+    int afterId = 0;
+    for (;;) {
+        run.clear();
+        int lastId = afterId;
+        {
+            auto lock = Lock();
+            if (!m_database.LoadTestRecordRange(afterId, kLoadRun, run, lastId))
+                break;
+        }
+        if (lastId == afterId)
+            break;
+        afterId = lastId;
+        for (const CSpectDataInfo& record : run) {
+            AddTestToLists(record, 1);
+            if (loaded)
+                loaded(position);
+            ++position;
+        }
+    }
     auto lock = Lock();
-    m_spectDataList.reserve(count);
-    m_checkList.reserve(count);
+    m_database.EndBatch();
+    return position;
 }
 
 CString CKOLMDoc::GetDatabasePath() const
@@ -139,12 +178,6 @@ int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
 {
     auto lock = Lock();
     return m_database.LoadTestIds(ids);
-}
-
-int CKOLMDoc::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
-{
-    auto lock = Lock();
-    return m_database.LoadTestRecordRange(afterId, maxRows, records, lastId);
 }
 
 int CKOLMDoc::CountTestRecords(int& count)

@@ -8,6 +8,7 @@
 // lists directly holds Lock() meanwhile. The lock is recursive, so a caller
 // holding it may call the operations.
 
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -46,9 +47,13 @@ public:
     // the lists and the database.
     void AddTestToLists(const CSpectDataInfo& record, int keepType);
     void ClearTestLists();
-    // Room for this many tests in the lists, so loading a database does not
-    // copy the records held again and again as the lists grow.
-    void ReserveTestLists(std::size_t count);
+    // Empties the lists and adds every readable test of the working database
+    // to them in id order, as AddTestToLists with keepType 1 does; a row that
+    // cannot be read is left out. The rows are read a run at a time over one
+    // connection; `loaded` is called after each test added (with its 0-based
+    // position among those loaded) without the document's lock. The number of
+    // tests added.
+    int LoadWorkingDatabase(const std::function<void(int position)>& loaded);
     CString GetDatabasePath() const;
 
     int OpenTempDatabase();
@@ -56,8 +61,6 @@ public:
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
-    // The readable rows after `afterId`, at most `maxRows`; see TestDatabase.
-    int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
     int CountTestRecords(int& count);
     int GetMaxTestId(int& out);
     int ClearDatabase();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +21,7 @@
 #include "platform/gui/ResourceModule.h"
 #include "resources/CommandIds.h"
 #include "store/TestDatabase.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
@@ -60,14 +59,6 @@ void FillWorkingDatabase(int count)
         ASSERT_EQ(db.InsertTestRecord(r), TestDatabase::kInsertStored);
     }
     db.EndBatch();
-}
-
-void ExecuteSql(const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(CStringToUtf8(GetProfilesFolder() + CString(u"KOLM_tmp.db")).c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
 }
 
 QStringList Captions(QTabWidget* tabs)
@@ -234,7 +225,8 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
 TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
 {
     FillWorkingDatabase(3);
-    ExecuteSql("update kolm_test_data set WaveStart=-5 where ID=2");
+    RawSqlite(CStringToUtf8(GetProfilesFolder() + CString(u"KOLM_tmp.db")))
+        .Exec("update kolm_test_data set WaveStart=-5 where ID=2");
     boxes.Answer(IDYES);
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);

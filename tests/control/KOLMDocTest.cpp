@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/AppTestFolder.h"
-#include "tests/support/RawSqlite.h"
 #include "control/KOLMDoc.h"
 #include "platform/Archive.h"
 #include "platform/Language.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
@@ -317,6 +317,40 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
         listed.push_back(id);
     EXPECT_EQ(static_cast<size_t>(kTests), listed.size());
     EXPECT_EQ(ids, listed);
+}
+
+// The start-up load: every readable stored test in id order (a refused row
+// left out), over runs of rows, each one reported with its position.
+TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
+{
+    {
+        CKOLMDoc doc;
+        StoreTests(doc, 205);
+    }
+    for (const std::string& name : ArchivedFiles())
+        std::filesystem::rename(Profiles() / name, WorkingFile());
+    RawSqlite(WorkingFile()).Exec("update kolm_test_data set WaveEnd=5000 where ID=101");
+    boxes.Answer(IDYES);  // restore
+    CKOLMDoc doc;
+    doc.AddTestToLists(Measurement(600, u"KOLM-630", 1.0f), 1);  // dropped by the load
+
+    std::vector<int> positions;
+    EXPECT_EQ(204, doc.LoadWorkingDatabase([&](int position) {
+        positions.push_back(position);
+        // Each test is current when it is reported.
+        EXPECT_EQ(doc.m_spectDataList.back().ID, doc.m_curSpectData.ID);
+    }));
+    ASSERT_EQ(204u, positions.size());
+    EXPECT_EQ(0, positions.front());
+    EXPECT_EQ(203, positions.back());
+    ASSERT_EQ(204u, doc.m_spectDataList.size());
+    ASSERT_EQ(204u, doc.m_checkList.size());
+    EXPECT_EQ(100.0f, doc.m_spectDataList[0].Lx);
+    EXPECT_EQ(100, doc.m_checkList[99].first);
+    EXPECT_EQ(102, doc.m_checkList[100].first);
+    EXPECT_EQ(205, doc.m_curSpectData.ID);
+    EXPECT_EQ(304.0f, doc.m_curSpectData.Lx);
+    EXPECT_EQ(204, doc.m_refSpectData.ID);
 }
 
 }  // namespace
