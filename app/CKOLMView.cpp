@@ -7,6 +7,7 @@
 
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
+#include "UserMessages.h"
 #include "control/KOLMDoc.h"
 #include "panes/PaneLayout.h"
 #include "platform/gui/CommandManager.h"
@@ -98,21 +99,24 @@ std::vector<QIcon> TabImages()
 
 std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
 {
-    // In creation order; each row hands its pane the document parts it reads.
+    // In creation order; each row hands its pane the copies it reads.
     static const HostedPane panes[] = {
         {2025, [](CKOLMView& v) -> CDialog& { return v.m_dlgParameter; },
-         [](CKOLMView& v, CKOLMDoc& doc) { v.m_dlgParameter.m_pSpectData = &doc.m_curSpectData; }},
+         [](CKOLMView& v) { v.m_dlgParameter.m_pSpectData = &v.m_shownRecord; }},
         {2027, [](CKOLMView& v) -> CDialog& { return v.m_dlgDataList; },
-         [](CKOLMView& v, CKOLMDoc& doc) {
-             v.m_dlgDataList.m_pSpectData = &doc.m_curSpectData;
-             v.m_dlgDataList.m_pSysSetting = &doc.m_sysSetting;
+         [](CKOLMView& v) {
+             v.m_dlgDataList.m_pSpectData = &v.m_shownRecord;
+             v.m_dlgDataList.m_pSysSetting = &v.m_shownSettings;
          }},
     };
     return panes;
 }
 
-CKOLMView::CKOLMView(CKOLMDoc* document, QWidget* parent) : QWidget(parent), m_pDocument(document)
+CKOLMView::CKOLMView(CKOLMDoc* document, QWidget* parent)
+    : QWidget(parent), m_pDocument(document),
+      m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
+    TakeShownRecord();
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
 }
@@ -131,7 +135,7 @@ int CKOLMView::OnCreate()
         if (!pane.Create(this))
             return -1;
         SetControlId(&pane, hosted.controlId);
-        hosted.attach(*this, *m_pDocument);
+        hosted.attach(*this);
         const PaneCommand* row = FindPaneRow(hosted.controlId);
         m_paneTabs.push_back(PaneTab{&pane, CString(row->caption), row->image});
     }
@@ -149,6 +153,13 @@ void CKOLMView::WireCommands(CommandManager& commands)
         commands.SetHandler(row.command, [this, id = row.command] { OnWindowPane(id); });
         commands.SetUpdateHandler(row.command, [this](CCmdUI& ui) { OnUpdateWindowPane(&ui); });
     }
+    TestControl& control = *m_testControl;
+    commands.SetHandler(ID_SINGLE_TEST, [&control] { control.OnSingleTest(); });
+    commands.SetHandler(ID_CONTINUOUS_TEST, [&control] { control.OnContinuousTest(); });
+    commands.SetHandler(ID_STOP_TEST, [&control] { control.OnStopTest(); });
+    for (UINT id : {ID_SINGLE_TEST, ID_CONTINUOUS_TEST, ID_PARAMETER_CORRECT})
+        commands.SetUpdateHandler(id, [&control](CCmdUI& ui) { ui.Enable(control.CanStartTest()); });
+    commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
 }
 
 QWidget* CKOLMView::PaneWindow(UINT controlId) const
@@ -188,7 +199,7 @@ void CKOLMView::LayoutPaneCtrl()
 
 void CKOLMView::OnDraw()
 {
-    if (m_initialized || m_closing)
+    if (m_initialized || m_testControl->m_closing)
         return;
     LayoutPaneCtrl();
 
@@ -206,9 +217,8 @@ void CKOLMView::OnDraw()
     if (m_hDlgBar)
         m_hDlgBar->SetMeterLink(&m_meterLink);
 
-    const CSysSettingInfo& settings = m_pDocument->m_sysSetting;
-    m_testInterval = settings.m_addMinute * 60 + settings.m_addSecond;
-    m_testDuration = settings.m_testHour * 3600 + settings.m_testMinute * 60;
+    const CSysSettingInfo settings = m_pDocument->Settings();
+    m_testControl->ApplyTestTiming(settings);
 
     if (!m_accelInstalled && m_pMainFrame) {
         if (const ResAccelTable* table = FindProgramAccelerators(IDR_MAINFRAME))
@@ -222,7 +232,7 @@ void CKOLMView::OnDraw()
     m_meterLink.m_address = settings.m_commId;
     m_meterLink.m_framed = settings.m_isWifi;
 
-    StartConnectThread();
+    m_testControl->StartConnectThread();
     m_initialized = 1;
 }
 
@@ -231,11 +241,12 @@ void CKOLMView::LoadWorkingDatabase()
     CKOLMDoc& doc = *m_pDocument;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     doc.LoadWorkingDatabase([&](int position) {
+        TakeShownRecord();
         // A row that cannot be read is left out, so the first record is the first one loaded.
         if (position == 0) {
-            m_meterType = doc.m_curSpectData.TypeCode;
-            doc.m_dataType = doc.m_curSpectData.TypeCode;
-            m_meterVersion = doc.m_curSpectData.Ver;
+            m_testControl->m_meterType = m_shownRecord.TypeCode;
+            doc.Edit([&](KOLMDocData& d) { d.m_dataType = m_shownRecord.TypeCode; });
+            m_testControl->m_meterVersion = m_shownRecord.Ver;
             m_dlgDataList.InitList();
             m_dlgParameter.BuildParameterTree();
         }
@@ -248,25 +259,22 @@ void CKOLMView::LoadWorkingDatabase()
     QApplication::restoreOverrideCursor();
 }
 
-void CKOLMView::StartConnectThread()
-{
-    // The test control's connection thread starts here, the last step of the set-up.
-}
-
 void CKOLMView::OnInitialUpdate()
 {
     if (!m_initialized)
         return;
-    CKOLMDoc& doc = *m_pDocument;
-    const CSpectDataInfo& current = doc.m_curSpectData;
+    TakeShownRecord();
+    const CSpectDataInfo& current = m_shownRecord;
     if (!current.LoadAccepted)
         return;
-    if (current.TypeCode != m_meterType) {
-        m_meterType = current.TypeCode;
+    if (current.TypeCode != m_testControl->m_meterType) {
+        m_testControl->m_meterType = current.TypeCode;
         m_dlgParameter.BuildParameterTree();
         m_dlgDataList.InitList();
-        doc.m_waveStart = std::min(doc.m_waveStart, current.WaveStart);
-        doc.m_waveEnd = std::max(doc.m_waveEnd, current.WaveEnd);
+        m_pDocument->Edit([&](KOLMDocData& d) {
+            d.m_waveStart = std::min(d.m_waveStart, current.WaveStart);
+            d.m_waveEnd = std::max(d.m_waveEnd, current.WaveEnd);
+        });
     }
     m_dlgDataList.AppendTestRow();
     RefreshResultPanes();
@@ -279,12 +287,14 @@ void CKOLMView::OnDestroy()
     m_destroyed = true;
     if (m_paneCtrl)
         SavePaneLayout(m_paneCtrl);
-    m_closing = 1;
+    // Every worker ends before the view goes; the events keep running meanwhile.
+    m_testControl->Shutdown();
     // The link's last state is kept: the protocol and address that last answered.
-    CSysSettingInfo& settings = m_pDocument->m_sysSetting;
-    settings.m_isWifi = m_meterLink.m_framed;
-    settings.m_comPort = m_meterLink.m_portName;
-    settings.m_commId = m_meterLink.m_address;
+    m_pDocument->Edit([this](KOLMDocData& d) {
+        d.m_sysSetting.m_isWifi = m_meterLink.m_framed;
+        d.m_sysSetting.m_comPort = m_meterLink.m_portName;
+        d.m_sysSetting.m_commId = m_meterLink.m_address;
+    });
 }
 
 int CKOLMView::ShowPane(QWidget* pane, const CString& caption, int image)
@@ -353,33 +363,114 @@ void CKOLMView::OnTabCloseButtonClicked(MultiPaneCtrl* /*ctrl*/, MultiPaneNode* 
 
 float CKOLMView::GetChartFullScale() const
 {
-    CKOLMDoc& doc = *m_pDocument;
-    auto lock = doc.Lock();
-    float fullScale = 0.0f;
-    if (doc.m_sysSetting.m_multiSpect) {
+    const float fullScale = m_pDocument->Read([](const KOLMDocData& doc) {
+        if (!doc.m_sysSetting.m_multiSpect)
+            return std::max(std::max(doc.m_curSpectData.SpectPeak, 0.0f), doc.m_refSpectData.SpectPeak);
         if (doc.m_spectDataList.empty())
             return 1.0f;
-        fullScale = doc.m_spectDataList.front().SpectPeak;
+        float peak = doc.m_spectDataList.front().SpectPeak;
         for (const CSpectDataInfo& record : doc.m_spectDataList)
-            fullScale = std::max(fullScale, record.SpectPeak);
-    } else {
-        fullScale = std::max(std::max(doc.m_curSpectData.SpectPeak, 0.0f), doc.m_refSpectData.SpectPeak);
-    }
+            peak = std::max(peak, record.SpectPeak);
+        return peak;
+    });
     return fullScale == 0.0f ? 1.0f : fullScale;
 }
 
 void CKOLMView::RefreshResultPanes()
 {
     RunOnUiThread([this] {
-        CKOLMDoc& doc = *m_pDocument;
-        {
-            auto lock = doc.Lock();
-            CSpectDataInfo& current = doc.m_curSpectData;
+        m_pDocument->Edit([](KOLMDocData& d) {
+            CSpectDataInfo& current = d.m_curSpectData;
             current.ClearGamutPolygons();
             if (RecomputesTm30(current.TypeCode))
                 current.UpdateTm30();
-        }
+        });
         // After the TM-30 update, which may change Rf and Rg.
+        TakeShownRecord();
         m_dlgParameter.RefreshParameterTree();
     });
 }
+
+void CKOLMView::TakeShownRecord()
+{
+    m_pDocument->Read([this](const KOLMDocData& d) {
+        m_shownRecord = d.m_curSpectData;
+        m_shownSettings = d.m_sysSetting;
+    });
+}
+
+void CKOLMView::ShowStatusText(const CString& text) { SendStatusText(text); }
+
+void CKOLMView::ShowIntegrationTime(int autoIntegration, float integrationMs)
+{
+    RunOnUiThread([this, autoIntegration, integrationMs] {
+        if (m_hDlgBar)
+            m_hDlgBar->OnShowIntegration(IntegrationSetting{autoIntegration, integrationMs});
+    });
+}
+
+void CKOLMView::SetProgressRange(int lower, int upper)
+{
+    RunOnUiThread([this, lower, upper] {
+        if (m_pMainFrame)
+            m_pMainFrame->SetTestProgressRange(lower, upper);
+    });
+}
+
+void CKOLMView::SetProgress(int position)
+{
+    RunOnUiThread([this, position] {
+        if (m_pMainFrame)
+            m_pMainFrame->SetTestProgress(position);
+    });
+}
+
+void CKOLMView::AppendTestRow(const CSpectDataInfo& /*record*/)
+{
+    // The row shows the current record, which the record just added became.
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgDataList.AppendTestRow();
+    });
+}
+
+void CKOLMView::RetitleColumns(const CSpectDataInfo& record)
+{
+    RunOnUiThread([this, record] { m_dlgDataList.RetitleColumns(record); });
+}
+
+void CKOLMView::InitDataList()
+{
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgDataList.InitList();
+    });
+}
+
+void CKOLMView::BuildParameterTree()
+{
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgParameter.BuildParameterTree();
+    });
+}
+
+void CKOLMView::RefreshParameterTree()
+{
+    RunOnUiThread([this] {
+        TakeShownRecord();
+        m_dlgParameter.RefreshParameterTree();
+    });
+}
+
+// The link-status timer and the Delete Selected command come with the view's
+// other commands; until then the wireless link is not polled for its signal.
+void CKOLMView::ArmLinkStatusTimer(int /*delayMs*/) {}
+
+void CKOLMView::DeleteSelected() {}
+
+// The bar-code dialog comes with the tool dialogs: until then a bar-code test
+// starts without a code.
+bool CKOLMView::RunBarcodeDialog(bool /*autoClose*/) { return false; }
+
+void CKOLMView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }

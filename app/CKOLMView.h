@@ -1,15 +1,21 @@
 #pragma once
 // The main view: the frame's client area. It hosts the result panes as tabs of
-// the pane control, hands each pane pointers into the document, keeps the
-// instrument link, loads the working database on its first showing and
-// refreshes the panes whenever the current record changes. The accelerators of
-// table 128 act while the focus is inside the view.
+// the pane control, keeps the instrument link and the test control, loads the
+// working database on its first showing and refreshes the panes whenever the
+// current record changes. The panes show the view's own copies of the
+// document's current record and settings, taken on the UI thread; the workers
+// reach the view only through TestControlUi, whose calls run on the UI thread.
+// The accelerators of table 128 act while the focus is inside the view.
 #include <atomic>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include <QWidget>
 
+#include "control/TestControl.h"
+#include "control/TestControlUi.h"
+#include "control/TestTiming.h"
 #include "link/MeterLink.h"
 #include "panes/CDlgDataList.h"
 #include "panes/CDlgParameter.h"
@@ -26,7 +32,7 @@ inline constexpr UINT IDC_PANE_CTRL = 2024;
 inline constexpr UINT kFirstPaneId = 2025;
 inline constexpr int kPaneFlagCount = 11;
 
-class CKOLMView : public QWidget, private MultiPaneCtrlNotify {
+class CKOLMView : public QWidget, private MultiPaneCtrlNotify, private TestControlUi {
     Q_OBJECT
 public:
     CKOLMView(CKOLMDoc* document, QWidget* parent = nullptr);
@@ -35,7 +41,8 @@ public:
     // Builds the pane control and the panes and arranges their tabs from
     // "VENK.layout" or the default arrangement; -1 when a pane cannot be made.
     int OnCreate();
-    // The Window menu's pane commands with their check marks.
+    // The Window menu's pane commands with their check marks, and the test
+    // commands with their update handlers.
     void WireCommands(CommandManager& commands);
     // The one-time set-up after the window was first shown: images and fonts,
     // the dialog bar, the settings, the accelerators, the working database
@@ -56,7 +63,7 @@ public:
     void SyncPaneFlags();
     // Repaints every pane for the document's current record; any thread (a
     // worker's request runs on the UI thread and waits for it).
-    void RefreshResultPanes();
+    void RefreshResultPanes() override;
     float GetChartFullScale() const;
 
     // A Window menu command: shows or hides its pane.
@@ -64,6 +71,7 @@ public:
     void OnUpdateWindowPane(CCmdUI* pCmdUI) const;
 
     CKOLMDoc* GetDocument() const { return m_pDocument; }
+    TestControl& GetTestControl() { return *m_testControl; }
     MultiPaneCtrl& PaneCtrl() { return *m_paneCtrl; }
     // The window of the pane with the control id, null when that pane is not created.
     QWidget* PaneWindow(UINT controlId) const;
@@ -77,12 +85,11 @@ public:
     CMyDlgBar* m_hDlgBar = nullptr;
     int m_paneShown[kPaneFlagCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     std::atomic<int> m_initialized{0};
-    std::atomic<int> m_closing{0};
-    int m_testInterval = 0;
-    int m_testDuration = 0;
     CMeterLink m_meterLink;
-    std::atomic<int> m_meterType{-1};
-    std::atomic<int> m_meterVersion{1000};
+    // What the panes show: copies of the document's current record and
+    // settings, taken on the UI thread before each pane update.
+    CSpectDataInfo m_shownRecord;
+    CSysSettingInfo m_shownSettings;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,16 +100,34 @@ private:
     struct HostedPane {
         UINT controlId;
         CDialog& (*pane)(CKOLMView& view);
-        void (*attach)(CKOLMView& view, CKOLMDoc& doc);
+        void (*attach)(CKOLMView& view);
     };
     static std::span<const HostedPane> HostedPanes();
 
     void OnTabCloseButtonClicked(MultiPaneCtrl* ctrl, MultiPaneNode* group) override;
+    // Copies the document's current record and settings for the panes.
+    void TakeShownRecord();
+
+    // TestControlUi: each call runs on the UI thread.
+    void ShowStatusText(const CString& text) override;
+    void ShowIntegrationTime(int autoIntegration, float integrationMs) override;
+    void SetProgressRange(int lower, int upper) override;
+    void SetProgress(int position) override;
+    void AppendTestRow(const CSpectDataInfo& record) override;
+    void RetitleColumns(const CSpectDataInfo& record) override;
+    void InitDataList() override;
+    void BuildParameterTree() override;
+    void RefreshParameterTree() override;
+    void ArmLinkStatusTimer(int delayMs) override;
+    void DeleteSelected() override;
+    bool RunBarcodeDialog(bool autoClose) override;
+    void ProcessEvents() override;
     // Step 10 of the set-up: every stored test into the document, the data list and the parameter tree.
     void LoadWorkingDatabase();
-    void StartConnectThread();
 
     CKOLMDoc* m_pDocument;
+    TestTiming m_timing;
+    std::unique_ptr<TestControl> m_testControl;
     bool m_firstShowSeen = false;
     bool m_accelInstalled = false;
     bool m_destroyed = false;

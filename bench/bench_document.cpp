@@ -60,7 +60,7 @@ void BM_DocumentLoadById(benchmark::State& state)
                 doc.AddTestToLists(record, 1);
         }
         doc.EndDatabaseBatch();
-        if (doc.m_spectDataList.size() != std::size_t(kTests))
+        if (doc.Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }) != std::size_t(kTests))
             state.SkipWithError("wrong test count");
     }
 }

@@ -18,28 +18,29 @@ constexpr int kLoadRun = 100;
 
 CKOLMDoc::CKOLMDoc() : m_database(GetProfilesFolder())
 {
-    OpenTempDatabase();
+    // No other thread exists yet, so the restore question is asked without the lock.
+    m_database.OpenTempDatabase();
 
     const CString folder = GetProgramFolder();
-    m_chromaInfo.LoadChromaText(folder + CString(u"chroma.txt"));
-    if (!m_chromaInfo.m_regions.empty())
-        m_curChromaRegion = m_chromaInfo.m_regions.front();
-    m_sdcmInfo.LoadSdcmText(folder + CString(u"sdcm.txt"));
-    m_sysSetting.LoadSettingsProfile(ConfigPath());
-    m_markInfo.LoadMarkProfile(ConfigPath());
-    CopyMarkInfo(m_markInfo, m_curSpectData.Mark);
+    m_data.m_chromaInfo.LoadChromaText(folder + CString(u"chroma.txt"));
+    if (!m_data.m_chromaInfo.m_regions.empty())
+        m_data.m_curChromaRegion = m_data.m_chromaInfo.m_regions.front();
+    m_data.m_sdcmInfo.LoadSdcmText(folder + CString(u"sdcm.txt"));
+    m_data.m_sysSetting.LoadSettingsProfile(ConfigPath());
+    m_data.m_markInfo.LoadMarkProfile(ConfigPath());
+    CopyMarkInfo(m_data.m_markInfo, m_data.m_curSpectData.Mark);
 }
 
 CKOLMDoc::~CKOLMDoc()
 {
-    auto lock = Lock();
-    m_sysSetting.SaveSettingsProfile(ConfigPath());
-    m_markInfo.SaveMarkProfile(ConfigPath());
+    std::lock_guard lock(m_mutex);
+    m_data.m_sysSetting.SaveSettingsProfile(ConfigPath());
+    m_data.m_markInfo.SaveMarkProfile(ConfigPath());
 
     // Whether tests are kept depends on the file, not on the current record:
     // a file with tests is archived; only an empty one is deleted.
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(GetDatabasePath().ToUtf8()), ec))
+    if (!std::filesystem::exists(std::filesystem::path(m_database.GetDatabasePath().ToUtf8()), ec))
         return;
     int count = 0;
     if (m_database.CountTestRecords(count) && count == 0)
@@ -50,57 +51,76 @@ CKOLMDoc::~CKOLMDoc()
 
 void CKOLMDoc::Serialize(CArchive& ar)
 {
-    auto lock = Lock();
-    m_curSpectData.Serialize(ar);
-    if (ar.IsStoring() || !m_curSpectData.LoadAccepted)
+    if (ar.IsStoring()) {
+        std::lock_guard lock(m_mutex);
+        m_data.m_curSpectData.Serialize(ar);
         return;
-    const bool stored = m_database.InsertTestRecord(m_curSpectData) == TestDatabase::kInsertStored;
+    }
+    CSpectDataInfo record = CurrentRecord();
+    record.Serialize(ar);
+
+    std::lock_guard lock(m_mutex);
+    m_data.m_curSpectData = record;
+    if (!record.LoadAccepted)
+        return;
+    const bool stored = m_database.InsertTestRecord(m_data.m_curSpectData) == TestDatabase::kInsertStored;
     if (stored)
-        m_dataType = m_curSpectData.TypeCode;
-    AddTestToLists(m_curSpectData, 0);
-    m_curSpectData.HasData = 1;
+        m_data.m_dataType = m_data.m_curSpectData.TypeCode;
+    AddTestToListsLocked(CSpectDataInfo(m_data.m_curSpectData), 0);
+    m_data.m_curSpectData.HasData = 1;
 }
 
 void CKOLMDoc::AddTestToLists(const CSpectDataInfo& record, int keepType)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
+    AddTestToListsLocked(record, keepType);
+}
+
+void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, int keepType)
+{
+    KOLMDocData& d = m_data;
     // A record that could not be stored has no ID; it must not make the
     // stored tests go.
-    if (keepType == 0 && record.TypeCode != m_dataType && record.ID >= 1) {
-        m_dataType = record.TypeCode;
-        ClearTestLists();
+    if (keepType == 0 && record.TypeCode != d.m_dataType && record.ID >= 1) {
+        d.m_dataType = record.TypeCode;
+        ClearTestListsLocked();
         m_database.ClearDatabase();
     }
 
-    if (m_sysSetting.m_lockRef == 0) {
-        if (m_curSpectData.HasData)
-            CSpectDataInfo::CopyRecord(m_refSpectData, m_curSpectData);
-    } else if (!m_refSpectData.HasData && m_curSpectData.HasData) {
-        CSpectDataInfo::CopyRecord(m_refSpectData, m_curSpectData);
+    if (d.m_sysSetting.m_lockRef == 0) {
+        if (d.m_curSpectData.HasData)
+            CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
+    } else if (!d.m_refSpectData.HasData && d.m_curSpectData.HasData) {
+        CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
     }
 
-    CSpectDataInfo::CopyRecord(m_curSpectData, record);
+    CSpectDataInfo::CopyRecord(d.m_curSpectData, record);
 
-    if (m_checkList.empty()) {
-        m_waveStart = m_curSpectData.WaveStart;
-        m_waveEnd = m_curSpectData.WaveEnd;
+    if (d.m_checkList.empty()) {
+        d.m_waveStart = d.m_curSpectData.WaveStart;
+        d.m_waveEnd = d.m_curSpectData.WaveEnd;
     } else {
-        if (m_curSpectData.WaveStart < m_waveStart)
-            m_waveStart = m_curSpectData.WaveStart;
-        if (m_curSpectData.WaveEnd > m_waveEnd)
-            m_waveEnd = m_curSpectData.WaveEnd;
+        if (d.m_curSpectData.WaveStart < d.m_waveStart)
+            d.m_waveStart = d.m_curSpectData.WaveStart;
+        if (d.m_curSpectData.WaveEnd > d.m_waveEnd)
+            d.m_waveEnd = d.m_curSpectData.WaveEnd;
     }
-    m_checkList.emplace_back(record.ID, record.Checked);
-    m_spectDataList.push_back(m_curSpectData);
+    d.m_checkList.emplace_back(record.ID, record.Checked);
+    d.m_spectDataList.push_back(d.m_curSpectData);
 }
 
 void CKOLMDoc::ClearTestLists()
 {
-    auto lock = Lock();
-    std::vector<CSpectDataInfo>().swap(m_spectDataList);
-    std::vector<std::pair<int, int>>().swap(m_checkList);
-    m_waveEnd = 780;
-    m_waveStart = 380;
+    std::lock_guard lock(m_mutex);
+    ClearTestListsLocked();
+}
+
+void CKOLMDoc::ClearTestListsLocked()
+{
+    std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
+    std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
+    m_data.m_waveEnd = 780;
+    m_data.m_waveStart = 380;
 }
 
 int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
@@ -109,15 +129,15 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
     run.reserve(kLoadRun);
     int position = 0;
     {
-        auto lock = Lock();
-        ClearTestLists();
+        std::lock_guard lock(m_mutex);
+        ClearTestListsLocked();
         // Room for every test at once: a growing list would copy the records again and again.
         int count = 0;
         m_database.CountTestRecords(count);
-        m_spectDataList.reserve(std::size_t(std::max(count, 0)));
-        m_checkList.reserve(std::size_t(std::max(count, 0)));
+        m_data.m_spectDataList.reserve(std::size_t(std::max(count, 0)));
+        m_data.m_checkList.reserve(std::size_t(std::max(count, 0)));
         // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
-        AdviseHugePages(m_spectDataList.data(), m_spectDataList.capacity() * sizeof(CSpectDataInfo));
+        AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
         m_database.BeginBatch();
     }
     int afterId = 0;
@@ -125,7 +145,7 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         run.clear();
         int lastId = afterId;
         {
-            auto lock = Lock();
+            std::lock_guard lock(m_mutex);
             if (!m_database.LoadTestRecordRange(afterId, kLoadRun, run, lastId))
                 break;
         }
@@ -139,7 +159,7 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
             ++position;
         }
     }
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     m_database.EndBatch();
     return position;
 }
@@ -150,80 +170,92 @@ CString CKOLMDoc::GetDatabasePath() const
     return m_database.GetDatabasePath();
 }
 
+CSpectDataInfo CKOLMDoc::CurrentRecord() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_data.m_curSpectData;
+}
+
+CSysSettingInfo CKOLMDoc::Settings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_data.m_sysSetting;
+}
+
 int CKOLMDoc::OpenTempDatabase()
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.OpenTempDatabase();
 }
 
 int CKOLMDoc::InsertTestRecord(CSpectDataInfo& record)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.InsertTestRecord(record);
 }
 
 int CKOLMDoc::SaveCurrentTest(CSpectDataInfo& record)
 {
-    auto lock = Lock();
-    return m_database.SaveCurrentTest(record, m_dataType);
+    std::lock_guard lock(m_mutex);
+    return m_database.SaveCurrentTest(record, m_data.m_dataType);
 }
 
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.LoadTestRecords(id, record);
 }
 
 int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.LoadTestIds(ids);
-}
-
-int CKOLMDoc::CountTestRecords(int& count)
-{
-    auto lock = Lock();
-    return m_database.CountTestRecords(count);
 }
 
 int CKOLMDoc::GetMaxTestId(int& out)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.GetMaxTestId(out);
+}
+
+int CKOLMDoc::CountTestRecords(int& count)
+{
+    std::lock_guard lock(m_mutex);
+    return m_database.CountTestRecords(count);
 }
 
 int CKOLMDoc::ClearDatabase()
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.ClearDatabase();
 }
 
 int CKOLMDoc::DeleteTestRecord(int id)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.DeleteTestRecord(id);
 }
 
 int CKOLMDoc::OpenDatabaseFile(const CString& path)
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.OpenDatabaseFile(path);
 }
 
 int CKOLMDoc::ArchiveTempDatabase()
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     return m_database.ArchiveTempDatabase();
 }
 
 void CKOLMDoc::BeginDatabaseBatch()
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     m_database.BeginBatch();
 }
 
 void CKOLMDoc::EndDatabaseBatch()
 {
-    auto lock = Lock();
+    std::lock_guard lock(m_mutex);
     m_database.EndBatch();
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The document: the tests since start-up (current and reference record, the
 // list of records and their check marks), the reference lists and settings the
-// rest of the program reads through pointers, and the working test database.
+// rest of the program reads, and the working test database.
 //
-// The test thread and the UI thread both use it. Every list and database
-// operation below takes the document's lock; code that reads or edits the
-// lists directly holds Lock() meanwhile. The lock is recursive, so a caller
-// holding it may call the operations.
+// The test threads and the UI thread both use it, so its state is private and
+// every operation below runs under one lock, one at a time. Code that needs
+// several members at once reads or edits them inside Read or Edit. The lock is
+// never held while waiting for anyone: a function given to Read or Edit must
+// not call the document again, ask a question or wait for the UI thread.
 
 #include <functional>
 #include <mutex>
@@ -25,6 +26,24 @@
 
 class CArchive;
 
+// The document's data, reached only under its lock.
+struct KOLMDocData {
+    CSpectDataInfo m_curSpectData;
+    CSpectDataInfo m_refSpectData;
+    std::vector<CSpectDataInfo> m_spectDataList;
+    std::vector<std::pair<int, int>> m_checkList;  // (database ID, check mark) per record
+    CChromaInfo m_chromaInfo;
+    CSDCMInfo m_sdcmInfo;
+    ChromaRegion m_curChromaRegion;
+    SdcmEllipse m_curSdcmEllipse;
+    CSysSettingInfo m_sysSetting;
+    CMarkInfo m_markInfo;
+    CorrectData m_correctData;
+    int m_waveStart = 380;
+    int m_waveEnd = 780;
+    int m_dataType = -1;  // instrument type of the records held; -1 when none
+};
+
 class CKOLMDoc {
 public:
     // Restores or creates the working database (asking first when it holds
@@ -40,6 +59,8 @@ public:
     // The New command keeps every test: nothing to do.
     BOOL OnNewDocument() { return TRUE; }
     // Test files: the current record; an accepted load is stored and listed.
+    // A file is read outside the lock, since reading may ask whether a file
+    // of another instrument type may replace the tests.
     void Serialize(CArchive& ar);
 
     // Makes a copy of `record` current and appends it to the lists. With
@@ -56,13 +77,16 @@ public:
     int LoadWorkingDatabase(const std::function<void(int position)>& loaded);
     CString GetDatabasePath() const;
 
+    // Asks the restore question when the file holds tests: call it only while
+    // no test thread runs (the constructor does).
     int OpenTempDatabase();
     int InsertTestRecord(CSpectDataInfo& record);
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
-    int CountTestRecords(int& count);
     int GetMaxTestId(int& out);
+    // 1 and the number of rows, or 0 when the table cannot be read.
+    int CountTestRecords(int& count);
     int ClearDatabase();
     int DeleteTestRecord(int id);
     int OpenDatabaseFile(const CString& path);
@@ -72,24 +96,29 @@ public:
     void BeginDatabaseBatch();
     void EndDatabaseBatch();
 
-    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_mutex); }
+    // Copies the test threads take.
+    CSpectDataInfo CurrentRecord() const;
+    CSysSettingInfo Settings() const;
 
-    CSpectDataInfo m_curSpectData;
-    CSpectDataInfo m_refSpectData;
-    std::vector<CSpectDataInfo> m_spectDataList;
-    std::vector<std::pair<int, int>> m_checkList;  // (database ID, check mark) per record
-    CChromaInfo m_chromaInfo;
-    CSDCMInfo m_sdcmInfo;
-    ChromaRegion m_curChromaRegion;
-    SdcmEllipse m_curSdcmEllipse;
-    CSysSettingInfo m_sysSetting;
-    CMarkInfo m_markInfo;
-    CorrectData m_correctData;
-    int m_waveStart = 380;
-    int m_waveEnd = 780;
-    int m_dataType = -1;  // instrument type of the records held; -1 when none
+    // Runs f with the data under the lock and returns its result.
+    template <class F>
+    decltype(auto) Read(F&& f) const
+    {
+        std::lock_guard lock(m_mutex);
+        return std::forward<F>(f)(std::as_const(m_data));
+    }
+    template <class F>
+    decltype(auto) Edit(F&& f)
+    {
+        std::lock_guard lock(m_mutex);
+        return std::forward<F>(f)(m_data);
+    }
 
 private:
-    mutable std::recursive_mutex m_mutex;
+    void AddTestToListsLocked(const CSpectDataInfo& record, int keepType);
+    void ClearTestListsLocked();
+
+    mutable std::mutex m_mutex;
+    KOLMDocData m_data;
     TestDatabase m_database;
 };

@@ -183,6 +183,8 @@ private:
     int FramedAccepted(BYTE code, const BYTE* payload, int n, DWORD retrySleepMs = 100);
     // The legacy 64-byte block transfer with sequence numbers and acknowledgements.
     int LegacyBlockTransfer(BYTE code, const BYTE* block, int length, DWORD sleepBeforeLastAckMs);
+    // After an identification: the model flags, and a type-25 model's options.
+    void TakeModelFlags(const CString& modelName);
     int LegacyCalibrationControl(BYTE sub);
     int FramedCalibrationControl(BYTE sub);
     int TestSettingReplyLength() const;

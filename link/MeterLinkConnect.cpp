@@ -46,6 +46,7 @@ int CMeterLink::ConnectMeter(CString& modelName, DWORD& serialNumber)
     if (m_framed && ProbeFramed(modelName, serialNumber) == 0) {
         m_framed = 1;
         m_fallbackAddress = 0;
+        TakeModelFlags(modelName);
         return 0;
     }
     // A second identify at the usual address before the fallback address is tried.
@@ -120,22 +121,27 @@ int CMeterLink::ProbeLegacy(BYTE address, CString& modelName, DWORD& serialNumbe
         }
     }
 
+    TakeModelFlags(modelName);
+    return m_answeredPorts.empty() ? -1 : 0;
+}
+
+void CMeterLink::TakeModelFlags(const CString& modelName)
+{
     const int type = GetInstrumentType(modelName);
     m_multiModeModel = IsMultiModeType(type) ? 1 : 0;
-    if (type == 25) {
-        m_type25Model = 1;
-        // Only settings actually read may change the options: a change makes
-        // the test thread clear the stored tests.
-        TestSetting setting;
-        if (ReadTestSetting(setting) == 0) {
-            bool changed = TakeOption(g_transmittanceOption, setting.transmittanceOption);
-            changed = TakeOption(g_reflectanceOption, setting.reflectanceOption) || changed;
-            changed = TakeOption(g_sampleModeOption, setting.sampleModeOption) || changed;
-            if (changed)
-                m_type25OptionsChanged = 1;
-        }
-    } else {
+    if (type != 25) {
         m_type25Model = 0;
+        return;
     }
-    return m_answeredPorts.empty() ? -1 : 0;
+    m_type25Model = 1;
+    // Only settings actually read may change the options: a change makes
+    // the test thread clear the stored tests.
+    TestSetting setting;
+    if (ReadTestSetting(setting) == 0) {
+        bool changed = TakeOption(g_transmittanceOption, setting.transmittanceOption);
+        changed = TakeOption(g_reflectanceOption, setting.reflectanceOption) || changed;
+        changed = TakeOption(g_sampleModeOption, setting.sampleModeOption) || changed;
+        if (changed)
+            m_type25OptionsChanged = 1;
+    }
 }

@@ -193,7 +193,7 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
     // A probe that notes how many tests are held whenever events get processed.
     std::vector<std::size_t> seen;
     std::function<void()> probe = [&] {
-        seen.push_back(doc->m_spectDataList.size());
+        seen.push_back(doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
         if (!view->IsInitialized())
             QTimer::singleShot(0, probe);
     };
@@ -210,12 +210,12 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
         if (n > 0 && n < 250)
             during.push_back(n);
     EXPECT_EQ(during, (std::vector<std::size_t>{100, 200}));
-    ASSERT_EQ(doc->m_spectDataList.size(), 250u);
+    ASSERT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }), 250u);
     EXPECT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 250);
-    EXPECT_EQ(doc->m_curSpectData.Lx, 250.0f);
-    EXPECT_EQ(doc->m_curSpectData.ID, 250);
-    EXPECT_EQ(view->m_meterType, 0);
-    EXPECT_EQ(view->m_meterVersion, 1220);
+    EXPECT_EQ(doc->CurrentRecord().Lx, 250.0f);
+    EXPECT_EQ(doc->CurrentRecord().ID, 250);
+    EXPECT_EQ(view->GetTestControl().m_meterType, 0);
+    EXPECT_EQ(view->GetTestControl().m_meterVersion, 1220);
     // The parameter tree shows the last test.
     const QList<QTreeWidgetItem*> items =
         view->m_dlgParameter.m_tree->findItems(QStringLiteral("250"), Qt::MatchContains | Qt::MatchRecursive);
@@ -231,8 +231,9 @@ TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);
     CKOLMDoc* doc = app.GetDocument();
-    ASSERT_EQ(doc->m_spectDataList.size(), 2u);
-    EXPECT_EQ(doc->m_checkList[1].first, 3);
+    const auto checkList = doc->Read([](const KOLMDocData& d) { return d.m_checkList; });
+    ASSERT_EQ(checkList.size(), 2u);
+    EXPECT_EQ(checkList[1].first, 3);
     ASSERT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 2);
     EXPECT_EQ(view->m_dlgDataList.m_list->GetItemText(1, 0), CString(u"2"));
 }
@@ -260,18 +261,20 @@ TEST_F(MainViewTest, ChartFullScale)
         {"single: both zero", 0, {}, 0.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
-        doc.m_sysSetting.m_multiSpect = c.multiSpect;
-        doc.m_spectDataList.clear();
-        for (float peak : c.listPeaks) {
-            CSpectDataInfo r;
-            r.SpectPeak = peak;
-            doc.m_spectDataList.push_back(r);
-        }
-        doc.m_curSpectData.SpectPeak = c.current;
-        doc.m_refSpectData.SpectPeak = c.reference;
+        doc.Edit([&](KOLMDocData& d) {
+            d.m_sysSetting.m_multiSpect = c.multiSpect;
+            d.m_spectDataList.clear();
+            for (float peak : c.listPeaks) {
+                CSpectDataInfo r;
+                r.SpectPeak = peak;
+                d.m_spectDataList.push_back(r);
+            }
+            d.m_curSpectData.SpectPeak = c.current;
+            d.m_refSpectData.SpectPeak = c.reference;
+        });
         EXPECT_EQ(view->GetChartFullScale(), c.expected) << c.name;
     }
-    doc.m_spectDataList.clear();
+    doc.Edit([](KOLMDocData& d) { d.m_spectDataList.clear(); });
 }
 
 TEST_F(MainViewTest, RefreshRecomputesTm30OnlyForTheKindsThatCarryIt)
@@ -284,12 +287,15 @@ TEST_F(MainViewTest, RefreshRecomputesTm30OnlyForTheKindsThatCarryIt)
                                           {302, true}, {306, true}, {0, false},  {1, false},   {3, false},
                                           {14, false}, {25, false}, {26, false}, {501, false}, {602, false}};
     for (const auto& [typeCode, recomputed] : cases) {
-        doc.m_curSpectData = Measurement(1.0f, typeCode);
-        doc.m_curSpectData.Rf = -1.0f;
-        doc.m_curSpectData.GamutTest.assign(3, GamutPoint{});
+        doc.Edit([&](KOLMDocData& d) {
+            d.m_curSpectData = Measurement(1.0f, typeCode);
+            d.m_curSpectData.Rf = -1.0f;
+            d.m_curSpectData.GamutTest.assign(3, GamutPoint{});
+        });
         view->RefreshResultPanes();
-        EXPECT_EQ(!doc.m_curSpectData.GamutTest.empty(), recomputed) << typeCode;
-        EXPECT_EQ(doc.m_curSpectData.Rf != -1.0f, recomputed) << typeCode;
+        const CSpectDataInfo current = doc.CurrentRecord();
+        EXPECT_EQ(!current.GamutTest.empty(), recomputed) << typeCode;
+        EXPECT_EQ(current.Rf != -1.0f, recomputed) << typeCode;
     }
 }
 
@@ -298,7 +304,7 @@ TEST_F(MainViewTest, RefreshFromAWorkerRunsOnTheUiThread)
 {
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);
-    app.GetDocument()->m_curSpectData = Measurement(321.0f);
+    app.GetDocument()->Edit([](KOLMDocData& d) { d.m_curSpectData = Measurement(321.0f); });
     std::atomic<int> done{0};
     std::thread worker([&] {
         view->RefreshResultPanes();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,12 @@ CSpectDataInfo Measurement(int typeCode, const char16_t* model, float lx, int wa
     r.WaveEnd = waveEnd;
     r.HasData = 1;
     return r;
+}
+
+// A copy of the document's data, taken under its lock.
+KOLMDocData Data(const CKOLMDoc& doc)
+{
+    return doc.Read([](const KOLMDocData& d) { return d; });
 }
 
 class KOLMDocTest : public ::testing::Test {
@@ -78,15 +85,15 @@ TEST_F(KOLMDocTest, FirstStartUsesBuiltInListsAndDefaults)
 
     CChromaInfo builtIn;
     ASSERT_FALSE(builtIn.m_regions.empty());
-    EXPECT_EQ(builtIn.m_regions.front().m_name, doc.m_curChromaRegion.m_name);
-    EXPECT_EQ(builtIn.m_regions.front().m_xPoints, doc.m_curChromaRegion.m_xPoints);
-    EXPECT_EQ(CString(u"admin"), doc.m_markInfo.m_operator);
-    EXPECT_EQ(CString(u"admin"), doc.m_curSpectData.Mark.m_operator);
-    EXPECT_EQ(1, doc.m_sysSetting.m_printHeadFoot);
-    EXPECT_EQ(380, doc.m_waveStart);
-    EXPECT_EQ(780, doc.m_waveEnd);
-    EXPECT_EQ(-1, doc.m_dataType);
-    EXPECT_TRUE(doc.m_spectDataList.empty());
+    EXPECT_EQ(builtIn.m_regions.front().m_name, Data(doc).m_curChromaRegion.m_name);
+    EXPECT_EQ(builtIn.m_regions.front().m_xPoints, Data(doc).m_curChromaRegion.m_xPoints);
+    EXPECT_EQ(CString(u"admin"), Data(doc).m_markInfo.m_operator);
+    EXPECT_EQ(CString(u"admin"), Data(doc).m_curSpectData.Mark.m_operator);
+    EXPECT_EQ(1, Data(doc).m_sysSetting.m_printHeadFoot);
+    EXPECT_EQ(380, Data(doc).m_waveStart);
+    EXPECT_EQ(780, Data(doc).m_waveEnd);
+    EXPECT_EQ(-1, Data(doc).m_dataType);
+    EXPECT_TRUE(Data(doc).m_spectDataList.empty());
 }
 
 TEST_F(KOLMDocTest, ConstructionReadsTheSettingsFileAndCopiesTheMark)
@@ -96,9 +103,9 @@ TEST_F(KOLMDocTest, ConstructionReadsTheSettingsFileAndCopiesTheMark)
     WritePrivateProfileStringW(u"MARK", u"MODEL", u"LED-7", cfg);
     WritePrivateProfileStringW(u"SETTING", u"LOCKREF", u"1", cfg);
     CKOLMDoc doc;
-    EXPECT_EQ(1, doc.m_sysSetting.m_lockRef);
-    EXPECT_EQ(CString(u"张工"), doc.m_curSpectData.Mark.m_operator);
-    EXPECT_EQ(CString(u"LED-7"), doc.m_curSpectData.Mark.m_model);
+    EXPECT_EQ(1, Data(doc).m_sysSetting.m_lockRef);
+    EXPECT_EQ(CString(u"张工"), Data(doc).m_curSpectData.Mark.m_operator);
+    EXPECT_EQ(CString(u"LED-7"), Data(doc).m_curSpectData.Mark.m_model);
 }
 
 TEST_F(KOLMDocTest, RestartAsksAndKeepsOrEmptiesTheStoredTests)
@@ -120,7 +127,7 @@ TEST_F(KOLMDocTest, RestartAsksAndKeepsOrEmptiesTheStoredTests)
         std::vector<int> ids;
         ASSERT_EQ(1, doc.LoadTestIds(ids));
         EXPECT_EQ(answer == IDYES ? 3u : 0u, ids.size());
-        EXPECT_TRUE(doc.m_spectDataList.empty());  // the view reloads them
+        EXPECT_TRUE(Data(doc).m_spectDataList.empty());  // the view reloads them
     }
 }
 
@@ -134,13 +141,13 @@ TEST_F(KOLMDocTest, RollFollowsThePreviousRecordAndLockKeepsTheFirst)
     for (ReferenceCase c : {ReferenceCase{0, 2.0f}, ReferenceCase{1, 1.0f}}) {
         SCOPED_TRACE(c.lockRef);
         CKOLMDoc doc;
-        doc.m_sysSetting.m_lockRef = c.lockRef;
+        doc.Edit([&](KOLMDocData& d) { d.m_sysSetting.m_lockRef = c.lockRef; });
         for (float lx : {1.0f, 2.0f, 3.0f})
             doc.AddTestToLists(Measurement(600, u"KOLM-630", lx), 1);
-        EXPECT_EQ(3.0f, doc.m_curSpectData.Lx);
-        EXPECT_EQ(c.expectedReferenceLx, doc.m_refSpectData.Lx);
-        ASSERT_EQ(3u, doc.m_spectDataList.size());
-        EXPECT_EQ(2.0f, doc.m_spectDataList[1].Lx);
+        EXPECT_EQ(3.0f, Data(doc).m_curSpectData.Lx);
+        EXPECT_EQ(c.expectedReferenceLx, Data(doc).m_refSpectData.Lx);
+        ASSERT_EQ(3u, Data(doc).m_spectDataList.size());
+        EXPECT_EQ(2.0f, Data(doc).m_spectDataList[1].Lx);
     }
 }
 
@@ -148,36 +155,36 @@ TEST_F(KOLMDocTest, TheFirstRecordSetsTheRangeAndLaterOnesWidenIt)
 {
     CKOLMDoc doc;
     doc.AddTestToLists(Measurement(600, u"KOLM-630", 1, 400, 700), 1);
-    EXPECT_EQ(400, doc.m_waveStart);
-    EXPECT_EQ(700, doc.m_waveEnd);
+    EXPECT_EQ(400, Data(doc).m_waveStart);
+    EXPECT_EQ(700, Data(doc).m_waveEnd);
     doc.AddTestToLists(Measurement(600, u"KOLM-630", 2, 380, 780), 1);
     doc.AddTestToLists(Measurement(600, u"KOLM-630", 3, 360, 830), 1);
     doc.AddTestToLists(Measurement(600, u"KOLM-630", 4, 390, 800), 1);
-    EXPECT_EQ(360, doc.m_waveStart);
-    EXPECT_EQ(830, doc.m_waveEnd);
+    EXPECT_EQ(360, Data(doc).m_waveStart);
+    EXPECT_EQ(830, Data(doc).m_waveEnd);
     doc.ClearTestLists();
-    EXPECT_EQ(380, doc.m_waveStart);
-    EXPECT_EQ(780, doc.m_waveEnd);
-    EXPECT_TRUE(doc.m_checkList.empty());
-    EXPECT_EQ(4.0f, doc.m_curSpectData.Lx);  // the current record stays
+    EXPECT_EQ(380, Data(doc).m_waveStart);
+    EXPECT_EQ(780, Data(doc).m_waveEnd);
+    EXPECT_TRUE(Data(doc).m_checkList.empty());
+    EXPECT_EQ(4.0f, Data(doc).m_curSpectData.Lx);  // the current record stays
 }
 
 TEST_F(KOLMDocTest, AStoredRecordOfAnotherTypeEmptiesListsAndDatabase)
 {
     CKOLMDoc doc;
     StoreTests(doc, 2, 600);
-    ASSERT_EQ(600, doc.m_dataType);
+    ASSERT_EQ(600, Data(doc).m_dataType);
 
     // keepType 1 appends without looking at the type.
     doc.AddTestToLists(Measurement(602, u"KOLM-630P", 9), 1);
-    EXPECT_EQ(3u, doc.m_checkList.size());
+    EXPECT_EQ(3u, Data(doc).m_checkList.size());
 
     CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7);
     ASSERT_EQ(0, doc.InsertTestRecord(other));
     doc.AddTestToLists(other, 0);
-    EXPECT_EQ(602, doc.m_dataType);
-    ASSERT_EQ(1u, doc.m_checkList.size());
-    EXPECT_EQ(7.0f, doc.m_spectDataList[0].Lx);
+    EXPECT_EQ(602, Data(doc).m_dataType);
+    ASSERT_EQ(1u, Data(doc).m_checkList.size());
+    EXPECT_EQ(7.0f, Data(doc).m_spectDataList[0].Lx);
     EXPECT_EQ(0, StoredRows());
 }
 
@@ -204,15 +211,15 @@ TEST_F(KOLMDocTest, AnOpenedTestFileIsStoredAndListed)
 
     CArchive ar(bytes, CArchive::load);
     doc.Serialize(ar);
-    EXPECT_EQ(1, doc.m_curSpectData.HasData);
-    EXPECT_EQ(2, doc.m_curSpectData.ID);
-    EXPECT_EQ(0, doc.m_dataType);
-    ASSERT_EQ(2u, doc.m_checkList.size());
-    EXPECT_EQ(2, doc.m_checkList[1].first);
+    EXPECT_EQ(1, Data(doc).m_curSpectData.HasData);
+    EXPECT_EQ(2, Data(doc).m_curSpectData.ID);
+    EXPECT_EQ(0, Data(doc).m_dataType);
+    ASSERT_EQ(2u, Data(doc).m_checkList.size());
+    EXPECT_EQ(2, Data(doc).m_checkList[1].first);
     EXPECT_EQ(2, StoredRows());
     // The load replaced the current record before it was listed, so Roll
     // makes the opened record its own reference.
-    EXPECT_EQ(2, doc.m_refSpectData.ID);
+    EXPECT_EQ(2, Data(doc).m_refSpectData.ID);
 
     CSpectDataInfo stored;
     ASSERT_EQ(1, doc.LoadTestRecords(2, stored));
@@ -238,17 +245,52 @@ TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
     doc.Serialize(ar);
     EXPECT_EQ(1, boxes.Count());
     EXPECT_EQ(2, StoredRows());
-    EXPECT_EQ(0, doc.m_dataType);
-    ASSERT_EQ(3u, doc.m_checkList.size());
-    EXPECT_EQ(0, doc.m_checkList[2].first);
-    EXPECT_EQ(0, doc.m_curSpectData.ID);
-    EXPECT_EQ(1, doc.m_curSpectData.HasData);
-    EXPECT_EQ(5, doc.m_curSpectData.TypeCode);
-    EXPECT_EQ(CString(u"VENK-470L"), doc.m_curSpectData.SysType);
+    EXPECT_EQ(0, Data(doc).m_dataType);
+    ASSERT_EQ(3u, Data(doc).m_checkList.size());
+    EXPECT_EQ(0, Data(doc).m_checkList[2].first);
+    EXPECT_EQ(0, Data(doc).m_curSpectData.ID);
+    EXPECT_EQ(1, Data(doc).m_curSpectData.HasData);
+    EXPECT_EQ(5, Data(doc).m_curSpectData.TypeCode);
+    EXPECT_EQ(CString(u"VENK-470L"), Data(doc).m_curSpectData.SysType);
 
     // Deleting the unstored entry's id deletes nothing either.
-    EXPECT_EQ(1, doc.DeleteTestRecord(doc.m_checkList[2].first));
+    EXPECT_EQ(1, doc.DeleteTestRecord(Data(doc).m_checkList[2].first));
     EXPECT_EQ(2, StoredRows());
+}
+
+// A question whose answer another thread needs the document for, as when the
+// box runs on the UI thread while a test thread appends a reading.
+class QuestionWhileAnotherThreadWorks : public IMessageBox {
+public:
+    explicit QuestionWhileAnotherThreadWorks(CKOLMDoc& doc) : m_doc(doc) { m_previous = SetMessageBoxHandler(this); }
+    ~QuestionWhileAnotherThreadWorks() override { SetMessageBoxHandler(m_previous); }
+    int Show(const CString&, const CString&, UINT) override
+    {
+        auto other = std::async(std::launch::async, [this] { return m_doc.CurrentRecord().Lx; });
+        otherThreadGotThrough = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        return IDYES;
+    }
+    bool otherThreadGotThrough = false;
+
+private:
+    CKOLMDoc& m_doc;
+    IMessageBox* m_previous;
+};
+
+TEST_F(KOLMDocTest, OpeningAFileAsksWithoutHoldingTheDocument)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 1, 0, u"VENK-470");
+    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
+    std::memcpy(file.ModelBytes, "VENK-470L", 9);
+    file.Ver = 1220;
+    std::vector<std::uint8_t> bytes = TestFile(file);
+
+    QuestionWhileAnotherThreadWorks box(doc);
+    CArchive ar(bytes, CArchive::load);
+    doc.Serialize(ar);
+    EXPECT_TRUE(box.otherThreadGotThrough);
+    EXPECT_EQ(CString(u"VENK-470L"), Data(doc).m_curSpectData.SysType);
 }
 
 TEST_F(KOLMDocTest, DestructionArchivesTestsWhateverTheCurrentRecord)
@@ -256,9 +298,11 @@ TEST_F(KOLMDocTest, DestructionArchivesTestsWhateverTheCurrentRecord)
     {
         CKOLMDoc doc;
         StoreTests(doc, 2);
-        doc.m_curSpectData = CSpectDataInfo();  // e.g. after Delete Selected
-        doc.m_markInfo.m_operator = u"李";
-        doc.m_sysSetting.m_addSecond = 9;
+        doc.Edit([](KOLMDocData& d) {
+            d.m_curSpectData = CSpectDataInfo();  // e.g. after Delete Selected
+            d.m_markInfo.m_operator = u"李";
+            d.m_sysSetting.m_addSecond = 9;
+        });
     }
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
     auto archived = ArchivedFiles();
@@ -278,7 +322,7 @@ TEST_F(KOLMDocTest, DestructionDeletesAnEmptyDatabaseWhateverTheCurrentRecord)
         CKOLMDoc doc;
         StoreTests(doc, 1);
         ASSERT_EQ(1, doc.ClearDatabase());
-        ASSERT_EQ(1, doc.m_curSpectData.HasData);
+        ASSERT_EQ(1, Data(doc).m_curSpectData.HasData);
     }
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
     EXPECT_TRUE(ArchivedFiles().empty());
@@ -299,11 +343,10 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
     });
     while (!done) {
         size_t seen = 0;
-        {
-            auto lock = doc.Lock();
-            seen = doc.m_checkList.size();
-            EXPECT_EQ(doc.m_checkList.size(), doc.m_spectDataList.size());
-        }
+        doc.Read([&](const KOLMDocData& d) {
+            seen = d.m_checkList.size();
+            EXPECT_EQ(d.m_checkList.size(), d.m_spectDataList.size());
+        });
         // Every listed test was stored before it was listed.
         std::vector<int> ids;
         doc.LoadTestIds(ids);
@@ -313,7 +356,8 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
     std::vector<int> ids;
     ASSERT_EQ(1, doc.LoadTestIds(ids));
     std::vector<int> listed;
-    for (auto [id, checked] : doc.m_checkList)
+    const KOLMDocData data = Data(doc);
+    for (auto [id, checked] : data.m_checkList)
         listed.push_back(id);
     EXPECT_EQ(static_cast<size_t>(kTests), listed.size());
     EXPECT_EQ(ids, listed);
@@ -337,20 +381,22 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
     std::vector<int> positions;
     EXPECT_EQ(204, doc.LoadWorkingDatabase([&](int position) {
         positions.push_back(position);
-        // Each test is current when it is reported.
-        EXPECT_EQ(doc.m_spectDataList.back().ID, doc.m_curSpectData.ID);
+        // Each test is current when it is reported, and the document is free to use.
+        doc.Read([](const KOLMDocData& d) { EXPECT_EQ(d.m_spectDataList.back().ID, d.m_curSpectData.ID); });
     }));
     ASSERT_EQ(204u, positions.size());
     EXPECT_EQ(0, positions.front());
     EXPECT_EQ(203, positions.back());
-    ASSERT_EQ(204u, doc.m_spectDataList.size());
-    ASSERT_EQ(204u, doc.m_checkList.size());
-    EXPECT_EQ(100.0f, doc.m_spectDataList[0].Lx);
-    EXPECT_EQ(100, doc.m_checkList[99].first);
-    EXPECT_EQ(102, doc.m_checkList[100].first);
-    EXPECT_EQ(205, doc.m_curSpectData.ID);
-    EXPECT_EQ(304.0f, doc.m_curSpectData.Lx);
-    EXPECT_EQ(204, doc.m_refSpectData.ID);
+    doc.Read([](const KOLMDocData& d) {
+        ASSERT_EQ(204u, d.m_spectDataList.size());
+        ASSERT_EQ(204u, d.m_checkList.size());
+        EXPECT_EQ(100.0f, d.m_spectDataList[0].Lx);
+        EXPECT_EQ(100, d.m_checkList[99].first);
+        EXPECT_EQ(102, d.m_checkList[100].first);
+        EXPECT_EQ(205, d.m_curSpectData.ID);
+        EXPECT_EQ(304.0f, d.m_curSpectData.Lx);
+        EXPECT_EQ(204, d.m_refSpectData.ID);
+    });
 }
 
 }  // namespace

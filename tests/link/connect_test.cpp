@@ -172,6 +172,38 @@ TEST_F(Connect, TypeTwentyFiveOptionsFollowTheInstrument)
     EXPECT_EQ(link.m_type25OptionsChanged, 0);
 }
 
+TEST_F(Connect, FramedIdentifyTakesTheModelFlagsAsTheLegacyOneDoes)
+{
+    g_firmwareVersion = 1220;
+    g_transmittanceOption = 0;
+    g_reflectanceOption = 0;
+    g_sampleModeOption = 0;
+    Bytes settings(48, 0);
+    settings[47] = 1;
+    link.m_framed = 1;
+    link.m_portName = CString::FromUtf8(sim.Path());
+    sim.Configure([&](SimInstrument& s) {
+        s.model = "VENK-760";
+        s.speaksLegacy = false;
+        s.testSetting = settings;
+    });
+    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
+    EXPECT_EQ(link.m_framed, 1);
+    EXPECT_EQ(link.m_type25Model, 1);
+    EXPECT_EQ(link.m_multiModeModel, 0);
+    EXPECT_EQ(link.m_type25OptionsChanged, 1);
+    EXPECT_EQ(g_sampleModeOption, 1);
+    const std::vector<SimRequest> requests = sim.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_TRUE(requests.back().framed);
+    EXPECT_EQ(requests.back().command, 0x2A);
+
+    sim.Configure([](SimInstrument& s) { s.model = "VENK-470MU"; });
+    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
+    EXPECT_EQ(link.m_type25Model, 0);
+    EXPECT_EQ(link.m_multiModeModel, 1);
+}
+
 TEST_F(Connect, FailedSettingsReadLeavesTheOptionsAlone)
 {
     g_transmittanceOption = 1;

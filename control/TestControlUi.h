@@ -1,0 +1,44 @@
+#pragma once
+// What the test control asks of the user interface. The view implements it by
+// running each call on the UI thread (the calls come from the worker threads
+// and, for the commands, from the UI thread itself); tests record the calls.
+// Values are passed by copy: nothing points into a worker's stack.
+
+#include "platform/CString.h"
+#include "records/SpectDataInfo.h"
+
+class TestControlUi {
+public:
+    virtual ~TestControlUi() = default;
+
+    // Status-bar pane 1: "Connecting", "Listening", "Testing".
+    virtual void ShowStatusText(const CString& text) = 0;
+    // The dialog bar's integration-time display.
+    virtual void ShowIntegrationTime(int autoIntegration, float integrationMs) = 0;
+    // The dialog bar's test progress control.
+    virtual void SetProgressRange(int lower, int upper) = 0;
+    virtual void SetProgress(int position) = 0;
+
+    // The result panes show the document's current record again.
+    virtual void RefreshResultPanes() = 0;
+    // The data list: a row for the record just added, its columns retitled
+    // for a record of another test type, or emptied.
+    virtual void AppendTestRow(const CSpectDataInfo& record) = 0;
+    virtual void RetitleColumns(const CSpectDataInfo& record) = 0;
+    virtual void InitDataList() = 0;
+    // The parameter pane's tree, rebuilt for another instrument or refreshed.
+    virtual void BuildParameterTree() = 0;
+    virtual void RefreshParameterTree() = 0;
+    // Starts the link-status timer (wireless link) with this delay.
+    virtual void ArmLinkStatusTimer(int delayMs) = 0;
+    // The Delete Selected command, run when the type-25 options changed.
+    virtual void DeleteSelected() = 0;
+
+    // Bar-code mode: runs the bar-code dialog modally (each code entered
+    // arrives through TestControl::OnBarcodeTest). False when there is no
+    // dialog, so the test starts without a code.
+    virtual bool RunBarcodeDialog(bool autoClose) = 0;
+    // One pass of the UI thread's event processing: called while the UI
+    // thread waits for a worker that may itself be waiting for the UI.
+    virtual void ProcessEvents() = 0;
+};
