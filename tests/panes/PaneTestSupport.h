@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QImage>
+#include <QString>
 
 #include "platform/CString.h"
 
@@ -60,3 +62,21 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The first page of a PDF rasterised by pdftoppm at dpi; a null image when
+// pdftoppm is missing or fails.
+inline QImage RenderPdfPage(const std::string& pdf, int dpi)
+{
+#ifdef KOLM_PDFTOPPM
+    const std::string prefix = pdf + "-page";
+    const std::string command =
+        std::string(KOLM_PDFTOPPM) + " -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + prefix + "'";
+    if (std::system(command.c_str()) != 0)
+        return QImage();
+    return QImage(QString::fromStdString(prefix + ".png"));
+#else
+    (void)pdf;
+    (void)dpi;
+    return QImage();
+#endif
+}
