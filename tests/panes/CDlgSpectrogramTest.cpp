@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "PaneTestSupport.h"
+#include "control/KOLMDoc.h"
 #include "records/RecordGlobals.h"
 
 namespace {
@@ -328,6 +329,66 @@ TEST_F(SpectrumPaneTest, PrintsTheCurveIntoTheReportRectangle)
     EXPECT_EQ(page.pixel(20, 20), qRgb(255, 255, 255));
     // The outer frame of the report rectangle at x = 600 device pixels.
     EXPECT_LT(qGray(page.pixel(60, 150)), 128);
+}
+
+// The pane on a real document, as the view hosts it: Lock keeps the first
+// reference, Roll makes the previous test the reference.
+TEST(SpectrumPaneOnDocumentTest, ReferenceKeptWithLockAndReplacedWithRoll)
+{
+    EnsureQtApp();
+    TempProgramFolder folder;
+    CKOLMDoc doc;
+    CDlgSpectrogram pane(
+        &doc.m_curSpectData, &doc.m_refSpectData, &doc.m_spectDataList, &doc.m_sysSetting,
+        [&doc] { return doc.Lock(); }, ChartColors());
+    pane.Create(nullptr);
+    pane.m_printColor = 1;
+    pane.m_multiSpect = 0;
+    pane.m_showRelative = 1;
+    pane.resize(1010, 610);
+    pane.show();
+    QCoreApplication::processEvents();
+    const auto referenceTopAt = [&pane](int nm) {
+        QImage image(1000, 600, QImage::Format_RGB32);
+        image.fill(kBackground);
+        {
+            CDC dc(&image);
+            pane.DrawSpectrum(&dc, pane.m_clientRect, 0);
+        }
+        return image.pixel(45 + int((nm - 380) * 2.25), 50) == Rgb(pane.m_curveColors[0]);
+    };
+
+    pane.m_lock->click();
+    ASSERT_EQ(doc.m_sysSetting.m_lockRef, 1);
+    for (int nm : {450, 550, 650})
+        doc.AddTestToLists(PeakRecord(nm, 1000), 1);
+    pane.Refresh(1000, 380, 780);
+    EXPECT_TRUE(referenceTopAt(450));
+    EXPECT_FALSE(referenceTopAt(550));
+
+    pane.m_roll->click();
+    ASSERT_EQ(doc.m_sysSetting.m_lockRef, 0);
+    doc.AddTestToLists(PeakRecord(500, 1000), 1);
+    pane.Refresh(1000, 380, 780);
+    EXPECT_TRUE(referenceTopAt(650));
+    EXPECT_FALSE(referenceTopAt(450));
+}
+
+TEST_F(SpectrumPaneTest, PrinterCurveShowsOnlyTheCurrentTest)
+{
+    m_current = PeakRecord(580, 1000);
+    m_reference = PeakRecord(480, 1000);
+    m_pane->Refresh(1000, 380, 780);
+    QImage page(1100, 700, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        CDC dc(&page);
+        // Report rectangle 1100 x 600 at (0, 100): sx = 50, sy = 50, plot (50, 150) - (1050, 650).
+        m_pane->DrawSpectrum(&dc, CRect(0, 100, 1100, 700), 1, &m_current, &m_reference, &m_list);
+    }
+    EXPECT_LT(qGray(page.pixel(50 + 200 * 1000 / 400, 150)), 60) << "current peak in the context's pen";
+    EXPECT_EQ(page.pixel(50 + 100 * 1000 / 400, 150), qRgb(255, 255, 255)) << "no reference";
+    EXPECT_EQ(CountColour(page, Rgb(m_pane->m_curveColors[0]), QRect(0, 0, 1100, 700)), 0);
 }
 
 }  // namespace
