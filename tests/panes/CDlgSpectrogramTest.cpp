@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -372,6 +376,67 @@ TEST(SpectrumPaneOnDocumentTest, ReferenceKeptWithLockAndReplacedWithRoll)
     pane.Refresh(1000, 380, 780);
     EXPECT_TRUE(referenceTopAt(650));
     EXPECT_FALSE(referenceTopAt(450));
+}
+
+// The view hands the document's lock: painting and rebuilding the points hold it.
+TEST(SpectrumPaneLockTest, ReadsTheRecordsUnderTheDocumentLock)
+{
+    EnsureQtApp();
+    std::recursive_mutex mutex;
+    std::atomic<int> taken = 0;
+    std::atomic<bool> heldWhileReading = false;
+    CSpectDataInfo current = PeakRecord(550, 1000);
+    CSysSettingInfo settings;
+    CDlgSpectrogram pane(
+        &current, nullptr, nullptr, &settings,
+        [&] {
+            std::unique_lock<std::recursive_mutex> hold(mutex);
+            ++taken;
+            return hold;
+        },
+        ChartColors());
+    pane.Create(nullptr);
+    pane.resize(1010, 610);
+    pane.show();
+    QCoreApplication::processEvents();
+    taken = 0;
+    pane.Refresh(1000, 380, 780);
+    EXPECT_GE(taken, 1);
+    taken = 0;
+    pane.m_chart->repaint();
+    EXPECT_GE(taken, 1);
+    // A worker holding the lock keeps the paint waiting, not reading half a record.
+    std::atomic<int> locked = 0;
+    std::thread worker([&] {
+        std::lock_guard hold(mutex);
+        locked = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        heldWhileReading = taken == 0;
+    });
+    while (!locked)
+        std::this_thread::yield();
+    taken = 0;
+    pane.m_chart->repaint();
+    worker.join();
+    EXPECT_TRUE(heldWhileReading);
+    EXPECT_GE(taken, 1);
+}
+
+TEST_F(SpectrumPaneTest, RefreshFromAWorkerRunsOnTheUiThread)
+{
+    m_current = PeakRecord(600, 1000);
+    std::atomic<int> done = 0;
+    std::thread worker([&] {
+        m_pane->Refresh(1000, 380, 780);
+        done = 1;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(m_pane->m_curvePoints.size(), 901u);
+    EXPECT_EQ(m_pane->m_cursorX, int((600 - 380) * 900 / 401.0 + 45));
 }
 
 TEST_F(SpectrumPaneTest, PrinterCurveShowsOnlyTheCurrentTest)

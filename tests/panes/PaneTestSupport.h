@@ -10,16 +10,27 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QString>
 
 #include "platform/CString.h"
 
-inline QApplication* EnsureQtApp()
+inline QApplication* MakeQtApp()
 {
     static int argc = 1;
     static char name[] = "panes_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    // Only the platform plugin is loaded. The PDF engine would otherwise load the
+    // image-format plugins for its JPEG compression, and with them loaded this
+    // toolchain's leak checker can crash at exit reading their thread-local blocks.
+    qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", (QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms").toUtf8());
+    QCoreApplication::setLibraryPaths({});
+    return new QApplication(argc, argv);
+}
+
+inline QApplication* EnsureQtApp()
+{
+    static QApplication* app = MakeQtApp();
     return app;
 }
 
