@@ -422,6 +422,17 @@ TEST(SpectrumPaneLockTest, ReadsTheRecordsUnderTheDocumentLock)
     EXPECT_GE(taken, 1);
 }
 
+TEST_F(SpectrumPaneTest, PaneTooSmallForAPlotKeepsNoPoints)
+{
+    m_current = PeakRecord(550, 1000);
+    m_pane->resize(12, 12);
+    QCoreApplication::processEvents();
+    m_pane->Refresh(1000, 380, 780);
+    EXPECT_TRUE(m_pane->m_curvePoints.empty());
+    m_pane->m_chart->repaint();
+    EXPECT_EQ(SpectrumReadoutText(m_current, nullptr, 0, 0), CString(u"Wave: 0.0nm Value: 0.000"));
+}
+
 TEST_F(SpectrumPaneTest, RefreshFromAWorkerRunsOnTheUiThread)
 {
     m_current = PeakRecord(600, 1000);
