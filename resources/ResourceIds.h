@@ -11,6 +11,10 @@ inline constexpr UINT IDB_PANE_TABS2 = 133;
 inline constexpr UINT IDB_TAB_STRIP = 134;
 // The program's logo (about box, printed report), 64 x 64.
 inline constexpr UINT IDB_LOGO = 180;
+// Backgrounds of the CIE 1931 (664 x 736), CIE 1960 (834 x 510) and CIE 1976 (834 x 726) diagrams.
+inline constexpr UINT IDB_CIE1931 = 159;
+inline constexpr UINT IDB_CIE1960 = 172;
+inline constexpr UINT IDB_CIE1976 = 160;
 
 inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDD_DLGBAR = 103;
@@ -22,6 +26,11 @@ inline constexpr UINT IDC_ABOUT_MAIL = 1140;
 inline constexpr UINT IDC_ABOUT_TITLE = 60003;
 inline constexpr UINT IDC_ABOUT_VERSION = 60004;
 inline constexpr UINT IDC_OK = 1;
+
+// Spectrum pane: the reference follows each test (Roll) or stays (Lock).
+inline constexpr UINT IDD_SPECTROGRAM = 155;
+inline constexpr UINT IDC_ROLL_REFERENCE = 1193;
+inline constexpr UINT IDC_LOCK_REFERENCE = 1194;
 
 // Dialog bar controls.
 inline constexpr UINT IDC_TEST_PROGRESS = 1066;

@@ -91,6 +91,7 @@ inline constexpr BYTE DEFAULT_QUALITY = 0;
 inline constexpr BYTE DEFAULT_PITCH = 0;
 inline constexpr BYTE FF_DONTCARE = 0;
 inline constexpr BYTE FF_SWISS = 0x20;
+inline constexpr BYTE FF_MODERN = 0x30;
 
 // Device capabilities.
 inline constexpr int HORZRES = 8;

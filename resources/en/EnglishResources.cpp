@@ -108,6 +108,8 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_DLGBAR, IDC_INTEGRATION_UNIT, "ms"},
     {IDD_DLGBAR, IDC_AUTO_INTEGRATION, "Auto"},
     {IDD_DLGBAR, IDC_SET_INTEGRATION, "Set"},
+    {IDD_SPECTROGRAM, IDC_ROLL_REFERENCE, "Roll"},
+    {IDD_SPECTROGRAM, IDC_LOCK_REFERENCE, "Lock"},
 };
 
 }  // namespace

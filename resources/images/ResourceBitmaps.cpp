@@ -1,5 +1,6 @@
 #include "ResourceBitmaps.h"
 
+#include "CieDiagramImages.h"
 #include "LineIcon.h"
 #include "resources/ResourceIds.h"
 
@@ -185,6 +186,12 @@ const BitmapDef* Find(UINT id)
 
 QImage LoadResBitmap(UINT id)
 {
+    const UINT cieIds[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976};
+    for (int diagram = 0; diagram < 3; ++diagram)
+        if (id == cieIds[diagram]) {
+            const std::span<const unsigned char> png = CieDiagramPng(diagram);
+            return QImage::fromData(png.data(), int(png.size()), "PNG");
+        }
     const BitmapDef* b = Find(id);
     return b ? DrawIconStrip(b->icons, b->size, b->units) : QImage();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Our bitmaps by resource id: the toolbar strip (32 x 32 images in button order)
-// and the tab image lists. A null image for an unknown id.
+// Our bitmaps by resource id: the toolbar strip (32 x 32 images in button order),
+// the tab image lists and the CIE diagram backgrounds. A null image for an unknown id.
 #include <QImage>
 
 #include "platform/WinTypes.h"

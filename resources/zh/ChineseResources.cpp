@@ -108,6 +108,8 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_DLGBAR, IDC_INTEGRATION_UNIT, "ms"},
     {IDD_DLGBAR, IDC_AUTO_INTEGRATION, "自动"},
     {IDD_DLGBAR, IDC_SET_INTEGRATION, "设置"},
+    {IDD_SPECTROGRAM, IDC_ROLL_REFERENCE, "滚动"},
+    {IDD_SPECTROGRAM, IDC_LOCK_REFERENCE, "锁定"},
 };
 
 }  // namespace
