@@ -85,6 +85,11 @@ constexpr int kPaneBottomGap = 4;
 // The tab font: "Tahoma" at 8.5 points.
 constexpr double kTabFontPoints = 8.5;
 
+DocumentLock PaneLock(CKOLMDoc* document)
+{
+    return [document] { return document->LockForPanes(); };
+}
+
 std::vector<QIcon> TabImages()
 {
     const QImage strip = LoadResBitmap(IDB_PANE_TABS);
@@ -99,21 +104,49 @@ std::vector<QIcon> TabImages()
 
 std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
 {
-    // In creation order; each row hands its pane the copies it reads.
+    // In creation order; each row hands its pane what it reads. The spectrum
+    // and CIE panes were given the document at construction.
     static const HostedPane panes[] = {
         {2025, [](CKOLMView& v) -> CDialog& { return v.m_dlgParameter; },
          [](CKOLMView& v) { v.m_dlgParameter.m_pSpectData = &v.m_shownRecord; }},
+        {2026, [](CKOLMView& v) -> CDialog& { return v.m_dlgSpectrogram; }, [](CKOLMView&) {}},
         {2027, [](CKOLMView& v) -> CDialog& { return v.m_dlgDataList; },
          [](CKOLMView& v) {
              v.m_dlgDataList.m_pSpectData = &v.m_shownRecord;
              v.m_dlgDataList.m_pSysSetting = &v.m_shownSettings;
          }},
+        {2028, [](CKOLMView& v) -> CDialog& { return v.m_dlgCIE; }, [](CKOLMView&) {}},
+        {2029, [](CKOLMView& v) -> CDialog& { return v.m_dlgCRI; },
+         [](CKOLMView& v) { v.m_dlgCRI.m_pSpectData = &v.m_shownRecord; }},
+        // The standards lists and the current region and ellipse are used on the UI thread only.
+        {2030, [](CKOLMView& v) -> CDialog& { return v.m_dlgChroma; },
+         [](CKOLMView& v) {
+             KOLMDocData& doc = v.m_pDocument->PaneData();
+             v.m_dlgChroma.m_pSpectData = &v.m_shownRecord;
+             v.m_dlgChroma.m_pChromaInfo = &doc.m_chromaInfo;
+             v.m_dlgChroma.m_pCurRegion = &doc.m_curChromaRegion;
+         }},
+        {2031, [](CKOLMView& v) -> CDialog& { return v.m_dlgTM30; },
+         [](CKOLMView& v) { v.m_dlgTM30.m_pSpectData = &v.m_shownRecord; }},
+        {2032, [](CKOLMView& v) -> CDialog& { return v.m_dlgSDCM; },
+         [](CKOLMView& v) {
+             KOLMDocData& doc = v.m_pDocument->PaneData();
+             v.m_dlgSDCM.m_pSpectData = &v.m_shownRecord;
+             v.m_dlgSDCM.m_pCurEllipse = &doc.m_curSdcmEllipse;
+             v.m_dlgSDCM.m_pSdcmInfo = &doc.m_sdcmInfo;
+         }},
+        {2033, [](CKOLMView& v) -> CDialog& { return v.m_dlgFlicker; },
+         [](CKOLMView& v) { v.m_dlgFlicker.m_pSpectData = &v.m_shownRecord; }},
     };
     return panes;
 }
 
 CKOLMView::CKOLMView(CKOLMDoc* document, QWidget* parent)
-    : QWidget(parent), m_pDocument(document),
+    : QWidget(parent), m_dlgCIE(&document->PaneData().m_curSpectData, PaneLock(document), ChartColors()),
+      m_dlgSpectrogram(&document->PaneData().m_curSpectData, &document->PaneData().m_refSpectData,
+                       &document->PaneData().m_spectDataList, &document->PaneData().m_sysSetting, PaneLock(document),
+                       ChartColors()),
+      m_pDocument(document),
       m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
     TakeShownRecord();
@@ -216,6 +249,10 @@ void CKOLMView::OnDraw()
         m_hDlgBar = m_pMainFrame->GetDialogBar();
     if (m_hDlgBar)
         m_hDlgBar->SetMeterLink(&m_meterLink);
+
+    const UINT printImages[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976, IDB_LOGO};
+    for (int i = 0; i < 4; ++i)
+        m_printImages[i].LoadBitmapResource(printImages[i]);
 
     const CSysSettingInfo settings = m_pDocument->Settings();
     m_testControl->ApplyTestTiming(settings);
@@ -379,6 +416,10 @@ float CKOLMView::GetChartFullScale() const
 void CKOLMView::RefreshResultPanes()
 {
     RunOnUiThread([this] {
+        const auto [waveStart, waveEnd] =
+            m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
+        m_dlgSpectrogram.Refresh(GetChartFullScale(), waveStart, waveEnd);
+        m_dlgCIE.Refresh();
         m_pDocument->Edit([](KOLMDocData& d) {
             CSpectDataInfo& current = d.m_curSpectData;
             current.ClearGamutPolygons();
@@ -388,6 +429,10 @@ void CKOLMView::RefreshResultPanes()
         // After the TM-30 update, which may change Rf and Rg.
         TakeShownRecord();
         m_dlgParameter.RefreshParameterTree();
+        for (QWidget* pane :
+             {static_cast<QWidget*>(&m_dlgTM30), static_cast<QWidget*>(&m_dlgChroma), static_cast<QWidget*>(&m_dlgSDCM),
+              static_cast<QWidget*>(&m_dlgCRI), static_cast<QWidget*>(&m_dlgFlicker)})
+            pane->update();
     });
 }
 

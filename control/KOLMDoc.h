@@ -100,6 +100,13 @@ public:
     CSpectDataInfo CurrentRecord() const;
     CSysSettingInfo Settings() const;
 
+    // The chart panes draw straight from the document (the record list is too
+    // large to copy for every repaint): they keep pointers into PaneData() and
+    // read or write through them only on the UI thread while holding
+    // LockForPanes().
+    KOLMDocData& PaneData() { return m_data; }
+    std::unique_lock<std::mutex> LockForPanes() const { return std::unique_lock(m_mutex); }
+
     // Runs f with the data under the lock and returns its result.
     template <class F>
     decltype(auto) Read(F&& f) const

@@ -21,3 +21,9 @@ public:
 // Colour tolerance of (x, y) in ellipse steps:
 // 100 * sqrt(g11 dx^2 + 2 g12 dx dy + g22 dy^2) with dx, dy from the centre.
 double SdcmDistance(const SdcmEllipse& ellipse, double x, double y);
+
+// True when the metric is positive in every direction (g11 > 0, g22 > 0 and
+// g11 g22 > g12^2): only then are the tolerance steps a closed ellipse. The
+// standards editors check an ellipse with it; the charts skip the directions in
+// which another ellipse has no radius (see SdcmEllipseOutline).
+bool IsPositiveDefinite(const SdcmEllipse& ellipse);

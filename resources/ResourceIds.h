@@ -15,8 +15,14 @@ inline constexpr UINT IDB_LOGO = 180;
 inline constexpr UINT IDB_CIE1931 = 159;
 inline constexpr UINT IDB_CIE1960 = 172;
 inline constexpr UINT IDB_CIE1976 = 160;
+// Background of the TM-30 colour-vector graphic: a 300 x 300 hue wheel.
+inline constexpr UINT IDB_TM30_WHEEL = 170;
+
+// Popup menu of the SDCM pane.
+inline constexpr UINT IDR_SDCM_POPUP = 175;
 
 inline constexpr UINT IDD_ABOUTBOX = 100;
+inline constexpr UINT IDD_SDCM = 167;
 inline constexpr UINT IDD_DLGBAR = 103;
 
 // About box controls.
@@ -40,6 +46,9 @@ inline constexpr UINT IDC_INTEGRATION_TIME = 1168;
 inline constexpr UINT IDC_LINK_INDICATOR = 1181;
 inline constexpr UINT IDC_INTEGRATION_LABEL = 60001;
 inline constexpr UINT IDC_INTEGRATION_UNIT = 60002;
+
+// SDCM pane: the label of the standard combo.
+inline constexpr UINT IDC_SDCM_SELECT_LABEL = 60010;
 
 // Strings.
 inline constexpr UINT IDS_DOCUMENT_TYPE = 128;

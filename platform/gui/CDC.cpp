@@ -324,9 +324,44 @@ BOOL CDC::LineTo(int x, int y)
         m_painter->drawLine(line);
     }
     BeginShape(true);
-    m_painter->drawLine(line);
+    if (m_pen->Style() == PS_ALTERNATE && m_pen->Width() <= 1)
+        DrawAlternateLine(from, CPoint(x, y));
+    else
+        m_painter->drawLine(line);
     EndShape();
     return TRUE;
+}
+
+void CDC::DrawAlternateLine(CPoint from, CPoint to)
+{
+    // Every other pixel of the line's own pixels, from the first, without the end
+    // point; a dash pattern cannot express single pixels at every slope.
+    QPen pen = m_painter->pen();
+    pen.setStyle(Qt::SolidLine);
+    pen.setCapStyle(Qt::SquareCap);
+    m_painter->setPen(pen);
+    const int dx = std::abs(to.x - from.x);
+    const int dy = std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    const int steps = std::max(dx, dy);
+    QList<QPoint> points;
+    int x = from.x, y = from.y;
+    int error = (dx > dy ? dx : -dy) / 2;
+    for (int i = 0; i < steps; ++i) {
+        if (i % 2 == 0)
+            points.append(QPoint(x, y));
+        const int e = error;
+        if (e > -dx) {
+            error -= dy;
+            x += sx;
+        }
+        if (e < dy) {
+            error += dx;
+            y += sy;
+        }
+    }
+    m_painter->drawPoints(points.data(), int(points.size()));
 }
 
 template <class Draw>

@@ -135,6 +135,8 @@ private:
     template <class Draw>
     BOOL DrawClosedShape(int left, int top, int right, int bottom, Draw draw);
     void ApplyRop();
+    // A line of a width-1 alternate pen: every other pixel.
+    void DrawAlternateLine(CPoint from, CPoint to);
     QPoint TextOrigin(int x, int y, int width, const QFontMetrics& fm) const;
 
     std::unique_ptr<QPainter> m_ownPainter;

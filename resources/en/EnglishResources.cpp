@@ -97,7 +97,13 @@ constexpr ResMenuEntry kMainMenu[] = {
     {1, ID_APP_ABOUT, "&About KOLM630X..."},
 };
 
-constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
+// The SDCM pane's popup: its one item opens the standards manager.
+constexpr ResMenuEntry kSdcmPopup[] = {
+    {0, 0, "SDCM"},
+    {1, ID_SDCM_CHROMA_EDITER, "SDCM/Chroma Editer..."},
+};
+
+constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}, {IDR_SDCM_POPUP, kSdcmPopup}};
 
 constexpr ResDialogText kDialogTexts[] = {
     {IDD_ABOUTBOX, 0, "About KOLM630X"},
@@ -110,6 +116,7 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_DLGBAR, IDC_SET_INTEGRATION, "Set"},
     {IDD_SPECTROGRAM, IDC_ROLL_REFERENCE, "Roll"},
     {IDD_SPECTROGRAM, IDC_LOCK_REFERENCE, "Lock"},
+    {IDD_SDCM, IDC_SDCM_SELECT_LABEL, "Select:"},
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "ResourceBitmaps.h"
 
+#include <QByteArray>
+
 #include "CieDiagramImages.h"
 #include "LineIcon.h"
+#include "Tm30WheelDib.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -182,10 +185,33 @@ const BitmapDef* Find(UINT id)
     return nullptr;
 }
 
+// A packed DIB as a Windows resource holds it (header, colour table, bits), read
+// by prefixing the 14-byte file header that the image reader expects.
+QImage ImageFromPackedDib(const unsigned char* dib, unsigned size)
+{
+    const auto le32 = [dib](int at) {
+        return unsigned(dib[at]) | unsigned(dib[at + 1]) << 8 | unsigned(dib[at + 2]) << 16 |
+               unsigned(dib[at + 3]) << 24;
+    };
+    const unsigned headerSize = le32(0);
+    const unsigned colours = le32(32);
+    const unsigned fileSize = 14 + size;
+    const unsigned bitsOffset = 14 + headerSize + 4 * colours;
+    QByteArray file;
+    file.append("BM", 2);
+    for (unsigned v : {fileSize, 0u, bitsOffset})
+        for (int i = 0; i < 4; ++i)
+            file.append(char(v >> (8 * i)));
+    file.append(reinterpret_cast<const char*>(dib), int(size));
+    return QImage::fromData(file, "BMP");
+}
+
 }  // namespace
 
 QImage LoadResBitmap(UINT id)
 {
+    if (id == IDB_TM30_WHEEL)
+        return ImageFromPackedDib(kTm30WheelDib, kTm30WheelDibSize);
     const UINT cieIds[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976};
     for (int diagram = 0; diagram < 3; ++diagram)
         if (id == cieIds[diagram]) {

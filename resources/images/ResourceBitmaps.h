@@ -1,6 +1,8 @@
 #pragma once
 // Our bitmaps by resource id: the toolbar strip (32 x 32 images in button order),
-// the tab image lists and the CIE diagram backgrounds. A null image for an unknown id.
+// the tab image lists, the logo, the CIE diagram backgrounds and the TM-30 colour
+// wheel. A null image for an unknown id. Our bitmaps carry no text: both
+// interface languages use the same.
 #include <QImage>
 
 #include "platform/WinTypes.h"

@@ -97,7 +97,13 @@ constexpr ResMenuEntry kMainMenu[] = {
     {1, ID_APP_ABOUT, "关于KOLM630X(&A)..."},
 };
 
-constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}};
+// The SDCM pane's popup: its one item opens the standards manager.
+constexpr ResMenuEntry kSdcmPopup[] = {
+    {0, 0, "色容差"},
+    {1, ID_SDCM_CHROMA_EDITER, "色容差管理..."},
+};
+
+constexpr ResMenu kMenus[] = {{IDR_MAINFRAME, kMainMenu}, {IDR_SDCM_POPUP, kSdcmPopup}};
 
 constexpr ResDialogText kDialogTexts[] = {
     {IDD_ABOUTBOX, 0, "关于KOLM630X"},
@@ -110,6 +116,7 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_DLGBAR, IDC_SET_INTEGRATION, "设置"},
     {IDD_SPECTROGRAM, IDC_ROLL_REFERENCE, "滚动"},
     {IDD_SPECTROGRAM, IDC_LOCK_REFERENCE, "锁定"},
+    {IDD_SDCM, IDC_SDCM_SELECT_LABEL, "色容差选择:"},
 };
 
 }  // namespace

@@ -342,9 +342,10 @@ TEST(SpectrumPaneOnDocumentTest, ReferenceKeptWithLockAndReplacedWithRoll)
     EnsureQtApp();
     TempProgramFolder folder;
     CKOLMDoc doc;
+    KOLMDocData& data = doc.PaneData();
     CDlgSpectrogram pane(
-        &doc.m_curSpectData, &doc.m_refSpectData, &doc.m_spectDataList, &doc.m_sysSetting,
-        [&doc] { return doc.Lock(); }, ChartColors());
+        &data.m_curSpectData, &data.m_refSpectData, &data.m_spectDataList, &data.m_sysSetting,
+        [&doc] { return doc.LockForPanes(); }, ChartColors());
     pane.Create(nullptr);
     pane.m_printColor = 1;
     pane.m_multiSpect = 0;
@@ -363,7 +364,7 @@ TEST(SpectrumPaneOnDocumentTest, ReferenceKeptWithLockAndReplacedWithRoll)
     };
 
     pane.m_lock->click();
-    ASSERT_EQ(doc.m_sysSetting.m_lockRef, 1);
+    ASSERT_EQ(doc.Settings().m_lockRef, 1);
     for (int nm : {450, 550, 650})
         doc.AddTestToLists(PeakRecord(nm, 1000), 1);
     pane.Refresh(1000, 380, 780);
@@ -371,7 +372,7 @@ TEST(SpectrumPaneOnDocumentTest, ReferenceKeptWithLockAndReplacedWithRoll)
     EXPECT_FALSE(referenceTopAt(550));
 
     pane.m_roll->click();
-    ASSERT_EQ(doc.m_sysSetting.m_lockRef, 0);
+    ASSERT_EQ(doc.Settings().m_lockRef, 0);
     doc.AddTestToLists(PeakRecord(500, 1000), 1);
     pane.Refresh(1000, 380, 780);
     EXPECT_TRUE(referenceTopAt(650));
@@ -382,7 +383,7 @@ TEST(SpectrumPaneOnDocumentTest, ReferenceKeptWithLockAndReplacedWithRoll)
 TEST(SpectrumPaneLockTest, ReadsTheRecordsUnderTheDocumentLock)
 {
     EnsureQtApp();
-    std::recursive_mutex mutex;
+    std::mutex mutex;
     std::atomic<int> taken = 0;
     std::atomic<bool> heldWhileReading = false;
     CSpectDataInfo current = PeakRecord(550, 1000);
@@ -390,7 +391,7 @@ TEST(SpectrumPaneLockTest, ReadsTheRecordsUnderTheDocumentLock)
     CDlgSpectrogram pane(
         &current, nullptr, nullptr, &settings,
         [&] {
-            std::unique_lock<std::recursive_mutex> hold(mutex);
+            std::unique_lock<std::mutex> hold(mutex);
             ++taken;
             return hold;
         },

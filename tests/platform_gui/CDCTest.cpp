@@ -299,3 +299,32 @@ TEST_F(CDCTest, DottedPenLeavesGaps)
 }
 
 }  // namespace
+
+TEST(CDCAlternatePen, SetsEveryOtherPixelAtAnySlope)
+{
+    EnsureQtApp();
+    QImage img(80, 80, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        CDC dc(&img);
+        CPen alternate(PS_ALTERNATE, 1, RGB(0, 0, 0));
+        dc.SelectObject(&alternate);
+        dc.MoveTo(0, 5);
+        dc.LineTo(60, 5);
+        dc.MoveTo(5, 10);
+        dc.LineTo(5, 70);
+        dc.MoveTo(10, 10);
+        dc.LineTo(40, 70);
+    }
+    const auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
+    for (int x = 0; x < 60; ++x)
+        EXPECT_EQ(dark(x, 5), x % 2 == 0) << "x " << x;
+    EXPECT_FALSE(dark(60, 5)) << "the end point is left out";
+    for (int y = 10; y < 70; ++y)
+        EXPECT_EQ(dark(5, y), y % 2 == 0) << "y " << y;
+    int slanted = 0;
+    for (int y = 8; y < 80; ++y)
+        for (int x = 8; x < 45; ++x)
+            slanted += dark(x, y) ? 1 : 0;
+    EXPECT_EQ(slanted, 30) << "60 pixels along y, every other one set";
+}
