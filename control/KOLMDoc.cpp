@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 
 #include "platform/Archive.h"
 #include "platform/HugePages.h"
@@ -125,9 +126,6 @@ void CKOLMDoc::ClearTestListsLocked()
 
 int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
 {
-    std::vector<CSpectDataInfo> run;
-    run.reserve(kLoadRun);
-    int position = 0;
     {
         std::lock_guard lock(m_mutex);
         ClearTestListsLocked();
@@ -138,29 +136,40 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         m_data.m_checkList.reserve(std::size_t(std::max(count, 0)));
         // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
         AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
-        m_database.BeginBatch();
     }
+    // The next run of rows is read on a worker, over a connection of its own
+    // to the working file, while the tests of the run before are added.
+    struct Run {
+        std::vector<CSpectDataInfo> records;
+        int lastId = 0;
+        int read = 0;
+    };
+    TestDatabase reader(m_database.GetProfilesFolder());
+    reader.BeginBatch();
+    const auto readAfter = [&reader](int afterId) {
+        Run run;
+        run.records.reserve(kLoadRun);
+        run.lastId = afterId;
+        run.read = reader.LoadTestRecordRange(afterId, kLoadRun, run.records, run.lastId);
+        return run;
+    };
+    int position = 0;
     int afterId = 0;
+    std::future<Run> next = std::async(std::launch::async, readAfter, afterId);
     for (;;) {
-        run.clear();
-        int lastId = afterId;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_database.LoadTestRecordRange(afterId, kLoadRun, run, lastId))
-                break;
-        }
-        if (lastId == afterId)
+        const Run run = next.get();
+        if (!run.read || run.lastId == afterId)
             break;
-        afterId = lastId;
-        for (const CSpectDataInfo& record : run) {
+        afterId = run.lastId;
+        next = std::async(std::launch::async, readAfter, afterId);
+        for (const CSpectDataInfo& record : run.records) {
             AddTestToLists(record, 1);
             if (loaded)
                 loaded(position);
             ++position;
         }
     }
-    std::lock_guard lock(m_mutex);
-    m_database.EndBatch();
+    reader.EndBatch();
     return position;
 }
 
