@@ -190,8 +190,10 @@ void CKOLMView::WireCommands(CommandManager& commands)
     commands.SetHandler(ID_SINGLE_TEST, [&control] { control.OnSingleTest(); });
     commands.SetHandler(ID_CONTINUOUS_TEST, [&control] { control.OnContinuousTest(); });
     commands.SetHandler(ID_STOP_TEST, [&control] { control.OnStopTest(); });
+    // Commands that touch the lists wait for the first-showing set-up, which loads them.
     for (UINT id : {ID_SINGLE_TEST, ID_CONTINUOUS_TEST, ID_PARAMETER_CORRECT})
-        commands.SetUpdateHandler(id, [&control](CCmdUI& ui) { ui.Enable(control.CanStartTest()); });
+        commands.SetUpdateHandler(
+            id, [this, &control](CCmdUI& ui) { ui.Enable(IsInitialized() && control.CanStartTest()); });
     commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
 }
 

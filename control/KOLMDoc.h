@@ -70,10 +70,11 @@ public:
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
     // to them in id order, as AddTestToLists with keepType 1 does; a row that
-    // cannot be read is left out. The rows are read a run at a time over one
-    // connection; `loaded` is called after each test added (with its 0-based
-    // position among those loaded) without the document's lock. The number of
-    // tests added.
+    // cannot be read is left out. The rows are read a run at a time on a
+    // worker over a connection of its own, the next run while the tests of
+    // the last one are added; `loaded` is called on the caller's thread after
+    // each test added (with its 0-based position among those loaded) without
+    // the document's lock. The number of tests added.
     int LoadWorkingDatabase(const std::function<void(int position)>& loaded);
     CString GetDatabasePath() const;
 
