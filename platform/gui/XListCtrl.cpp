@@ -258,6 +258,8 @@ void CXListCtrl::EnsureVisible(int row)
     if (queued)
         return;
     QTimer::singleShot(0, this, [this] {
+        // The rows added since the last layout are placed first, so the scroll range covers them.
+        executeDelayedItemsLayout();
         if (QTableWidgetItem* item = Cell(m_rowToShow, 0))
             scrollToItem(item);
         m_rowToShow = -1;
