@@ -6,6 +6,7 @@
 #include "link/GetPhotoEle.h"
 #include "link/MeterLink.h"
 #include "platform/Language.h"
+#include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
@@ -113,11 +114,13 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing)
     if (next == Worker::None || m_closing)
         return;
     void (TestControl::*procedure)() = nullptr;
+    std::atomic<int>* running = nullptr;
     switch (next) {
     case Worker::Connect:
         if (m_connectThreadRunning)
             return;
         m_connectThreadRunning = 1;
+        running = &m_connectThreadRunning;
         procedure = &TestControl::ConnectThread;
         break;
     case Worker::Listen:
@@ -127,6 +130,7 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing)
         // Set here, not in the thread: a command that stops the listener
         // before the thread runs must not be undone by it.
         m_listenActive = 1;
+        running = &m_listenThreadRunning;
         procedure = &TestControl::ListenThread;
         break;
     case Worker::Test:
@@ -136,24 +140,31 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing)
         // The test takes the link over from the command that started it, and
         // may start the listener when it ends.
         m_listenerHeld = 0;
+        running = &m_testThreadRunning;
         procedure = &TestControl::TestThread;
         break;
     case Worker::None:
         return;
     }
-    JoinFinished(false);
+    JoinFinished();
     auto done = std::make_shared<std::atomic<int>>(0);
-    m_threads.push_back({std::thread([this, procedure, done] {
-                             (this->*procedure)();
+    m_threads.push_back({std::thread([this, procedure, running, done] {
+                             try {
+                                 (this->*procedure)();
+                             } catch (...) {
+                                 // The worker ends; the program goes on.
+                                 WriteLog(3, u"a worker thread ended by an exception");
+                                 Launch(Worker::None, running);
+                             }
                              *done = 1;
                          }),
                          done});
 }
 
-void TestControl::JoinFinished(bool all)
+void TestControl::JoinFinished()
 {
     for (auto it = m_threads.begin(); it != m_threads.end();) {
-        if (all || *it->done) {
+        if (*it->done) {
             it->thread.join();
             it = m_threads.erase(it);
         } else {
@@ -168,7 +179,7 @@ void TestControl::Shutdown()
     for (;;) {
         {
             std::lock_guard lock(m_launchMutex);
-            JoinFinished(false);
+            JoinFinished();
             if (m_threads.empty())
                 return;
         }

@@ -102,7 +102,8 @@ private:
     // Starts `next` (None: nothing) after clearing `finishing`, the running
     // flag of the thread handing over, both under the launcher's lock.
     void Launch(Worker next, std::atomic<int>* finishing);
-    void JoinFinished(bool all);
+    // Joins the threads that have ended (under the launcher's lock).
+    void JoinFinished();
 
     void ConnectThread();
     void ListenThread();

@@ -271,6 +271,29 @@ protected:
 
     std::string WorkingFile() const { return folder.File("profiles/KOLM_tmp.db"); }
 
+    // The supply's set-output frames for the settings below: 1.5 A (x10),
+    // 220.00 V or 0 V (x100), 5.00 (x100), CRC-16 high byte first.
+    const Bytes on = {0x8D, 0x06, 0x00, 0x0F, 0x55, 0xF0, 0x01, 0xF4, 0x1B, 0xAA};
+    const Bytes off = {0x8D, 0x06, 0x00, 0x0F, 0x00, 0x00, 0x01, 0xF4, 0xE4, 0xBB};
+
+    // A controllable supply, read as the external meter with every result
+    // (220 V, 0.5 A, 110 W, power factor 1).
+    void UseSupply(MeterSimulator& supply)
+    {
+        supply.Answer(on, {0x8D, 0x06});
+        supply.Answer(off, {0x8D, 0x06});
+        supply.Answer({0x8D, 0x03, 0xE1, 0x24},
+                      {0x8D, 0x03, 0x00, 0x02, 0x02, 0x10, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00});
+        doc->Edit([&](KOLMDocData& d) {
+            d.m_sysSetting.m_enableEle = 1;
+            d.m_sysSetting.m_eleAuto = 1;
+            d.m_sysSetting.m_eleType = u"QM921";
+            d.m_sysSetting.m_eleComPort = CString::FromUtf8(supply.Path());
+            d.m_sysSetting.m_ifSet = 1.5f;
+            d.m_sysSetting.m_vfSet = 220.0f;
+        });
+    }
+
     AppTestFolder folder;
     ScriptedMessageBox boxes;
     InstrumentSimulator sim;
@@ -480,20 +503,7 @@ private:
 TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
 {
     MeterSimulator supply;
-    const Bytes on = {0x8D, 0x06, 0x00, 0x0F, 0x55, 0xF0, 0x01, 0xF4, 0x1B, 0xAA};   // 1.5 A, 220.00 V, 5.00
-    const Bytes off = {0x8D, 0x06, 0x00, 0x0F, 0x00, 0x00, 0x01, 0xF4, 0xE4, 0xBB};  // 0 V
-    supply.Answer(on, {0x8D, 0x06});
-    supply.Answer(off, {0x8D, 0x06});
-    supply.Answer({0x8D, 0x03, 0xE1, 0x24},
-                  {0x8D, 0x03, 0x00, 0x02, 0x02, 0x10, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00});
-    doc->Edit([&](KOLMDocData& d) {
-        d.m_sysSetting.m_enableEle = 1;
-        d.m_sysSetting.m_eleAuto = 1;
-        d.m_sysSetting.m_eleType = u"QM921";
-        d.m_sysSetting.m_eleComPort = CString::FromUtf8(supply.Path());
-        d.m_sysSetting.m_ifSet = 1.5f;
-        d.m_sysSetting.m_vfSet = 220.0f;
-    });
+    UseSupply(supply);
     Connect();
 
     // A test with the supply: it is switched on, read with the result and off again.
@@ -540,6 +550,62 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
     sim.SetFaults(SimFaults{});
     ASSERT_TRUE(ui.WaitForStatus("Listening", again));
     EXPECT_EQ(1, control->m_connected.load());
+}
+
+TEST_F(TestControlEndToEnd, ContinuousTestThatCannotStartSwitchesTheSupplyOffAndReconnects)
+{
+    MeterSimulator supply;
+    UseSupply(supply);
+    Connect();
+    SnapshotBox box(sim, supply);
+    sim.ClearRequests();
+    sim.SetFaults(SimFaults{.silentCommands = {kStartSample}});
+    const size_t from = ui.StatusCount();
+    control->OnContinuousTest();
+    std::lock_guard lock(box.m_mutex);
+    ASSERT_EQ(std::vector<std::string>{"Start test failed!"}, box.texts);
+    // The supply was set on, then off again, and sampling stopped, before the message.
+    ASSERT_GE(box.supplyRequests.size(), 2u);
+    EXPECT_EQ(on, box.supplyRequests[box.supplyRequests.size() - 2]);
+    EXPECT_EQ(off, box.supplyRequests.back());
+    EXPECT_EQ(1, std::count_if(box.instrumentRequests.begin(), box.instrumentRequests.end(),
+                               [](const SimRequest& r) { return r.command == kStopSample; }));
+    EXPECT_EQ(0, control->m_connected.load());
+    EXPECT_EQ(0, control->m_testing.load());
+    sim.SetFaults(SimFaults{});
+    EXPECT_TRUE(ui.WaitForStatus("Listening", from));
+}
+
+TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherInstrumentGoOnlyWhenTheOperatorAgrees)
+{
+    // Records of another instrument (type 600) are held from an earlier run.
+    CSpectDataInfo held;
+    held.TypeCode = 600;
+    held.SysType = u"KOLM-630";
+    held.Ver = 1220;
+    held.HasData = 1;
+    ASSERT_EQ(1, doc->SaveCurrentTest(held));
+    doc->AddTestToLists(held, 0);
+    control->m_meterType = 600;
+    control->m_meterVersion = 1220;
+
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        boxes.Answer(answer);
+        const int asked = boxes.Count();
+        control->m_connected = 0;
+        Connect();
+        ASSERT_EQ(asked + 1, boxes.Count());
+        EXPECT_EQ(0u, boxes.AskedBoxes().back().text.ToUtf8().find("仪器型号或版本不同"));
+        RawSqlite raw(WorkingFile());
+        EXPECT_EQ(answer == IDNO ? "1" : "0", raw.Value("select count(*) from kolm_test_data"));
+        EXPECT_EQ(0, control->m_meterType.load());  // the instrument's type either way
+        control->m_listenActive = 0;
+        for (int i = 0; i < 3000 && control->m_listenThreadRunning; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(0, control->m_listenThreadRunning.load());
+        control->m_meterType = 600;
+    }
 }
 
 TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIsTold)

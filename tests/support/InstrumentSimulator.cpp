@@ -260,6 +260,9 @@ std::vector<uint8_t> InstrumentSimulator::Answer(const SimRequest& request)
             --m_faults.silentRequests;
         return {};
     }
+    if (std::find(m_faults.silentCommands.begin(), m_faults.silentCommands.end(), request.command) !=
+        m_faults.silentCommands.end())
+        return {};
     return reply;
 }
 

@@ -51,12 +51,13 @@ struct SimInstrument {
 
 // Faults applied to every reply while set.
 struct SimFaults {
-    int silentRequests = 0;      // the next n requests get no answer; -1: none ever does
-    std::vector<uint8_t> noise;  // sent before each reply
-    int byteDelayMs = 0;         // pause before each reply byte
-    int dropLastBytes = 0;       // the reply stops short by this many bytes
-    bool badCheck = false;       // framed replies: wrong check byte
-    bool wrongCommand = false;   // framed replies: another command code (check byte right)
+    int silentRequests = 0;               // the next n requests get no answer; -1: none ever does
+    std::vector<uint8_t> silentCommands;  // requests with these command codes get no answer
+    std::vector<uint8_t> noise;           // sent before each reply
+    int byteDelayMs = 0;                  // pause before each reply byte
+    int dropLastBytes = 0;                // the reply stops short by this many bytes
+    bool badCheck = false;                // framed replies: wrong check byte
+    bool wrongCommand = false;            // framed replies: another command code (check byte right)
 };
 
 struct SimRequest {
