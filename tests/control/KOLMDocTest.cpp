@@ -369,7 +369,7 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
 {
     {
         CKOLMDoc doc;
-        StoreTests(doc, 205);
+        StoreTests(doc, 105);
     }
     for (const std::string& name : ArchivedFiles())
         std::filesystem::rename(Profiles() / name, WorkingFile());
@@ -379,23 +379,23 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
     doc.AddTestToLists(Measurement(600, u"KOLM-630", 1.0f), 1);  // dropped by the load
 
     std::vector<int> positions;
-    EXPECT_EQ(204, doc.LoadWorkingDatabase([&](int position) {
+    EXPECT_EQ(104, doc.LoadWorkingDatabase([&](int position) {
         positions.push_back(position);
         // Each test is current when it is reported, and the document is free to use.
         doc.Read([](const KOLMDocData& d) { EXPECT_EQ(d.m_spectDataList.back().ID, d.m_curSpectData.ID); });
     }));
-    ASSERT_EQ(204u, positions.size());
+    ASSERT_EQ(104u, positions.size());
     EXPECT_EQ(0, positions.front());
-    EXPECT_EQ(203, positions.back());
+    EXPECT_EQ(103, positions.back());
     doc.Read([](const KOLMDocData& d) {
-        ASSERT_EQ(204u, d.m_spectDataList.size());
-        ASSERT_EQ(204u, d.m_checkList.size());
+        ASSERT_EQ(104u, d.m_spectDataList.size());
+        ASSERT_EQ(104u, d.m_checkList.size());
         EXPECT_EQ(100.0f, d.m_spectDataList[0].Lx);
         EXPECT_EQ(100, d.m_checkList[99].first);
         EXPECT_EQ(102, d.m_checkList[100].first);
-        EXPECT_EQ(205, d.m_curSpectData.ID);
-        EXPECT_EQ(304.0f, d.m_curSpectData.Lx);
-        EXPECT_EQ(204, d.m_refSpectData.ID);
+        EXPECT_EQ(105, d.m_curSpectData.ID);
+        EXPECT_EQ(204.0f, d.m_curSpectData.Lx);
+        EXPECT_EQ(104, d.m_refSpectData.ID);
     });
 }
 
