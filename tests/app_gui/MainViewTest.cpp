@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "platform/gui/ResourceModule.h"
 #include "resources/CommandIds.h"
 #include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -55,17 +57,34 @@ CSpectDataInfo Measurement(float lx, int typeCode = 0, const char16_t* model = u
     return r;
 }
 
-// Stores `count` tests in the working database of the program folder.
+// Stores `count` tests in the working database of the program folder: the
+// first one as the program stores it, the others as copies of it in one
+// transaction, test n with an illuminance of n.
 void FillWorkingDatabase(int count)
 {
     TestDatabase db(GetProfilesFolder());
     ASSERT_EQ(db.OpenTempDatabase(), 1);
-    db.BeginBatch();
-    for (int i = 1; i <= count; ++i) {
-        CSpectDataInfo r = Measurement(float(i));
-        ASSERT_EQ(db.InsertTestRecord(r), TestDatabase::kInsertStored);
+    CSpectDataInfo first = Measurement(1.0f);
+    ASSERT_EQ(db.InsertTestRecord(first), TestDatabase::kInsertStored);
+    std::string columns;
+    std::string before;  // the values up to Lx
+    std::string after;   // and after it
+    for (const TestTableColumn& column : TestTableColumns()) {
+        if (column.kind == ColumnKind::Id)
+            continue;
+        const std::string name = column.name.ToUtf8();
+        columns += (columns.empty() ? "" : ",") + name;
+        if (name == "Lx")
+            before = columns.substr(0, columns.size() - name.size());
+        else if (!before.empty())
+            after += "," + name;
     }
-    db.EndBatch();
+    RawSqlite raw(CStringToUtf8(db.GetDatabasePath()));
+    raw.Exec("begin");
+    for (int i = 2; i <= count; ++i)
+        raw.Exec("insert into kolm_test_data(" + columns + ") select " + before + std::to_string(i) + after +
+                 " from kolm_test_data where ID=1");
+    raw.Exec("commit");
 }
 
 QStringList Captions(QTabWidget* tabs)
