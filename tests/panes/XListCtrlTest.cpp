@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "PaneTestSupport.h"
 #include "platform/gui/XListCtrl.h"
@@ -164,6 +165,50 @@ TEST_F(XListFixture, CellsKeepTextsColoursAndFollowRowDeletion)
     list.InsertColumn(3, CString(u"ID"), LVCFMT_CENTER, 0);
     EXPECT_EQ(list.GetColumnWidth(3), 0);
     EXPECT_EQ(list.GetColumnWidth(1), 80);
+}
+
+// The header box follows the rows that stay: deleted rows, cleared lists and
+// removed columns take their boxes with them.
+TEST_F(XListFixture, HeaderBoxCountsOnlyTheRowsThatStay)
+{
+    list.SetCheckbox(1, 0, 0);
+    EXPECT_EQ(1, list.GetHeaderCheckedState(0));
+    list.DeleteItem(1);
+    list.SetCheckbox(0, 0, 1);
+    EXPECT_EQ(2, list.GetHeaderCheckedState(0));
+    list.DeleteItem(0);
+    list.InsertItem(1, CString(u"new"));
+    list.SetCheckbox(1, 0, 0);
+    list.SetCheckbox(1, 0, 1);
+    EXPECT_EQ(2, list.GetHeaderCheckedState(0));
+
+    list.DeleteAllItems();
+    list.InsertItem(0, CString(u"again"));
+    list.SetCheckbox(0, 0, 1);
+    EXPECT_EQ(2, list.GetHeaderCheckedState(0));
+
+    list.InsertColumn(0, CString(u"First"), LVCFMT_CENTER, 80);
+    list.SetHeaderCheckedState(0, 1);
+    list.SetCheckbox(0, 0, 1);
+    EXPECT_EQ(2, list.GetHeaderCheckedState(0));
+    list.DeleteColumn(0);
+    list.InsertItem(1, CString(u"unboxed"));
+    list.SetCheckbox(0, 0, 1);
+    EXPECT_EQ(1, list.GetHeaderCheckedState(0));
+}
+
+// Many rows asked to show before the events run scroll once, to the last.
+TEST_F(XListFixture, EnsureVisibleScrollsToTheLastRowAskedFor)
+{
+    list.resize(300, 200);
+    list.show();
+    for (int r = 3; r < 200; ++r) {
+        list.InsertItem(r, CString(u"row"));
+        list.EnsureVisible(r);
+    }
+    EXPECT_EQ(0, list.verticalScrollBar()->value());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.item(199, 0)).center()));
 }
 
 }  // namespace
