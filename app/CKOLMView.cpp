@@ -162,6 +162,7 @@ void CKOLMView::WireCommands(CommandManager& commands)
     for (UINT id : {ID_SINGLE_TEST, ID_CONTINUOUS_TEST, ID_PARAMETER_CORRECT})
         commands.SetUpdateHandler(id, [&control](CCmdUI& ui) { ui.Enable(control.CanStartTest()); });
     commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
+    WireViewCommands(commands);
 }
 
 QWidget* CKOLMView::PaneWindow(UINT controlId) const
@@ -218,6 +219,8 @@ void CKOLMView::OnDraw()
         m_hDlgBar = m_pMainFrame->GetDialogBar();
     if (m_hDlgBar)
         m_hDlgBar->SetMeterLink(&m_meterLink);
+    if (m_hDlgBar)
+        m_hDlgBar->SetViewTarget([this](const IntegrationSetting& setting) { OnSetIntegration(setting); });
 
     const CSysSettingInfo settings = m_pDocument->Settings();
     m_testControl->ApplyTestTiming(settings);
@@ -312,6 +315,8 @@ void CKOLMView::OnDestroy()
     m_destroyed = true;
     if (m_paneCtrl)
         SavePaneLayout(m_paneCtrl);
+    if (m_linkStatusTimer)
+        m_linkStatusTimer->Stop();
     // Every worker ends before the view goes; the events keep running meanwhile.
     m_testControl->Shutdown();
     // The link's last state is kept: the protocol and address that last answered.
@@ -487,15 +492,5 @@ void CKOLMView::RefreshParameterTree()
         m_dlgParameter.RefreshParameterTree();
     });
 }
-
-// The link-status timer and the Delete Selected command come with the view's
-// other commands; until then the wireless link is not polled for its signal.
-void CKOLMView::ArmLinkStatusTimer(int /*delayMs*/) {}
-
-void CKOLMView::DeleteSelected() {}
-
-// The bar-code dialog comes with the tool dialogs: until then a bar-code test
-// starts without a code.
-bool CKOLMView::RunBarcodeDialog(bool /*autoClose*/) { return false; }
 
 void CKOLMView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
