@@ -635,7 +635,10 @@ void TestControl::PauseListener() { StopListener(); }
 void TestControl::ResumeListener()
 {
     m_listenerHeld = 0;
-    StartListenThread();
+    // Without an instrument the connection thread owns the link and starts
+    // the listener itself once it has found one.
+    if (m_connected)
+        StartListenThread();
 }
 
 void TestControl::OnSetIntegration(int autoIntegration, float integrationMs)

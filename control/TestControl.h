@@ -59,7 +59,8 @@ public:
 
     // A command that uses the link: stops the listener (events keep running
     // while it ends) and keeps it from starting until ResumeListener, which
-    // starts it again. See ListenerPause for a dialog's whole run.
+    // starts it again when an instrument is connected. See ListenerPause for
+    // a dialog's whole run.
     void PauseListener();
     void ResumeListener();
     // The dialog bar's Set: only the automatic flag when it is set, only the

@@ -696,6 +696,9 @@ TEST_F(TestControlEndToEnd, IntegrationSettingSendsOnlyTheFlagOrOnlyTheTime)
 {
     constexpr uint8_t kSetIntegrationTime = 0x01;
     constexpr uint8_t kSetAutoIntegration = 0x02;
+    // Not connected: the listener is not started beside a connection thread.
+    control->OnSetIntegration(1, 25.5f);
+    EXPECT_EQ(0, control->m_listenThreadRunning.load());
     Connect();
     sim.ClearRequests();
     control->OnSetIntegration(1, 25.5f);
