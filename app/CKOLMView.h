@@ -159,6 +159,8 @@ public:
 private:
     // The working database into the lists and panes again (Open Database).
     void ReloadDatabase();
+    // Delete Selected's work; the command adds that no test runs.
+    void DeleteCheckedTests();
     void RedrawSpectrum();
     std::unique_ptr<DataListListener> m_recordListener;
     std::unique_ptr<LinkStatusTimer> m_linkStatusTimer;

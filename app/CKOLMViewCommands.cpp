@@ -220,8 +220,12 @@ void CKOLMView::OnExportExcelFile()
 
 void CKOLMView::OnDeleteSelected()
 {
-    if (m_testControl->m_testing)
-        return;
+    if (!m_testControl->m_testing)
+        DeleteCheckedTests();
+}
+
+void CKOLMView::DeleteCheckedTests()
+{
     const DeleteSelectedResult result = DeleteSelectedTests(*m_pDocument);
     if (result.listsEmpty)
         m_dlgDataList.m_idCounter = 0;
@@ -239,7 +243,6 @@ void CKOLMView::DeleteSelected()
 void CKOLMView::OnSystemSetting()
 {
     TestControl& control = *m_testControl;
-    bool restart = false;
     {
         ListenerPause pause(control);
         // The connected instrument's type and firmware, not the current
@@ -255,29 +258,30 @@ void CKOLMView::OnSystemSetting()
         dialog.m_pMeterLink = &m_meterLink;
         dialog.m_typeCode = instrument.instrumentType;
         dialog.m_firmwareVersion = instrument.firmwareVersion;
-        if (dialog.DoModal() == IDOK) {
-            m_pDocument->Edit([&](KOLMDocData& d) { d.m_sysSetting = settings; });
-            control.ApplyTestTiming(settings);
-            if (dialog.m_linkReady)
-                control.m_avgCount = int(dialog.m_testSetting.averageCount);
-            RefreshResultPanes();
-            RedrawSpectrum();
-        }
-        if (settings.m_isBarcode != g_barcodeMode) {
-            g_barcodeMode = settings.m_isBarcode;
-            // The tests go with the old columns: archived first, nothing lost.
-            m_pDocument->ArchiveWorkingDatabase();
-            m_pDocument->ClearTestLists();
+        if (dialog.DoModal() != IDOK)
+            return;
+        m_pDocument->Edit([&](KOLMDocData& d) { d.m_sysSetting = settings; });
+        control.ApplyTestTiming(settings);
+        if (dialog.m_linkReady)
+            control.m_avgCount = int(dialog.m_testSetting.averageCount);
+        RefreshResultPanes();
+        RedrawSpectrum();
+        if (settings.m_isBarcode == g_barcodeMode)
+            return;
+        g_barcodeMode = settings.m_isBarcode;
+        // The data list gets other columns: the tests are archived before the
+        // lists and the database are emptied, and stay where they are when
+        // they cannot be archived.
+        const bool archived = m_pDocument->ArchiveWorkingDatabase() != 0;
+        m_pDocument->ClearTestLists();
+        if (archived)
             m_pDocument->ClearDatabase();
-            TakeShownRecord();
-            m_dlgParameter.BuildParameterTree();
-            m_dlgDataList.InitList();
-            m_pDocument->Settings().SaveSettingsProfile(GetProgramFolder() + CString(u"kolm.cfg"));
-            restart = true;
-        }
+        TakeShownRecord();
+        m_dlgParameter.BuildParameterTree();
+        m_dlgDataList.InitList();
+        settings.SaveSettingsProfile(GetProgramFolder() + CString(u"kolm.cfg"));
     }
-    if (restart)
-        RestartProgram();
+    RestartProgram();
 }
 
 void CKOLMView::RestartProgram()

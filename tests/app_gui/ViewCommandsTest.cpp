@@ -186,6 +186,9 @@ TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
     // Row 1 is the first test; while a test runs, a double click does nothing.
     const int firstId = Doc().Read([](const KOLMDocData& d) { return d.m_checkList.front().first; });
     Control().m_testing = 1;
+    EXPECT_FALSE(Enabled(ID_DELETE_SELECTED));
+    EXPECT_FALSE(Enabled(ID_OPEN_DATABASE));
+    EXPECT_FALSE(Enabled(ID_SAVE_DATABASE));
     view->OnSelectRecord(1);
     EXPECT_NE(firstId, Doc().CurrentRecord().ID);
     Control().m_testing = 0;
