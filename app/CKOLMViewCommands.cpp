@@ -106,8 +106,6 @@ void CKOLMView::WireViewCommands(CommandManager& commands)
     const std::pair<UINT, void (CKOLMView::*)(CCmdUI*) const> updates[] = {
         {ID_SAVE_DATABASE, &CKOLMView::OnUpdateSaveDatabase},
         {ID_EXPORT_EXCEL, &CKOLMView::OnUpdateSaveDatabase},
-        {ID_SAVE_SPECT_DATA, &CKOLMView::OnUpdateSaveDatabase},
-        {ID_SAVE_SPECT_DATA_5NM, &CKOLMView::OnUpdateSaveDatabase},
         {ID_OPEN_DATABASE, &CKOLMView::OnUpdateOpenDatabase},
         {ID_SYSTEM_SETTING, &CKOLMView::OnUpdateOpenDatabase},
         {ID_PRODUCT_MARK, &CKOLMView::OnUpdateOpenDatabase},

@@ -195,8 +195,9 @@ void CDlgSystemSet::DoDataExchange(CDataExchange* pDX)
     for (const TestIntBinding& b : kTestSettingEdits)
         DDX_Text(pDX, b.id, m_testSetting.*b.field);
     DDX_CBIndex(pDX, 1385, m_testSetting.opticalSignalType);
-    // Instruments without a measurement type have an empty list: their value stays as read.
-    if (const auto* types = static_cast<QComboBox*>(GetDlgItem(1182)); types && types->count() > 0)
+    // Without entries the list carries no measurement type: the value read
+    // from the instrument goes back unchanged.
+    if (static_cast<QComboBox*>(GetDlgItem(1182))->count() > 0)
         DDX_CBIndex(pDX, 1182, m_testSetting.testType);
     for (const FloatBinding& b : kElectricalEdits)
         DDX_Text(pDX, b.id, m_testSetting.*b.field);
