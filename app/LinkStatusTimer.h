@@ -27,7 +27,6 @@ public:
     void Arm(int delayMs);
     // No further runs; waits for a run in progress.
     void Stop();
-    bool Active() const { return m_timer.isActive() || m_running; }
 
 private:
     void OnTimeout();
