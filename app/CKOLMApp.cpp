@@ -1,6 +1,7 @@
 #include "CKOLMApp.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QScreen>
 
 #include "CAboutDlg.h"
@@ -49,6 +50,10 @@ int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLoc
     }
     const int code = QApplication::exec();
     const int exitCode = ExitInstance();
+    // Started once this copy has saved everything and released the program
+    // folder; the new copy waits for the folder while this one ends.
+    if (m_restartRequested)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     return code != 0 ? code : exitCode;
 }
 
@@ -107,6 +112,8 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         return FALSE;
     }
     WireCommands();
+    if (CKOLMView* view = m_pMainWnd->GetActiveView())
+        view->SetRestartHandler([this] { RequestRestart(); });
     // A document named on the command line must open, or start-up ends without a further message.
     if (!m_documentPath.IsEmpty() && !OpenDocumentFile(m_documentPath)) {
         m_pMainWnd.reset();
@@ -118,6 +125,13 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         m_pMainWnd->setGeometry(screen->availableGeometry());
     m_pMainWnd->showMaximized();
     return TRUE;
+}
+
+void CKOLMApp::RequestRestart()
+{
+    m_restartRequested = true;
+    if (m_pMainWnd)
+        m_pMainWnd->close();
 }
 
 void CKOLMApp::WireCommands()

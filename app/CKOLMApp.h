@@ -37,6 +37,10 @@ public:
     BOOL OpenDocumentFile(const CString& path);
     void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
 
+    // The program ends as on Exit and then starts again with its arguments.
+    void RequestRestart();
+    bool RestartRequested() const { return m_restartRequested; }
+
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     CKOLMDoc* GetDocument() const { return m_pDocument.get(); }
     const CString& GetDocumentPath() const { return m_documentPath; }
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CRecentFileList> m_recentFiles;
     CString m_documentPath;
+    bool m_restartRequested = false;
     std::function<BOOL(const CString&)> m_openDocument;
 };
 

@@ -201,6 +201,7 @@ void CKOLMView::WireCommands(CommandManager& commands)
         commands.SetUpdateHandler(
             id, [this, &control](CCmdUI& ui) { ui.Enable(IsInitialized() && control.CanStartTest()); });
     commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
+    WireViewCommands(commands);
 }
 
 QWidget* CKOLMView::PaneWindow(UINT controlId) const
@@ -257,6 +258,8 @@ void CKOLMView::OnDraw()
         m_hDlgBar = m_pMainFrame->GetDialogBar();
     if (m_hDlgBar)
         m_hDlgBar->SetMeterLink(&m_meterLink);
+    if (m_hDlgBar)
+        m_hDlgBar->SetViewTarget([this](const IntegrationSetting& setting) { OnSetIntegration(setting); });
 
     const UINT printImages[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976, IDB_LOGO};
     for (int i = 0; i < 4; ++i)
@@ -332,6 +335,8 @@ void CKOLMView::OnDestroy()
     m_destroyed = true;
     if (m_paneCtrl)
         SavePaneLayout(m_paneCtrl);
+    if (m_linkStatusTimer)
+        m_linkStatusTimer->Stop();
     // Every worker ends before the view goes; the events keep running meanwhile.
     m_testControl->Shutdown();
     // The link's last state is kept: the protocol and address that last answered.
@@ -515,16 +520,6 @@ void CKOLMView::RefreshParameterTree()
         m_dlgParameter.RefreshParameterTree();
     });
 }
-
-// The link-status timer and the Delete Selected command come with the view's
-// other commands; until then the wireless link is not polled for its signal.
-void CKOLMView::ArmLinkStatusTimer(int /*delayMs*/) {}
-
-void CKOLMView::DeleteSelected() {}
-
-// The bar-code dialog comes with the tool dialogs: until then a bar-code test
-// starts without a code.
-bool CKOLMView::RunBarcodeDialog(bool /*autoClose*/) { return false; }
 
 void CKOLMView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
 

@@ -10,12 +10,15 @@
 // thread.
 // The accelerators of table 128 act while the focus is inside the view.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include <QWidget>
 
+#include "LinkStatusTimer.h"
+#include "UserMessages.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
@@ -30,6 +33,7 @@
 #include "panes/CDlgSDCM.h"
 #include "panes/CDlgSpectrogram.h"
 #include "panes/CDlgTM30.h"
+#include "panes/DataListListener.h"
 #include "platform/gui/CCmdUI.h"
 #include "platform/gui/MultiPaneCtrl.h"
 
@@ -156,6 +160,44 @@ private:
     void ProcessEvents() override;
     // Step 10 of the set-up: every stored test into the document, the data list and the parameter tree.
     void LoadWorkingDatabase();
+
+    // ---- The view's commands and message handlers (CKOLMViewCommands.cpp) ----
+public:
+    // The database, tool-dialog and layout commands with their update handlers,
+    // the data list's and the dialog bar's messages to the view.
+    void WireViewCommands(CommandManager& commands);
+    void OnOpenDatabase();
+    void OnSaveDatabase();
+    void OnExportExcelFile();
+    void OnDeleteSelected();
+    void OnSystemSetting();
+    void OnProductMark();
+    void OnParameterCorrect();
+    void OnCalibration();
+    void OnLuxCalibration();
+    void OnDefaultLayout();
+    void OnUpdateOpenDatabase(CCmdUI* pCmdUI) const;
+    void OnUpdateSaveDatabase(CCmdUI* pCmdUI) const;
+    void OnUpdateCalibration(CCmdUI* pCmdUI) const;
+    void OnSelectRecord(int row);
+    void OnCheckRecord(int row, int checked);
+    void OnSetIntegration(const IntegrationSetting& setting);
+    // Ends the program in order and starts it again; the handler comes from the application.
+    void RestartProgram();
+    void SetRestartHandler(std::function<void()> restart) { m_restartProgram = std::move(restart); }
+    // The file dialogs (tests replace it): the chosen path, empty on cancel.
+    std::function<CString(bool save, const QString& filter)> m_chooseFile;
+
+private:
+    // The working database into the lists and panes again (Open Database).
+    void ReloadDatabase();
+    // Delete Selected's work; the command adds that no test runs.
+    void DeleteCheckedTests();
+    void RedrawSpectrum();
+    std::unique_ptr<DataListListener> m_recordListener;
+    std::unique_ptr<LinkStatusTimer> m_linkStatusTimer;
+    std::function<void()> m_restartProgram;
+    // ---- end of the commands ----
 
     CKOLMDoc* m_pDocument;
     TestTiming m_timing;

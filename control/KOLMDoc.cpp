@@ -38,16 +38,52 @@ CKOLMDoc::~CKOLMDoc()
     m_data.m_sysSetting.SaveSettingsProfile(ConfigPath());
     m_data.m_markInfo.SaveMarkProfile(ConfigPath());
 
+    ArchiveWorkingDatabaseLocked();
+}
+
+int CKOLMDoc::ArchiveWorkingDatabase()
+{
+    std::lock_guard lock(m_mutex);
+    return ArchiveWorkingDatabaseLocked();
+}
+
+int CKOLMDoc::ArchiveWorkingDatabaseLocked()
+{
     // Whether tests are kept depends on the file, not on the current record:
     // a file with tests is archived; only an empty one is deleted.
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(m_database.GetDatabasePath().ToUtf8()), ec))
-        return;
+        return 1;
     int count = 0;
-    if (m_database.CountTestRecords(count) && count == 0)
+    if (m_database.CountTestRecords(count) && count == 0) {
         m_database.RemoveTempDatabase();
-    else
-        m_database.ArchiveTempDatabase();
+        return 1;
+    }
+    return m_database.ArchiveTempDatabase();
+}
+
+int CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
+{
+    std::lock_guard lock(m_mutex);
+    // Nothing is copied over tests that could not be put aside.
+    if (!ArchiveWorkingDatabaseLocked())
+        return 0;
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(path.ToUtf8()),
+                               std::filesystem::path(m_database.GetDatabasePath().ToUtf8()),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return ec ? 0 : 1;
+}
+
+int CKOLMDoc::CopyWorkingDatabase(const CString& path)
+{
+    // Under the lock, so no test is written into the file while it is copied.
+    std::lock_guard lock(m_mutex);
+    std::error_code ec;
+    std::filesystem::copy_file(std::filesystem::path(m_database.GetDatabasePath().ToUtf8()),
+                               std::filesystem::path(path.ToUtf8()), std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    return ec ? 0 : 1;
 }
 
 void CKOLMDoc::Serialize(CArchive& ar)

@@ -102,6 +102,14 @@ public:
     int DeleteTestRecord(int id);
     int OpenDatabaseFile(const CString& path);
     int ArchiveTempDatabase();
+    // What the exit does with the working database: a file with tests is
+    // archived, an empty one deleted. 1 when nothing is left in its place.
+    int ArchiveWorkingDatabase();
+    // Copies the file (already checked with OpenDatabaseFile) over the
+    // working database after archiving it; 1 when copied.
+    int ReplaceWorkingDatabase(const CString& path);
+    // Copies the working database to the path; 1 when copied.
+    int CopyWorkingDatabase(const CString& path);
     // Database operations between these share one connection, as when the
     // whole database is loaded record by record.
     void BeginDatabaseBatch();
@@ -135,6 +143,7 @@ public:
 private:
     void AddTestToListsLocked(const CSpectDataInfo& record, int keepType);
     void ClearTestListsLocked();
+    int ArchiveWorkingDatabaseLocked();
 
     mutable std::mutex m_mutex;
     KOLMDocData m_data;

@@ -630,6 +630,56 @@ void TestControl::StopListener()
 
 TestControl::ListenerHold::~ListenerHold() { m_control.m_listenerHeld = 0; }
 
+void TestControl::PauseListener() { StopListener(); }
+
+void TestControl::ResumeListener()
+{
+    m_listenerHeld = 0;
+    // Without an instrument the connection thread owns the link and starts
+    // the listener itself once it has found one.
+    if (m_connected)
+        StartListenThread();
+}
+
+void TestControl::OnSetIntegration(int autoIntegration, float integrationMs)
+{
+    PauseListener();
+    m_autoInteg = autoIntegration;
+    if (autoIntegration != 0) {
+        m_link.SetAutoIntegration(autoIntegration);
+    } else {
+        m_integTime = integrationMs;
+        m_link.SetIntegrationTime(integrationMs);
+    }
+    ResumeListener();
+}
+
+bool TestControl::PollLinkStatus(LinkStatusReading& reading)
+{
+    if (!m_testing) {
+        if (!m_connected)
+            return false;
+        if (m_link.Framed()) {
+            reading = LinkStatusReading{};
+            BYTE first = 0;
+            BYTE signal = BYTE(-127);
+            const bool signalRead = m_link.ReadWifiSignal(first, signal) == 0;
+            if (!signalRead) {
+                m_connected = 0;
+                StartConnectThread();
+            }
+            m_timing.Sleep(10);
+            if (signalRead && m_link.ReadBatteryStatus(reading.block[0], reading.block[1], reading.block[2]) != 0) {
+                m_connected = 0;
+                StartConnectThread();
+            }
+            reading.signalDbm = static_cast<signed char>(signal);
+            reading.post = true;
+        }
+    }
+    return m_connected != 0;
+}
+
 bool TestControl::IdentifyForCommand(CString& model, DWORD& serial)
 {
     model = kPlaceholderModel;

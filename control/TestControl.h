@@ -57,6 +57,26 @@ public:
     // A bar code entered in the bar-code dialog: a single test for it.
     void OnBarcodeTest(const CString& code);
     bool CanStartTest() const { return m_connected && !m_testing; }
+
+    // A command that uses the link: stops the listener (events keep running
+    // while it ends) and keeps it from starting until ResumeListener, which
+    // starts it again when an instrument is connected. See ListenerPause for
+    // a dialog's whole run.
+    void PauseListener();
+    void ResumeListener();
+    // The dialog bar's Set: only the automatic flag when it is set, only the
+    // time otherwise; the instrument's answer is not checked.
+    void OnSetIntegration(int autoIntegration, float integrationMs);
+
+    // One run of the link-status timer (any thread; the reads may block on a
+    // silent link). `post` tells whether the values go to the dialog bar;
+    // the result is whether the timer is armed again.
+    struct LinkStatusReading {
+        bool post = false;
+        int signalDbm = -127;
+        int block[3] = {0, 0, 0};
+    };
+    bool PollLinkStatus(LinkStatusReading& reading);
     bool CanStopTest() const { return m_testing != 0; }
 
     // The view's destruction: sets m_closing and waits, processing the UI's

@@ -692,4 +692,70 @@ TEST_F(FramedEndToEnd, SingleTestOverTheFramedLink)
     EXPECT_EQ("512.5", raw.Value("select Lx from kolm_test_data"));
 }
 
+TEST_F(TestControlEndToEnd, IntegrationSettingSendsOnlyTheFlagOrOnlyTheTime)
+{
+    constexpr uint8_t kSetIntegrationTime = 0x01;
+    constexpr uint8_t kSetAutoIntegration = 0x02;
+    // Not connected: the listener is not started beside a connection thread.
+    control->OnSetIntegration(1, 25.5f);
+    EXPECT_EQ(0, control->m_listenThreadRunning.load());
+    Connect();
+    sim.ClearRequests();
+    control->OnSetIntegration(1, 25.5f);
+    EXPECT_EQ(1u, RequestsWith(kSetAutoIntegration).size());
+    EXPECT_TRUE(RequestsWith(kSetIntegrationTime).empty());
+    EXPECT_EQ(1, control->m_autoInteg.load());
+
+    sim.ClearRequests();
+    control->OnSetIntegration(0, 25.5f);
+    EXPECT_TRUE(RequestsWith(kSetAutoIntegration).empty());
+    EXPECT_EQ(1u, RequestsWith(kSetIntegrationTime).size());
+    EXPECT_EQ(25.5f, control->m_integTime.load());
+    // The listener runs again after each setting.
+    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->m_listenThreadRunning.load() == 1; }));
+
+    // A legacy link has no status to poll: nothing posted, the timer stays armed while connected.
+    TestControl::LinkStatusReading reading;
+    EXPECT_TRUE(control->PollLinkStatus(reading));
+    EXPECT_FALSE(reading.post);
+}
+
+TEST_F(FramedEndToEnd, LinkStatusReadsSignalAndBatteryAndHandsASilentLinkOver)
+{
+    constexpr uint8_t kReadWifiSignal = 0xC1;
+    constexpr uint8_t kReadBatteryStatus = 0xC3;
+    Connect();
+    sim.ClearRequests();
+    TestControl::LinkStatusReading reading;
+    EXPECT_TRUE(control->PollLinkStatus(reading));
+    EXPECT_TRUE(reading.post);
+    EXPECT_EQ(-60, reading.signalDbm);  // second byte 0xC4
+    EXPECT_EQ(4000, reading.block[0]);
+    EXPECT_EQ(0, reading.block[1]);
+    EXPECT_EQ(80, reading.block[2]);
+    EXPECT_EQ(1u, RequestsWith(kReadWifiSignal).size());
+    EXPECT_EQ(1u, RequestsWith(kReadBatteryStatus).size());
+
+    // While a command or test uses the link, the timer only re-arms.
+    sim.ClearRequests();
+    control->m_testing = 1;
+    reading = {};
+    EXPECT_TRUE(control->PollLinkStatus(reading));
+    EXPECT_FALSE(reading.post);
+    EXPECT_TRUE(RequestsWith(kReadWifiSignal).empty());
+    control->m_testing = 0;
+
+    // A silent instrument: the values still go to the bar, the connection thread takes over.
+    sim.SetFaults(SimFaults{.silentRequests = -1});
+    const size_t from = ui.StatusCount();
+    reading = {};
+    EXPECT_FALSE(control->PollLinkStatus(reading));
+    EXPECT_TRUE(reading.post);
+    EXPECT_EQ(-127, reading.signalDbm);
+    EXPECT_EQ(0, control->m_connected.load());
+    ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
+    sim.SetFaults(SimFaults{});
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+}
+
 }  // namespace

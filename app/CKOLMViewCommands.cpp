@@ -1,0 +1,405 @@
+// The view's commands that are not test or pane commands: the database files,
+// Delete Selected, the tool dialogs, the default layout, the data list's and
+// the dialog bar's messages, the link-status timer and the restart.
+#include <chrono>
+#include <thread>
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "CKOLMView.h"
+#include "CMainFrame.h"
+#include "CMyDlgBar.h"
+#include "control/KOLMDoc.h"
+#include "control/ListenerPause.h"
+#include "control/RecordCommands.h"
+#include "dialogs/CDlgBarCode.h"
+#include "dialogs/CDlgCalibration.h"
+#include "dialogs/CDlgCalibrationLux.h"
+#include "dialogs/CDlgCorrect.h"
+#include "dialogs/CDlgLogin.h"
+#include "dialogs/CDlgMark.h"
+#include "dialogs/CDlgSystemSet.h"
+#include "panes/PaneLayout.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "platform/ModulePath.h"
+#include "platform/gui/CommandManager.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/UiThread.h"
+#include "records/RecordGlobals.h"
+#include "resources/CommandIds.h"
+
+namespace {
+
+const QString kDatabaseFilter = QStringLiteral("Database Files(*.db);;All Files(*.*)");
+const QString kCsvFilter = QStringLiteral("CSV Files(*.csv);;All Files(*.*)");
+
+constexpr int kLinkStatusIntervalMs = 3000;
+constexpr UINT kSpectrumPaneId = 2026;
+
+void ErrorBox(const char16_t* text) { KMessageBox(text, u"Error", MB_ICONERROR); }
+
+// The data list's double click and check box, as the view's handlers.
+class RecordListener : public DataListListener {
+public:
+    explicit RecordListener(CKOLMView& view) : m_view(view) {}
+    void OnSelectRecord(int row) override { m_view.OnSelectRecord(row); }
+    void OnCheckRecord(int row, int checked) override { m_view.OnCheckRecord(row, checked); }
+
+private:
+    CKOLMView& m_view;
+};
+
+// Shown while a test runs: set during a modal dialog that must keep the
+// test commands off, cleared whatever way the dialog ends.
+class TestingFlag {
+public:
+    explicit TestingFlag(std::atomic<int>& flag) : m_flag(flag) { m_flag = 1; }
+    ~TestingFlag() { m_flag = 0; }
+    TestingFlag(const TestingFlag&) = delete;
+    TestingFlag& operator=(const TestingFlag&) = delete;
+
+private:
+    std::atomic<int>& m_flag;
+};
+
+CString ChooseFileWithQt(QWidget* parent, bool save, const QString& filter)
+{
+    const QString path = save ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
+                              : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return FromQString(path);
+}
+
+}  // namespace
+
+void CKOLMView::WireViewCommands(CommandManager& commands)
+{
+    m_recordListener = std::make_unique<RecordListener>(*this);
+    m_dlgDataList.SetListener(m_recordListener.get());
+    if (!m_chooseFile)
+        m_chooseFile = [this](bool save, const QString& filter) { return ChooseFileWithQt(this, save, filter); };
+    TestControl& control = *m_testControl;
+    m_linkStatusTimer = std::make_unique<LinkStatusTimer>(
+        [&control](TestControl::LinkStatusReading& reading) { return control.PollLinkStatus(reading); },
+        [this](const TestControl::LinkStatusReading& reading) {
+            if (!m_hDlgBar)
+                return;
+            LinkStatus status;
+            status.signalByte = LinkStatus::EncodeSignal(reading.signalDbm);
+            std::copy(std::begin(reading.block), std::end(reading.block), std::begin(status.block));
+            m_hDlgBar->OnLinkStatus(status);
+        },
+        kLinkStatusIntervalMs);
+
+    const std::pair<UINT, void (CKOLMView::*)()> handlers[] = {
+        {ID_OPEN_DATABASE, &CKOLMView::OnOpenDatabase},         {ID_SAVE_DATABASE, &CKOLMView::OnSaveDatabase},
+        {ID_EXPORT_EXCEL, &CKOLMView::OnExportExcelFile},       {ID_DELETE_SELECTED, &CKOLMView::OnDeleteSelected},
+        {ID_SYSTEM_SETTING, &CKOLMView::OnSystemSetting},       {ID_PRODUCT_MARK, &CKOLMView::OnProductMark},
+        {ID_PARAMETER_CORRECT, &CKOLMView::OnParameterCorrect}, {ID_CALIBRATION, &CKOLMView::OnCalibration},
+        {ID_UV_CALIBRATION, &CKOLMView::OnCalibration},         {ID_LUX_CALIBRATION, &CKOLMView::OnLuxCalibration},
+        {ID_DEFAULT_LAYOUT, &CKOLMView::OnDefaultLayout},
+    };
+    for (const auto& [id, handler] : handlers)
+        commands.SetHandler(id, [this, handler] { (this->*handler)(); });
+
+    const std::pair<UINT, void (CKOLMView::*)(CCmdUI*) const> updates[] = {
+        {ID_SAVE_DATABASE, &CKOLMView::OnUpdateSaveDatabase},
+        {ID_EXPORT_EXCEL, &CKOLMView::OnUpdateSaveDatabase},
+        {ID_OPEN_DATABASE, &CKOLMView::OnUpdateOpenDatabase},
+        {ID_SYSTEM_SETTING, &CKOLMView::OnUpdateOpenDatabase},
+        {ID_PRODUCT_MARK, &CKOLMView::OnUpdateOpenDatabase},
+        {ID_SDCM_CHROMA_EDITER, &CKOLMView::OnUpdateOpenDatabase},
+        {ID_BIN_EDITER, &CKOLMView::OnUpdateOpenDatabase},
+        // Deleting tests while one is being stored would address the wrong rows.
+        {ID_DELETE_SELECTED, &CKOLMView::OnUpdateOpenDatabase},
+        {ID_CALIBRATION, &CKOLMView::OnUpdateCalibration},
+        {ID_UV_CALIBRATION, &CKOLMView::OnUpdateCalibration},
+        {ID_LUX_CALIBRATION, &CKOLMView::OnUpdateCalibration},
+    };
+    for (const auto& [id, update] : updates)
+        commands.SetUpdateHandler(id, [this, update](CCmdUI& ui) { (this->*update)(&ui); });
+}
+
+void CKOLMView::OnUpdateOpenDatabase(CCmdUI* pCmdUI) const { pCmdUI->Enable(!m_testControl->m_testing); }
+
+void CKOLMView::OnUpdateSaveDatabase(CCmdUI* pCmdUI) const
+{
+    pCmdUI->Enable(!m_testControl->m_testing &&
+                   m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; }));
+}
+
+void CKOLMView::OnUpdateCalibration(CCmdUI* pCmdUI) const { pCmdUI->Enable(m_testControl->CanStartTest()); }
+
+void CKOLMView::OnOpenDatabase()
+{
+    if (m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; })) {
+        const CString text = g_english ? CString(u"The software will delete the current data if you want to open the "
+                                                 u"test file of different type!\nAre you sure?")
+                                       : CString(u"打开其它类型仪器的测试文件，将会删除当前数据！\n确定打开吗？");
+        const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
+        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
+            return;
+    }
+    const CString path = m_chooseFile(false, kDatabaseFilter);
+    if (path.IsEmpty())
+        return;
+    switch (OpenDatabaseInto(*m_pDocument, path)) {
+    case OpenDatabaseResult::CannotOpen:
+        ErrorBox(u"Can't open this database file!");
+        return;
+    case OpenDatabaseResult::CannotCopy:
+        ErrorBox(u"Can't copy this database file!");
+        break;
+    case OpenDatabaseResult::Replaced:
+    case OpenDatabaseResult::Reload:
+        break;
+    }
+    ReloadDatabase();
+}
+
+void CKOLMView::ReloadDatabase()
+{
+    CKOLMDoc& doc = *m_pDocument;
+    doc.ClearTestLists();
+    std::vector<int> ids;
+    doc.LoadTestIds(ids);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool first = true;
+    for (int id : ids) {
+        CSpectDataInfo record;
+        if (!doc.LoadTestRecords(id, record))
+            continue;
+        doc.AddTestToLists(record, 1);
+        TakeShownRecord();
+        if (first) {
+            first = false;
+            m_dlgDataList.InitList();
+            m_dlgParameter.BuildParameterTree();
+            m_testControl->m_meterType = m_shownRecord.TypeCode;
+        }
+        m_dlgDataList.AppendTestRow();
+        QCoreApplication::processEvents();
+    }
+    if (first) {
+        // No test left: the list shows no rows of the file before.
+        TakeShownRecord();
+        m_dlgDataList.InitList();
+    }
+    RefreshResultPanes();
+    RedrawSpectrum();
+    QApplication::restoreOverrideCursor();
+}
+
+void CKOLMView::OnSaveDatabase()
+{
+    const CString path = m_chooseFile(true, kDatabaseFilter);
+    if (path.IsEmpty())
+        return;
+    switch (SaveDatabaseAs(*m_pDocument, path)) {
+    case SaveDatabaseResult::SameFile:
+        ErrorBox(g_english ? u"Can't save the database onto itself!" : u"不能保存到当前数据库！");
+        break;
+    case SaveDatabaseResult::CannotCopy:
+        ErrorBox(u"Can't save this database file!");
+        break;
+    case SaveDatabaseResult::NoDatabase:
+    case SaveDatabaseResult::Saved:
+        break;
+    }
+}
+
+void CKOLMView::OnExportExcelFile()
+{
+    const CString path = m_chooseFile(true, kCsvFilter);
+    if (!path.IsEmpty())
+        m_dlgDataList.ExportDataListCsv(path);
+}
+
+void CKOLMView::OnDeleteSelected()
+{
+    if (!m_testControl->m_testing)
+        DeleteCheckedTests();
+}
+
+void CKOLMView::DeleteCheckedTests()
+{
+    const DeleteSelectedResult result = DeleteSelectedTests(*m_pDocument);
+    if (result.listsEmpty)
+        m_dlgDataList.m_idCounter = 0;
+    m_dlgDataList.DeleteCheckedRows();
+    if (result.currentReloaded || result.listsEmpty)
+        RefreshResultPanes();
+    RedrawSpectrum();
+}
+
+void CKOLMView::DeleteSelected()
+{
+    RunOnUiThread([this] { OnDeleteSelected(); });
+}
+
+void CKOLMView::OnSystemSetting()
+{
+    TestControl& control = *m_testControl;
+    {
+        ListenerPause pause(control);
+        // The connected instrument's type and firmware, not the current
+        // record's: the record may come from a file of another instrument.
+        const InstrumentSnapshot instrument = TakeInstrumentSnapshot();
+        CommitInstrumentValues(
+            {.instrumentType = instrument.instrumentType, .firmwareVersion = instrument.firmwareVersion});
+
+        CSysSettingInfo settings = m_pDocument->Settings();
+        CDlgSystemSet dialog(this);
+        dialog.m_pSetting = &settings;
+        dialog.m_linkReady = control.m_connected;
+        dialog.m_pMeterLink = &m_meterLink;
+        dialog.m_typeCode = instrument.instrumentType;
+        dialog.m_firmwareVersion = instrument.firmwareVersion;
+        if (dialog.DoModal() != IDOK)
+            return;
+        m_pDocument->Edit([&](KOLMDocData& d) { d.m_sysSetting = settings; });
+        control.ApplyTestTiming(settings);
+        if (dialog.m_linkReady)
+            control.m_avgCount = int(dialog.m_testSetting.averageCount);
+        RefreshResultPanes();
+        RedrawSpectrum();
+        if (settings.m_isBarcode == g_barcodeMode)
+            return;
+        g_barcodeMode = settings.m_isBarcode;
+        // The data list gets other columns: the tests are archived before the
+        // lists and the database are emptied, and stay where they are when
+        // they cannot be archived.
+        const bool archived = m_pDocument->ArchiveWorkingDatabase() != 0;
+        m_pDocument->ClearTestLists();
+        if (archived)
+            m_pDocument->ClearDatabase();
+        TakeShownRecord();
+        m_dlgParameter.BuildParameterTree();
+        m_dlgDataList.InitList();
+        settings.SaveSettingsProfile(GetProgramFolder() + CString(u"kolm.cfg"));
+    }
+    RestartProgram();
+}
+
+void CKOLMView::RestartProgram()
+{
+    if (m_restartProgram)
+        m_restartProgram();
+}
+
+void CKOLMView::OnProductMark()
+{
+    const TestingFlag testing(m_testControl->m_testing);
+    CSysSettingInfo settings = m_pDocument->Settings();
+    const auto [mark, current] =
+        m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_markInfo, d.m_curSpectData); });
+    CMarkInfo edited = mark;
+    CDlgMark dialog(this);
+    dialog.m_pSetting = &settings;
+    dialog.m_pMark = &edited;
+    dialog.m_voltage = current.Voltage;
+    dialog.m_current = current.Current;
+    dialog.m_power = current.Power;
+    dialog.m_powerFactor = current.Pf;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_pDocument->Edit([&](KOLMDocData& d) {
+        d.m_markInfo = edited;
+        CopyMarkInfo(edited, d.m_curSpectData.Mark);
+        d.m_curSpectData.Voltage = dialog.m_voltage;
+        d.m_curSpectData.Current = dialog.m_current;
+        d.m_curSpectData.Power = dialog.m_power;
+        d.m_curSpectData.Pf = dialog.m_powerFactor;
+    });
+    RefreshResultPanes();
+}
+
+void CKOLMView::OnParameterCorrect()
+{
+    // The correction block is read and written while the listener is off.
+    const ListenerPause pause(*m_testControl);
+    CDlgLogin login(this);
+    if (login.DoModal() != IDOK)
+        return;
+    CDlgCorrect dialog(this);
+    dialog.m_pMeterLink = &m_meterLink;
+    dialog.DoModal();
+}
+
+void CKOLMView::OnCalibration()
+{
+    const ListenerPause pause(*m_testControl);
+    CDlgLogin login(this);
+    if (login.DoModal() != IDOK)
+        return;
+    CDlgCalibration dialog(this);
+    dialog.m_pMeterLink = &m_meterLink;
+    dialog.m_pointCount = TakeInstrumentSnapshot().spectrumPointCount;
+    dialog.DoModal();
+}
+
+void CKOLMView::OnLuxCalibration()
+{
+    const ListenerPause pause(*m_testControl);
+    CDlgCalibrationLux dialog(this);
+    dialog.m_pMeterLink = &m_meterLink;
+    dialog.DoModal();
+}
+
+void CKOLMView::OnDefaultLayout()
+{
+    RestoreDefaultLayout(m_paneCtrl, m_paneTabs);
+    std::fill(std::begin(m_paneShown), std::end(m_paneShown), 1);
+}
+
+void CKOLMView::OnSelectRecord(int row)
+{
+    if (m_testControl->m_testing || m_testControl->m_closing)
+        return;
+    if (SelectTestRecord(*m_pDocument, row))
+        RefreshResultPanes();
+}
+
+void CKOLMView::OnCheckRecord(int row, int checked)
+{
+    if (CheckTestRecord(*m_pDocument, row, checked))
+        RedrawSpectrum();
+}
+
+void CKOLMView::OnSetIntegration(const IntegrationSetting& setting)
+{
+    m_testControl->OnSetIntegration(setting.autoInteg, setting.integTime);
+}
+
+void CKOLMView::RedrawSpectrum()
+{
+    if (QWidget* spectrum = PaneWindow(kSpectrumPaneId))
+        spectrum->update();
+}
+
+void CKOLMView::ArmLinkStatusTimer(int delayMs)
+{
+    if (m_linkStatusTimer)
+        m_linkStatusTimer->Arm(delayMs);
+}
+
+bool CKOLMView::RunBarcodeDialog(bool autoClose)
+{
+    TestControl& control = *m_testControl;
+    CDlgBarCode dialog(this);
+    dialog.m_autoClose = autoClose ? 1 : 0;
+    // Each code runs one single test; the dialog waits for it to be stored.
+    dialog.m_runTest = [&control](const CString& code) {
+        control.OnBarcodeTest(code);
+        while (control.m_testThreadRunning) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    dialog.DoModal();
+    // The last test restarted the listener; without a code it starts here.
+    control.m_testing = 0;
+    control.ResumeListener();
+    return true;
+}
