@@ -73,10 +73,8 @@ bool RecomputesTm30(int typeCode)
     return std::find(std::begin(kTm30TypeCodes), std::end(kTm30TypeCodes), typeCode) != std::end(kTm30TypeCodes);
 }
 
-// The stored tests are read this many at a time; the events that piled up
-// meanwhile are processed after each such run, so the window paints and the
-// wait cursor shows during a long load.
-constexpr int kLoadRun = 100;
+// Events are processed after every this many tests loaded.
+constexpr int kPumpInterval = 100;
 
 // Where the pane control starts in the view, and how far its far edges keep
 // from the view's right and bottom edges.
@@ -86,6 +84,11 @@ constexpr int kPaneBottomGap = 4;
 
 // The tab font: "Tahoma" at 8.5 points.
 constexpr double kTabFontPoints = 8.5;
+
+DocumentLock PaneLock(CKOLMDoc* document)
+{
+    return [document] { return document->LockForPanes(); };
+}
 
 std::vector<QIcon> TabImages()
 {
@@ -101,21 +104,49 @@ std::vector<QIcon> TabImages()
 
 std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
 {
-    // In creation order; each row hands its pane the copies it reads.
+    // In creation order; each row hands its pane what it reads. The spectrum
+    // and CIE panes were given the document at construction.
     static const HostedPane panes[] = {
         {2025, [](CKOLMView& v) -> CDialog& { return v.m_dlgParameter; },
          [](CKOLMView& v) { v.m_dlgParameter.m_pSpectData = &v.m_shownRecord; }},
+        {2026, [](CKOLMView& v) -> CDialog& { return v.m_dlgSpectrogram; }, [](CKOLMView&) {}},
         {2027, [](CKOLMView& v) -> CDialog& { return v.m_dlgDataList; },
          [](CKOLMView& v) {
              v.m_dlgDataList.m_pSpectData = &v.m_shownRecord;
              v.m_dlgDataList.m_pSysSetting = &v.m_shownSettings;
          }},
+        {2028, [](CKOLMView& v) -> CDialog& { return v.m_dlgCIE; }, [](CKOLMView&) {}},
+        {2029, [](CKOLMView& v) -> CDialog& { return v.m_dlgCRI; },
+         [](CKOLMView& v) { v.m_dlgCRI.m_pSpectData = &v.m_shownRecord; }},
+        // The standards lists and the current region and ellipse are used on the UI thread only.
+        {2030, [](CKOLMView& v) -> CDialog& { return v.m_dlgChroma; },
+         [](CKOLMView& v) {
+             KOLMDocData& doc = v.m_pDocument->PaneData();
+             v.m_dlgChroma.m_pSpectData = &v.m_shownRecord;
+             v.m_dlgChroma.m_pChromaInfo = &doc.m_chromaInfo;
+             v.m_dlgChroma.m_pCurRegion = &doc.m_curChromaRegion;
+         }},
+        {2031, [](CKOLMView& v) -> CDialog& { return v.m_dlgTM30; },
+         [](CKOLMView& v) { v.m_dlgTM30.m_pSpectData = &v.m_shownRecord; }},
+        {2032, [](CKOLMView& v) -> CDialog& { return v.m_dlgSDCM; },
+         [](CKOLMView& v) {
+             KOLMDocData& doc = v.m_pDocument->PaneData();
+             v.m_dlgSDCM.m_pSpectData = &v.m_shownRecord;
+             v.m_dlgSDCM.m_pCurEllipse = &doc.m_curSdcmEllipse;
+             v.m_dlgSDCM.m_pSdcmInfo = &doc.m_sdcmInfo;
+         }},
+        {2033, [](CKOLMView& v) -> CDialog& { return v.m_dlgFlicker; },
+         [](CKOLMView& v) { v.m_dlgFlicker.m_pSpectData = &v.m_shownRecord; }},
     };
     return panes;
 }
 
 CKOLMView::CKOLMView(CKOLMDoc* document, QWidget* parent)
-    : QWidget(parent), m_pDocument(document),
+    : QWidget(parent), m_dlgCIE(&document->PaneData().m_curSpectData, PaneLock(document), ChartColors()),
+      m_dlgSpectrogram(&document->PaneData().m_curSpectData, &document->PaneData().m_refSpectData,
+                       &document->PaneData().m_spectDataList, &document->PaneData().m_sysSetting, PaneLock(document),
+                       ChartColors()),
+      m_pDocument(document),
       m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
     TakeShownRecord();
@@ -159,8 +190,10 @@ void CKOLMView::WireCommands(CommandManager& commands)
     commands.SetHandler(ID_SINGLE_TEST, [&control] { control.OnSingleTest(); });
     commands.SetHandler(ID_CONTINUOUS_TEST, [&control] { control.OnContinuousTest(); });
     commands.SetHandler(ID_STOP_TEST, [&control] { control.OnStopTest(); });
+    // Commands that touch the lists wait for the first-showing set-up, which loads them.
     for (UINT id : {ID_SINGLE_TEST, ID_CONTINUOUS_TEST, ID_PARAMETER_CORRECT})
-        commands.SetUpdateHandler(id, [&control](CCmdUI& ui) { ui.Enable(control.CanStartTest()); });
+        commands.SetUpdateHandler(
+            id, [this, &control](CCmdUI& ui) { ui.Enable(IsInitialized() && control.CanStartTest()); });
     commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
 }
 
@@ -219,6 +252,10 @@ void CKOLMView::OnDraw()
     if (m_hDlgBar)
         m_hDlgBar->SetMeterLink(&m_meterLink);
 
+    const UINT printImages[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976, IDB_LOGO};
+    for (int i = 0; i < 4; ++i)
+        m_printImages[i].LoadBitmapResource(printImages[i]);
+
     const CSysSettingInfo settings = m_pDocument->Settings();
     m_testControl->ApplyTestTiming(settings);
 
@@ -229,8 +266,6 @@ void CKOLMView::OnDraw()
     }
 
     LoadWorkingDatabase();
-    if (m_testControl->m_closing)
-        return;
 
     m_meterLink.SetPortName(settings.m_comPort);
     m_meterLink.SetAddress(settings.m_commId);
@@ -243,43 +278,22 @@ void CKOLMView::OnDraw()
 void CKOLMView::LoadWorkingDatabase()
 {
     CKOLMDoc& doc = *m_pDocument;
-    doc.ClearTestLists();
-    int count = 0;
-    doc.CountTestRecords(count);
-    doc.ReserveTestLists(std::size_t(std::max(count, 0)));
-
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doc.BeginDatabaseBatch();
-    std::vector<CSpectDataInfo> run;
-    run.reserve(kLoadRun);
-    int afterId = 0;
-    int position = 0;
-    for (;;) {
-        run.clear();
-        int lastId = afterId;
-        if (!doc.LoadTestRecordRange(afterId, kLoadRun, run, lastId) || lastId == afterId)
-            break;
-        afterId = lastId;
-        for (const CSpectDataInfo& record : run) {
-            doc.AddTestToLists(record, 1);
-            TakeShownRecord();
-            // A row that cannot be read is left out, so the first record is the first one loaded.
-            if (position == 0) {
-                m_testControl->m_meterType = m_shownRecord.TypeCode;
-                doc.Edit([&](KOLMDocData& d) { d.m_dataType = m_shownRecord.TypeCode; });
-                m_testControl->m_meterVersion = m_shownRecord.Ver;
-                m_dlgDataList.InitList();
-                m_dlgParameter.BuildParameterTree();
-            }
-            m_dlgDataList.AppendTestRow();
-            if (++position % kLoadRun == 0)
-                QCoreApplication::processEvents();
+    doc.LoadWorkingDatabase([&](int position) {
+        TakeShownRecord();
+        // A row that cannot be read is left out, so the first record is the first one loaded.
+        if (position == 0) {
+            m_testControl->m_meterType = m_shownRecord.TypeCode;
+            doc.Edit([&](KOLMDocData& d) { d.m_dataType = m_shownRecord.TypeCode; });
+            m_testControl->m_meterVersion = m_shownRecord.Ver;
+            m_dlgDataList.InitList();
+            m_dlgParameter.BuildParameterTree();
         }
-        if (m_testControl->m_closing)
-            break;
-    }
-    doc.EndDatabaseBatch();
-
+        m_dlgDataList.AppendTestRow();
+        // The window paints and the wait cursor shows during a long load.
+        if ((position + 1) % kPumpInterval == 0)
+            QCoreApplication::processEvents();
+    });
     RefreshResultPanes();
     QApplication::restoreOverrideCursor();
 }
@@ -404,6 +418,10 @@ float CKOLMView::GetChartFullScale() const
 void CKOLMView::RefreshResultPanes()
 {
     RunOnUiThread([this] {
+        const auto [waveStart, waveEnd] =
+            m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
+        m_dlgSpectrogram.Refresh(GetChartFullScale(), waveStart, waveEnd);
+        m_dlgCIE.Refresh();
         m_pDocument->Edit([](KOLMDocData& d) {
             CSpectDataInfo& current = d.m_curSpectData;
             current.ClearGamutPolygons();
@@ -413,6 +431,10 @@ void CKOLMView::RefreshResultPanes()
         // After the TM-30 update, which may change Rf and Rg.
         TakeShownRecord();
         m_dlgParameter.RefreshParameterTree();
+        for (QWidget* pane :
+             {static_cast<QWidget*>(&m_dlgTM30), static_cast<QWidget*>(&m_dlgChroma), static_cast<QWidget*>(&m_dlgSDCM),
+              static_cast<QWidget*>(&m_dlgCRI), static_cast<QWidget*>(&m_dlgFlicker)})
+            pane->update();
     });
 }
 

@@ -2,9 +2,12 @@
 // The main view: the frame's client area. It hosts the result panes as tabs of
 // the pane control, keeps the instrument link and the test control, loads the
 // working database on its first showing and refreshes the panes whenever the
-// current record changes. The panes show the view's own copies of the
-// document's current record and settings, taken on the UI thread; the workers
-// reach the view only through TestControlUi, whose calls run on the UI thread.
+// current record changes. The spectrum and CIE panes draw straight from the
+// document under its lock (the spectrum pane draws the whole record list and
+// writes the Roll/Lock setting); the other panes show the view's own copies of
+// the document's current record and settings, taken on the UI thread. The
+// workers reach the view only through TestControlUi, whose calls run on the UI
+// thread.
 // The accelerators of table 128 act while the focus is inside the view.
 #include <atomic>
 #include <memory>
@@ -17,8 +20,16 @@
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
 #include "link/MeterLink.h"
+#include "panes/CDibImage.h"
+#include "panes/CDlgCIE.h"
+#include "panes/CDlgCRI.h"
+#include "panes/CDlgChroma.h"
 #include "panes/CDlgDataList.h"
+#include "panes/CDlgFlicker.h"
 #include "panes/CDlgParameter.h"
+#include "panes/CDlgSDCM.h"
+#include "panes/CDlgSpectrogram.h"
+#include "panes/CDlgTM30.h"
 #include "platform/gui/CCmdUI.h"
 #include "platform/gui/MultiPaneCtrl.h"
 
@@ -80,16 +91,26 @@ public:
     CMainFrame* m_pMainFrame = nullptr;
     MultiPaneCtrl* m_paneCtrl = nullptr;
     std::vector<PaneTab> m_paneTabs;
+    // What the panes other than spectrum and CIE show: copies of the
+    // document's current record and settings, taken on the UI thread before
+    // each pane update.
+    CSpectDataInfo m_shownRecord;
+    CSysSettingInfo m_shownSettings;
+    CDlgCIE m_dlgCIE;
     CDlgParameter m_dlgParameter;
+    CDlgSpectrogram m_dlgSpectrogram;
     CDlgDataList m_dlgDataList;
+    CDlgCRI m_dlgCRI;
+    CDlgChroma m_dlgChroma;
+    CDlgTM30 m_dlgTM30;
+    CDlgSDCM m_dlgSDCM;
+    CDlgFlicker m_dlgFlicker;
     CMyDlgBar* m_hDlgBar = nullptr;
+    // The printed report's images: the three CIE diagram backgrounds and the logo.
+    CDibImage m_printImages[4];
     int m_paneShown[kPaneFlagCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     std::atomic<int> m_initialized{0};
     CMeterLink m_meterLink;
-    // What the panes show: copies of the document's current record and
-    // settings, taken on the UI thread before each pane update.
-    CSpectDataInfo m_shownRecord;
-    CSysSettingInfo m_shownSettings;
 
 protected:
     void showEvent(QShowEvent* event) override;

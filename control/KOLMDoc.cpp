@@ -1,13 +1,19 @@
 #include "control/KOLMDoc.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <future>
 
 #include "platform/Archive.h"
+#include "platform/HugePages.h"
 #include "platform/ModulePath.h"
 
 namespace {
 
 CString ConfigPath() { return GetProgramFolder() + CString(u"kolm.cfg"); }
+
+// Stored tests are read this many rows at a time when a database is loaded.
+constexpr int kLoadRun = 100;
 
 }  // namespace
 
@@ -118,11 +124,53 @@ void CKOLMDoc::ClearTestListsLocked()
     m_data.m_waveStart = 380;
 }
 
-void CKOLMDoc::ReserveTestLists(std::size_t count)
+int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
 {
-    std::lock_guard lock(m_mutex);
-    m_data.m_spectDataList.reserve(count);
-    m_data.m_checkList.reserve(count);
+    {
+        std::lock_guard lock(m_mutex);
+        ClearTestListsLocked();
+        // Room for every test at once: a growing list would copy the records again and again.
+        int count = 0;
+        m_database.CountTestRecords(count);
+        m_data.m_spectDataList.reserve(std::size_t(std::max(count, 0)));
+        m_data.m_checkList.reserve(std::size_t(std::max(count, 0)));
+        // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
+        AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
+    }
+    // The next run of rows is read on a worker, over a connection of its own
+    // to the working file, while the tests of the run before are added.
+    struct Run {
+        std::vector<CSpectDataInfo> records;
+        int lastId = 0;
+        int read = 0;
+    };
+    TestDatabase reader(m_database.GetProfilesFolder());
+    reader.BeginBatch();
+    const auto readAfter = [&reader](int afterId) {
+        Run run;
+        run.records.reserve(kLoadRun);
+        run.lastId = afterId;
+        run.read = reader.LoadTestRecordRange(afterId, kLoadRun, run.records, run.lastId);
+        return run;
+    };
+    int position = 0;
+    int afterId = 0;
+    std::future<Run> next = std::async(std::launch::async, readAfter, afterId);
+    for (;;) {
+        const Run run = next.get();
+        if (!run.read || run.lastId == afterId)
+            break;
+        afterId = run.lastId;
+        next = std::async(std::launch::async, readAfter, afterId);
+        for (const CSpectDataInfo& record : run.records) {
+            AddTestToLists(record, 1);
+            if (loaded)
+                loaded(position);
+            ++position;
+        }
+    }
+    reader.EndBatch();
+    return position;
 }
 
 CString CKOLMDoc::GetDatabasePath() const
@@ -171,12 +219,6 @@ int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
 {
     std::lock_guard lock(m_mutex);
     return m_database.LoadTestIds(ids);
-}
-
-int CKOLMDoc::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
-{
-    std::lock_guard lock(m_mutex);
-    return m_database.LoadTestRecordRange(afterId, maxRows, records, lastId);
 }
 
 int CKOLMDoc::GetMaxTestId(int& out)

@@ -9,6 +9,7 @@
 // never held while waiting for anyone: a function given to Read or Edit must
 // not call the document again, ask a question or wait for the UI thread.
 
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -67,9 +68,14 @@ public:
     // the lists and the database.
     void AddTestToLists(const CSpectDataInfo& record, int keepType);
     void ClearTestLists();
-    // Room for this many tests in the lists, so loading a database does not
-    // copy the records held again and again as the lists grow.
-    void ReserveTestLists(std::size_t count);
+    // Empties the lists and adds every readable test of the working database
+    // to them in id order, as AddTestToLists with keepType 1 does; a row that
+    // cannot be read is left out. The rows are read a run at a time on a
+    // worker over a connection of its own, the next run while the tests of
+    // the last one are added; `loaded` is called on the caller's thread after
+    // each test added (with its 0-based position among those loaded) without
+    // the document's lock. The number of tests added.
+    int LoadWorkingDatabase(const std::function<void(int position)>& loaded);
     CString GetDatabasePath() const;
 
     // Asks the restore question when the file holds tests: call it only while
@@ -79,8 +85,6 @@ public:
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
-    // The readable rows after `afterId`, at most `maxRows`; see TestDatabase.
-    int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
     int GetMaxTestId(int& out);
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
@@ -96,6 +100,13 @@ public:
     // Copies the test threads take.
     CSpectDataInfo CurrentRecord() const;
     CSysSettingInfo Settings() const;
+
+    // The chart panes draw straight from the document (the record list is too
+    // large to copy for every repaint): they keep pointers into PaneData() and
+    // read or write through them only on the UI thread while holding
+    // LockForPanes().
+    KOLMDocData& PaneData() { return m_data; }
+    std::unique_lock<std::mutex> LockForPanes() const { return std::unique_lock(m_mutex); }
 
     // Runs f with the data under the lock and returns its result.
     template <class F>

@@ -161,7 +161,7 @@ void CDlgDataList::AppendTestRow()
         m_list->SelectItem(r);
         m_list->SetCheckbox(r, 0, 1);
         m_list->SetRedraw(TRUE);
-        m_list->scrollToItem(m_list->item(r, 0));
+        m_list->EnsureVisible(r);
     });
 }
 

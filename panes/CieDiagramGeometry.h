@@ -19,16 +19,17 @@ inline constexpr CieBitmapSize g_cieBitmapSize[3] = {{664, 736}, {834, 510}, {83
 inline constexpr int g_cieAxisTenths[3][2] = {{8, 9}, {7, 4}, {7, 6}};
 
 // The plot keeps 39 bitmap pixels free on every side once the bitmap fills r.
-// The factors are single precision on purpose: their rounding decides the last pixel.
+// The factors are single precision, the rest double on purpose: their rounding
+// decides the last pixel (664 x 736 gives 39, 38 - 624, 696).
 inline CRect CiePlotRect(const CRect& r, CieBitmapSize size)
 {
     const float fx = float(size.width - 78) / float(size.width);
     const float fy = float(size.height - 78) / float(size.height);
-    const float w = float(r.Width());
-    const float h = float(r.Height());
-    const float wfx = w * fx;
-    const float hfy = h * fy;
+    const double w = r.Width();
+    const double h = r.Height();
+    const double wfx = w * fx;
+    const double hfy = h * fy;
     const int left = int((w - wfx) * 0.5 + r.left);
     const int top = int((h - hfy) * 0.5 + r.top);
-    return CRect(left, top, int(wfx + float(left)), int(hfy + float(top)));
+    return CRect(left, top, int(wfx + left), int(hfy + top));
 }

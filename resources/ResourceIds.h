@@ -33,6 +33,11 @@ inline constexpr UINT IDC_ABOUT_TITLE = 60003;
 inline constexpr UINT IDC_ABOUT_VERSION = 60004;
 inline constexpr UINT IDC_OK = 1;
 
+// Spectrum pane: the reference follows each test (Roll) or stays (Lock).
+inline constexpr UINT IDD_SPECTROGRAM = 155;
+inline constexpr UINT IDC_ROLL_REFERENCE = 1193;
+inline constexpr UINT IDC_LOCK_REFERENCE = 1194;
+
 // Dialog bar controls.
 inline constexpr UINT IDC_TEST_PROGRESS = 1066;
 inline constexpr UINT IDC_SET_INTEGRATION = 1166;

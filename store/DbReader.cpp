@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/CodePage.h"
@@ -124,6 +126,17 @@ int DbReader::GetTextAt(int index, CString* out)
     return 1;
 }
 
+int DbReader::GetUtf8At(int index, std::string_view* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    const unsigned char* text = sqlite3_column_text(m_stmt, index);
+    if (text == nullptr)
+        return 0;
+    *out = std::string_view(reinterpret_cast<const char*>(text), std::size_t(sqlite3_column_bytes(m_stmt, index)));
+    return 1;
+}
+
 int DbReader::GetBlobAt(int index, DbBlob* out)
 {
     if (!ValidIndex(index))
@@ -131,6 +144,17 @@ int DbReader::GetBlobAt(int index, DbBlob* out)
     int bytes = sqlite3_column_bytes(m_stmt, index);
     const void* data = sqlite3_column_blob(m_stmt, index);
     out->Assign(data, bytes);
+    return 1;
+}
+
+int DbReader::CopyBlobAt(int index, void* buffer, std::size_t capacity)
+{
+    if (!ValidIndex(index))
+        return 0;
+    const void* data = sqlite3_column_blob(m_stmt, index);
+    if (data == nullptr)
+        return 0;
+    std::memcpy(buffer, data, std::min(capacity, std::size_t(sqlite3_column_bytes(m_stmt, index))));
     return 1;
 }
 

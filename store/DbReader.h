@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/CString.h"
 
@@ -36,7 +37,12 @@ public:
     int GetInt64At(int index, int64_t* out);
     int GetTextAt(int index, CString* out);
     int GetBlobAt(int index, DbBlob* out);
+    // Copies the column's blob into the buffer, at most `capacity` bytes; 0
+    // (and nothing copied) when the column holds no blob.
+    int CopyBlobAt(int index, void* buffer, std::size_t capacity);
     int GetFloatAt(int index, float* out);
+    // The column's UTF-8 text as stored, valid until the next Read.
+    int GetUtf8At(int index, std::string_view* out);
     // The column of `name` (exact, case-sensitive), or -1.
     int ColumnIndex(const CString& name);
 

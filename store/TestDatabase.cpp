@@ -109,10 +109,10 @@ int TableColumnPosition(std::string_view name)
 // the record; only fields without a column are taken from there.
 void ApplyExtraValue(DbReader& reader, int nameAt, CSpectDataInfo& record)
 {
-    CString name;
-    if (!reader.GetTextAt(nameAt, &name))
+    std::string_view name;
+    if (!reader.GetUtf8At(nameAt, &name))
         return;
-    const RecordField* field = FindExtraValueField(name.ToUtf8());
+    const RecordField* field = FindExtraValueField(name);
     if (field == nullptr)
         return;
     FieldRef ref = field->Ref(record);
@@ -548,13 +548,8 @@ int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
                 reader.GetFloatAt(index, std::get<float*>(column.field->Ref(record)));
             break;
         case ColumnKind::Blob: {
-            DbBlob blob;
-            reader.GetBlobAt(index, &blob);
-            if (blob.Data() != nullptr) {
-                std::span<float> target = std::get<std::span<float>>(column.field->Ref(record));
-                std::memcpy(target.data(), blob.Data(),
-                            std::min<size_t>(static_cast<size_t>(blob.Size()), target.size_bytes()));
-            }
+            std::span<float> target = std::get<std::span<float>>(column.field->Ref(record));
+            reader.CopyBlobAt(index, target.data(), target.size_bytes());
             break;
         }
         }

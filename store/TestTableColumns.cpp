@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/RecordFields.h"
@@ -281,9 +282,13 @@ std::span<const RecordField* const> ExtraValueFields()
 
 const RecordField* FindExtraValueField(std::string_view name)
 {
-    for (const RecordField* field : ExtraValueFields()) {
-        if (field->name == name)
-            return field;
-    }
-    return nullptr;
+    // Looked up for every side value of every test a database load reads.
+    static const std::unordered_map<std::string_view, const RecordField*> byName = [] {
+        std::unordered_map<std::string_view, const RecordField*> map;
+        for (const RecordField* field : ExtraValueFields())
+            map.emplace(field->name, field);
+        return map;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
 }

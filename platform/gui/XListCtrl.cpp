@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include "QtText.h"
 
@@ -82,6 +83,7 @@ int CXListCtrl::InsertColumn(int column, const CString& heading, int format, int
     insertColumn(column);
     m_formats.insert(m_formats.begin() + column, format);
     m_headerStates.insert(m_headerStates.begin() + column, 0);
+    m_checkedRows.insert(m_checkedRows.begin() + column, 0);
     auto* header = new QTableWidgetItem(ToQString(heading));
     header->setTextAlignment(AlignmentOf(format));
     setHorizontalHeaderItem(column, header);
@@ -97,6 +99,7 @@ BOOL CXListCtrl::DeleteColumn(int column)
     removeColumn(column);
     m_formats.erase(m_formats.begin() + column);
     m_headerStates.erase(m_headerStates.begin() + column);
+    m_checkedRows.erase(m_checkedRows.begin() + column);
     return TRUE;
 }
 
@@ -182,6 +185,9 @@ BOOL CXListCtrl::DeleteItem(int row)
 {
     if (row < 0 || row >= rowCount())
         return FALSE;
+    for (int column = 0; column < columnCount(); ++column)
+        if (GetCheckbox(row, column) == 1)
+            --m_checkedRows[std::size_t(column)];
     removeRow(row);
     return TRUE;
 }
@@ -189,6 +195,7 @@ BOOL CXListCtrl::DeleteItem(int row)
 BOOL CXListCtrl::DeleteAllItems()
 {
     setRowCount(0);
+    std::fill(m_checkedRows.begin(), m_checkedRows.end(), 0);
     return TRUE;
 }
 
@@ -235,9 +242,26 @@ void CXListCtrl::SelectItem(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
+    // The row becomes current without scrolling to it: EnsureVisible does that when asked.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
     clearSelection();
     selectRow(row);
     setCurrentCell(row, 0);
+    setAutoScroll(autoScroll);
+}
+
+void CXListCtrl::EnsureVisible(int row)
+{
+    const bool queued = m_rowToShow >= 0;
+    m_rowToShow = row;
+    if (queued)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (QTableWidgetItem* item = Cell(m_rowToShow, 0))
+            scrollToItem(item);
+        m_rowToShow = -1;
+    });
 }
 
 void CXListCtrl::UpdateSubItem(int row, int column)
@@ -251,9 +275,7 @@ BOOL CXListCtrl::SetCheckbox(int row, int column, int state)
     QTableWidgetItem* item = EnsureCell(row, column);
     if (!item)
         return FALSE;
-    state = std::clamp(state, -1, 1);
-    item->setData(kBoxRole, state);
-    item->setData(Qt::CheckStateRole, state < 0 ? QVariant() : QVariant(state ? Qt::Checked : Qt::Unchecked));
+    WriteBox(item, column, std::clamp(state, -1, 1));
     SyncHeaderBox(column);
     return TRUE;
 }
@@ -314,8 +336,7 @@ void CXListCtrl::ClickCheckbox(int row, int column)
     if (state < 0)
         return;
     QTableWidgetItem* item = Cell(row, column);
-    item->setData(kBoxRole, state ? 0 : 1);
-    item->setData(Qt::CheckStateRole, state ? Qt::Unchecked : Qt::Checked);
+    WriteBox(item, column, state ? 0 : 1);
     item->setData(kModifiedRole, true);
     m_listModified = TRUE;
     if (m_notify)
@@ -335,8 +356,7 @@ void CXListCtrl::ClickHeader(int column)
             QTableWidgetItem* item = Cell(row, column);
             if (!item || GetCheckbox(row, column) < 0)
                 continue;
-            item->setData(kBoxRole, checked);
-            item->setData(Qt::CheckStateRole, checked ? Qt::Checked : Qt::Unchecked);
+            WriteBox(item, column, checked);
             item->setData(kModifiedRole, true);
             m_listModified = TRUE;
         }
@@ -423,14 +443,25 @@ void CXListCtrl::ApplyFormat(QTableWidgetItem* item, int column) const
     item->setTextAlignment(AlignmentOf(m_formats[std::size_t(column)]));
 }
 
+void CXListCtrl::WriteBox(QTableWidgetItem* item, int column, int state)
+{
+    const QVariant old = item->data(kBoxRole);
+    if (old.isValid() && old.toInt() == 1)
+        --m_checkedRows[std::size_t(column)];
+    if (state == 1)
+        ++m_checkedRows[std::size_t(column)];
+    item->setData(kBoxRole, state);
+    item->setData(Qt::CheckStateRole, state < 0 ? QVariant() : QVariant(state ? Qt::Checked : Qt::Unchecked));
+}
+
 void CXListCtrl::SyncHeaderBox(int column)
 {
     if (column < 0 || column >= columnCount() || m_headerStates[std::size_t(column)] == 0)
         return;
-    bool allChecked = true;
-    for (int row = 0; row < rowCount() && allChecked; ++row)
-        allChecked = GetCheckbox(row, column) == 1;
-    m_headerStates[std::size_t(column)] = allChecked ? 2 : 1;
+    const int state = m_checkedRows[std::size_t(column)] == rowCount() ? 2 : 1;
+    if (state == m_headerStates[std::size_t(column)])
+        return;
+    m_headerStates[std::size_t(column)] = state;
     ShowHeaderBox(column);
 }
 

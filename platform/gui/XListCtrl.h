@@ -86,6 +86,10 @@ public:
     COLORREF GetItemBackColor(int row, int column) const;
     // Selects and focuses one row (any other selection is dropped).
     void SelectItem(int row);
+    // Scrolls the row into view once the events are next processed; requests
+    // made before then scroll once, to the last row asked for (placing a row
+    // lays out every row, which must not happen for each of many new rows).
+    void EnsureVisible(int row);
     void UpdateSubItem(int row, int column);
 
     // Cell boxes: -1 no box, 0 unchecked, 1 checked.
@@ -119,6 +123,8 @@ private:
     QTableWidgetItem* Cell(int row, int column) const;
     QTableWidgetItem* EnsureCell(int row, int column);
     void ApplyFormat(QTableWidgetItem* item, int column) const;
+    // Sets a cell's box and keeps its column's count of checked boxes.
+    void WriteBox(QTableWidgetItem* item, int column, int state);
     void SyncHeaderBox(int column);
     void ShowHeaderBox(int column);
     void OnSectionMoved(int column, int oldPosition, int newPosition);
@@ -127,6 +133,9 @@ private:
     DWORD m_extendedStyle = 0;
     std::vector<int> m_formats;
     std::vector<int> m_headerStates;
+    // Checked cell boxes per column, so the header box follows a change without a scan.
+    std::vector<int> m_checkedRows;
     BOOL m_listModified = FALSE;
     bool m_movingBack = false;
+    int m_rowToShow = -1;
 };

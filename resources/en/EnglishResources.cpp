@@ -217,6 +217,8 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_BARCODE, 0, "BarCode Test"},
     {IDD_BARCODE, IDC_BARCODE_LABEL, "BarCode"},
     {IDD_BARCODE, IDC_CANCEL, "Stop Test"},
+    {IDD_SPECTROGRAM, IDC_ROLL_REFERENCE, "Roll"},
+    {IDD_SPECTROGRAM, IDC_LOCK_REFERENCE, "Lock"},
     {IDD_SDCM, IDC_SDCM_SELECT_LABEL, "Select:"},
 };
 

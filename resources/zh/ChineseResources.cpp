@@ -217,6 +217,8 @@ constexpr ResDialogText kDialogTexts[] = {
     {IDD_BARCODE, 0, "条码测试"},
     {IDD_BARCODE, IDC_BARCODE_LABEL, "条形码"},
     {IDD_BARCODE, IDC_CANCEL, "停止测试"},
+    {IDD_SPECTROGRAM, IDC_ROLL_REFERENCE, "滚动"},
+    {IDD_SPECTROGRAM, IDC_LOCK_REFERENCE, "锁定"},
     {IDD_SDCM, IDC_SDCM_SELECT_LABEL, "色容差选择:"},
 };
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -24,13 +22,21 @@
 #include "platform/gui/ResourceModule.h"
 #include "resources/CommandIds.h"
 #include "store/TestDatabase.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
 const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
 
 // The panes the view hosts, in the order of their first arrangement.
-const QStringList kHostedCaptions = {"Parameter", "Data List"};
+const QStringList kHostedCaptions = {"Parameter", "Spectrogram", "Data List", "CIE",    "CRI",
+                                     "CHROMA",    "TM30",        "SDCM",      "Flicker"};
+
+QStringList Without(QStringList captions, const QString& caption)
+{
+    captions.removeAll(caption);
+    return captions;
+}
 
 // A plain illuminance test whose illuminance tells the tests apart.
 CSpectDataInfo Measurement(float lx, int typeCode = 0, const char16_t* model = u"VENK-470")
@@ -61,14 +67,6 @@ void FillWorkingDatabase(int count)
         ASSERT_EQ(db.InsertTestRecord(r), TestDatabase::kInsertStored);
     }
     db.EndBatch();
-}
-
-void ExecuteSql(const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(CStringToUtf8(GetProfilesFolder() + CString(u"KOLM_tmp.db")).c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
 }
 
 QStringList Captions(QTabWidget* tabs)
@@ -144,12 +142,12 @@ TEST_F(MainViewTest, ClosingATabClearsItsCheckAndTheCommandBringsItBackToTheFirs
     ASSERT_NE(tabs, nullptr);
     emit tabs->tabCloseRequested(0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Captions(FirstGroup(view)), QStringList{"Data List"});
+    EXPECT_EQ(Captions(FirstGroup(view)), Without(kHostedCaptions, "Parameter"));
     EXPECT_FALSE(Checked(ID_WINDOW_PARAMETER));
     EXPECT_TRUE(Checked(ID_WINDOW_DATALIST));
 
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_WINDOW_PARAMETER));
-    EXPECT_EQ(Captions(FirstGroup(view)), (QStringList{"Data List", "Parameter"}));
+    EXPECT_EQ(Captions(FirstGroup(view)), Without(kHostedCaptions, "Parameter") << "Parameter");
     EXPECT_TRUE(Checked(ID_WINDOW_PARAMETER));
 }
 
@@ -164,7 +162,7 @@ TEST_F(MainViewTest, HidingTheLastTabOfAGroupRemovesTheGroupAndEmptyParents)
     root.Clear();
     root.splitFlag = 1;
     root.AddChild()->AddTab(view->m_paneTabs[0]);
-    root.AddChild()->AddChild()->AddTab(view->m_paneTabs[1]);
+    root.AddChild()->AddChild()->AddTab(view->m_paneTabs[2]);
     ctrl.Update();
     view->SyncPaneFlags();
 
@@ -187,7 +185,7 @@ TEST_F(MainViewTest, TheLayoutIsSavedAtTheEndAndRestoredAtTheNextStart)
 
     view = Start();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Captions(FirstGroup(view)), QStringList{"Data List"});
+    EXPECT_EQ(Captions(FirstGroup(view)), Without(kHostedCaptions, "Parameter"));
     EXPECT_EQ(view->m_paneShown[0], 0);
     EXPECT_FALSE(Checked(ID_WINDOW_PARAMETER));
 }
@@ -230,12 +228,18 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
     const QList<QTreeWidgetItem*> items =
         view->m_dlgParameter.m_tree->findItems(QStringLiteral("250"), Qt::MatchContains | Qt::MatchRecursive);
     EXPECT_FALSE(items.isEmpty());
+    // The spectrum pane shows it over the display range, scaled to its peak.
+    EXPECT_NEAR(view->m_dlgSpectrogram.m_fullScale, 1.4f, 1e-5);
+    EXPECT_EQ(view->m_dlgSpectrogram.m_rangeStart, 380);
+    EXPECT_EQ(view->m_dlgSpectrogram.m_rangeEnd, 780);
+    EXPECT_FALSE(view->m_dlgSpectrogram.m_curvePoints.empty());
 }
 
 TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
 {
     FillWorkingDatabase(3);
-    ExecuteSql("update kolm_test_data set WaveStart=-5 where ID=2");
+    RawSqlite(CStringToUtf8(GetProfilesFolder() + CString(u"KOLM_tmp.db")))
+        .Exec("update kolm_test_data set WaveStart=-5 where ID=2");
     boxes.Answer(IDYES);
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);

@@ -363,4 +363,40 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
     EXPECT_EQ(ids, listed);
 }
 
+// The start-up load: every readable stored test in id order (a refused row
+// left out), over runs of rows, each one reported with its position.
+TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
+{
+    {
+        CKOLMDoc doc;
+        StoreTests(doc, 205);
+    }
+    for (const std::string& name : ArchivedFiles())
+        std::filesystem::rename(Profiles() / name, WorkingFile());
+    RawSqlite(WorkingFile()).Exec("update kolm_test_data set WaveEnd=5000 where ID=101");
+    boxes.Answer(IDYES);  // restore
+    CKOLMDoc doc;
+    doc.AddTestToLists(Measurement(600, u"KOLM-630", 1.0f), 1);  // dropped by the load
+
+    std::vector<int> positions;
+    EXPECT_EQ(204, doc.LoadWorkingDatabase([&](int position) {
+        positions.push_back(position);
+        // Each test is current when it is reported, and the document is free to use.
+        doc.Read([](const KOLMDocData& d) { EXPECT_EQ(d.m_spectDataList.back().ID, d.m_curSpectData.ID); });
+    }));
+    ASSERT_EQ(204u, positions.size());
+    EXPECT_EQ(0, positions.front());
+    EXPECT_EQ(203, positions.back());
+    doc.Read([](const KOLMDocData& d) {
+        ASSERT_EQ(204u, d.m_spectDataList.size());
+        ASSERT_EQ(204u, d.m_checkList.size());
+        EXPECT_EQ(100.0f, d.m_spectDataList[0].Lx);
+        EXPECT_EQ(100, d.m_checkList[99].first);
+        EXPECT_EQ(102, d.m_checkList[100].first);
+        EXPECT_EQ(205, d.m_curSpectData.ID);
+        EXPECT_EQ(304.0f, d.m_curSpectData.Lx);
+        EXPECT_EQ(204, d.m_refSpectData.ID);
+    });
+}
+
 }  // namespace

@@ -9,15 +9,28 @@
 #include <vector>
 
 #include <QApplication>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QString>
 
 #include "platform/CString.h"
 
-inline QApplication* EnsureQtApp()
+inline QApplication* MakeQtApp()
 {
     static int argc = 1;
     static char name[] = "panes_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    // Only the platform plugin is loaded. The PDF engine would otherwise load the
+    // image-format plugins for its JPEG compression, and with them loaded this
+    // toolchain's leak checker can crash at exit reading their thread-local blocks.
+    qputenv("QT_QPA_PLATFORM_PLUGIN_PATH", (QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms").toUtf8());
+    QCoreApplication::setLibraryPaths({});
+    return new QApplication(argc, argv);
+}
+
+inline QApplication* EnsureQtApp()
+{
+    static QApplication* app = MakeQtApp();
     return app;
 }
 
@@ -60,3 +73,21 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The first page of a PDF rasterised by pdftoppm at dpi; a null image when
+// pdftoppm is missing or fails.
+inline QImage RenderPdfPage(const std::string& pdf, int dpi)
+{
+#ifdef KOLM_PDFTOPPM
+    const std::string prefix = pdf + "-page";
+    const std::string command =
+        std::string(KOLM_PDFTOPPM) + " -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + prefix + "'";
+    if (std::system(command.c_str()) != 0)
+        return QImage();
+    return QImage(QString::fromStdString(prefix + ".png"));
+#else
+    (void)pdf;
+    (void)dpi;
+    return QImage();
+#endif
+}

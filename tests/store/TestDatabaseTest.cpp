@@ -575,6 +575,45 @@ TEST_F(TestDatabaseTest, HostileRowsAreRefused)
     EXPECT_EQ(1200.0f, r.WaveEndF);  // a float range that is not the row's gives way
 }
 
+// Loading a database a range at a time: rows in id order, a refused row left
+// out but walked past, side values on their own tests, inside a batch or not.
+TEST_F(TestDatabaseTest, RangesWalkTheRowsInIdOrder)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (int i = 1; i <= 5; ++i) {
+        CSpectDataInfo r;
+        r.Lx = float(i);
+        r.Lux1 = float(10 * i);
+        Insert(r);
+    }
+    RawSqlite(DbFile()).Exec("update kolm_test_data set WaveStart=-5 where ID=3");
+    for (bool batch : {false, true}) {
+        if (batch)
+            db.BeginBatch();
+        std::vector<CSpectDataInfo> records;
+        int lastId = -1;
+        ASSERT_EQ(1, db.LoadTestRecordRange(0, 2, records, lastId));
+        EXPECT_EQ(2, lastId);
+        ASSERT_EQ(1, db.LoadTestRecordRange(lastId, 2, records, lastId));
+        EXPECT_EQ(4, lastId);
+        ASSERT_EQ(1, db.LoadTestRecordRange(lastId, 2, records, lastId));
+        EXPECT_EQ(5, lastId);
+        ASSERT_EQ(1, db.LoadTestRecordRange(lastId, 2, records, lastId));
+        EXPECT_EQ(5, lastId);
+        if (batch)
+            db.EndBatch();
+        ASSERT_EQ(4u, records.size()) << batch;
+        const int ids[] = {1, 2, 4, 5};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(ids[k], records[k].ID);
+            EXPECT_EQ(float(ids[k]), records[k].Lx);
+            EXPECT_EQ(float(10 * ids[k]), records[k].Lux1);
+            EXPECT_EQ(1, records[k].HasData);
+            EXPECT_EQ(1, records[k].Checked);
+        }
+    }
+}
+
 // Open Database copies another file over the working one; its table may hold
 // the columns in another order, and a batch after that reads it by its own names.
 TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)

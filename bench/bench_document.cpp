@@ -1,0 +1,71 @@
+// The start-up load as the document runs it: a working database of 10,000
+// tests, each with its full spectrum, into the document's lists (no panes).
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "BenchDatabaseFixture.h"
+#include "control/KOLMDoc.h"
+#include "platform/ScriptedMessageBox.h"
+#include "store/TestDatabase.h"
+
+namespace {
+
+constexpr int kTests = 10000;
+
+// A program folder whose working database holds kTests tests.
+void FillWorkingDatabase(const TempFolder& folder)
+{
+    TestDatabase db(folder.Profiles());
+    db.OpenTempDatabase();
+    CSpectDataInfo record = SampleRecord();
+    db.InsertTestRecord(record);
+    FillByCopying(db.GetDatabasePath(), kTests);
+}
+
+// The document's own load: ranges of rows over one connection into reserved lists.
+void BM_DocumentLoad(benchmark::State& state)
+{
+    TempFolder folder;
+    FillWorkingDatabase(folder);
+    ScriptedMessageBox boxes;
+    boxes.Answer(IDYES);  // restore the tests
+    CKOLMDoc doc;
+    for (auto _ : state) {
+        if (doc.LoadWorkingDatabase(nullptr) != kTests)
+            state.SkipWithError("wrong test count");
+    }
+    state.counters["record_bytes"] = double(sizeof(CSpectDataInfo));
+}
+BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// For comparison, the load by ids: one lookup per id inside a batch, each
+// record added to lists that grow as they go.
+void BM_DocumentLoadById(benchmark::State& state)
+{
+    TempFolder folder;
+    FillWorkingDatabase(folder);
+    ScriptedMessageBox boxes;
+    boxes.Answer(IDYES);
+    CKOLMDoc doc;
+    for (auto _ : state) {
+        doc.ClearTestLists();
+        doc.BeginDatabaseBatch();
+        std::vector<int> ids;
+        doc.LoadTestIds(ids);
+        for (int id : ids) {
+            CSpectDataInfo record;
+            if (doc.LoadTestRecords(id, record))
+                doc.AddTestToLists(record, 1);
+        }
+        doc.EndDatabaseBatch();
+        if (doc.Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }) != std::size_t(kTests))
+            state.SkipWithError("wrong test count");
+    }
+}
+BENCHMARK(BM_DocumentLoadById)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
