@@ -195,6 +195,7 @@ void CKOLMView::WireCommands(CommandManager& commands)
         commands.SetUpdateHandler(
             id, [this, &control](CCmdUI& ui) { ui.Enable(IsInitialized() && control.CanStartTest()); });
     commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
+    WirePrintCommands(commands);
 }
 
 QWidget* CKOLMView::PaneWindow(UINT controlId) const
