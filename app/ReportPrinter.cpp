@@ -232,8 +232,8 @@ void ReportPrinter::PrintHeadFoot(CDC& dc, int e, const Fonts& fonts, int page)
     dc.TextOut(R, y0 - 3 * h, s.m_company);
 
     // A missing file or one that is not an image leaves out the logo only.
-    const QImage logo(ToQString(s.m_logoFile));
-    if (!logo.isNull() && logo.height() > 0) {
+    const QImage logo = s.m_logoFile.IsEmpty() ? QImage() : QImage(ToQString(s.m_logoFile));
+    if (!logo.isNull()) {
         const float ratio = float(logo.width()) / float(logo.height());
         const int width = int(h * ratio * 4.0);
         CDibImage::DrawDibToDc(&dc, CRect(L, y0 - 4 * h, L + width, y0), logo,
