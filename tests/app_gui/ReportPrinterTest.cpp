@@ -7,18 +7,28 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "app/CKOLMApp.h"
+#include "app/CKOLMView.h"
+#include "app/CMainFrame.h"
 #include "app/ReportPrinter.h"
+#include "control/KOLMDoc.h"
 #include "panes/CDlgSpectrogram.h"
 #include "platform/Language.h"
+#include "platform/ModulePath.h"
+#include "platform/ScriptedMessageBox.h"
+#include "platform/gui/ResourceModule.h"
 #include "records/RecordGlobals.h"
 #include "resources/ResourceIds.h"
+#include "store/TestDatabase.h"
 
 namespace {
 
@@ -350,6 +360,117 @@ TEST_F(ReportPrinterTest, ChineseReportEmbedsItsFontsAndRendersTheCjkLabels)
             EXPECT_NE(fonts.find("CJK"), std::string::npos) << fonts;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
+
+// The report printed through the program's view and document.
+class ReportViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        if (!PopplerInstalled())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        UseProgramResources();
+    }
+
+    // Starts the program and waits until its first showing has loaded `tests` tests.
+    CKOLMView* Start(std::size_t tests)
+    {
+        if (!app.InitInstance({}, "en_US.UTF-8"))
+            return nullptr;
+        CKOLMView* view = app.GetMainWnd()->GetActiveView();
+        auto loaded = [this] {
+            return app.GetDocument()->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); });
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while ((!view->IsInitialized() || loaded() < tests) && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return view->IsInitialized() && loaded() == tests ? view : nullptr;
+    }
+
+    ProgramFolder folder{kShippedFiles};
+    ScriptedMessageBox boxes;
+    CKOLMApp app;
+    QTemporaryDir dir;
+};
+
+TEST_F(ReportViewTest, AReadingArrivingWhileTheReportPrintsChangesNeitherThePageNorTheDocument)
+{
+    CKOLMView* view = Start(0);
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc* doc = app.GetDocument();
+    doc->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    doc->AddTestToLists(Lamp(111.0f), 1);
+    view->RefreshResultPanes();
+
+    const std::unique_ptr<ReportPrinter> report = view->OnPreparePrinting();
+    // The test thread hands over the next reading while the report is open.
+    doc->AddTestToLists(Lamp(222.0f), 1);
+    view->RefreshResultPanes();
+
+    const QString pdf = dir.filePath("report.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        ASSERT_TRUE(report->PrintPages(writer, 0, 0));
+    }
+    const std::vector<std::string> pages = Pages(PdfText(pdf));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("111.00"), std::string::npos);
+    EXPECT_EQ(pages[0].find("222.00"), std::string::npos);
+    EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 222.0f);
+    EXPECT_FLOAT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_refSpectData.Lx; }), 111.0f);
+}
+
+TEST_F(ReportViewTest, MultiPageReportPrintsThreeOfFiveTickedTestsAndKeepsTheCurrentTest)
+{
+    {
+        TestDatabase db(GetProfilesFolder());
+        ASSERT_EQ(db.OpenTempDatabase(), 1);
+        for (int i = 1; i <= 5; ++i) {
+            CSpectDataInfo r = Lamp(100.0f * float(i));
+            ASSERT_EQ(db.InsertTestRecord(r), TestDatabase::kInsertStored);
+        }
+    }
+    boxes.Answer(IDYES);  // restore the last test data
+    CKOLMView* view = Start(5);
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc* doc = app.GetDocument();
+    const auto [currentId, referenceLx, ids] = doc->Edit([](KOLMDocData& d) {
+        d.m_sysSetting.m_multiPagePrint = 1;
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
+            d.m_checkList[i].second = i == 0 || i == 1 || i == 3;
+            ids.push_back(d.m_checkList[i].first);
+        }
+        return std::tuple(d.m_curSpectData.ID, d.m_refSpectData.Lx, ids);
+    });
+    ASSERT_EQ(ids.size(), 5u);
+
+    const QString pdf = dir.filePath("ticked.pdf");
+    ASSERT_TRUE(view->PrintReportToFile(pdf));
+    const std::vector<std::string> pages = Pages(PdfText(pdf));
+    ASSERT_EQ(pages.size(), 3u);
+    const char* expected[] = {"100.00", "200.00", "400.00"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(pages[size_t(i)].find(expected[i]), std::string::npos) << i;
+    EXPECT_EQ(view->m_printRecordId, ids[3]);
+    // The document and the panes keep the test they showed before printing.
+    EXPECT_EQ(doc->CurrentRecord().ID, currentId);
+    EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 500.0f);
+    EXPECT_FLOAT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_refSpectData.Lx; }), referenceLx);
 }
 
 }  // namespace
