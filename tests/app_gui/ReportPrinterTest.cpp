@@ -4,16 +4,22 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "AppTestSupport.h"
 #include "app/CKOLMApp.h"
@@ -25,8 +31,11 @@
 #include "platform/Language.h"
 #include "platform/ModulePath.h"
 #include "platform/ScriptedMessageBox.h"
+#include "platform/gui/CommandManager.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/RecordGlobals.h"
+#include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
 
@@ -284,6 +293,72 @@ TEST_F(ReportPrinterTest, PageCountFollowsTheKindTheSampleModeAndTheTicks)
     }
 }
 
+TEST_F(ReportPrinterTest, SecondPageShowsTheFlickerChartOnlyForTheFlickerKinds)
+{
+    struct Case {
+        int typeCode;
+        const char* caption;
+    };
+    const Case cases[] = {{3, "Flicker"}, {26, "Flicker"}, {31, "Uniformity s"}, {0, nullptr}, {1, nullptr}};
+    for (const Case& k : cases) {
+        source.current.TypeCode = k.typeCode;
+        ReportPrinter printer = MakePrinter();
+        const QString pdf = dir.filePath(QString("page2-%1.pdf").arg(k.typeCode));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            ASSERT_TRUE(printer.PrintPages(writer, 2, 2));
+        }
+        const std::vector<std::string> pages = Pages(PdfText(pdf));
+        ASSERT_EQ(pages.size(), 1u) << k.typeCode;
+        EXPECT_NE(pages[0].find("TM30"), std::string::npos) << k.typeCode;
+        for (const char* caption : {"Flicker", "Uniformity s"})
+            EXPECT_EQ(pages[0].find(caption) != std::string::npos, k.caption && std::string(k.caption) == caption)
+                << k.typeCode << " " << caption;
+    }
+}
+
+TEST_F(ReportPrinterTest, TheLogoFileIsDrawnInTheHeaderAndABrokenOneIsLeftOut)
+{
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(QColor(255, 0, 0));
+    const QString good = dir.filePath("logo.bmp");
+    ASSERT_TRUE(logo.save(good, "BMP"));
+    const QString broken = dir.filePath("broken.bmp");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an image");
+    }
+    for (const QString& file : {good, broken}) {
+        source.settings.m_logoFile = FromQString(file);
+        ReportPrinter printer = MakePrinter();
+        const QString pdf = dir.filePath(QFileInfo(file).baseName() + ".pdf");
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            ASSERT_TRUE(printer.PrintPages(writer, 1, 1));
+        }
+        EXPECT_NE(PdfText(pdf).find("Tel: 555-0100"), std::string::npos);
+        const QImage page = PdfPage(pdf, 1, 75);
+        ASSERT_FALSE(page.isNull());
+        // Above the header rule, at the left edge of the printable area.
+        const int e = page.height() / 64;
+        int red = 0;
+        for (int y = 0; y < 3 * e; ++y)
+            for (int x = 0; x < page.width() / 3; ++x) {
+                const QColor p(page.pixel(x, y));
+                red += p.red() > 200 && p.green() < 60 && p.blue() < 60;
+            }
+        if (file == good) {
+            EXPECT_GT(red, 100);
+        } else {
+            EXPECT_EQ(red, 0);
+        }
+    }
+}
+
 TEST_F(ReportPrinterTest, MultiPagePrintsTheTickedTestsInListOrderAndSaysWhenOneCannotBeRead)
 {
     std::map<int, CSpectDataInfo> stored;
@@ -471,6 +546,45 @@ TEST_F(ReportViewTest, MultiPageReportPrintsThreeOfFiveTickedTestsAndKeepsTheCur
     EXPECT_EQ(doc->CurrentRecord().ID, currentId);
     EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 500.0f);
     EXPECT_FLOAT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_refSpectData.Lx; }), referenceLx);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
+{
+    CKOLMView* view = Start(0);
+    ASSERT_NE(view, nullptr);
+    app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    app.GetDocument()->AddTestToLists(Lamp(111.0f), 1);
+    CommandManager& commands = app.GetMainWnd()->Commands();
+    commands.UpdateAll();
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP})
+        EXPECT_TRUE(commands.Action(id)->isEnabled()) << id;
+
+    // The preview is modal: look at it from a timer, then close it.
+    int pages = -1;
+    bool closed = false;
+    std::function<void()> inspect = [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* widget = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (widget && widget->pageCount() > 0) {
+            pages = widget->pageCount();
+            preview->reject();
+            closed = true;
+        } else {
+            QTimer::singleShot(50, inspect);
+        }
+    };
+    QTimer::singleShot(50, inspect);
+    QTimer::singleShot(20000, [&] {
+        if (!closed && QApplication::activeModalWidget())
+            QApplication::activeModalWidget()->close();
+    });
+    ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(pages, 2);
 }
 
 }  // namespace
