@@ -189,13 +189,13 @@ void ReportPrinter::PrintPage(CDC& dc, const CRect& drawRect, int page)
     const bool readable = !m_source.settings.m_multiPagePrint || SelectPageRecord(page);
 
     const int saved = dc.SaveDC();
-    const Fonts fonts(e);
-    dc.SelectObject(const_cast<CPen*>(&fonts.pen));
+    Fonts fonts(e);
+    dc.SelectObject(&fonts.pen);
     if (m_source.settings.m_printHeadFoot)
         PrintHeadFoot(dc, e, fonts, page);
 
     const int L = m_area.left, T = m_area.top, R = m_area.right, B = m_area.bottom;
-    dc.SelectObject(const_cast<CFont*>(&fonts.title));
+    dc.SelectObject(&fonts.title);
     dc.SetTextAlign(TA_CENTER | TA_TOP);
     dc.TextOut(L + (R - L) / 2, int(T - e / 1.1), m_source.settings.m_title);
 
@@ -213,12 +213,12 @@ void ReportPrinter::PrintPage(CDC& dc, const CRect& drawRect, int page)
     dc.RestoreDC(saved);
 }
 
-void ReportPrinter::PrintHeadFoot(CDC& dc, int e, const Fonts& fonts, int page)
+void ReportPrinter::PrintHeadFoot(CDC& dc, int e, Fonts& fonts, int page)
 {
     const CSysSettingInfo& s = m_source.settings;
     const int L = m_area.left, T = m_area.top, R = m_area.right, B = m_area.bottom;
 
-    dc.SelectObject(const_cast<CFont*>(&fonts.header));
+    dc.SelectObject(&fonts.header);
     const int h = Metrics(dc).tmHeight;
     dc.SetTextAlign(TA_BOTTOM | TA_RIGHT);
     Line(dc, L, T - e, R, T - e);
@@ -240,27 +240,27 @@ void ReportPrinter::PrintHeadFoot(CDC& dc, int e, const Fonts& fonts, int page)
                                CRect(0, 0, logo.width(), logo.height()));
     }
 
-    dc.SelectObject(const_cast<CFont*>(&fonts.footer));
+    dc.SelectObject(&fonts.footer);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     Line(dc, L, B, R, B);
     text.Format(u"Remark: %s", s.m_footer);
     dc.TextOut(L, B + e / 4, text);
 
-    dc.SelectObject(const_cast<CFont*>(&fonts.header));
+    dc.SelectObject(&fonts.header);
     dc.SetTextAlign(TA_CENTER | TA_TOP);
     Line(dc, L, B, R, B);
     text.Format(u"- %d -", page);
     dc.TextOut(L + (R - L) / 2, B + e / 4, text);
 }
 
-void ReportPrinter::PrintProductMark(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts)
+void ReportPrinter::PrintProductMark(CDC& dc, const CRect& r, int c, int e, Fonts& fonts)
 {
     const CMarkInfo& mark = m_current.Mark;
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.SelectObject(const_cast<CFont*>(&fonts.section));
+    dc.SelectObject(&fonts.section);
     dc.TextOut(r.left, r.top, kProductMarkTitle.Text());
 
-    dc.SelectObject(const_cast<CFont*>(&fonts.text));
+    dc.SelectObject(&fonts.text);
     CString text;
     text.Format(u"%s: %s", kModel.Text(), mark.m_model);
     dc.TextOut(r.left + c, r.top + e, text);
@@ -279,7 +279,7 @@ void ReportPrinter::PrintProductMark(CDC& dc, const CRect& r, int c, int e, cons
     dc.TextOut(r.left + 20 * c, r.top + 3 * e, text);
 }
 
-void ReportPrinter::PrintInstrumentStatus(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts)
+void ReportPrinter::PrintInstrumentStatus(CDC& dc, const CRect& r, int c, int e, Fonts& fonts)
 {
     CString model = m_current.SysType;
     for (const ModelRename& rename : kModelRenames)
@@ -287,10 +287,10 @@ void ReportPrinter::PrintInstrumentStatus(CDC& dc, const CRect& r, int c, int e,
             model = rename.printed;
 
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.SelectObject(const_cast<CFont*>(&fonts.section));
+    dc.SelectObject(&fonts.section);
     dc.TextOut(r.left, r.bottom - 3 * e, kStatusTitle.Text());
 
-    dc.SelectObject(const_cast<CFont*>(&fonts.text));
+    dc.SelectObject(&fonts.text);
     const int row1 = r.bottom - 2 * e, row2 = r.bottom - e;
     CString text;
     text.Format(u"%s: %s", kType.Text(), model);
@@ -307,17 +307,17 @@ void ReportPrinter::PrintInstrumentStatus(CDC& dc, const CRect& r, int c, int e,
     dc.TextOut(r.left + 31 * c, row2, text);
 }
 
-void ReportPrinter::PrintParameterPage(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts)
+void ReportPrinter::PrintParameterPage(CDC& dc, const CRect& r, int c, int e, Fonts& fonts)
 {
     const int left = r.left, top = r.top, right = r.right;
     std::vector<CString> names, values;
     GetPrintParamList(m_current, m_current.TypeCode, g_english ? 1 : 0, names, values);
 
     dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-    dc.SelectObject(const_cast<CFont*>(&fonts.section));
+    dc.SelectObject(&fonts.section);
     dc.TextOut(left, top + e, kParameter.Text());
 
-    dc.SelectObject(const_cast<CFont*>(&fonts.grid));
+    dc.SelectObject(&fonts.grid);
     const TEXTMETRIC tm = Metrics(dc);
     const int a = tm.tmAveCharWidth;
     const int d = (e - tm.tmHeight) / 2;
@@ -341,7 +341,7 @@ void ReportPrinter::PrintParameterPage(CDC& dc, const CRect& r, int c, int e, co
     Line(dc, right, top + e, right, top + 18 * e);
 
     dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-    dc.SelectObject(const_cast<CFont*>(&fonts.section));
+    dc.SelectObject(&fonts.section);
     dc.TextOut(left, top + 19 * e, kSpectrogram.Text());
     const CRect spectrum(left, top + 19 * e, left + 2 * (right - left) / 3 - 5, top + 33 * e);
     if (m_drawSpectrum) {
@@ -363,7 +363,7 @@ void ReportPrinter::PrintParameterPage(CDC& dc, const CRect& r, int c, int e, co
         dc.RestoreDC(saved);
     }
 
-    dc.SelectObject(const_cast<CFont*>(&fonts.section));
+    dc.SelectObject(&fonts.section);
     dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
     dc.TextOut(left, top + 34 * e, kCri.Text());
     {
@@ -374,11 +374,11 @@ void ReportPrinter::PrintParameterPage(CDC& dc, const CRect& r, int c, int e, co
     dc.SetTextColor(RGB(0, 0, 0));
 }
 
-void ReportPrinter::PrintColourPage(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts)
+void ReportPrinter::PrintColourPage(CDC& dc, const CRect& r, int c, int e, Fonts& fonts)
 {
     const int left = r.left, top = r.top;
     const UINT align = dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-    dc.SelectObject(const_cast<CFont*>(&fonts.section));
+    dc.SelectObject(&fonts.section);
 
     dc.TextOut(left + c, top + 2 * e, CString(u"SDCM"));
     const int standard = ChooseSdcmStandard(m_source.sdcmStandards, m_source.sdcmChoice, m_current.x, m_current.y);
@@ -410,10 +410,10 @@ void ReportPrinter::PrintColourPage(CDC& dc, const CRect& r, int c, int e, const
     dc.SetTextAlign(align);
 }
 
-void ReportPrinter::PrintUnreadable(CDC& dc, const CRect& r, const Fonts& fonts)
+void ReportPrinter::PrintUnreadable(CDC& dc, const CRect& r, Fonts& fonts)
 {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.SelectObject(const_cast<CFont*>(&fonts.text));
+    dc.SelectObject(&fonts.text);
     CString text;
     text.Format(kUnreadable.Text(), m_printRecordId);
     dc.TextOut(r.left, r.top, text);

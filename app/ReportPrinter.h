@@ -61,12 +61,12 @@ private:
     // Multi-page mode: makes the n-th ticked test the page's record; false
     // when it cannot be read.
     bool SelectPageRecord(int page);
-    void PrintHeadFoot(CDC& dc, int e, const Fonts& fonts, int page);
-    void PrintProductMark(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts);
-    void PrintInstrumentStatus(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts);
-    void PrintParameterPage(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts);
-    void PrintColourPage(CDC& dc, const CRect& r, int c, int e, const Fonts& fonts);
-    void PrintUnreadable(CDC& dc, const CRect& r, const Fonts& fonts);
+    void PrintHeadFoot(CDC& dc, int e, Fonts& fonts, int page);
+    void PrintProductMark(CDC& dc, const CRect& r, int c, int e, Fonts& fonts);
+    void PrintInstrumentStatus(CDC& dc, const CRect& r, int c, int e, Fonts& fonts);
+    void PrintParameterPage(CDC& dc, const CRect& r, int c, int e, Fonts& fonts);
+    void PrintColourPage(CDC& dc, const CRect& r, int c, int e, Fonts& fonts);
+    void PrintUnreadable(CDC& dc, const CRect& r, Fonts& fonts);
 
     ReportSource m_source;
     CSpectDataInfo m_current;
