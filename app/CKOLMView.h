@@ -91,8 +91,8 @@ public:
     bool IsInitialized() const { return m_initialized != 0; }
 
     // Printing (Print, Print Preview, Print Setup): the report of the current
-    // test, or of the ticked tests in multi-page mode.
-    // The report over copies of the records and the panes' choices, taken now.
+    // test, or of the ticked tests in multi-page mode, over copies of the
+    // records and the panes' choices taken when printing starts.
     std::unique_ptr<ReportPrinter> OnPreparePrinting();
     void OnFilePrint();
     void OnFilePrintPreview();
