@@ -202,6 +202,7 @@ void CKOLMView::WireCommands(CommandManager& commands)
             id, [this, &control](CCmdUI& ui) { ui.Enable(IsInitialized() && control.CanStartTest()); });
     commands.SetUpdateHandler(ID_STOP_TEST, [&control](CCmdUI& ui) { ui.Enable(control.CanStopTest()); });
     WireViewCommands(commands);
+    WirePrintCommands(commands);
 }
 
 QWidget* CKOLMView::PaneWindow(UINT controlId) const

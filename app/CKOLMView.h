@@ -15,10 +15,12 @@
 #include <span>
 #include <vector>
 
+#include <QPrinter>
 #include <QWidget>
 
 #include "LinkStatusTimer.h"
 #include "UserMessages.h"
+#include "ReportPrinter.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
@@ -103,6 +105,18 @@ public:
     QWidget* PaneWindow(UINT controlId) const;
     bool IsInitialized() const { return m_initialized != 0; }
 
+    // Printing (Print, Print Preview, Print Setup): the report of the current
+    // test, or of the ticked tests in multi-page mode, over copies of the
+    // records and the panes' choices taken when printing starts.
+    std::unique_ptr<ReportPrinter> OnPreparePrinting();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    // Writes every page of the report into a PDF file; false when it cannot be written.
+    bool PrintReportToFile(const QString& pdfPath);
+    // Id of the test on the last page printed in multi-page mode, else 0.
+    int m_printRecordId = 0;
+
     CMainFrame* m_pMainFrame = nullptr;
     MultiPaneCtrl* m_paneCtrl = nullptr;
     std::vector<PaneTab> m_paneTabs;
@@ -139,6 +153,10 @@ private:
         void (*attach)(CKOLMView& view);
     };
     static std::span<const HostedPane> HostedPanes();
+
+    void WirePrintCommands(CommandManager& commands);
+    // The printer the print commands share, at 600 dpi.
+    QPrinter& Printer();
 
     void OnTabCloseButtonClicked(MultiPaneCtrl* ctrl, MultiPaneNode* group) override;
     // Copies the document's current record and settings for the panes.
@@ -205,4 +223,5 @@ private:
     bool m_firstShowSeen = false;
     bool m_accelInstalled = false;
     bool m_destroyed = false;
+    std::unique_ptr<QPrinter> m_printer;
 };

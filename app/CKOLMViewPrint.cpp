@@ -1,0 +1,91 @@
+// The view's print commands: thin handlers over ReportPrinter.
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+
+#include "CKOLMView.h"
+#include "control/KOLMDoc.h"
+#include "platform/gui/CommandManager.h"
+#include "resources/CommandIds.h"
+
+void CKOLMView::WirePrintCommands(CommandManager& commands)
+{
+    commands.SetHandler(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    commands.SetHandler(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    commands.SetHandler(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+}
+
+QPrinter& CKOLMView::Printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setResolution(600);
+    }
+    return *m_printer;
+}
+
+std::unique_ptr<ReportPrinter> CKOLMView::OnPreparePrinting()
+{
+    m_printRecordId = 0;
+    ReportSource source = m_pDocument->Read([](const KOLMDocData& d) {
+        ReportSource s;
+        s.current = d.m_curSpectData;
+        s.reference = d.m_refSpectData;
+        s.checkList = d.m_checkList;
+        s.settings = d.m_sysSetting;
+        s.sdcmStandards = d.m_sdcmInfo.m_ellipses;
+        return s;
+    });
+    source.cieDiagram = m_dlgCIE.m_curDiagram;
+    source.sdcmChoice = m_dlgSDCM.m_nStandard;
+    CKOLMDoc* document = m_pDocument;
+    return std::make_unique<ReportPrinter>(
+        std::move(source), [document](int id, CSpectDataInfo& record) { return document->LoadTestRecords(id, record); },
+        [this](CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference) {
+            m_dlgSpectrogram.DrawSpectrum(dc, r, 1, &record, &reference, nullptr);
+        },
+        m_printImages);
+}
+
+void CKOLMView::OnFilePrint()
+{
+    const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
+    QPrinter& printer = Printer();
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, report->PageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    report->PrintPages(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    m_printRecordId = report->PrintRecordId();
+}
+
+void CKOLMView::OnFilePrintPreview()
+{
+    const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
+    QPrintPreviewDialog preview(&Printer(), this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &report](QPrinter* printer) {
+        report->PrintPages(*printer, 0, 0);
+        m_printRecordId = report->PrintRecordId();
+    });
+    preview.exec();
+}
+
+void CKOLMView::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(&Printer(), this);
+    dialog.exec();
+}
+
+bool CKOLMView::PrintReportToFile(const QString& pdfPath)
+{
+    const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    printer.setPageLayout(Printer().pageLayout());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    const bool printed = report->PrintPages(printer, 0, 0);
+    m_printRecordId = report->PrintRecordId();
+    return printed;
+}

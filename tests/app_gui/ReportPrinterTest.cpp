@@ -1,0 +1,590 @@
+// The printed report written to PDF files and read back with poppler's tools:
+// pages, sheet texts, chart pixels, languages and fonts, multi-page selection.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "AppTestSupport.h"
+#include "app/CKOLMApp.h"
+#include "app/CKOLMView.h"
+#include "app/CMainFrame.h"
+#include "app/ReportPrinter.h"
+#include "control/KOLMDoc.h"
+#include "panes/CDlgSpectrogram.h"
+#include "platform/Language.h"
+#include "platform/ModulePath.h"
+#include "platform/ScriptedMessageBox.h"
+#include "platform/gui/CommandManager.h"
+#include "platform/gui/QtText.h"
+#include "platform/gui/ResourceModule.h"
+#include "records/RecordGlobals.h"
+#include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
+#include "store/TestDatabase.h"
+
+namespace {
+
+// Output of a command line, empty when it cannot run.
+std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            out.append(buffer.data(), n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool PopplerInstalled()
+{
+#if defined(KOLM_PDFTOPPM) && defined(KOLM_PDFTOTEXT) && defined(KOLM_PDFFONTS) && defined(KOLM_PDFINFO)
+    return true;
+#else
+    return false;
+#endif
+}
+
+#if defined(KOLM_PDFTOPPM) && defined(KOLM_PDFTOTEXT) && defined(KOLM_PDFFONTS) && defined(KOLM_PDFINFO)
+std::string PdfText(const QString& pdf) { return Run(std::string(KOLM_PDFTOTEXT) + " '" + pdf.toStdString() + "' -"); }
+std::string PdfInfo(const QString& pdf) { return Run(std::string(KOLM_PDFINFO) + " '" + pdf.toStdString() + "'"); }
+std::string PdfFonts(const QString& pdf) { return Run(std::string(KOLM_PDFFONTS) + " '" + pdf.toStdString() + "'"); }
+QImage PdfPage(const QString& pdf, int page, int dpi)
+{
+    const std::string prefix = pdf.toStdString() + "-p" + std::to_string(page);
+    const std::string n = std::to_string(page);
+    Run(std::string(KOLM_PDFTOPPM) + " -f " + n + " -l " + n + " -r " + std::to_string(dpi) + " -png -singlefile '" +
+        pdf.toStdString() + "' '" + prefix + "'");
+    return QImage(QString::fromStdString(prefix + ".png"));
+}
+#else
+std::string PdfText(const QString&) { return {}; }
+std::string PdfInfo(const QString&) { return {}; }
+std::string PdfFonts(const QString&) { return {}; }
+QImage PdfPage(const QString&, int, int) { return {}; }
+#endif
+
+// The texts of each page (pdftotext ends every page with a form feed).
+std::vector<std::string> Pages(const std::string& text)
+{
+    std::vector<std::string> pages;
+    size_t start = 0;
+    for (size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {
+        pages.push_back(text.substr(start, ff - start));
+        start = ff + 1;
+    }
+    return pages;
+}
+
+// An illuminance test whose illuminance tells the tests apart.
+CSpectDataInfo Lamp(float lx, int typeCode = 0)
+{
+    CSpectDataInfo r;
+    r.TypeCode = typeCode;
+    r.SysType = u"VENK470MU";
+    r.SN = 4711;
+    r.Ver = 1220;
+    r.Lx = lx;
+    r.Efc = lx / 10.764f;
+    r.CCT = 5455.0f;
+    r.x = 0.3327f;
+    r.y = 0.3441f;
+    r.Ra = 93.4f;
+    for (int i = 0; i < kRiCount; ++i)
+        r.Ri[i] = 80.0f + float(i);
+    r.IntegTime = 12.5f;
+    r.VPeak = 41000;
+    r.VDark = 1200;
+    r.TestDate = u"2024-05-17";
+    r.TestTime = u"09:30:05";
+    for (int i = 0; i <= 400; ++i)
+        r.Spect1nmData[i] = 0.2f + float(i) / 400.0f;
+    r.SpectPeak = 1.2f;
+    r.HasData = 1;
+    r.Mark.m_model = u"LED-A60";
+    r.Mark.m_manufacturer = u"Lumen Works";
+    r.Mark.m_temperature = u"25";
+    r.Mark.m_humidity = u"60";
+    r.Mark.m_operator = u"Chen";
+    return r;
+}
+
+class ReportPrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_english = 1;
+        if (!PopplerInstalled())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        ASSERT_TRUE(dir.isValid());
+        const UINT ids[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976};
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(backgrounds[i].LoadBitmapResource(ids[i]), 1);
+        source.current = Lamp(1234.5f);
+        source.settings.m_printHeadFoot = 1;
+        source.settings.m_multiPagePrint = 0;
+        source.settings.m_title = u"Lamp Test Report";
+        source.settings.m_company = u"Test House Ltd";
+        source.settings.m_tel = u"555-0100";
+        source.settings.m_logoFile = u"";
+        SdcmEllipse standard;
+        standard.m_name = u"F5000";
+        standard.m_x = 0.3451f;
+        standard.m_y = 0.3516f;
+        standard.m_g11 = 50.0f;
+        standard.m_g12 = -25.0f;
+        standard.m_g22 = 28.0f;
+        standard.m_xs = 0.33f;
+        standard.m_ys = 0.33f;
+        source.sdcmStandards = {standard};
+    }
+    void TearDown() override
+    {
+        g_english = m_english;
+        g_sampleModeOption = 0;
+    }
+
+    ReportPrinter MakePrinter(ReportPrinter::LoadRecord load = {})
+    {
+        return ReportPrinter(
+            source, std::move(load),
+            [this](CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference) {
+                spectrumPane.DrawSpectrum(dc, r, 1, &record, &reference, nullptr);
+            },
+            backgrounds);
+    }
+    // Prints every page on A4 at 600 dpi into a file of the test folder.
+    QString Print(ReportPrinter& printer, const char* name = "report.pdf")
+    {
+        const QString pdf = dir.filePath(name);
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        EXPECT_TRUE(printer.PrintPages(writer, 0, 0));
+        return pdf;
+    }
+
+    QtAppInstance qtApp;
+    const int m_english = g_english;
+    QTemporaryDir dir;
+    CDibImage backgrounds[3];
+    CSysSettingInfo paneSettings;
+    CDlgSpectrogram spectrumPane{nullptr, nullptr, nullptr, &paneSettings, {}, ChartColors()};
+    ReportSource source;
+};
+
+TEST_F(ReportPrinterTest, OneIlluminanceTestGivesTwoA4PagesWithSheetHeaderAndCharts)
+{
+    ReportPrinter printer = MakePrinter();
+    ASSERT_EQ(printer.PageCount(), 2);
+    const QString pdf = Print(printer);
+
+    const std::string info = PdfInfo(pdf);
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+
+    const std::vector<std::string> pages = Pages(PdfText(pdf));
+    ASSERT_EQ(pages.size(), 2u);
+    const std::string& first = pages[0];
+    for (const char* text : {"Lamp Test Report",
+                             "Test House Ltd",
+                             "Tel: 555-0100",
+                             "Fax:",
+                             "Remark:",
+                             "Product Mark",
+                             "Model: LED-A60",
+                             "Manufacture: Lumen Works",
+                             "Tester: Chen",
+                             "Test Date: 2024-05-17,09:30:05",
+                             "Parameter",
+                             "Name",
+                             "Value",
+                             "E(lx)",
+                             "1234.50",
+                             "Candle E(fc)",
+                             "CCT(K)",
+                             "5455",
+                             "x,y",
+                             "0.3327,0.3441",
+                             "Spectrogram",
+                             "CIE1931",
+                             "CRI",
+                             "Instrument Status",
+                             "Type: VENK-470MUV",
+                             "SN: 4711",
+                             "Scan Range: 380-780nm",
+                             "Integral Time: 12.500ms",
+                             "VPeak: 41000",
+                             "VDark: 1200"})
+        EXPECT_NE(first.find(text), std::string::npos) << text;
+    for (const char* text : {"SDCM", "TM30", "Product Mark", "Instrument Status"})
+        EXPECT_NE(pages[1].find(text), std::string::npos) << text;
+    // The page numbers (pdftotext drops the blanks around them).
+    EXPECT_NE(first.find("-1-"), std::string::npos);
+    EXPECT_NE(pages[1].find("-2-"), std::string::npos);
+    // A plain illuminance test has no flicker chart.
+    EXPECT_EQ(pages[1].find("Flicker"), std::string::npos);
+    EXPECT_EQ(pages[1].find("E(lx)"), std::string::npos) << "the sheet is on page 1 only";
+
+    // The chart areas of page 1, from the page geometry: the spectrum to the
+    // left of the CIE diagram, both between rows 19 and 33 of the body.
+    const int dpi = 75;
+    const QImage page = PdfPage(pdf, 1, dpi);
+    ASSERT_FALSE(page.isNull());
+    const int c = page.width() / 52, e = page.height() / 64;
+    const int L = 2 * c, R = page.width() - 2 * c, bodyTop = 9 * e;
+    const QRect spectrum(L + 2, bodyTop + 19 * e + 2, 2 * (R - L) / 3 - 4, 14 * e - 4);
+    const QRect cie(L + 2 * (R - L) / 3 + 4, bodyTop + 19 * e + 2, R - L - 2 * (R - L) / 3 - 8, 14 * e - 4);
+    auto share = [&page](const QRect& r, auto test) {
+        int hits = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                hits += test(QColor(page.pixel(x, y)));
+        return double(hits) / double(r.width() * r.height());
+    };
+    const double spectrumInk = share(spectrum, [](const QColor& p) { return p.lightness() < 200; });
+    const double cieColour = share(cie, [](const QColor& p) { return p.saturation() > 60; });
+    EXPECT_GT(spectrumInk, 0.05) << "the spectrum's colour band";
+    EXPECT_GT(cieColour, 0.2) << "the CIE background";
+    page.save(dir.filePath("page1.png"));
+}
+
+TEST_F(ReportPrinterTest, PageCountFollowsTheKindTheSampleModeAndTheTicks)
+{
+    struct Case {
+        int typeCode, sampleMode, multiPage;
+        std::vector<std::pair<int, int>> ticks;
+        int pages;
+    };
+    const Case cases[] = {
+        {0, 0, 0, {}, 2},
+        {402, 0, 0, {}, 1},
+        {25, 0, 0, {}, 2},
+        {25, 1, 0, {}, 1},
+        {3, 1, 0, {}, 2},
+        {0, 0, 1, {{1, 0}, {2, 0}}, 1},
+        {0, 0, 1, {{1, 1}, {2, 0}, {3, 1}, {4, 1}}, 3},
+    };
+    for (const Case& k : cases) {
+        g_sampleModeOption = k.sampleMode;
+        source.current.TypeCode = k.typeCode;
+        source.settings.m_multiPagePrint = k.multiPage;
+        source.checkList = k.ticks;
+        EXPECT_EQ(MakePrinter().PageCount(), k.pages) << k.typeCode << " " << k.sampleMode << " " << k.multiPage;
+    }
+}
+
+TEST_F(ReportPrinterTest, SecondPageShowsTheFlickerChartOnlyForTheFlickerKinds)
+{
+    struct Case {
+        int typeCode;
+        const char* caption;
+    };
+    const Case cases[] = {{3, "Flicker"}, {26, "Flicker"}, {31, "Uniformity s"}, {0, nullptr}, {1, nullptr}};
+    for (const Case& k : cases) {
+        source.current.TypeCode = k.typeCode;
+        ReportPrinter printer = MakePrinter();
+        const QString pdf = dir.filePath(QString("page2-%1.pdf").arg(k.typeCode));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            ASSERT_TRUE(printer.PrintPages(writer, 2, 2));
+        }
+        const std::vector<std::string> pages = Pages(PdfText(pdf));
+        ASSERT_EQ(pages.size(), 1u) << k.typeCode;
+        EXPECT_NE(pages[0].find("TM30"), std::string::npos) << k.typeCode;
+        for (const char* caption : {"Flicker", "Uniformity s"})
+            EXPECT_EQ(pages[0].find(caption) != std::string::npos, k.caption && std::string(k.caption) == caption)
+                << k.typeCode << " " << caption;
+    }
+}
+
+TEST_F(ReportPrinterTest, TheLogoFileIsDrawnInTheHeaderAndABrokenOneIsLeftOut)
+{
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(QColor(255, 0, 0));
+    const QString good = dir.filePath("logo.bmp");
+    ASSERT_TRUE(logo.save(good, "BMP"));
+    const QString broken = dir.filePath("broken.bmp");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an image");
+    }
+    for (const QString& file : {good, broken}) {
+        source.settings.m_logoFile = FromQString(file);
+        ReportPrinter printer = MakePrinter();
+        const QString pdf = dir.filePath(QFileInfo(file).baseName() + ".pdf");
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            ASSERT_TRUE(printer.PrintPages(writer, 1, 1));
+        }
+        EXPECT_NE(PdfText(pdf).find("Tel: 555-0100"), std::string::npos);
+        const QImage page = PdfPage(pdf, 1, 75);
+        ASSERT_FALSE(page.isNull());
+        // Above the header rule, at the left edge of the printable area.
+        const int e = page.height() / 64;
+        int red = 0;
+        for (int y = 0; y < 3 * e; ++y)
+            for (int x = 0; x < page.width() / 3; ++x) {
+                const QColor p(page.pixel(x, y));
+                red += p.red() > 200 && p.green() < 60 && p.blue() < 60;
+            }
+        if (file == good) {
+            EXPECT_GT(red, 100);
+        } else {
+            EXPECT_EQ(red, 0);
+        }
+    }
+}
+
+TEST_F(ReportPrinterTest, MultiPagePrintsTheTickedTestsInListOrderAndSaysWhenOneCannotBeRead)
+{
+    std::map<int, CSpectDataInfo> stored;
+    for (int id = 1; id <= 5; ++id)
+        stored[id] = Lamp(100.0f * float(id));
+    source.settings.m_multiPagePrint = 1;
+    source.checkList = {{1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 1}};
+    int reads = 0;
+    auto load = [&stored, &reads](int id, CSpectDataInfo& record) {
+        ++reads;
+        if (!stored.count(id))
+            return 0;
+        record = stored[id];
+        return 1;
+    };
+    ReportPrinter printer = MakePrinter(load);
+    ASSERT_EQ(printer.PageCount(), 3);
+    std::vector<std::string> pages = Pages(PdfText(Print(printer)));
+    ASSERT_EQ(pages.size(), 3u);
+    const char* expected[] = {"200.00", "400.00", "500.00"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(pages[size_t(i)].find(std::string("E(lx)")), std::string::npos) << i;
+        EXPECT_NE(pages[size_t(i)].find(expected[i]), std::string::npos) << i;
+        EXPECT_EQ(pages[size_t(i)].find("1234.50"), std::string::npos) << "the current test is not printed";
+        EXPECT_EQ(pages[size_t(i)].find("TM30"), std::string::npos) << "every page has the page-1 body";
+    }
+    EXPECT_EQ(printer.PrintRecordId(), 5);
+
+    // The fourth test has gone from the database: its page says so, the others print.
+    stored.erase(4);
+    pages = Pages(PdfText(Print(printer, "missing.pdf")));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NE(pages[0].find("200.00"), std::string::npos);
+    EXPECT_NE(pages[1].find("Test record 4 could not be read from the database."), std::string::npos) << pages[1];
+    EXPECT_EQ(pages[1].find("E(lx)"), std::string::npos);
+    EXPECT_NE(pages[2].find("500.00"), std::string::npos);
+}
+
+TEST_F(ReportPrinterTest, ChineseReportEmbedsItsFontsAndRendersTheCjkLabels)
+{
+    source.current.TypeCode = 402;  // one page, and the manufacturer reads "Test By"
+    for (int english : {1, 0}) {
+        g_english = english;
+        ReportPrinter printer = MakePrinter();
+        const QString pdf = Print(printer, english ? "en.pdf" : "zh.pdf");
+        const std::string text = PdfText(pdf);
+        if (english) {
+            EXPECT_NE(text.find("Test By: Lumen Works"), std::string::npos) << text;
+            EXPECT_NE(text.find("Temperature: 25°Ｃ"), std::string::npos);
+            EXPECT_NE(text.find("Humidity: 60%"), std::string::npos);
+        } else {
+            // pdftotext maps a few shared glyphs (厂, 色) to their radicals, so
+            // the labels checked avoid them.
+            for (const char* label : {"产品标识", "商: Lumen Works", "环境温度: 25°Ｃ", "测试员: Chen", "仪器状态",
+                                      "参数列表", "参数名称", "参数值", "光谱图"})
+                EXPECT_NE(text.find(label), std::string::npos) << label;
+            EXPECT_EQ(text.find("制造"), std::string::npos) << "an absorbance test names who tested it";
+        }
+        const std::string fonts = PdfFonts(pdf);
+        // Every font row of pdffonts (after its two header lines) says "yes" under "emb".
+        int rows = 0;
+        size_t line = fonts.find('\n', fonts.find('\n') + 1);
+        while (line != std::string::npos && line + 1 < fonts.size()) {
+            const size_t end = fonts.find('\n', line + 1);
+            const std::string row = fonts.substr(line + 1, end - line - 1);
+            if (!row.empty()) {
+                ++rows;
+                EXPECT_NE(row.find(" yes "), std::string::npos) << row;
+            }
+            line = end;
+        }
+        EXPECT_GT(rows, 0) << fonts;
+        if (!english) {
+            EXPECT_NE(fonts.find("CJK"), std::string::npos) << fonts;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
+
+// The report printed through the program's view and document.
+class ReportViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        if (!PopplerInstalled())
+            GTEST_SKIP() << "poppler-utils are not installed";
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        UseProgramResources();
+    }
+
+    // Starts the program and waits until its first showing has loaded `tests` tests.
+    CKOLMView* Start(std::size_t tests)
+    {
+        if (!app.InitInstance({}, "en_US.UTF-8"))
+            return nullptr;
+        CKOLMView* view = app.GetMainWnd()->GetActiveView();
+        auto loaded = [this] {
+            return app.GetDocument()->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); });
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while ((!view->IsInitialized() || loaded() < tests) && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return view->IsInitialized() && loaded() == tests ? view : nullptr;
+    }
+
+    ProgramFolder folder{kShippedFiles};
+    ScriptedMessageBox boxes;
+    CKOLMApp app;
+    QTemporaryDir dir;
+};
+
+TEST_F(ReportViewTest, AReadingArrivingWhileTheReportPrintsChangesNeitherThePageNorTheDocument)
+{
+    CKOLMView* view = Start(0);
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc* doc = app.GetDocument();
+    doc->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    doc->AddTestToLists(Lamp(111.0f), 1);
+    view->RefreshResultPanes();
+
+    const std::unique_ptr<ReportPrinter> report = view->OnPreparePrinting();
+    // The test thread hands over the next reading while the report is open.
+    doc->AddTestToLists(Lamp(222.0f), 1);
+    view->RefreshResultPanes();
+
+    const QString pdf = dir.filePath("report.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        ASSERT_TRUE(report->PrintPages(writer, 0, 0));
+    }
+    const std::vector<std::string> pages = Pages(PdfText(pdf));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("111.00"), std::string::npos);
+    EXPECT_EQ(pages[0].find("222.00"), std::string::npos);
+    EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 222.0f);
+    EXPECT_FLOAT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_refSpectData.Lx; }), 111.0f);
+}
+
+TEST_F(ReportViewTest, MultiPageReportPrintsThreeOfFiveTickedTestsAndKeepsTheCurrentTest)
+{
+    {
+        TestDatabase db(GetProfilesFolder());
+        ASSERT_EQ(db.OpenTempDatabase(), 1);
+        for (int i = 1; i <= 5; ++i) {
+            CSpectDataInfo r = Lamp(100.0f * float(i));
+            ASSERT_EQ(db.InsertTestRecord(r), TestDatabase::kInsertStored);
+        }
+    }
+    boxes.Answer(IDYES);  // restore the last test data
+    CKOLMView* view = Start(5);
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc* doc = app.GetDocument();
+    const auto [currentId, referenceLx, ids] = doc->Edit([](KOLMDocData& d) {
+        d.m_sysSetting.m_multiPagePrint = 1;
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
+            d.m_checkList[i].second = i == 0 || i == 1 || i == 3;
+            ids.push_back(d.m_checkList[i].first);
+        }
+        return std::tuple(d.m_curSpectData.ID, d.m_refSpectData.Lx, ids);
+    });
+    ASSERT_EQ(ids.size(), 5u);
+
+    const QString pdf = dir.filePath("ticked.pdf");
+    ASSERT_TRUE(view->PrintReportToFile(pdf));
+    const std::vector<std::string> pages = Pages(PdfText(pdf));
+    ASSERT_EQ(pages.size(), 3u);
+    const char* expected[] = {"100.00", "200.00", "400.00"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(pages[size_t(i)].find(expected[i]), std::string::npos) << i;
+    EXPECT_EQ(view->m_printRecordId, ids[3]);
+    // The document and the panes keep the test they showed before printing.
+    EXPECT_EQ(doc->CurrentRecord().ID, currentId);
+    EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 500.0f);
+    EXPECT_FLOAT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_refSpectData.Lx; }), referenceLx);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
+{
+    CKOLMView* view = Start(0);
+    ASSERT_NE(view, nullptr);
+    app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    app.GetDocument()->AddTestToLists(Lamp(111.0f), 1);
+    CommandManager& commands = app.GetMainWnd()->Commands();
+    commands.UpdateAll();
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP})
+        EXPECT_TRUE(commands.Action(id)->isEnabled()) << id;
+
+    // The preview is modal: look at it from a timer, then close it.
+    int pages = -1;
+    bool closed = false;
+    std::function<void()> inspect = [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* widget = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (widget && widget->pageCount() > 0) {
+            pages = widget->pageCount();
+            preview->reject();
+            closed = true;
+        } else {
+            QTimer::singleShot(50, inspect);
+        }
+    };
+    QTimer::singleShot(50, inspect);
+    QTimer::singleShot(20000, [&] {
+        if (!closed && QApplication::activeModalWidget())
+            QApplication::activeModalWidget()->close();
+    });
+    ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(pages, 2);
+}
+
+}  // namespace
