@@ -1,5 +1,7 @@
 #include "CKOLMView.h"
 
+#include "CKOLMApp.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -140,6 +142,7 @@ std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
              v.m_dlgSDCM.m_pSpectData = &v.m_shownRecord;
              v.m_dlgSDCM.m_pCurEllipse = &doc.m_curSdcmEllipse;
              v.m_dlgSDCM.m_pSdcmInfo = &doc.m_sdcmInfo;
+             v.m_dlgSDCM.SetListener(&v);
          }},
         {2033, [](CKOLMView& v) -> CDialog& { return v.m_dlgFlicker; },
          [](CKOLMView& v) { v.m_dlgFlicker.m_pSpectData = &v.m_shownRecord; }},
@@ -152,7 +155,7 @@ CKOLMView::CKOLMView(CKOLMDoc* document, QWidget* parent)
       m_dlgSpectrogram(&document->PaneData().m_curSpectData, &document->PaneData().m_refSpectData,
                        &document->PaneData().m_spectDataList, &document->PaneData().m_sysSetting, PaneLock(document),
                        ChartColors()),
-      m_pDocument(document),
+      m_dlgWave(theApp.m_paramNames), m_pDocument(document),
       m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
     TakeShownRecord();
@@ -193,8 +196,14 @@ void CKOLMView::WireCommands(CommandManager& commands)
         commands.SetUpdateHandler(row.command, [this](CCmdUI& ui) { OnUpdateWindowPane(&ui); });
     }
     TestControl& control = *m_testControl;
-    commands.SetHandler(ID_SINGLE_TEST, [&control] { control.OnSingleTest(); });
-    commands.SetHandler(ID_CONTINUOUS_TEST, [&control] { control.OnContinuousTest(); });
+    commands.SetHandler(ID_SINGLE_TEST, [this, &control] {
+        m_dlgTCM.m_state = 1;
+        control.OnSingleTest();
+    });
+    commands.SetHandler(ID_CONTINUOUS_TEST, [this, &control] {
+        m_dlgTCM.m_state = 2;
+        control.OnContinuousTest();
+    });
     commands.SetHandler(ID_STOP_TEST, [&control] { control.OnStopTest(); });
     // Commands that touch the lists wait for the first-showing set-up, which loads them.
     for (UINT id : {ID_SINGLE_TEST, ID_CONTINUOUS_TEST, ID_PARAMETER_CORRECT})

@@ -19,8 +19,8 @@
 #include <QWidget>
 
 #include "LinkStatusTimer.h"
-#include "UserMessages.h"
 #include "ReportPrinter.h"
+#include "UserMessages.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
@@ -30,12 +30,16 @@
 #include "panes/CDlgCRI.h"
 #include "panes/CDlgChroma.h"
 #include "panes/CDlgDataList.h"
+#include "panes/CDlgElectricalParam.h"
 #include "panes/CDlgFlicker.h"
 #include "panes/CDlgParameter.h"
 #include "panes/CDlgSDCM.h"
 #include "panes/CDlgSpectrogram.h"
+#include "panes/CDlgTCM.h"
 #include "panes/CDlgTM30.h"
+#include "panes/CDlgWave.h"
 #include "panes/DataListListener.h"
+#include "panes/PaneCommandListener.h"
 #include "platform/gui/CCmdUI.h"
 #include "platform/gui/MultiPaneCtrl.h"
 
@@ -49,7 +53,7 @@ inline constexpr UINT IDC_PANE_CTRL = 2024;
 inline constexpr UINT kFirstPaneId = 2025;
 inline constexpr int kPaneFlagCount = 11;
 
-class CKOLMView : public QWidget, private MultiPaneCtrlNotify, private TestControlUi {
+class CKOLMView : public QWidget, private MultiPaneCtrlNotify, private TestControlUi, private PaneCommandListener {
     Q_OBJECT
 public:
     CKOLMView(CKOLMDoc* document, QWidget* parent = nullptr);
@@ -134,6 +138,11 @@ public:
     CDlgTM30 m_dlgTM30;
     CDlgSDCM m_dlgSDCM;
     CDlgFlicker m_dlgFlicker;
+    // Constructed with the view but never shown: the trend pane keeps its rows
+    // in "waveitem.cfg"; the colour-difference pane follows the test commands.
+    CDlgWave m_dlgWave;
+    CDlgTCM m_dlgTCM;
+    CDlgElectricalParam m_dlgElectricalParam;
     CMyDlgBar* m_hDlgBar = nullptr;
     // The printed report's images: the three CIE diagram backgrounds and the logo.
     CDibImage m_printImages[4];
@@ -185,6 +194,11 @@ public:
     // the data list's and the dialog bar's messages to the view.
     void WireViewCommands(CommandManager& commands);
     void OnOpenDatabase();
+    // The colour standards manager, and the bin editor.
+    void OnSdcmChromaEditer();
+    void OnBinEditer();
+    // The SDCM pane's popup chose a command.
+    void OnPaneCommand(UINT commandId) override;
     void OnSaveDatabase();
     void OnExportExcelFile();
     void OnDeleteSelected();

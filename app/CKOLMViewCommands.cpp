@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "CKOLMApp.h"
 #include "CKOLMView.h"
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
@@ -14,11 +15,13 @@
 #include "control/ListenerPause.h"
 #include "control/RecordCommands.h"
 #include "dialogs/CDlgBarCode.h"
+#include "dialogs/CDlgBinEditer.h"
 #include "dialogs/CDlgCalibration.h"
 #include "dialogs/CDlgCalibrationLux.h"
 #include "dialogs/CDlgCorrect.h"
 #include "dialogs/CDlgLogin.h"
 #include "dialogs/CDlgMark.h"
+#include "dialogs/CDlgSdcmManager.h"
 #include "dialogs/CDlgSystemSet.h"
 #include "panes/PaneLayout.h"
 #include "platform/Language.h"
@@ -93,12 +96,19 @@ void CKOLMView::WireViewCommands(CommandManager& commands)
         kLinkStatusIntervalMs);
 
     const std::pair<UINT, void (CKOLMView::*)()> handlers[] = {
-        {ID_OPEN_DATABASE, &CKOLMView::OnOpenDatabase},         {ID_SAVE_DATABASE, &CKOLMView::OnSaveDatabase},
-        {ID_EXPORT_EXCEL, &CKOLMView::OnExportExcelFile},       {ID_DELETE_SELECTED, &CKOLMView::OnDeleteSelected},
-        {ID_SYSTEM_SETTING, &CKOLMView::OnSystemSetting},       {ID_PRODUCT_MARK, &CKOLMView::OnProductMark},
-        {ID_PARAMETER_CORRECT, &CKOLMView::OnParameterCorrect}, {ID_CALIBRATION, &CKOLMView::OnCalibration},
-        {ID_UV_CALIBRATION, &CKOLMView::OnCalibration},         {ID_LUX_CALIBRATION, &CKOLMView::OnLuxCalibration},
+        {ID_OPEN_DATABASE, &CKOLMView::OnOpenDatabase},
+        {ID_SAVE_DATABASE, &CKOLMView::OnSaveDatabase},
+        {ID_EXPORT_EXCEL, &CKOLMView::OnExportExcelFile},
+        {ID_DELETE_SELECTED, &CKOLMView::OnDeleteSelected},
+        {ID_SYSTEM_SETTING, &CKOLMView::OnSystemSetting},
+        {ID_PRODUCT_MARK, &CKOLMView::OnProductMark},
+        {ID_PARAMETER_CORRECT, &CKOLMView::OnParameterCorrect},
+        {ID_CALIBRATION, &CKOLMView::OnCalibration},
+        {ID_UV_CALIBRATION, &CKOLMView::OnCalibration},
+        {ID_LUX_CALIBRATION, &CKOLMView::OnLuxCalibration},
         {ID_DEFAULT_LAYOUT, &CKOLMView::OnDefaultLayout},
+        {ID_SDCM_CHROMA_EDITER, &CKOLMView::OnSdcmChromaEditer},
+        {ID_BIN_EDITER, &CKOLMView::OnBinEditer},
     };
     for (const auto& [id, handler] : handlers)
         commands.SetHandler(id, [this, handler] { (this->*handler)(); });
@@ -402,4 +412,40 @@ bool CKOLMView::RunBarcodeDialog(bool autoClose)
     control.m_testing = 0;
     control.ResumeListener();
     return true;
+}
+
+void CKOLMView::OnSdcmChromaEditer()
+{
+    // The manager edits copies, written back whatever it ends with: its changes
+    // take effect at once, and the document's lock is never held across the
+    // modal run (only this thread edits the standards lists).
+    CSDCMInfo sdcm;
+    CChromaInfo chroma;
+    m_pDocument->Read([&](const KOLMDocData& d) {
+        sdcm = d.m_sdcmInfo;
+        chroma = d.m_chromaInfo;
+    });
+    CDlgSdcmManager manager(this);
+    manager.m_pSdcmInfo = &sdcm;
+    manager.m_pChromaInfo = &chroma;
+    manager.DoModal();
+    m_pDocument->Edit([&](KOLMDocData& d) {
+        d.m_sdcmInfo = std::move(sdcm);
+        d.m_chromaInfo = std::move(chroma);
+    });
+    m_dlgSDCM.FillSdcmStandardCombo();
+    m_dlgSDCM.update();
+    m_dlgChroma.update();
+}
+
+void CKOLMView::OnBinEditer()
+{
+    CDlgBinEditer editor(theApp.m_paramNames, this);
+    editor.DoModal();
+}
+
+void CKOLMView::OnPaneCommand(UINT commandId)
+{
+    if (commandId == ID_SDCM_CHROMA_EDITER)
+        OnSdcmChromaEditer();
 }
