@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ChartColours.h"
+#include "ChartColors.h"
 #include "platform/gui/CDC.h"
 
 class CChartStatic : public QWidget {
@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    COLORREF m_background = ChartColours().background;
+    COLORREF m_background = ChartColors().bkColor;
     QImage m_picture;
     PaintFunction m_paint;
 };

@@ -14,7 +14,7 @@ class CDlgCRI : public CScrollDialog {
 public:
     explicit CDlgCRI(QWidget* parent = nullptr);
 
-    void SetChartColours(const ChartColours& colours) { m_chart->SetBackground(colours.background); }
+    void SetChartColors(const ChartColors& colours) { m_chart->SetBackground(colours.bkColor); }
     // The chart of the pane's record (nothing without one).
     void DrawCriBars(const CRect& r, CDC* dc, int print);
 

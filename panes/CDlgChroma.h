@@ -15,7 +15,7 @@ class CDlgChroma : public CDialog {
 public:
     explicit CDlgChroma(QWidget* parent = nullptr);
 
-    void SetChartColours(const ChartColours& colours) { m_chart->SetBackground(colours.background); }
+    void SetChartColors(const ChartColors& colours) { m_chart->SetBackground(colours.bkColor); }
     // Copies the region matched for the record's (x, y) into the current region;
     // with no match (an empty list) the current region stays.
     void MatchChromaRegion();

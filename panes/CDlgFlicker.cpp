@@ -14,10 +14,10 @@ CDlgFlicker::CDlgFlicker(QWidget* parent) : CDialog(IDD_FLICKER, parent)
     m_chart->SetPaint([this](CDC* dc, const CRect& client) { DrawFlickerWave(client, dc, 0); });
 }
 
-void CDlgFlicker::SetChartColours(const ChartColours& colours)
+void CDlgFlicker::SetChartColors(const ChartColors& colours)
 {
     m_colours = colours;
-    m_chart->SetBackground(colours.background);
+    m_chart->SetBackground(colours.bkColor);
 }
 
 void CDlgFlicker::DrawFlickerWave(const CRect& r, CDC* dc, int print)

@@ -12,7 +12,7 @@ class CDlgFlicker : public CDialog {
 public:
     explicit CDlgFlicker(QWidget* parent = nullptr);
 
-    void SetChartColours(const ChartColours& colours);
+    void SetChartColors(const ChartColors& colours);
     // The waveform of the pane's record (nothing without one).
     void DrawFlickerWave(const CRect& r, CDC* dc, int print);
 
@@ -23,5 +23,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    ChartColours m_colours;
+    ChartColors m_colours;
 };

@@ -23,7 +23,7 @@ public:
     explicit CDlgSDCM(QWidget* parent = nullptr);
 
     void SetListener(PaneCommandListener* listener) { m_listener = listener; }
-    void SetChartColours(const ChartColours& colours) { m_chart->SetBackground(colours.background); }
+    void SetChartColors(const ChartColors& colours) { m_chart->SetBackground(colours.bkColor); }
 
     // "Auto", then the names of the ticked standards; keeps the selection while
     // it still names an entry, else goes back to "Auto". Repaints.

@@ -45,7 +45,7 @@ CDlgWave::~CDlgWave()
         WriteLog(3, u"The trend rows could not be written to waveitem.cfg");
 }
 
-void CDlgWave::SetChartColours(const ChartColours& colours) { m_chart->SetBackground(colours.background); }
+void CDlgWave::SetChartColors(const ChartColors& colours) { m_chart->SetBackground(colours.bkColor); }
 
 BOOL CDlgWave::OnInitDialog()
 {

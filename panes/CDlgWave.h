@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "panes/CChartStatic.h"
-#include "panes/ChartColours.h"
+#include "panes/ChartColors.h"
 #include "panes/WaveItems.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/XListCtrl.h"
@@ -20,7 +20,7 @@ public:
     explicit CDlgWave(const std::vector<CString>& paramNames, QWidget* parent = nullptr);
     ~CDlgWave() override;
 
-    void SetChartColours(const ChartColours& colours);
+    void SetChartColors(const ChartColors& colours);
     // Axes, tick labels and, with two records or more, the visible rows' curves.
     void DrawTrendAxes(const CRect& r, CDC* dc);
 

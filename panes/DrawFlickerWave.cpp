@@ -29,7 +29,7 @@ CRect FlickerPlotRect(const CRect& r)
     return CRect(r.left + sx, r.bottom - 11 * sy, r.left + 11 * sx, r.bottom - sy);
 }
 
-void DrawFlickerWave(const CRect& r, CDC* dc, const CSpectDataInfo& record, int print, const ChartColours& colours)
+void DrawFlickerWave(const CRect& r, CDC* dc, const CSpectDataInfo& record, int print, const ChartColors& colours)
 {
     if (dc == nullptr)
         return;
@@ -48,8 +48,8 @@ void DrawFlickerWave(const CRect& r, CDC* dc, const CSpectDataInfo& record, int 
     CPen* oldPen = dc->SelectObject(&frame);
     CFont* oldFont = dc->SelectObject(&font);
     CBrush* oldBrush = dc->GetCurrentBrush();
-    const COLORREF oldText = dc->SetTextColor(colours.foreground);
-    const COLORREF oldBk = dc->SetBkColor(colours.background);
+    const COLORREF oldText = dc->SetTextColor(colours.foreColor);
+    const COLORREF oldBk = dc->SetBkColor(colours.bkColor);
     const int oldMode = dc->GetBkMode();
     const UINT oldAlign = dc->GetTextAlign();
     if (print) {
