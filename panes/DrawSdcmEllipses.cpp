@@ -4,8 +4,8 @@
 
 #include "ChartPixel.h"
 #include "ChartText.h"
+#include "DrawEllipseOutline.h"
 #include "platform/Language.h"
-#include "records/SdcmEllipseOutline.h"
 
 namespace {
 
@@ -17,21 +17,6 @@ constexpr float kWindowWidth = 0.03f;
 constexpr float kWindowHeight = 0.04f;
 
 // The outline's chords: all of them (solid) or every other one (dashed).
-void DrawOutline(CDC* dc, const SdcmEllipse& s, int steps, bool dashed, float gx, float gy, double sx, double sy)
-{
-    const auto outline = SdcmEllipseOutline(s, steps);
-    const auto pixel = [&](const EllipseOutlinePoint& p) {
-        return CPoint(TruncPixel(gx + p.dx * sx), TruncPixel(gy - p.dy * sy));
-    };
-    for (int j = 1; j <= kOutlineDegrees; j += dashed ? 2 : 1) {
-        const EllipseOutlinePoint& from = outline[j - 1];
-        const EllipseOutlinePoint& to = outline[j % kOutlineDegrees];
-        if (!from.valid || !to.valid)
-            continue;
-        dc->MoveTo(pixel(from));
-        dc->LineTo(pixel(to));
-    }
-}
 
 }  // namespace
 
@@ -83,8 +68,8 @@ void DrawSdcmEllipses(const CRect& r, CDC* dc, const SdcmEllipse& s, const CSpec
     const int c = h / 10;
     dc->SelectObject(&ellipse);
     dc->Ellipse(TruncPixel(gx - c), TruncPixel(gy - c), TruncPixel(gx + c), TruncPixel(gy + c));
-    DrawOutline(dc, s, 5, false, gx, gy, sx, sy);
-    DrawOutline(dc, s, 6, true, gx, gy, sx, sy);
+    DrawEllipseOutline(dc, s, 5, false, gx, gy, sx, sy);
+    DrawEllipseOutline(dc, s, 6, true, gx, gy, sx, sy);
 
     const float x = std::clamp(record.x, s.m_xs, s.m_xs + kWindowWidth);
     const float y = std::clamp(record.y, s.m_ys, s.m_ys + kWindowHeight);
