@@ -27,25 +27,6 @@ bool Not(const CSpectDataInfo& record)
 }
 
 // The rows of a group, each present only under the condition.
-template <std::size_t N>
-constexpr std::array<ParameterRow, N> PresentWhen(std::array<ParameterRow, N> rows, RowCondition condition)
-{
-    for (ParameterRow& row : rows)
-        row.presentWhen = condition;
-    return rows;
-}
-
-// Count rows of a group, from the first.
-template <std::size_t First, std::size_t Count, std::size_t N>
-constexpr std::array<ParameterRow, Count> RowsOf(const std::array<ParameterRow, N>& group)
-{
-    static_assert(First + Count <= N);
-    std::array<ParameterRow, Count> rows{};
-    for (std::size_t i = 0; i < Count; ++i)
-        rows[i] = group[First + i];
-    return rows;
-}
-
 // Luminous flux and efficacy in flux mode, illuminance otherwise.
 template <RowCondition FluxMode>
 inline constexpr auto FluxHeadRows =

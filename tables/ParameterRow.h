@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <type_traits>
 
 #include "platform/CString.h"
@@ -60,4 +62,40 @@ template <int Version>
 bool FirmwareAtLeast(const CSpectDataInfo& record)
 {
     return record.Ver >= Version;
+}
+
+// The label of a language among the three, or null for a language outside 0 to 2.
+constexpr const char16_t* LabelOf(int language, const char16_t* english, const char16_t* simplified,
+                                  const char16_t* traditional)
+{
+    switch (language) {
+    case LanguageSimplifiedChinese:
+        return simplified;
+    case LanguageEnglish:
+        return english;
+    case LanguageTraditionalChinese:
+        return traditional;
+    default:
+        return nullptr;
+    }
+}
+
+// Count rows of a run of table or sheet rows, from the First.
+template <std::size_t First, std::size_t Count, class Row, std::size_t N>
+constexpr std::array<Row, Count> RowsOf(const std::array<Row, N>& run)
+{
+    static_assert(First + Count <= N);
+    std::array<Row, Count> rows{};
+    for (std::size_t i = 0; i < Count; ++i)
+        rows[i] = run[First + i];
+    return rows;
+}
+
+// The same rows under another condition.
+template <class Row, std::size_t N>
+constexpr std::array<Row, N> PresentWhen(std::array<Row, N> rows, RowCondition condition)
+{
+    for (Row& row : rows)
+        row.presentWhen = condition;
+    return rows;
 }

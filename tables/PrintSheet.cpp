@@ -25,16 +25,7 @@ CString FormatRow(const PrintSheetRow& row, const CSpectDataInfo& record)
 
 const char16_t* PrintSheetRow::Label(int language) const
 {
-    switch (language) {
-    case LanguageSimplifiedChinese:
-        return simplified;
-    case LanguageEnglish:
-        return english;
-    case LanguageTraditionalChinese:
-        return traditional != nullptr ? traditional : simplified;
-    default:
-        return nullptr;
-    }
+    return LabelOf(language, english, simplified, traditional != nullptr ? traditional : simplified);
 }
 
 int PrintSheet::Append(const CSpectDataInfo& record, int language, std::vector<CString>& printNames,

@@ -47,26 +47,6 @@ constexpr std::array<PrintSheetRow, N> FromTable(const std::array<ParameterRow, 
     return FromTable<0, N>(rows);
 }
 
-// Rows From to From + Count - 1 of a run of sheet rows.
-template <std::size_t From, std::size_t Count, std::size_t N>
-constexpr std::array<PrintSheetRow, Count> Slice(const std::array<PrintSheetRow, N>& rows)
-{
-    static_assert(From + Count <= N);
-    std::array<PrintSheetRow, Count> out{};
-    for (std::size_t i = 0; i < Count; ++i)
-        out[i] = rows[From + i];
-    return out;
-}
-
-// The same rows under another condition.
-template <std::size_t N>
-constexpr std::array<PrintSheetRow, N> When(RowCondition presentWhen, std::array<PrintSheetRow, N> rows)
-{
-    for (PrintSheetRow& row : rows)
-        row.presentWhen = presentWhen;
-    return rows;
-}
-
 // Concatenates runs of rows into one sheet, in argument order.
 template <std::size_t... N>
 constexpr std::array<PrintSheetRow, (N + ...)> Join(const std::array<PrintSheetRow, N>&... runs)

@@ -40,10 +40,10 @@ constexpr std::array<PrintSheetRow, 1> TenthsIntegrationRow{{
 }};
 constexpr auto UVIrradianceRows =
     Join(UvBandRows(u"%.4f", u"%.2f"),
-         When(FullUvMeter, Join(UvRedInfraredRows, PhotometricHead, CiePairRows, SdcmRow, RaRow)), FineIrradianceRow,
-         When(FullUvMeter, Slice<0, 3>(SpectralRows)), WavelengthRows,
-         When(FullUvMeter, Join(ColourRatioRow, TristimulusRows)), When(FullUvMeterWithTlci, TlciRow),
-         TenthsIntegrationRow, Slice<1, 3>(SignalRows));
+         PresentWhen(Join(UvRedInfraredRows, PhotometricHead, CiePairRows, SdcmRow, RaRow), FullUvMeter),
+         FineIrradianceRow, PresentWhen(RowsOf<0, 3>(SpectralRows), FullUvMeter), WavelengthRows,
+         PresentWhen(Join(ColourRatioRow, TristimulusRows), FullUvMeter), PresentWhen(TlciRow, FullUvMeterWithTlci),
+         TenthsIntegrationRow, RowsOf<1, 3>(SignalRows));
 
 template <float CSpectDataInfo::*Field>
 constexpr PrintSheetRow BandRow(const char16_t* label, const char16_t* format)

@@ -48,7 +48,7 @@ constexpr std::array<PrintSheetRow, 1> MicrosecondIntegrationRow{{
 constexpr auto BlueLightHazardRows =
     Join(PhotometricHead, CiePairRows, SdcmRow, RaRow, HazardHead, ExposureRows(FirmwareBelow<1210>), BilirubinRows,
          ExposureRows(FirmwareAtLeast<1220>), SpectralToTristimulus, TlciRow, MicrosecondIntegrationRow,
-         Slice<1, 3>(SignalRows));
+         RowsOf<1, 3>(SignalRows));
 
 constexpr std::array<PrintSheetRow, 2> HazardFlickerRows{{HazardRow(u"%.2f"), BekRow}};
 constexpr auto BlueLightHazardFlickerRows =

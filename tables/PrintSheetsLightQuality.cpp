@@ -21,11 +21,11 @@ constexpr std::array<PrintSheetRow, 1> IrradianceRowWith(const char16_t* format)
 
 // Colour rows C1 to C5 and C6 to C18, split where the melanopic sheet
 // inserts its 10-degree pair.
-constexpr auto ColourHead = Join(PhotometricHead, Slice<0, 1>(PairRows));
+constexpr auto ColourHead = Join(PhotometricHead, RowsOf<0, 1>(PairRows));
 template <std::size_t N>
 constexpr auto ColourTail(const std::array<PrintSheetRow, N>& irradiance)
 {
-    return Join(Slice<1, 2>(PairRows), SdcmOneDecimal, RaRow, irradiance, SpectralRows, ColourRatioRow);
+    return Join(RowsOf<1, 2>(PairRows), SdcmOneDecimal, RaRow, irradiance, SpectralRows, ColourRatioRow);
 }
 
 template <float CSpectDataInfo::*Field>

@@ -73,7 +73,7 @@ constexpr std::array<PrintSheetRow, 2> Tm30IndexRows{{
     {u"TM-30 Rg", u"色域指数Rg", u"色域指數Rg", u"%.2f", {ReadField<&S::Rg>}},
 }};
 // Dominant wavelength to the colour ratio, then the tristimulus values.
-constexpr auto DominantToTristimulus = Join(Slice<1, 6>(SpectralRows), ColourRatioRow, TristimulusRows);
+constexpr auto DominantToTristimulus = Join(RowsOf<1, 6>(SpectralRows), ColourRatioRow, TristimulusRows);
 
 constexpr std::array<ModeLabels, 23> MfBandLabels{{
     {u"Фeb(mW)", u"Eb(mW/cm²)", ReadField<&S::Eb>},

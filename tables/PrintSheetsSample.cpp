@@ -73,7 +73,7 @@ constexpr auto AbsorbanceRows = Join(TotalTransmittanceRow, AbsorptivityRow, Ban
 constexpr std::array<PrintSheetRow, 1> TenthsIntegrationRow{{
     {u"Integral Time(ms)", u"积分时间(ms)", u"積分時間(ms)", u"%.1f", {ReadField<&S::IntegTime>}},
 }};
-constexpr auto SampleSignalTail = Join(TenthsIntegrationRow, Slice<1, 3>(SignalRows));
+constexpr auto SampleSignalTail = Join(TenthsIntegrationRow, RowsOf<1, 3>(SignalRows));
 
 constexpr std::array<PrintSheetRow, 11> SampleCurveRows{{
     {u"CIE1931 X", u"CIE1931 X", u"CIE1931 X", u"%.3f", {ReadField<&S::fX>}},
