@@ -18,3 +18,9 @@ void TestControl::ApplyTestTiming(const CSysSettingInfo& settings)
     m_testInterval = static_cast<DWORD>(settings.m_addMinute * 60 + settings.m_addSecond);
     m_testDuration = static_cast<DWORD>(settings.m_testHour * 3600 + settings.m_testMinute * 60);
 }
+
+void TestControl::SetRecordsInstrument(int type, int version)
+{
+    m_meterType = type;
+    m_meterVersion = version;
+}

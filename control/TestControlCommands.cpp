@@ -2,6 +2,7 @@
 #include "control/TestControl.h"
 
 #include "control/KOLMDoc.h"
+#include "control/LinkLease.h"
 #include "control/SupplyAndSampling.h"
 #include "control/TestControlRules.h"
 #include "control/TestControlUi.h"
@@ -21,7 +22,7 @@ bool TestControl::IdentifyForCommand(CString& model, DWORD& serial)
     if (m_link.ConnectMeter(model, serial) == 0)
         return true;
     m_connected = 0;
-    m_testing = 0;
+    EndTesting();
     FailureBox(kConnectFailed);
     StartConnectThread();
     return false;
@@ -48,57 +49,70 @@ bool TestControl::ConfirmInstrumentChange(int type)
 
 void TestControl::RefuseOldFirmware()
 {
-    m_testing = 0;
+    EndTesting();
     const CString requirement = g_english ? CString(u"This instrument needs firmware 1210 or later.")
                                           : CString(u"此型号仪器需要固件版本1210或以上。");
     FailureBox(kConnectFailed + CString(u"\n") + requirement);
 }
 
-void TestControl::OnSingleTest()
+bool TestControl::MarkTesting()
 {
-    if (g_singleTestBusy.exchange(1))
-        return;
-    ListenerHold hold(*this);
-    StopListener();
+    std::lock_guard lock(m_launchMutex);
+    if (m_closing)
+        return false;
     m_testing = 1;
-    m_timing.Sleep(100);
+    return true;
+}
 
+void TestControl::EndTesting() { m_testing = 0; }
+
+std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continuous)
+{
+    if (!MarkTesting())
+        return std::nullopt;
+    if (!continuous)
+        m_timing.Sleep(100);
     CString model;
     DWORD serial = 0;
-    if (!IdentifyForCommand(model, serial)) {
-        g_singleTestBusy = 0;
-        return;
-    }
-    const int type = GetInstrumentType(model);
-    if (!ConfirmInstrumentChange(type)) {
-        m_testing = 0;
-        g_singleTestBusy = 0;
-        return;
+    if (!IdentifyForCommand(model, serial))
+        return std::nullopt;
+    if (!ConfirmInstrumentChange(GetInstrumentType(model))) {
+        EndTesting();
+        return std::nullopt;
     }
     if (m_doc.Settings().m_isBarcode) {
-        m_listenActive = 0;
-        if (m_ui.RunBarcodeDialog(true)) {
-            // m_testing stays set: the test a code starts, or Stop Test, clears it.
-            g_singleTestBusy = 0;
-            return;
+        // Each code entered runs a single test (OnBarcodeTest); the command
+        // ends with the dialog. Single Test's dialog closes after one code.
+        if (m_ui.RunBarcodeDialog(!continuous)) {
+            EndTesting();
+            return std::nullopt;
         }
     }
-
     const auto [typeCode, version] = StampInstrument(model, serial);
     if (NeedsNewerFirmware(typeCode, version)) {
         RefuseOldFirmware();
-        g_singleTestBusy = 0;
-        m_listenerHeld = 0;
-        StartListenThread();
-        return;
+        return std::nullopt;
     }
+    return TestStart{.typeCode = typeCode};
+}
 
+void TestControl::OnSingleTest()
+{
+    if (Busy() || g_singleTestBusy.exchange(1))
+        return;
+    struct BusyEnd {
+        ~BusyEnd() { g_singleTestBusy = 0; }
+    } busyEnd;
+    const LinkLease lease(*this);
+    if (!lease.Held())
+        return;
+    const std::optional<TestStart> start = BeginTestCommand(false);
+    if (!start)
+        return;
     m_timing.Sleep(10);
-    m_testing = 1;
-    m_testMode = SamplingMode(typeCode, false);
-    m_listenActive = 0;
-    StartTestThread();
-    g_singleTestBusy = 0;
+    m_testMode = SamplingMode(start->typeCode, false);
+    if (!TryLaunch(Worker::Test, nullptr))
+        EndTesting();
 }
 
 std::pair<int, int> TestControl::StampInstrument(const CString& model, DWORD serial)
@@ -113,72 +127,64 @@ std::pair<int, int> TestControl::StampInstrument(const CString& model, DWORD ser
 
 void TestControl::OnContinuousTest()
 {
-    ListenerHold hold(*this);
-    StopListener();
-    m_testing = 1;
-
-    CString model;
-    DWORD serial = 0;
-    if (!IdentifyForCommand(model, serial))
+    if (Busy())
         return;
-    const int type = GetInstrumentType(model);
-    if (!ConfirmInstrumentChange(type)) {
-        m_testing = 0;
+    const LinkLease lease(*this);
+    if (!lease.Held())
         return;
-    }
+    const std::optional<TestStart> start = BeginTestCommand(true);
+    if (!start)
+        return;
     const CSysSettingInfo settings = m_doc.Settings();
-    if (settings.m_isBarcode) {
-        m_listenActive = 0;
-        if (m_ui.RunBarcodeDialog(false)) {
-            m_testing = 0;
-            return;
-        }
-    }
-
-    const auto [typeCode, version] = StampInstrument(model, serial);
-    if (NeedsNewerFirmware(typeCode, version)) {
-        RefuseOldFirmware();
-        m_listenerHeld = 0;
-        StartListenThread();
-        return;
-    }
-
     SupplyAndSampling session(*this);
     if (SupplyConfigured(settings)) {
         session.SupplyOn();
         m_meters->SetMeterOutput(settings.m_eleComPort, settings.m_ifSet, settings.m_vfSet, 5.0f);
     }
-    m_testMode = SamplingMode(typeCode, true);
+    m_testMode = SamplingMode(start->typeCode, true);
     session.SamplingStarted();
     if (m_link.StartSample(static_cast<BYTE>(m_testMode.load())) != 0) {
         session.End();
         FailureBox(u"Start test failed!");
         m_connected = 0;
-        m_testing = 0;
+        EndTesting();
         StartConnectThread();
         return;
     }
-    session.HandOver();
-    StartTestThread();
+    m_timing.Sleep(10);
+    // The test thread takes the supply and sampling over; when Stop Test came
+    // meanwhile, both end here.
+    if (TryLaunch(Worker::Test, nullptr))
+        session.HandOver();
+    else
+        EndTesting();
 }
 
 void TestControl::OnStopTest()
 {
+    std::lock_guard lock(m_launchMutex);
+    if (!m_testing)
+        return;
     m_testing = 0;
     m_stopRequest = 1;
 }
 
 void TestControl::OnBarcodeTest(const CString& code)
 {
-    if (m_testThreadRunning)
+    // Only from the bar-code dialog of a test command, which holds the link.
+    if (!m_leases || m_testThreadRunning)
         return;
     {
         std::lock_guard lock(m_barCodeMutex);
         m_barCode = code;
     }
-    m_testing = 1;
-    ListenerHold hold(*this);
-    StopListener();
+    if (!MarkTesting())
+        return;
     m_testMode = 1;
-    StartTestThread();
+    if (!TryLaunch(Worker::Test, nullptr)) {
+        EndTesting();
+        return;
+    }
+    // The dialog takes the next code once this test is stored.
+    WaitWithEvents([this] { return m_testThreadRunning != 0; });
 }

@@ -1,12 +1,15 @@
 // The integration time set from the dialog bar and the link-status poll.
 #include "control/TestControl.h"
 
+#include "control/LinkLease.h"
 #include "control/TestTiming.h"
 #include "link/MeterLink.h"
 
 void TestControl::OnSetIntegration(int autoIntegration, float integrationMs)
 {
-    PauseListener();
+    const LinkLease lease(*this);
+    if (!lease.Held())
+        return;
     m_autoInteg = autoIntegration;
     if (autoIntegration != 0) {
         m_link.SetAutoIntegration(autoIntegration);
@@ -14,12 +17,12 @@ void TestControl::OnSetIntegration(int autoIntegration, float integrationMs)
         m_integTime = integrationMs;
         m_link.SetIntegrationTime(integrationMs);
     }
-    ResumeListener();
 }
 
 bool TestControl::PollLinkStatus(LinkStatusReading& reading)
 {
-    if (!m_testing) {
+    // While a test or a command uses the link, the timer only re-arms.
+    if (!m_testing && !m_leases) {
         if (!m_connected)
             return false;
         if (m_link.Framed()) {

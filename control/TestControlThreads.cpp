@@ -17,26 +17,35 @@ void TestControl::StartConnectThread() { Launch(Worker::Connect, nullptr); }
 void TestControl::StartListenThread() { Launch(Worker::Listen, nullptr); }
 void TestControl::StartTestThread() { Launch(Worker::Test, nullptr); }
 
-void TestControl::Launch(Worker next, std::atomic<int>* finishing)
+void TestControl::Launch(Worker next, std::atomic<int>* finishing) { TryLaunch(next, finishing); }
+
+bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing)
 {
     std::lock_guard lock(m_launchMutex);
     if (finishing)
         *finishing = 0;
+    // Whatever way a test ends, it is over: the commands come back on.
+    if (finishing == &m_testThreadRunning) {
+        m_testing = 0;
+        m_stopRequest = 0;
+    }
     if (next == Worker::None || m_closing)
-        return;
+        return false;
     void (TestControl::*procedure)() = nullptr;
     std::atomic<int>* running = nullptr;
     switch (next) {
     case Worker::Connect:
         if (m_connectThreadRunning)
-            return;
+            return false;
         m_connectThreadRunning = 1;
         running = &m_connectThreadRunning;
         procedure = &TestControl::ConnectThread;
         break;
     case Worker::Listen:
-        if (m_listenThreadRunning || m_listenerHeld)
-            return;
+        // A lease keeps the link; a test or a connection hands over to the
+        // listener itself when it ends.
+        if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning || m_leases)
+            return false;
         m_listenThreadRunning = 1;
         // Set here, not in the thread: a command that stops the listener
         // before the thread runs must not be undone by it.
@@ -44,18 +53,26 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing)
         running = &m_listenThreadRunning;
         procedure = &TestControl::ListenThread;
         break;
+    case Worker::KeyTest:
     case Worker::Test:
         if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning)
-            return;
+            return false;
+        if (next == Worker::KeyTest) {
+            // A command took the link as the key was read: the command goes first.
+            if (m_leases)
+                return false;
+            m_testing = 1;
+        } else if (!m_testing) {
+            // Stop Test came while the command prepared the test.
+            return false;
+        }
+        m_stopRequest = 0;
         m_testThreadRunning = 1;
-        // The test takes the link over from the command that started it, and
-        // may start the listener when it ends.
-        m_listenerHeld = 0;
         running = &m_testThreadRunning;
         procedure = &TestControl::TestThread;
         break;
     case Worker::None:
-        return;
+        return false;
     }
     JoinFinished();
     auto done = std::make_shared<std::atomic<int>>(0);
@@ -70,6 +87,7 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing)
                              *done = 1;
                          }),
                          done});
+    return true;
 }
 
 void TestControl::JoinFinished()
@@ -87,14 +105,17 @@ void TestControl::JoinFinished()
 void TestControl::Shutdown()
 {
     m_closing = 1;
-    for (;;) {
-        {
-            std::lock_guard lock(m_launchMutex);
-            JoinFinished();
-            if (m_threads.empty())
-                return;
-        }
-        // A worker may be waiting for the UI thread (a status text, a box).
+    // A worker may be waiting for the UI thread (a status text, a box).
+    WaitWithEvents([this] {
+        std::lock_guard lock(m_launchMutex);
+        JoinFinished();
+        return !m_threads.empty();
+    });
+}
+
+void TestControl::WaitWithEvents(const std::function<bool()>& busy)
+{
+    while (busy()) {
         m_ui.ProcessEvents();
         m_timing.Sleep(10);
     }
@@ -203,9 +224,8 @@ void TestControl::ListenThread()
         // framed link never reports it).
         if (trigger == 1 || trigger == 2) {
             m_testMode = trigger;
-            m_testing = 1;
             m_listenActive = 0;
-            return Launch(Worker::Test, &m_listenThreadRunning);
+            return Launch(Worker::KeyTest, &m_listenThreadRunning);
         }
         m_timing.Sleep(100);
     }
@@ -213,30 +233,29 @@ void TestControl::ListenThread()
     Launch(Worker::None, &m_listenThreadRunning);
 }
 
-// ---- The listener held by a command ----
+// ---- The link lent to a command ----
 
-void TestControl::StopListener()
+bool TestControl::AcquireLink()
 {
     {
         std::lock_guard lock(m_launchMutex);
-        m_listenerHeld = 1;
+        // One command at a time: a command given while another waits or
+        // runs its dialog is refused, never nested.
+        if (m_closing || m_leases)
+            return false;
+        m_leases = 1;
         m_listenActive = 0;
     }
     // Also the end of a test or of a connection, which may be about to start
     // the listener or still use the link.
-    while (m_listenThreadRunning || m_testThreadRunning || (m_connected && m_connectThreadRunning)) {
-        m_ui.ProcessEvents();
-        m_timing.Sleep(10);
-    }
+    WaitWithEvents(
+        [this] { return m_listenThreadRunning || m_testThreadRunning || (m_connected && m_connectThreadRunning); });
+    return true;
 }
 
-TestControl::ListenerHold::~ListenerHold() { m_control.m_listenerHeld = 0; }
-
-void TestControl::PauseListener() { StopListener(); }
-
-void TestControl::ResumeListener()
+void TestControl::ReleaseLink()
 {
-    m_listenerHeld = 0;
+    m_leases = 0;
     // Without an instrument the connection thread owns the link and starts
     // the listener itself once it has found one.
     if (m_connected)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "control/KOLMDoc.h"
+#include "control/LinkLease.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
@@ -246,7 +247,7 @@ protected:
         const size_t from = ui.StatusCount();
         control->StartConnectThread();
         ASSERT_TRUE(ui.WaitForStatus("Listening", from));
-        ASSERT_EQ(1, control->m_connected.load());
+        ASSERT_EQ(1, int(control->Connected()));
     }
 
     // Runs a command and waits until the test it started has ended and the
@@ -348,7 +349,7 @@ TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
         EXPECT_TRUE(
             std::equal(body.begin() + kSpectrumAt, body.begin() + kSpectrumAt + kSpectrumPoints * 4, spectrum.begin()));
     }
-    EXPECT_EQ(0, control->m_testing.load());
+    EXPECT_EQ(0, int(control->Testing()));
     EXPECT_TRUE(control->CanStartTest());
 
     // The key on the instrument starts a single test by itself.
@@ -404,7 +405,7 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
     sim.ClearRequests();
     RunToListening([&] { control->OnContinuousTest(); });
 
-    const DWORD start = control->m_startTime + control->m_testInterval;
+    const DWORD start = control->StartTime() + control->TestInterval();
     const auto times = ui.Read([](const RecordingUi& u) { return u.appendTimes; });
     ASSERT_GE(times.size(), 4u);
     // The first reading at once (a reading takes a few virtual seconds),
@@ -424,8 +425,7 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
     EXPECT_FALSE(RequestsWith(kStopSample).empty());
     RawSqlite raw(WorkingFile());
     EXPECT_EQ(std::to_string(times.size()), raw.Value("select count(*) from kolm_test_data"));
-    EXPECT_EQ(0, control->m_testing.load());
-    EXPECT_EQ(0, control->m_stopRequest.load());
+    EXPECT_EQ(0, int(control->Testing()));
 }
 
 TEST_F(TestControlEndToEnd, StopDuringTheAveragingWaitTakesEffectAfterTheStep)
@@ -467,7 +467,7 @@ TEST_F(TestControlEndToEnd, StopDuringTheAveragingWaitTakesEffectAfterTheStep)
     EXPECT_TRUE(RequestsWith(kReadMeasurement).empty());
     EXPECT_FALSE(RequestsWith(kStopSample).empty());
     EXPECT_TRUE(ui.Read([](const RecordingUi& u) { return u.appended.empty(); }));
-    EXPECT_EQ(0, control->m_testing.load());
+    EXPECT_EQ(0, int(control->Testing()));
 }
 
 // A message box that notes what the supply and the instrument had received
@@ -542,13 +542,13 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
                                          [](const SimRequest& r) { return r.command == kStopSample; });
         EXPECT_GE(stops, 1);
     }
-    EXPECT_EQ(0, control->m_connected.load());
+    EXPECT_EQ(0, int(control->Connected()));
 
     // The connection thread keeps trying and finds the instrument once it answers.
     const size_t again = ui.StatusCount();
     sim.SetFaults(SimFaults{});
     ASSERT_TRUE(ui.WaitForStatus("Listening", again));
-    EXPECT_EQ(1, control->m_connected.load());
+    EXPECT_EQ(1, int(control->Connected()));
 }
 
 TEST_F(TestControlEndToEnd, ContinuousTestThatCannotStartSwitchesTheSupplyOffAndReconnects)
@@ -569,8 +569,8 @@ TEST_F(TestControlEndToEnd, ContinuousTestThatCannotStartSwitchesTheSupplyOffAnd
     EXPECT_EQ(off, box.supplyRequests.back());
     EXPECT_EQ(1, std::count_if(box.instrumentRequests.begin(), box.instrumentRequests.end(),
                                [](const SimRequest& r) { return r.command == kStopSample; }));
-    EXPECT_EQ(0, control->m_connected.load());
-    EXPECT_EQ(0, control->m_testing.load());
+    EXPECT_EQ(0, int(control->Connected()));
+    EXPECT_EQ(0, int(control->Testing()));
     sim.SetFaults(SimFaults{});
     EXPECT_TRUE(ui.WaitForStatus("Listening", from));
 }
@@ -585,26 +585,30 @@ TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherInstrumentGoOnlyWhenTheOperatorA
     held.HasData = 1;
     ASSERT_EQ(1, doc->SaveCurrentTest(held));
     doc->AddTestToLists(held, 0);
-    control->m_meterType = 600;
-    control->m_meterVersion = 1220;
+    control->SetRecordsInstrument(600, 1220);
 
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer);
-        boxes.Answer(answer);
-        const int asked = boxes.Count();
-        control->m_connected = 0;
-        Connect();
-        ASSERT_EQ(asked + 1, boxes.Count());
-        EXPECT_EQ(0u, boxes.AskedBoxes().back().text.ToUtf8().find("仪器型号或版本不同"));
+    boxes.Answer(IDNO);
+    Connect();
+    ASSERT_EQ(1, boxes.Count());
+    EXPECT_EQ(0u, boxes.AskedBoxes().back().text.ToUtf8().find("仪器型号或版本不同"));
+    {
         RawSqlite raw(WorkingFile());
-        EXPECT_EQ(answer == IDNO ? "1" : "0", raw.Value("select count(*) from kolm_test_data"));
-        EXPECT_EQ(0, control->m_meterType.load());  // the instrument's type either way
-        control->m_listenActive = 0;
-        for (int i = 0; i < 3000 && control->m_listenThreadRunning; ++i)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_EQ(0, control->m_listenThreadRunning.load());
-        control->m_meterType = 600;
+        EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
     }
+    EXPECT_EQ(0, control->MeterType());  // the instrument's type either way
+
+    // The instrument falls silent and is found again: asked again, Yes this time.
+    const size_t from = ui.StatusCount();
+    sim.SetFaults(SimFaults{.silentRequests = -1});
+    ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
+    control->SetRecordsInstrument(600, 1220);
+    boxes.Answer(IDYES);
+    sim.SetFaults(SimFaults{});
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+    ASSERT_EQ(2, boxes.Count());
+    RawSqlite raw(WorkingFile());
+    EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ(0, control->MeterType());
 }
 
 TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIsTold)
@@ -647,8 +651,8 @@ TEST_F(TestControlEndToEnd, OldFirmwareOfTheTypesThatNeedNewerIsRefusedButStaysC
     ASSERT_EQ(1, boxes.Count());
     EXPECT_EQ(0u, boxes.Texts()[0].ToUtf8().find("Connect the instrument failed!\n"));
     EXPECT_NE(std::string::npos, boxes.Texts()[0].ToUtf8().find("1210"));
-    EXPECT_EQ(1, control->m_connected.load());
-    EXPECT_EQ(0, control->m_testing.load());
+    EXPECT_EQ(1, int(control->Connected()));
+    EXPECT_EQ(0, int(control->Testing()));
     EXPECT_TRUE(RequestsWith(kStartSample).empty());
 }
 
@@ -662,6 +666,34 @@ TEST_F(TestControlEndToEnd, ADatabaseWhoseRowsCannotBeShownIsNotWipedOnConnectin
     RawSqlite raw(WorkingFile());
     EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
     EXPECT_EQ(0, ui.Read([](const RecordingUi& u) { return u.listInits; }));
+}
+
+// Runs a command on a thread of its own; false when it has not returned
+// within the bound (the thread is then left behind).
+bool ReturnsWithin(std::chrono::seconds bound, std::function<void()> command)
+{
+    auto done = std::make_shared<std::atomic<int>>(0);
+    std::thread([command = std::move(command), done] {
+        command();
+        *done = 1;
+    }).detach();
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!*done && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    return *done != 0;
+}
+
+TEST_F(TestControlEndToEnd, ACommandGivenAsTheKeyIsReadReturnsAndIsCarriedOut)
+{
+    constexpr uint8_t kSetIntegrationTime = 0x01;
+    Connect();
+    // Slow replies: the command comes while the listener reads the key.
+    sim.SetFaults(SimFaults{.byteDelayMs = 15});
+    sim.ClearRequests();
+    sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+    ASSERT_TRUE(ReturnsWithin(20s, [&] { control->OnSetIntegration(0, 40.0f); }));
+    EXPECT_EQ(1u, RequestsWith(kSetIntegrationTime).size());
+    sim.SetFaults(SimFaults{});
 }
 
 class FramedEndToEnd : public TestControlEndToEnd {
@@ -698,21 +730,21 @@ TEST_F(TestControlEndToEnd, IntegrationSettingSendsOnlyTheFlagOrOnlyTheTime)
     constexpr uint8_t kSetAutoIntegration = 0x02;
     // Not connected: the listener is not started beside a connection thread.
     control->OnSetIntegration(1, 25.5f);
-    EXPECT_EQ(0, control->m_listenThreadRunning.load());
+    EXPECT_EQ(0, int(control->ListenerRunning()));
     Connect();
     sim.ClearRequests();
     control->OnSetIntegration(1, 25.5f);
     EXPECT_EQ(1u, RequestsWith(kSetAutoIntegration).size());
     EXPECT_TRUE(RequestsWith(kSetIntegrationTime).empty());
-    EXPECT_EQ(1, control->m_autoInteg.load());
+    EXPECT_EQ(1, control->AutoIntegration());
 
     sim.ClearRequests();
     control->OnSetIntegration(0, 25.5f);
     EXPECT_TRUE(RequestsWith(kSetAutoIntegration).empty());
     EXPECT_EQ(1u, RequestsWith(kSetIntegrationTime).size());
-    EXPECT_EQ(25.5f, control->m_integTime.load());
+    EXPECT_EQ(25.5f, control->IntegrationTime());
     // The listener runs again after each setting.
-    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->m_listenThreadRunning.load() == 1; }));
+    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi&) { return int(control->ListenerRunning()) == 1; }));
 
     // A legacy link has no status to poll: nothing posted, the timer stays armed while connected.
     TestControl::LinkStatusReading reading;
@@ -737,13 +769,15 @@ TEST_F(FramedEndToEnd, LinkStatusReadsSignalAndBatteryAndHandsASilentLinkOver)
     EXPECT_EQ(1u, RequestsWith(kReadBatteryStatus).size());
 
     // While a command or test uses the link, the timer only re-arms.
-    sim.ClearRequests();
-    control->m_testing = 1;
-    reading = {};
-    EXPECT_TRUE(control->PollLinkStatus(reading));
-    EXPECT_FALSE(reading.post);
-    EXPECT_TRUE(RequestsWith(kReadWifiSignal).empty());
-    control->m_testing = 0;
+    {
+        const LinkLease lease(*control);
+        ASSERT_TRUE(lease.Held());
+        sim.ClearRequests();
+        reading = {};
+        EXPECT_TRUE(control->PollLinkStatus(reading));
+        EXPECT_FALSE(reading.post);
+        EXPECT_TRUE(RequestsWith(kReadWifiSignal).empty());
+    }
 
     // A silent instrument: the values still go to the bar, the connection thread takes over.
     sim.SetFaults(SimFaults{.silentRequests = -1});
@@ -752,7 +786,7 @@ TEST_F(FramedEndToEnd, LinkStatusReadsSignalAndBatteryAndHandsASilentLinkOver)
     EXPECT_FALSE(control->PollLinkStatus(reading));
     EXPECT_TRUE(reading.post);
     EXPECT_EQ(-127, reading.signalDbm);
-    EXPECT_EQ(0, control->m_connected.load());
+    EXPECT_EQ(0, int(control->Connected()));
     ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
     sim.SetFaults(SimFaults{});
     ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
