@@ -436,4 +436,30 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
     });
 }
 
+TEST_F(KOLMDocTest, ThePanesLockIsFreeWhileATestIsWrittenToDisk)
+{
+    CKOLMDoc doc;
+    // Another connection holds the file: the commit of the test waits for it.
+    RawSqlite other(WorkingFile());
+    other.Exec("begin exclusive");
+    std::atomic<int> saved{-1};
+    std::thread writer([&] {
+        CSpectDataInfo record = Measurement(600, u"KOLM-630", 10.0f);
+        saved = doc.SaveCurrentTest(record);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(-1, saved.load());  // still waiting for the file
+    // A paint takes the panes' lock at once, and reads the data.
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        auto lock = doc.LockForPanes();
+        EXPECT_TRUE(doc.PaneData().m_spectDataList.empty());
+    }
+    EXPECT_TRUE(doc.Read([](const KOLMDocData& d) { return !d.m_curSpectData.HasData; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(100));
+    other.Exec("commit");
+    writer.join();
+    EXPECT_EQ(1, saved.load());
+}
+
 }  // namespace
