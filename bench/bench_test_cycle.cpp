@@ -5,7 +5,8 @@
 // folder to the disk after each test, as a durable commit does.
 //
 // BM_PaneLockWait: a continuous test at the shortest interval (every reading
-// kept, readings back to back) for the given seconds, while the UI thread
+// kept) for the given seconds, a reading every pace_ms (250: the fastest the
+// test loop's own waits allow; 0: back to back, a stress), while the UI thread
 // takes the panes' lock and runs an update handler's read once a frame
 // (16 ms). Counters: the longest wait of the UI thread for the lock, and the
 // longest durable commit of a test (the wait when the commit held the lock).
@@ -86,6 +87,7 @@ void BM_PaneLockWait(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const auto seconds = std::chrono::seconds(state.range(0));
+    const auto pace = std::chrono::milliseconds(state.range(1));
     TempHome home;
     CKOLMDoc doc;
     const std::vector<uint8_t> body = DemoMeasurementBody(3);
@@ -107,6 +109,7 @@ void BM_PaneLockWait(benchmark::State& state)
                 longestCommitUs = std::max(longestCommitUs.load(), us);
                 doc.AddTestToLists(record, 0);
                 ++readings;
+                std::this_thread::sleep_for(pace);
             }
         });
         long long longestWaitUs = 0;
@@ -132,7 +135,12 @@ void BM_PaneLockWait(benchmark::State& state)
         state.counters["frames"] = double(frames);
     }
 }
-BENCHMARK(BM_PaneLockWait)->Arg(60)->ArgName("seconds")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PaneLockWait)
+    ->Args({60, 250})
+    ->Args({60, 0})
+    ->ArgNames({"seconds", "pace_ms"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 
