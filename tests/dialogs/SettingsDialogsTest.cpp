@@ -132,7 +132,7 @@ TEST(ProductMarkDialog, MeterValuesAndTheTypedTestTime)
     EXPECT_EQ(dlg.result(), IDOK);
     EXPECT_EQ(mark.m_model, CString(u"LED-9"));
     EXPECT_EQ(g_markDateTime, CString(u"2024-05-01,08:00:00"));
-    EXPECT_EQ(g_useMarkDateTime.load(), 1);
+    EXPECT_EQ(g_useMarkDateTime, 1);
     g_useMarkDateTime = 0;
 
     // Without the meter switched on, Comm and the electrical edits are off.
