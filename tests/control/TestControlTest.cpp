@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -72,7 +73,8 @@ Bytes MeasurementBody(const std::string& model, float lx, float cct, float ra)
 }
 
 // Virtual time that passes only through the threads' own sleeps, twenty
-// times faster than asked; the real sleep is a tenth of the one asked.
+// times faster than asked (or not at all, to be moved by the test); the real
+// sleep is a tenth of the one asked.
 class FastTiming : public TestTiming {
 public:
     DWORD Seconds() override
@@ -85,7 +87,7 @@ public:
         std::function<void()> hook;
         {
             std::lock_guard lock(m_mutex);
-            m_virtualMs += static_cast<unsigned long long>(ms) * 20;
+            m_virtualMs += static_cast<unsigned long long>(ms) * m_scale;
             m_sleeps.push_back(ms);
             hook = m_hook;
         }
@@ -98,6 +100,16 @@ public:
         std::lock_guard lock(m_mutex);
         m_hook = std::move(hook);
     }
+    void SetScale(unsigned long long scale)
+    {
+        std::lock_guard lock(m_mutex);
+        m_scale = scale;
+    }
+    void AdvanceSeconds(unsigned long long seconds)
+    {
+        std::lock_guard lock(m_mutex);
+        m_virtualMs += seconds * 1000;
+    }
     long Count(DWORD ms) const
     {
         std::lock_guard lock(m_mutex);
@@ -107,6 +119,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     unsigned long long m_virtualMs = 1000000;
+    unsigned long long m_scale = 20;
     std::vector<DWORD> m_sleeps;
     std::function<void()> m_hook;
 };
@@ -127,7 +140,11 @@ public:
         Note([&] { integration.emplace_back(autoIntegration, ms); });
     }
     void SetProgressRange(int, int) override {}
-    void SetProgress(int) override {}
+    void SetProgress(int position) override
+    {
+        if (onProgress)
+            onProgress(position);
+    }
     void RefreshResultPanes() override
     {
         Note([&] { ++refreshes; });
@@ -189,6 +206,8 @@ public:
     int listInits = 0;
     // Runs on the thread that shows the text, after it was noted; set before the threads start.
     std::function<void(const std::string&)> onStatus;
+    // Runs on the thread that moves the progress bar; set before the threads start.
+    std::function<void(int)> onProgress;
 
 private:
     template <class F>
@@ -393,6 +412,12 @@ TEST_F(TestControlEndToEnd, ACommandGivenAsATestEndsWaitsForItAndRuns)
 
 TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration)
 {
+    // Later the clock moves one second at the start of each reading.
+    std::atomic<bool> secondPerReading = false;
+    ui.onProgress = [&](int position) {
+        if (position == 0 && secondPerReading)
+            timing.AdvanceSeconds(1);
+    };
     doc->Edit([](KOLMDocData& d) {
         d.m_sysSetting.m_addMinute = 0;
         d.m_sysSetting.m_addSecond = 20;
@@ -426,6 +451,23 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
     EXPECT_EQ(std::to_string(times.size()), raw.Value("select count(*) from kolm_test_data"));
     EXPECT_EQ(0, control->m_testing.load());
     EXPECT_EQ(0, control->m_stopRequest.load());
+
+    // A reading due exactly at the interval is kept: with a reading every
+    // second, every fifth one.
+    timing.SetScale(0);
+    secondPerReading = true;
+    doc->Edit([](KOLMDocData& d) {
+        d.m_sysSetting.m_addSecond = 5;
+        d.m_sysSetting.m_testMinute = 1;
+    });
+    control->ApplyTestTiming(doc->Settings());
+    RunToListening([&] { control->OnContinuousTest(); });
+    const auto all = ui.Read([](const RecordingUi& u) { return u.appendTimes; });
+    const std::vector<DWORD> exact(all.begin() + static_cast<long>(times.size()), all.end());
+    ASSERT_GE(exact.size(), 4u);
+    for (size_t i = 1; i + 1 < exact.size(); ++i)
+        EXPECT_EQ(5u, exact[i] - exact[i - 1]) << i;
+    control->Shutdown();  // no progress shown after this; the hook's variables go
 }
 
 TEST_F(TestControlEndToEnd, StopDuringTheAveragingWaitTakesEffectAfterTheStep)
@@ -633,23 +675,42 @@ TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIs
 
 TEST_F(TestControlEndToEnd, OldFirmwareOfTheTypesThatNeedNewerIsRefusedButStaysConnected)
 {
-    sim.Configure([](SimInstrument& s) {
-        s.model = "VENK-470C";  // type 4
-        s.firmware = 1200;
-        s.measurementBody = MeasurementBody("VENK-470C", 100.0f, 3000.0f, 80.0f);
-        s.measurementBody[10] = 1200 & 0xFF;
-        s.measurementBody[11] = 1200 >> 8;
-    });
-    Connect();
-    const size_t from = ui.StatusCount();
-    control->OnSingleTest();
-    ASSERT_TRUE(ui.WaitForStatus("Listening", from));
-    ASSERT_EQ(1, boxes.Count());
-    EXPECT_EQ(0u, boxes.Texts()[0].ToUtf8().find("Connect the instrument failed!\n"));
-    EXPECT_NE(std::string::npos, boxes.Texts()[0].ToUtf8().find("1210"));
-    EXPECT_EQ(1, control->m_connected.load());
-    EXPECT_EQ(0, control->m_testing.load());
-    EXPECT_TRUE(RequestsWith(kStartSample).empty());
+    struct Case {
+        int firmware;
+        bool refused;
+    };
+    for (Case c : {Case{1200, true}, Case{1209, true}, Case{1210, false}}) {
+        SCOPED_TRACE(c.firmware);
+        control.reset();
+        doc.reset();
+        sim.Configure([&](SimInstrument& s) {
+            s.model = "VENK-470C";  // type 4
+            s.firmware = c.firmware;
+            s.measurementBody = MeasurementBody("VENK-470C", 100.0f, 3000.0f, 80.0f);
+            s.measurementBody[10] = uint8_t(c.firmware & 0xFF);
+            s.measurementBody[11] = uint8_t(c.firmware >> 8);
+        });
+        doc = std::make_unique<CKOLMDoc>();
+        control = std::make_unique<TestControl>(*doc, link, ui, timing);
+        Connect();
+        sim.ClearRequests();
+        const int shown = boxes.Count();
+        if (c.refused) {
+            const size_t from = ui.StatusCount();
+            control->OnSingleTest();
+            ASSERT_TRUE(ui.WaitForStatus("Listening", from));
+            ASSERT_EQ(shown + 1, boxes.Count());
+            EXPECT_EQ(0u, boxes.Texts().back().ToUtf8().find("Connect the instrument failed!\n"));
+            EXPECT_NE(std::string::npos, boxes.Texts().back().ToUtf8().find("1210"));
+            EXPECT_TRUE(RequestsWith(kStartSample).empty());
+        } else {
+            RunToListening([&] { control->OnSingleTest(); });
+            EXPECT_EQ(shown, boxes.Count());
+            EXPECT_FALSE(RequestsWith(kStartSample).empty());
+        }
+        EXPECT_EQ(1, control->m_connected.load());
+        EXPECT_EQ(0, control->m_testing.load());
+    }
 }
 
 TEST_F(TestControlEndToEnd, ADatabaseWhoseRowsCannotBeShownIsNotWipedOnConnecting)
