@@ -552,6 +552,12 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
     {
         RawSqlite raw(WorkingFile());
         EXPECT_EQ("220.0", raw.Value("select Voltage from kolm_test_data"));
+        // The efficacy is the flux over the meter's power: this instrument
+        // gives no flux, so 0 lm / 110 W (the other way round is infinite).
+        const auto row = raw.Rows("select Flux, Power, Efficiency from kolm_test_data")[0];
+        EXPECT_EQ("0.0", row[0]);
+        EXPECT_EQ("110.0", row[1]);
+        EXPECT_EQ("0.0", row[2]);
     }
     std::vector<Bytes> sent = supply.Requests();
     ASSERT_FALSE(sent.empty());
