@@ -23,8 +23,6 @@
 
 // The brush first: the application's constructor creates it.
 CBrush g_bkBrush;
-CString g_markDateTime = u"2023-09-01,13:41:20";
-int g_useMarkDateTime = 0;
 CKOLMApp theApp;
 
 namespace {

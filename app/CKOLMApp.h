@@ -69,10 +69,6 @@ private:
 extern CKOLMApp theApp;
 // Solid brush of the charts' background colour.
 extern CBrush g_bkBrush;
-// The test date and time typed with the product mark, and whether the printed
-// report shows it in place of the record's own.
-extern CString g_markDateTime;
-extern int g_useMarkDateTime;
 
 // The resource library's file name, looked for where the shipped files are.
 inline constexpr const char16_t* kResourceLibraryName = u"libVENKEng.so";

@@ -88,16 +88,6 @@ int CKOLMDoc::CopyWorkingDatabase(const CString& path)
     return ec ? 0 : 1;
 }
 
-void CKOLMDoc::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring()) {
-        std::lock_guard lock(m_mutex);
-        m_data.m_curSpectData.Serialize(ar);
-        return;
-    }
-    LoadTestFile(ar);
-}
-
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
 {
     CSpectDataInfo record = CurrentRecord();
@@ -266,18 +256,6 @@ CSysSettingInfo CKOLMDoc::Settings() const
     return m_data.m_sysSetting;
 }
 
-int CKOLMDoc::OpenTempDatabase()
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.OpenTempDatabase();
-}
-
-int CKOLMDoc::InsertTestRecord(CSpectDataInfo& record)
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.InsertTestRecord(record);
-}
-
 int CKOLMDoc::SaveCurrentTest(CSpectDataInfo& record)
 {
     // The durable commit runs outside the panes' lock.
@@ -304,12 +282,6 @@ int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
     return m_database.LoadTestIds(ids);
 }
 
-int CKOLMDoc::GetMaxTestId(int& out)
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.GetMaxTestId(out);
-}
-
 int CKOLMDoc::CountTestRecords(int& count)
 {
     std::lock_guard lock(m_databaseMutex);
@@ -332,12 +304,6 @@ int CKOLMDoc::OpenDatabaseFile(const CString& path)
 {
     std::lock_guard lock(m_databaseMutex);
     return m_database.OpenDatabaseFile(path);
-}
-
-int CKOLMDoc::ArchiveTempDatabase()
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.ArchiveTempDatabase();
 }
 
 void CKOLMDoc::BeginDatabaseBatch()

@@ -58,17 +58,11 @@ public:
     CKOLMDoc(const CKOLMDoc&) = delete;
     CKOLMDoc& operator=(const CKOLMDoc&) = delete;
 
-    // The New command keeps every test: nothing to do.
-    BOOL OnNewDocument() { return TRUE; }
-    // Test files: the current record; an accepted load is stored and listed.
-    // A file is read outside the lock, since reading may ask whether a file
-    // of another instrument type may replace the tests.
-    void Serialize(CArchive& ar);
-
     enum class TakeResult { Taken, Refused, NotArchived };
     // Reads a test file into a copy of the current record and takes it when
     // the load was accepted; a damaged file throws the archive's exception
-    // and changes nothing.
+    // and changes nothing. The file is read outside the lock, since reading
+    // may ask whether a file of another instrument type may replace the tests.
     TakeResult LoadTestFile(CArchive& ar);
     // Makes the record current, stores it and lists it. Tests of another
     // instrument type are archived first and the lists and database emptied
@@ -90,20 +84,14 @@ public:
     int LoadWorkingDatabase(const std::function<void(int position)>& loaded);
     CString GetDatabasePath() const;
 
-    // Asks the restore question when the file holds tests: call it only while
-    // no test thread runs (the constructor does).
-    int OpenTempDatabase();
-    int InsertTestRecord(CSpectDataInfo& record);
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
-    int GetMaxTestId(int& out);
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
     int ClearDatabase();
     int DeleteTestRecord(int id);
     int OpenDatabaseFile(const CString& path);
-    int ArchiveTempDatabase();
     // What the exit does with the working database: a file with tests is
     // archived, an empty one deleted. 1 when nothing is left in its place.
     int ArchiveWorkingDatabase();

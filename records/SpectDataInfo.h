@@ -120,8 +120,6 @@ public:
 
     // Test-file form (records/SpectDataSerialize.cpp).
     void Serialize(CArchive& ar);
-    // The same for files that begin with a text prefix; nothing calls it.
-    void SerializeAfterTextPrefix(CArchive& ar);
     // Fills Spect5nmData from Spect1nmData (records/Resample5nm.cpp).
     void ResampleTo5nm();
     // Recomputes Rf, Rg and the gamut polygons.

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kModelNameBytes = 10;
-constexpr int kPrefixBytes = 99;
 
 bool CarriesTestTypeInModel(int typeCode)
 {
@@ -139,26 +138,5 @@ void CSpectDataInfo::Serialize(CArchive& ar)
         ar >> b;
         model[i] = static_cast<char>(b);
     }
-    LoadAfterModelBytes(ar, *this, model);
-}
-
-void CSpectDataInfo::SerializeAfterTextPrefix(CArchive& ar)
-{
-    if (ar.IsStoring()) {
-        Store(ar, *this);
-        return;
-    }
-    // The model name follows the last comma of the first 99 bytes.
-    char prefix[kPrefixBytes + kModelNameBytes + 1] = {};
-    int lastComma = 0;
-    for (int i = 0; i < kPrefixBytes; ++i) {
-        BYTE b = 0;
-        ar >> b;
-        prefix[i] = static_cast<char>(b);
-        if (b == ',')
-            lastComma = i;
-    }
-    char model[kModelNameBytes + 1] = {};
-    std::memcpy(model, prefix + lastComma + 1, kModelNameBytes);
     LoadAfterModelBytes(ar, *this, model);
 }

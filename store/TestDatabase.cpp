@@ -188,7 +188,7 @@ int TestDatabase::ConnectIfClosed()
 {
     if (m_dbConn.IsOpen())
         return 1;
-    if (!m_dbConn.Connect(m_dbPath, m_dbKey))
+    if (!m_dbConn.Connect(m_dbPath, CString()))
         return 0;
     // A commit reaches the disk before it returns, so an acknowledged test
     // survives a power loss or a system crash, not only a killed program. The
@@ -253,7 +253,7 @@ int TestDatabase::CreateEmptyDatabase()
     if (file == nullptr)
         return 0;
     std::fclose(file);
-    if (!m_dbConn.Connect(m_dbPath, m_dbKey))
+    if (!m_dbConn.Connect(m_dbPath, CString()))
         return 0;
     const int created = m_dbConn.ExecuteSql(CreateTestTableStatement());
     m_dbConn.Close();
@@ -767,7 +767,7 @@ int TestDatabase::OpenDatabaseFile(const CString& path)
     // A missing file is not created; the whole file is read (quick_check),
     // so a damaged one is refused before it replaces the working database.
     DbConnection file;
-    if (!file.Connect(path, m_dbKey, false))
+    if (!file.Connect(path, CString(), false))
         return 0;
     if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data") || !m_dbReader.Close())
         return 0;

@@ -129,7 +129,6 @@ private:
     DbCommand m_dbCommand;
     DbReader m_dbReader;
     CString m_dbPath;
-    CString m_dbKey;  // never assigned: the files are plain SQLite files
     Clock m_clock;
     int m_batchDepth = 0;
     // Kept for a batch: the record, range and side-value queries, and whether

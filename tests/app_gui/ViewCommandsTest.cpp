@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,6 +71,23 @@ void Click(QWidget* dialog, UINT id)
     auto* button = qobject_cast<QAbstractButton*>(static_cast<CDialog*>(dialog)->GetDlgItem(id));
     ASSERT_NE(button, nullptr);
     button->click();
+}
+
+// Takes every name an archive made in the next `seconds` seconds could get,
+// so the working database cannot be archived.
+void TakeArchiveNames(const std::filesystem::path& profiles, int seconds)
+{
+    const std::time_t now = std::time(nullptr);
+    for (int s = 0; s <= seconds; ++s) {
+        const std::time_t at = now + s;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char stem[32];
+        std::strftime(stem, sizeof stem, "%Y%m%d%H%M%S", &local);
+        for (int n = 0; n < 1000; ++n)
+            std::ofstream(profiles / (std::string(stem) + (n > 0 ? "_" + std::to_string(n) : "") + ".db"),
+                          std::ios::app);
+    }
 }
 
 class ViewCommandsTest : public ::testing::Test {
@@ -325,6 +344,25 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
         archived += entry.path().filename() != "KOLM_tmp.db" ? 1 : 0;
     EXPECT_EQ(1, archived);
     EXPECT_EQ(0, Rows());
+    const std::string working = (Profiles() / "KOLM_tmp.db").string();
+    EXPECT_EQ("0", RawSqlite(working).Value("select count(*) from kolm_test_data"));
+
+    // Switching back while no archive can be made: the test stays in the
+    // working database.
+    CSpectDataInfo kept = Doc().CurrentRecord();
+    ASSERT_EQ(1, Doc().SaveCurrentTest(kept));
+    TakeArchiveNames(Profiles(), 20);
+    OnNextModal([&](QWidget* dialog) {
+        auto* option = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(1189));
+        ASSERT_NE(option, nullptr);
+        option->setChecked(false);
+        Click(dialog, IDC_OK);
+        if (dialog->isVisible())
+            Click(dialog, IDC_CANCEL);
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
+    EXPECT_EQ(0, g_barcodeMode.load());
+    EXPECT_EQ("1", RawSqlite(working).Value("select count(*) from kolm_test_data"));
 }
 
 class FramedViewTest : public ViewCommandsTest {

@@ -169,23 +169,41 @@ TEST_F(KOLMDocTest, TheFirstRecordSetsTheRangeAndLaterOnesWidenIt)
     EXPECT_EQ(4.0f, Data(doc).m_curSpectData.Lx);  // the current record stays
 }
 
-TEST_F(KOLMDocTest, AStoredRecordOfAnotherTypeEmptiesListsAndDatabase)
+TEST_F(KOLMDocTest, OnlyAStoredRecordOfAnotherTypeEmptiesListsAndDatabase)
 {
-    CKOLMDoc doc;
-    StoreTests(doc, 2, 600);
-    ASSERT_EQ(600, Data(doc).m_dataType);
-
     // keepType 1 appends without looking at the type.
-    doc.AddTestToLists(Measurement(602, u"KOLM-630P", 9), 1);
-    EXPECT_EQ(3u, Data(doc).m_checkList.size());
-
-    CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7);
-    ASSERT_EQ(0, doc.InsertTestRecord(other));
-    doc.AddTestToLists(other, 0);
-    EXPECT_EQ(602, Data(doc).m_dataType);
-    ASSERT_EQ(1u, Data(doc).m_checkList.size());
-    EXPECT_EQ(7.0f, Data(doc).m_spectDataList[0].Lx);
-    EXPECT_EQ(0, StoredRows());
+    {
+        CKOLMDoc doc;
+        StoreTests(doc, 2, 600);
+        doc.AddTestToLists(Measurement(602, u"KOLM-630P", 9), 1);
+        EXPECT_EQ(3u, Data(doc).m_checkList.size());
+        EXPECT_EQ(600, Data(doc).m_dataType);
+    }
+    struct Case {
+        bool insertRefused;
+        int dataType;
+        std::size_t listed;
+        int storedRows;
+    };
+    // A reading of another type that could not be stored keeps the tests,
+    // also when it carried the id of an earlier test.
+    for (Case c : {Case{false, 602, 1, 0}, Case{true, 600, 3, 2}}) {
+        SCOPED_TRACE(c.insertRefused);
+        CKOLMDoc doc;
+        StoreTests(doc, 2, 600);
+        CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7);
+        other.ID = 3;
+        if (c.insertRefused) {
+            RawSqlite(WorkingFile())
+                .Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'full'); end");
+            ASSERT_EQ(0, doc.SaveCurrentTest(other));
+        }
+        doc.AddTestToLists(other, 0);
+        EXPECT_EQ(c.dataType, Data(doc).m_dataType);
+        ASSERT_EQ(c.listed, Data(doc).m_checkList.size());
+        EXPECT_EQ(7.0f, Data(doc).m_spectDataList.back().Lx);
+        EXPECT_EQ(c.storedRows, StoredRows());
+    }
 }
 
 // A test file as the program writes it, from a record of the given type.
@@ -210,7 +228,7 @@ TEST_F(KOLMDocTest, AnOpenedTestFileIsStoredAndListed)
     std::vector<std::uint8_t> bytes = TestFile(file);
 
     CArchive ar(bytes, CArchive::load);
-    doc.Serialize(ar);
+    EXPECT_EQ(CKOLMDoc::TakeResult::Taken, doc.LoadTestFile(ar));
     EXPECT_EQ(1, Data(doc).m_curSpectData.HasData);
     EXPECT_EQ(2, Data(doc).m_curSpectData.ID);
     EXPECT_EQ(0, Data(doc).m_dataType);
@@ -241,7 +259,7 @@ TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
     std::vector<std::uint8_t> bytes = TestFile(file);
 
     CArchive ar(bytes, CArchive::load);
-    doc.Serialize(ar);
+    EXPECT_EQ(CKOLMDoc::TakeResult::Taken, doc.LoadTestFile(ar));
     EXPECT_EQ(0, boxes.Count());
     EXPECT_EQ(2, StoredRows());
     EXPECT_EQ(0, Data(doc).m_dataType);
@@ -325,7 +343,7 @@ TEST_F(KOLMDocTest, OpeningAFileAsksWithoutHoldingTheDocument)
 
     QuestionWhileAnotherThreadWorks box(doc);
     CArchive ar(bytes, CArchive::load);
-    doc.Serialize(ar);
+    EXPECT_EQ(CKOLMDoc::TakeResult::Taken, doc.LoadTestFile(ar));
     EXPECT_TRUE(box.otherThreadGotThrough);
     EXPECT_EQ(CString(u"VENK-470L"), Data(doc).m_curSpectData.SysType);
 }

@@ -274,7 +274,7 @@ TEST(SpectralCsvExport, FileIsUtf16WithBom)
     EXPECT_EQ((std::vector<unsigned char>{0xFF, 0xFE}), bytes());
 
     CSpectDataInfo r = PlainTest(380, 380, 1);
-    ASSERT_EQ(0, doc.InsertTestRecord(r));
+    ASSERT_EQ(1, doc.SaveCurrentTest(r));
     ASSERT_EQ(1, SaveSpectralCsv(doc, path, {.language = 1}));
     const std::vector<unsigned char> start{0xFF, 0xFE, 'N', 0, 'o', 0, ',', 0, '1', 0, '\r', 0, '\n', 0};
     const std::vector<unsigned char> all = bytes();

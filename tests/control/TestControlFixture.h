@@ -74,7 +74,8 @@ inline Bytes MeasurementBody(const std::string& model, float lx, float cct, floa
 }
 
 // Virtual time that passes only through the threads' own sleeps, twenty
-// times faster than asked; the real sleep is a tenth of the one asked.
+// times faster than asked (or not at all, to be moved by the test); the real
+// sleep is a tenth of the one asked.
 class FastTiming : public TestTiming {
 public:
     DWORD Seconds() override
@@ -87,7 +88,7 @@ public:
         std::function<void()> hook;
         {
             std::lock_guard lock(m_mutex);
-            m_virtualMs += static_cast<unsigned long long>(ms) * 20;
+            m_virtualMs += static_cast<unsigned long long>(ms) * m_scale;
             m_sleeps.push_back(ms);
             hook = m_hook;
         }
@@ -100,6 +101,16 @@ public:
         std::lock_guard lock(m_mutex);
         m_hook = std::move(hook);
     }
+    void SetScale(unsigned long long scale)
+    {
+        std::lock_guard lock(m_mutex);
+        m_scale = scale;
+    }
+    void AdvanceSeconds(unsigned long long seconds)
+    {
+        std::lock_guard lock(m_mutex);
+        m_virtualMs += seconds * 1000;
+    }
     long Count(DWORD ms) const
     {
         std::lock_guard lock(m_mutex);
@@ -109,6 +120,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     unsigned long long m_virtualMs = 1000000;
+    unsigned long long m_scale = 20;
     std::vector<DWORD> m_sleeps;
     std::function<void()> m_hook;
 };
@@ -129,7 +141,11 @@ public:
         Note([&] { integration.emplace_back(autoIntegration, ms); });
     }
     void SetProgressRange(int, int) override {}
-    void SetProgress(int) override {}
+    void SetProgress(int position) override
+    {
+        if (onProgress)
+            onProgress(position);
+    }
     void RefreshResultPanes() override
     {
         Note([&] { ++refreshes; });
@@ -206,6 +222,8 @@ public:
     std::function<void()> onAppend;
     // Runs on the thread that shows the text, after it was noted; set before the threads start.
     std::function<void(const std::string&)> onStatus;
+    // Runs on the thread that moves the progress bar; set before the threads start.
+    std::function<void(int)> onProgress;
 
 private:
     template <class F>

@@ -5,6 +5,8 @@
 
 #include "tests/control/TestControlFixture.h"
 
+#include <atomic>
+
 namespace {
 
 TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
@@ -96,6 +98,12 @@ TEST_F(TestControlEndToEnd, ACommandGivenAsATestEndsWaitsForItAndRuns)
 
 TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration)
 {
+    // Later the clock moves one second at the start of each reading.
+    std::atomic<bool> secondPerReading = false;
+    ui.onProgress = [&](int position) {
+        if (position == 0 && secondPerReading)
+            timing.AdvanceSeconds(1);
+    };
     doc->Edit([](KOLMDocData& d) {
         d.m_sysSetting.m_addMinute = 0;
         d.m_sysSetting.m_addSecond = 20;
@@ -128,6 +136,23 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
     RawSqlite raw(WorkingFile());
     EXPECT_EQ(std::to_string(times.size()), raw.Value("select count(*) from kolm_test_data"));
     EXPECT_EQ(0, int(control->Testing()));
+
+    // A reading due exactly at the interval is kept: with a reading every
+    // second, every fifth one.
+    timing.SetScale(0);
+    secondPerReading = true;
+    doc->Edit([](KOLMDocData& d) {
+        d.m_sysSetting.m_addSecond = 5;
+        d.m_sysSetting.m_testMinute = 1;
+    });
+    control->ApplyTestTiming(doc->Settings());
+    RunToListening([&] { control->OnContinuousTest(); });
+    const auto all = ui.Read([](const RecordingUi& u) { return u.appendTimes; });
+    const std::vector<DWORD> exact(all.begin() + static_cast<long>(times.size()), all.end());
+    ASSERT_GE(exact.size(), 4u);
+    for (size_t i = 1; i + 1 < exact.size(); ++i)
+        EXPECT_EQ(5u, exact[i] - exact[i - 1]) << i;
+    control->Shutdown();  // no progress shown after this; the hook's variables go
 }
 
 TEST_F(TestControlEndToEnd, StopDuringTheAveragingWaitTakesEffectAfterTheStep)
@@ -183,6 +208,12 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
     {
         RawSqlite raw(WorkingFile());
         EXPECT_EQ("220.0", raw.Value("select Voltage from kolm_test_data"));
+        // The efficacy is the flux over the meter's power: this instrument
+        // gives no flux, so 0 lm / 110 W (the other way round is infinite).
+        const auto row = raw.Rows("select Flux, Power, Efficiency from kolm_test_data")[0];
+        EXPECT_EQ("0.0", row[0]);
+        EXPECT_EQ("110.0", row[1]);
+        EXPECT_EQ("0.0", row[2]);
     }
     std::vector<Bytes> sent = supply.Requests();
     ASSERT_FALSE(sent.empty());
@@ -310,23 +341,42 @@ TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIs
 
 TEST_F(TestControlEndToEnd, OldFirmwareOfTheTypesThatNeedNewerIsRefusedButStaysConnected)
 {
-    sim.Configure([](SimInstrument& s) {
-        s.model = "VENK-470C";  // type 4
-        s.firmware = 1200;
-        s.measurementBody = MeasurementBody("VENK-470C", 100.0f, 3000.0f, 80.0f);
-        s.measurementBody[10] = 1200 & 0xFF;
-        s.measurementBody[11] = 1200 >> 8;
-    });
-    Connect();
-    const size_t from = ui.StatusCount();
-    control->OnSingleTest();
-    ASSERT_TRUE(ui.WaitForStatus("Listening", from));
-    ASSERT_EQ(1, boxes.Count());
-    EXPECT_EQ(0u, boxes.Texts()[0].ToUtf8().find("Connect the instrument failed!\n"));
-    EXPECT_NE(std::string::npos, boxes.Texts()[0].ToUtf8().find("1210"));
-    EXPECT_EQ(1, int(control->Connected()));
-    EXPECT_EQ(0, int(control->Testing()));
-    EXPECT_TRUE(RequestsWith(kStartSample).empty());
+    struct Case {
+        int firmware;
+        bool refused;
+    };
+    for (Case c : {Case{1200, true}, Case{1209, true}, Case{1210, false}}) {
+        SCOPED_TRACE(c.firmware);
+        control.reset();
+        doc.reset();
+        sim.Configure([&](SimInstrument& s) {
+            s.model = "VENK-470C";  // type 4
+            s.firmware = c.firmware;
+            s.measurementBody = MeasurementBody("VENK-470C", 100.0f, 3000.0f, 80.0f);
+            s.measurementBody[10] = uint8_t(c.firmware & 0xFF);
+            s.measurementBody[11] = uint8_t(c.firmware >> 8);
+        });
+        doc = std::make_unique<CKOLMDoc>();
+        control = std::make_unique<TestControl>(*doc, link, ui, timing);
+        Connect();
+        sim.ClearRequests();
+        const int shown = boxes.Count();
+        if (c.refused) {
+            const size_t from = ui.StatusCount();
+            control->OnSingleTest();
+            ASSERT_TRUE(ui.WaitForStatus("Listening", from));
+            ASSERT_EQ(shown + 1, boxes.Count());
+            EXPECT_EQ(0u, boxes.Texts().back().ToUtf8().find("Connect the instrument failed!\n"));
+            EXPECT_NE(std::string::npos, boxes.Texts().back().ToUtf8().find("1210"));
+            EXPECT_TRUE(RequestsWith(kStartSample).empty());
+        } else {
+            RunToListening([&] { control->OnSingleTest(); });
+            EXPECT_EQ(shown, boxes.Count());
+            EXPECT_FALSE(RequestsWith(kStartSample).empty());
+        }
+        EXPECT_EQ(1, int(control->Connected()));
+        EXPECT_EQ(0, int(control->Testing()));
+    }
 }
 
 TEST_F(TestControlEndToEnd, ADatabaseWhoseRowsCannotBeShownIsNotWipedOnConnecting)

@@ -62,25 +62,41 @@ TEST_F(SystemSettingsDialog, ReadsTheTestSettingsAndWritesTheChangedFields)
 TEST_F(SystemSettingsDialog, OutOfRangeValuesAreRefusedBeforeAnythingIsSent)
 {
     dlg.Create(nullptr);
-    const std::vector<uint8_t> before = sim.Instrument().testSetting;
+    // The largest (or, for the start, smallest) accepted value of each field
+    // is sent: `at` is its first byte in the plain 23-byte block.
     const struct {
         UINT id;
         const char16_t* text;
-    } cases[] = {{1376, u"300"}, {1376, u"0"}, {1381, u"70000"}, {1047, u"370"}, {1048, u"790"}};
-    int expectedBoxes = 0;
+        bool accepted;
+        std::size_t at;
+        uint8_t sent;
+    } cases[] = {{1376, u"300", false, 0, 0},     {1376, u"256", false, 0, 0},   {1376, u"0", false, 0, 0},
+                 {1376, u"255", true, 9, 0xFF},   {1381, u"70000", false, 0, 0}, {1381, u"65536", false, 0, 0},
+                 {1381, u"65535", true, 7, 0xFF}, {1047, u"370", false, 0, 0},   {1047, u"379", false, 0, 0},
+                 {1047, u"380", true, 13, 0x7C},  {1048, u"790", false, 0, 0},   {1048, u"781", false, 0, 0},
+                 {1048, u"780", true, 15, 0x0C}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.text).ToUtf8());
         dlg.SetDlgItemText(1376, u"4");
         dlg.SetDlgItemText(1381, u"5000");
         dlg.SetDlgItemText(1047, u"380");
         dlg.SetDlgItemText(1048, u"780");
         dlg.SetDlgItemText(c.id, c.text);
+        sim.Configure([](SimInstrument& s) { s.testSetting.assign(23, 0); });
+        const int shown = boxes.Count();
         dlg.setResult(0);
         Click(dlg, IDC_OK);
-        EXPECT_EQ(dlg.result(), 0);
-        EXPECT_EQ(boxes.Count(), ++expectedBoxes);
-        EXPECT_EQ(sim.Instrument().testSetting, before);
+        EXPECT_EQ(dlg.result(), c.accepted ? IDOK : 0);
+        EXPECT_EQ(boxes.Count(), c.accepted ? shown : shown + 1);
+        const std::vector<uint8_t> sent = sim.Instrument().testSetting;
+        if (c.accepted) {
+            ASSERT_EQ(sent.size(), 23u);
+            EXPECT_EQ(sent[c.at], c.sent);
+        } else {
+            EXPECT_EQ(sent, std::vector<uint8_t>(23, 0));
+        }
     }
-    EXPECT_TRUE(boxes.Texts()[3].Find(u"Start of wavelength should not less than 380nm!") == 0);
+    EXPECT_EQ(boxes.Texts()[5].Find(u"Start of wavelength should not less than 380nm!"), 0);
 }
 
 TEST_F(SystemSettingsDialog, AFailedReadSendsNothingOnOk)
@@ -132,7 +148,7 @@ TEST(ProductMarkDialog, MeterValuesAndTheTypedTestTime)
     EXPECT_EQ(dlg.result(), IDOK);
     EXPECT_EQ(mark.m_model, CString(u"LED-9"));
     EXPECT_EQ(g_markDateTime, CString(u"2024-05-01,08:00:00"));
-    EXPECT_EQ(g_useMarkDateTime.load(), 1);
+    EXPECT_EQ(g_useMarkDateTime, 1);
     g_useMarkDateTime = 0;
 
     // Without the meter switched on, Comm and the electrical edits are off.

@@ -359,25 +359,6 @@ TEST(TestFile, PointCountOfTheFileVersion)
     }
 }
 
-TEST(TestFile, TextPrefixVariantFindsTheModelAfterTheLastComma)
-{
-    CSpectDataInfo record = DecodedRecord("VENK-470", 1210, 2932, 671);
-    std::vector<BYTE> stored = Store(record);
-    // 89 bytes of text ending in a comma, then the first ten file bytes.
-    std::string prefix(88, 'a');
-    prefix[20] = ',';
-    prefix += ',';
-    std::vector<BYTE> file(prefix.begin(), prefix.end());
-    file.insert(file.end(), stored.begin(), stored.end());
-
-    CSpectDataInfo loaded;
-    CArchive ar(file, CArchive::load);
-    loaded.SerializeAfterTextPrefix(ar);
-    EXPECT_EQ(loaded.TypeCode, 0);
-    EXPECT_EQ(loaded.Lx, record.Lx);
-    EXPECT_EQ(loaded.Spect1nmData[670], record.Spect1nmData[670]);
-}
-
 TEST(TestFile, CodeWithoutReplyDecoderStillLoadsItsFileBody)
 {
     // 304 belongs to no kind, but its files carry the body without TLCI.
