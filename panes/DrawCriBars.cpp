@@ -70,13 +70,15 @@ double RadarRadius(float value, int ringStep)
 CString BarName(int row) { return row == 0 ? CString(u"Ra") : FormatText(u"R%d", row); }
 
 // The left edge of the bar names: a third of a cell into the chart, but never so
-// far that the widest name runs over the bar plot's frame one cell in.
+// far that the widest name comes nearer than a tenth of a cell (at least 3
+// pixels) to the bar plot's frame one cell in.
 int NameLeft(CDC* dc, const CriBarsLayout& g)
 {
     int widest = 0;
     for (int row = 0; row < kBarCount; ++row)
         widest = std::max(widest, int(dc->GetTextExtent(BarName(row)).cx));
-    return g.left + std::max(1, std::min(g.cellA / 3, g.cellA - 2 - widest));
+    const int gap = std::max(3, g.cellA / 10);
+    return g.left + std::max(1, std::min(g.cellA / 3, g.cellA - gap - widest));
 }
 
 // One bar with its name and value; the value sits inside the bar's end when positive.

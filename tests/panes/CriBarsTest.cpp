@@ -148,8 +148,9 @@ TEST(CriBars, BarNamesStayLeftOfTheBarPlotFrame)
             return (x1 - x0) * g.rowH - CountColour(image, c.background, x0, top, x1, top + g.rowH);
         };
         for (int row = 0; row < 16; ++row) {
-            EXPECT_GT(drawn(row, g.left + 2, frame - 1), 0) << "row " << row;
-            // Between the frame and the first grid line nothing is drawn.
+            EXPECT_GT(drawn(row, g.left + 2, frame - 3), 0) << "row " << row;
+            // Clear of the frame, and between the frame and the first grid line nothing is drawn.
+            EXPECT_EQ(drawn(row, frame - 2, frame - 1), 0) << "row " << row;
             EXPECT_EQ(drawn(row, frame + 3, g.left + 3 * g.cellA - 2), 0) << "row " << row;
         }
     }
