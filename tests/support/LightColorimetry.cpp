@@ -29,8 +29,8 @@ Uv UvOf(const Xyz& c)
     return d > 0 ? Uv{4.0 * c.X / d, 6.0 * c.Y / d} : Uv{};
 }
 
-// Tristimulus values of a spectrum sampled every `step` nm from 380 nm, each
-// value weighted by `weight` at the same wavelength (1 when absent).
+// Tristimulus values of `count` spectrum values sampled every `step` nm from
+// 380 nm, value i weighted by weight(i) (a reflectance, or a scale).
 template <typename Spectrum, typename Weight>
 Xyz Tristimulus(const Spectrum& s, int count, int step, const Weight& weight)
 {
