@@ -1,5 +1,6 @@
 #include "CDlgSpectrogram.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QMouseEvent>
@@ -17,6 +18,20 @@ const std::vector<COLORREF> kCurveColours = {
     RGB(0, 0, 128),     RGB(0, 255, 127), RGB(85, 107, 47),   RGB(255, 255, 0), RGB(255, 165, 0),
 };
 
+// The radio buttons' least distance from the chart's top edge.
+constexpr int kRadioTop = 3;
+constexpr int kLegendFontHeight = 16;
+
+int LegendTextHeight()
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    CDC dc(&scratch);
+    CFont font;
+    CreateVerdanaFont(font, kLegendFontHeight);
+    dc.SelectObject(&font);
+    return int(dc.GetTextExtent(u"Ref").cy);
+}
+
 }  // namespace
 
 CDlgSpectrogram::CDlgSpectrogram(CSpectDataInfo* spectData, CSpectDataInfo* refSpectData,
@@ -31,12 +46,14 @@ CDlgSpectrogram::CDlgSpectrogram(CSpectDataInfo* spectData, CSpectDataInfo* refS
     AddControl(m_roll, IDC_ROLL_REFERENCE);
     AddControl(m_lock, IDC_LOCK_REFERENCE);
     for (QRadioButton* radio : {m_roll, m_lock}) {
+        // A button fills with its Button colour unless told otherwise: the
+        // radio buttons stand on the chart, in its colours.
+        radio->setBackgroundRole(QPalette::Window);
         radio->setAutoFillBackground(true);
         QPalette palette = radio->palette();
         palette.setColor(QPalette::Window, ToQColor(m_colors.bkColor));
         palette.setColor(QPalette::WindowText, ToQColor(m_colors.foreColor));
         radio->setPalette(palette);
-        radio->move(0, 8);
         connect(radio, &QRadioButton::clicked, this, [this] { OnBnClickedRollLock(); });
     }
     setMouseTracking(true);
@@ -120,13 +137,17 @@ void CDlgSpectrogram::OnSize()
     ComputeCurvePoints();
 
     // Lock ends at the plot's right edge less its own width, Roll just left of it.
+    // The legend writes "Ref" above the middle of Lock and "Test" below it, so
+    // the buttons stand low enough in the chart for "Ref" to show whole.
     const int wr = m_lock->sizeHint().width();
+    const int hr = m_lock->sizeHint().height();
+    const int top = m_chart->y() + std::max(kRadioTop, LegendTextHeight() - hr / 2 + 1);
     const int right = m_plotRect.right;
-    m_lock->setGeometry(right - 2 * wr, m_lock->y(), wr, m_lock->sizeHint().height());
+    m_lock->setGeometry(right - 2 * wr, top, wr, hr);
     const QPoint inChart = m_chart->mapFrom(this, m_lock->pos());
-    m_radioRect = CRect(inChart.x(), inChart.y(), inChart.x() + wr, inChart.y() + m_lock->height());
+    m_radioRect = CRect(inChart.x(), inChart.y(), inChart.x() + wr, inChart.y() + hr);
     const int wr2 = m_roll->sizeHint().width();
-    m_roll->setGeometry(m_lock->x() - 2 - wr2, m_roll->y(), wr2, m_roll->sizeHint().height());
+    m_roll->setGeometry(m_lock->x() - 2 - wr2, top, wr2, m_roll->sizeHint().height());
     update();
     m_chart->update();
 }
@@ -154,7 +175,7 @@ void CDlgSpectrogram::DrawLegend(CDC& dc)
     const CRect R = m_radioRect;
     const int c = R.top + R.Height() / 2;
     CFont font;
-    CreateVerdanaFont(font, 16);
+    CreateVerdanaFont(font, kLegendFontHeight);
     const int saved = dc.SaveDC();
     dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);

@@ -26,5 +26,8 @@ void CDlgTM30::DrawTm30Graphic(CDC* dc, const CRect& r, int print)
 void CDlgTM30::resizeEvent(QResizeEvent* event)
 {
     CDialog::resizeEvent(event);
-    m_chart->setGeometry(rect().adjusted(kChartMargin, kChartMargin, -kChartMargin, -kChartMargin));
+    // The wheel is a square picture: the chart is the largest square that fits.
+    const CRect inner(kChartMargin, kChartMargin, width() - kChartMargin, height() - kChartMargin);
+    const CRect square = Tm30Square(inner);
+    m_chart->setGeometry(square.left, square.top, square.Width(), square.Height());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The TM-30 pane: the colour wheel (bitmap 170) stretched over the chart, with
-// the current record's reference and test polygons drawn over it.
+// The TM-30 pane: the colour wheel (bitmap 170) over the chart, the largest
+// square centred in the pane, with the current record's reference and test
+// polygons drawn over it.
 #include "CChartStatic.h"
 #include "platform/gui/CDialog.h"
 #include "records/SpectDataInfo.h"

@@ -67,8 +67,22 @@ double RadarRadius(float value, int ringStep)
     return 4.0 * ringStep + double(value) * ringStep / 25.0;
 }
 
+CString BarName(int row) { return row == 0 ? CString(u"Ra") : FormatText(u"R%d", row); }
+
+// The left edge of the bar names: a third of a cell into the chart, but never so
+// far that the widest name comes nearer than a tenth of a cell (at least 3
+// pixels) to the bar plot's frame one cell in.
+int NameLeft(CDC* dc, const CriBarsLayout& g)
+{
+    int widest = 0;
+    for (int row = 0; row < kBarCount; ++row)
+        widest = std::max(widest, int(dc->GetTextExtent(BarName(row)).cx));
+    const int gap = std::max(3, g.cellA / 10);
+    return g.left + std::max(1, std::min(g.cellA / 3, g.cellA - gap - widest));
+}
+
 // One bar with its name and value; the value sits inside the bar's end when positive.
-void DrawBar(CDC* dc, const CriBarsLayout& g, int row, float value, const CString& name, COLORREF nameColor, int tm)
+void DrawBar(CDC* dc, const CriBarsLayout& g, int row, float value, int nameLeft, COLORREF nameColor, int tm)
 {
     const int right = g.BarEnd(value, row == 0);
     const int top = g.RowTop(row);
@@ -79,7 +93,7 @@ void DrawBar(CDC* dc, const CriBarsLayout& g, int row, float value, const CStrin
     dc->SelectObject(oldBrush);
     dc->SetTextAlign(TA_LEFT);
     dc->SetTextColor(nameColor);
-    dc->TextOut(g.left + g.cellA / 3, bottom - tm, name);
+    dc->TextOut(nameLeft, bottom - tm, BarName(row));
     dc->SetTextColor(RGB(0, 0, 0));
     if (value > 0.0f) {
         dc->SetTextAlign(TA_RIGHT);
@@ -156,9 +170,10 @@ void DrawCriBars(const CRect& r, CDC* dc, const CSpectDataInfo& record, int prin
     dc->SelectObject(&style.barOutline);
     const int tm = FontHeight(dc);
     if (record.HasData) {
-        DrawBar(dc, g, 0, record.Ra, u"Ra", style.nameColor, tm);
+        const int nameLeft = NameLeft(dc, g);
+        DrawBar(dc, g, 0, record.Ra, nameLeft, style.nameColor, tm);
         for (int i = 1; i < kBarCount; ++i)
-            DrawBar(dc, g, i, record.Ri[i - 1], FormatText(u"R%d", i), style.nameColor, tm);
+            DrawBar(dc, g, i, record.Ri[i - 1], nameLeft, style.nameColor, tm);
     }
 
     dc->SelectObject(&style.grid);

@@ -1,5 +1,6 @@
 #include "DrawTm30Graphic.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CDibImage.h"
@@ -29,8 +30,18 @@ CPoint Tm30GraphicPixel(const CRect& r, const GamutPoint& p)
     return CPoint(TruncPixel(cx + r.Width() * p.x / 3), TruncPixel(cy + r.Height() * p.y / 3));
 }
 
-void DrawTm30Graphic(CDC* dc, const CRect& r, const CSpectDataInfo& record, int print)
+CRect Tm30Square(const CRect& r)
 {
+    const int side = std::min(r.Width(), r.Height());
+    const int left = r.left + (r.Width() - side) / 2;
+    const int top = r.top + (r.Height() - side) / 2;
+    return CRect(left, top, left + side, top + side);
+}
+
+void DrawTm30Graphic(CDC* dc, const CRect& area, const CSpectDataInfo& record, int print)
+{
+    // Hue angles and chroma read true only on a round wheel.
+    const CRect r = Tm30Square(area);
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
     const int w = R - L;
     const int h = B - T;

@@ -5,6 +5,7 @@
 #include "records/SpectDataInfo.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/DemoMeasurement.h"
+#include "tests/support/LightColorimetry.h"
 
 #include <cstring>
 #include <functional>
@@ -398,8 +399,10 @@ TEST_F(LegacyProtocol, CommandLineSimulatorsMeasurementDecodes)
     sim.Configure([](SimInstrument& s) { s.measurementBody = DemoMeasurementBody(); });
     CSpectDataInfo record;
     ASSERT_EQ(link.ReadMeasurement(record), 0);
-    EXPECT_EQ(record.Lx, 512.3f);
-    EXPECT_EQ(record.CCT, 3985.0f);
+    const LightReport demo = MeasureLight(DemoSpectrum());
+    EXPECT_EQ(record.Lx, float(demo.Y));
+    EXPECT_EQ(record.CCT, float(demo.cct));
+    EXPECT_EQ(record.Ra, float(demo.ra));
     EXPECT_EQ(record.WaveStart, 380);
     EXPECT_GT(record.Spect1nmData[220], record.Spect1nmData[0]);
 }

@@ -198,6 +198,37 @@ TEST_F(SpectrumPaneTest, RollAndLockWriteTheSetting)
     EXPECT_FALSE(m_pane->m_roll->isVisible());
 }
 
+// The Roll and Lock buttons stand on the chart in its colour, and the legend's
+// "Ref" above the middle of Lock shows whole below the chart's top edge.
+TEST_F(SpectrumPaneTest, RadioButtonsAndLegendStandOnTheChart)
+{
+    m_current = PeakRecord(550, 100.0f);
+    m_pane->m_chart->repaint();
+    ASSERT_TRUE(m_pane->m_lock->isVisible());
+    const QImage pane = m_pane->grab().toImage();
+    const QColor background(50, 150, 250);
+    for (QRadioButton* radio : {m_pane->m_roll, m_pane->m_lock}) {
+        const QRect g = radio->geometry();
+        EXPECT_EQ(pane.pixelColor(g.topLeft()), background);
+        EXPECT_EQ(pane.pixelColor(g.bottomRight()), background);
+        EXPECT_EQ(pane.pixelColor(g.right(), g.top()), background);
+    }
+
+    const QImage chart = m_pane->m_chart->grab().toImage();
+    const CRect r = m_pane->m_radioRect;
+    const int middle = r.top + r.Height() / 2;
+    const auto textPixels = [&](int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = r.right + 2; x < r.right + 40; ++x)
+                n += chart.pixelColor(x, y) == QColor(0, 0, 0) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(textPixels(1, middle), 10) << "Ref";
+    EXPECT_EQ(textPixels(0, 1), 0) << "Ref cut at the chart's top";
+    EXPECT_GT(textPixels(middle, r.bottom + 10), 10) << "Test";
+}
+
 TEST_F(SpectrumPaneTest, ColourBandFollowsTheWavelength)
 {
     m_current = FlatRecord(2.0f);

@@ -116,6 +116,46 @@ TEST(CriBars, PrinterFormDrawsBlackTwoPixelFrames)
     EXPECT_EQ(PixelAt(printed, 300, RowTop(0) + 1), black);
 }
 
+// The names R10-R15 are the widest: on screen and on a 600 dpi page they end
+// left of the bar plot's frame, one cell into the chart.
+TEST(CriBars, BarNamesStayLeftOfTheBarPlotFrame)
+{
+    CSpectDataInfo record;
+    record.HasData = 1;
+    record.Ra = 84.0f;
+    for (float& r : record.Ri)
+        r = 50.0f;
+    struct Case {
+        int print;
+        CRect chart;
+        QColor background;
+    };
+    const Case cases[] = {
+        {0, kChart, kChartBackground},
+        {0, CRect(5, 5, 1195, 455), kChartBackground},
+        {1, CRect(40, 40, 4340, 1340), QColor(Qt::white)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "print " << c.print << " width " << c.chart.Width());
+        const QImage image = RenderChart(
+            c.chart.right + 10, c.chart.bottom + 10, [&](CDC* dc) { DrawCriBars(c.chart, dc, record, c.print); },
+            c.background);
+        const CriBarsLayout g(c.chart);
+        const int frame = g.left + g.cellA;
+        // Pixels of a row that are not the background (names are drawn smoothed).
+        const auto drawn = [&](int row, int x0, int x1) {
+            const int top = g.RowTop(row);
+            return (x1 - x0) * g.rowH - CountColour(image, c.background, x0, top, x1, top + g.rowH);
+        };
+        for (int row = 0; row < 16; ++row) {
+            EXPECT_GT(drawn(row, g.left + 2, frame - 3), 0) << "row " << row;
+            // Clear of the frame, and between the frame and the first grid line nothing is drawn.
+            EXPECT_EQ(drawn(row, frame - 2, frame - 1), 0) << "row " << row;
+            EXPECT_EQ(drawn(row, frame + 3, g.left + 3 * g.cellA - 2), 0) << "row " << row;
+        }
+    }
+}
+
 TEST(CriBars, PaneKeepsTheChartAtLeast400By200)
 {
     EnsureQtApp();

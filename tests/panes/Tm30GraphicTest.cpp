@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "ChartTestSupport.h"
+#include "panes/CDlgTM30.h"
 #include "panes/DrawTm30Graphic.h"
 #include "resources/ResourceIds.h"
 #include "resources/images/ResourceBitmaps.h"
@@ -92,6 +93,42 @@ TEST(Tm30Graphic, RecordWithoutPolygonsShowsGridAndLegendOnly)
         EXPECT_GT(CountColour(image, black, 0, 50 * k, 300, 50 * k + 1), 60) << "horizontal " << k;
     }
     EXPECT_EQ(CountColour(image, black, 75, 60, 76, 300), 0);
+}
+
+// A rectangle wider or taller than square draws the graphic in the largest
+// centred square: the unit circle stays a circle, on screen and on paper.
+TEST(Tm30Graphic, WheelStaysRoundInAnOblongRectangle)
+{
+    CSpectDataInfo record;
+    record.GamutRef = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    struct Case {
+        CRect r;
+        int cx, cy;  // the square's centre; the unit circle has radius 100
+    };
+    const Case cases[] = {{CRect(0, 0, 500, 300), 250, 150}, {CRect(10, 0, 310, 420), 160, 210}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r.Width() << " x " << c.r.Height());
+        EXPECT_EQ(Tm30Square(c.r), CRect(c.cx - 150, c.cy - 150, c.cx + 150, c.cy + 150));
+        for (int print : {0, 1}) {
+            const QImage image = RenderChart(
+                520, 430, [&](CDC* dc) { DrawTm30Graphic(dc, c.r, record, print); }, kWhite);
+            EXPECT_TRUE(ColourNear(image, c.cx + 100, c.cy, kBlue)) << print;
+            EXPECT_TRUE(ColourNear(image, c.cx, c.cy + 100, kBlue)) << print;
+            EXPECT_TRUE(ColourNear(image, c.cx - 100, c.cy, kBlue)) << print;
+            EXPECT_TRUE(ColourNear(image, c.cx, c.cy - 100, kBlue)) << print;
+        }
+    }
+}
+
+TEST(Tm30Graphic, PaneKeepsItsChartSquare)
+{
+    EnsureQtApp();
+    CDlgTM30 pane;
+    pane.Create(nullptr);
+    pane.resize(810, 410);
+    pane.show();
+    QApplication::processEvents();
+    EXPECT_EQ(pane.m_chart->geometry(), QRect(205, 5, 400, 400));
 }
 
 TEST(Tm30Graphic, ColourWheelIsThreeHundredPixelsWithALighterDisc)

@@ -6,23 +6,46 @@
 #include <ctime>
 #include <string>
 
+#include "tests/support/LightColorimetry.h"
+
 namespace {
 
-void PutFloat(std::vector<uint8_t>& body, size_t at, float value) { std::memcpy(body.data() + at, &value, 4); }
+void PutFloat(std::vector<uint8_t>& body, size_t at, double value)
+{
+    const float f = static_cast<float>(value);
+    std::memcpy(body.data() + at, &f, 4);
+}
 
 void PutText(std::vector<uint8_t>& body, size_t at, const std::string& text)
 {
     std::copy(text.begin(), text.end(), body.begin() + static_cast<long>(at));
 }
 
-// Relative spectral radiance of a black body.
-double Planck(double nm, double kelvin)
+double Gaussian(double nm, double centre, double sigma) { return std::exp(-0.5 * std::pow((nm - centre) / sigma, 2)); }
+
+// An InGaN die at 450 nm (its long-wave flank a little wider) under a garnet
+// phosphor and a red nitride phosphor: about 4000 K, Ra about 84. The phosphors
+// stay below the blue peak at every drift.
+double WhiteLed(double nm, double phosphor)
 {
-    const double m = nm * 1e-9;
-    return 1.0 / (std::pow(m, 5) * (std::exp(1.438777e-2 / (m * kelvin)) - 1.0));
+    const double blue = Gaussian(nm, 450.0, nm < 450.0 ? 8.5 : 11.5);
+    return blue + phosphor * (0.85 * Gaussian(nm, 552.0, 45.0) + 0.68 * Gaussian(nm, 630.0, 35.0));
 }
 
 }  // namespace
+
+std::vector<double> DemoSpectrum(int sequence)
+{
+    const double drift = (sequence * 7 + 5) % 11 - 5;  // -5 ... 5
+    const double lux = 512.3 + 1.7 * drift;
+    std::vector<double> s(kLightPoints);
+    for (int i = 0; i < kLightPoints; ++i)
+        s[static_cast<size_t>(i)] = WhiteLed(kLightFirstNm + i, 1.0 + 0.005 * drift);
+    const double scale = lux / Illuminance(s);
+    for (double& v : s)
+        v *= scale;
+    return s;
+}
 
 std::vector<uint8_t> DemoMeasurementBody(int sequence)
 {
@@ -33,38 +56,47 @@ std::vector<uint8_t> DemoMeasurementBody(int sequence)
     body[10] = 1220 & 0xFF;
     body[11] = 1220 >> 8;
 
-    const float drift = static_cast<float>((sequence * 7 + 5) % 11 - 5);
-    const float lux = 512.3f + 1.7f * drift;
-    const float cct = 3985.0f + 6.0f * drift;
+    const std::vector<double> spectrum = DemoSpectrum(sequence);
+    const LightReport r = MeasureLight(spectrum);
     const struct {
         size_t at;
-        float value;
+        double value;
     } values[] = {
-        {36, lux},            // illuminance, lx
-        {40, lux / 10.764f},  // foot-candles
-        {44, cct},            // CCT
-        {48, 0.0012f},        // Duv
-        {52, 0.3818f},        // x
-        {56, 0.3797f},        // y
-        {60, 0.2247f},        // u
-        {64, 0.3352f},        // v
-        {68, 0.2247f},        // u'
-        {72, 0.5028f},        // v'
-        {76, 2.4f},           // SDCM
-        {80, 83.1f},          // Ra
-        {144, 1.62f},         // irradiance, W/m2
-        {152, 578.2f},        // dominant wavelength
-        {156, 0.21f},         // purity
-        {164, 602.0f},        // peak wavelength
-        {200, 79.4f},         // TLCI
-        {204, 100000.0f},     // integration time, us
-        {208, 41000.0f},      // peak signal
-        {212, 900.0f},        // dark signal
+        {36, r.Y},              // illuminance, lx
+        {40, r.Y / 10.764},     // foot-candles
+        {44, r.cct},            // CCT
+        {48, r.duv},            // Duv
+        {52, r.x},              // x
+        {56, r.y},              // y
+        {60, r.u},              // u
+        {64, r.v},              // v
+        {68, r.u2},             // u'
+        {72, r.v2},             // v'
+        {76, r.sdcm},           // SDCM
+        {80, r.ra},             // Ra
+        {144, r.irradiance},    // irradiance, mW/cm2
+        {148, r.sp},            // S/P
+        {152, r.dominantNm},    // dominant wavelength
+        {156, r.purity},        // purity, %
+        {160, r.halfWidthNm},   // half width
+        {164, r.peakNm},        // peak wavelength
+        {168, r.centreNm},      // centre wavelength
+        {172, r.centroidNm},    // centroid wavelength
+        {176, r.redPercent},    // red ratio, %
+        {180, r.greenPercent},  // green ratio, %
+        {184, r.bluePercent},   // blue ratio, %
+        {188, r.X},             // X
+        {192, r.Y},             // Y, the illuminance
+        {196, r.Z},             // Z
+        {200, 0.0},             // TLCI: not computed (it needs a camera model)
+        {204, 100000.0},        // integration time, us
+        {208, 41000.0},         // peak signal
+        {212, 900.0},           // dark signal
     };
     for (const auto& v : values)
         PutFloat(body, v.at, v.value);
-    for (int i = 0; i < 15; ++i)
-        PutFloat(body, 84 + 4 * static_cast<size_t>(i), 95.0f - 4.5f * static_cast<float>(i % 8));
+    for (size_t i = 0; i < r.ri.size(); ++i)
+        PutFloat(body, 84 + 4 * i, r.ri[i]);
 
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -75,13 +107,9 @@ std::vector<uint8_t> DemoMeasurementBody(int sequence)
     PutText(body, 220, date);
     PutText(body, 231, time);
 
-    const double peak = Planck(1e9 * 2.8977719e-3 / cct, cct);
-    const double scale = 0.012 * lux / 512.3;
-    for (int i = 0; i < kPoints; ++i) {
-        const double nm = 380.0 + i;
-        PutFloat(body, kSpectrumAt + 4 * static_cast<size_t>(i), static_cast<float>(scale * Planck(nm, cct) / peak));
-    }
-    PutFloat(body, kSpectrumAt + kPoints * 4, 380.0f);
-    PutFloat(body, kSpectrumAt + kPoints * 4 + 4, 1280.0f);
+    for (size_t i = 0; i < spectrum.size(); ++i)
+        PutFloat(body, kSpectrumAt + 4 * i, spectrum[i]);
+    PutFloat(body, kSpectrumAt + kPoints * 4, kLightFirstNm);
+    PutFloat(body, kSpectrumAt + kPoints * 4 + 4, kLightFirstNm + kLightPoints - 1);
     return body;
 }
