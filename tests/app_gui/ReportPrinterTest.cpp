@@ -299,7 +299,8 @@ TEST_F(ReportPrinterTest, SecondPageShowsTheFlickerChartOnlyForTheFlickerKinds)
         int typeCode;
         const char* caption;
     };
-    const Case cases[] = {{3, "Flicker"}, {26, "Flicker"}, {31, "Uniformity s"}, {0, nullptr}, {1, nullptr}};
+    const Case cases[] = {{3, "Flicker"},       {26, "Flicker"}, {503, "Flicker"},
+                          {31, "Uniformity s"}, {0, nullptr},    {1, nullptr}};
     for (const Case& k : cases) {
         source.current.TypeCode = k.typeCode;
         ReportPrinter printer = MakePrinter();

@@ -25,6 +25,7 @@
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
+#include "records/InstrumentType.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -211,12 +212,12 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
 }
 
 // A test file written as the program writes one.
-CString WriteTestFile(const std::filesystem::path& path, float lx)
+CString WriteTestFile(const std::filesystem::path& path, float lx, const char* model = "VENK-470")
 {
     CSpectDataInfo file;
-    file.TypeCode = 0;
-    file.SysType = u"VENK-470";
-    std::memcpy(file.ModelBytes, "VENK-470", 8);
+    file.TypeCode = GetInstrumentType(CString::FromUtf8(model));
+    file.SysType = CString::FromUtf8(model);
+    std::memcpy(file.ModelBytes, model, std::strlen(model));
     file.Ver = 1220;
     file.Lx = lx;
     CFile out;
@@ -256,6 +257,15 @@ TEST_F(StartupTest, ATestFileOnTheCommandLineOpensAtStartUpAndOthersThroughTheOp
     EXPECT_FALSE(app.OpenDocumentFile(CString::FromUtf8(damaged.string())));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_NE(-1, boxes.Texts()[0].Find(CString::FromUtf8(damaged.string())));
+    ASSERT_TRUE(doc.CountTestRecords(stored));
+    EXPECT_EQ(2, stored);
+
+    // A file of another instrument type that the operator does not let
+    // replace the tests was still opened: start-up would go on.
+    boxes.Answer(IDNO);
+    EXPECT_TRUE(app.OpenDocumentFile(WriteTestFile(folder.Path() / "d.venk", 987.0f, "VENK-470C")));
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(654.0f, doc.CurrentRecord().Lx);
     ASSERT_TRUE(doc.CountTestRecords(stored));
     EXPECT_EQ(2, stored);
 }

@@ -36,6 +36,7 @@
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
+#include "store/TestTableColumns.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/RawSqlite.h"
@@ -344,11 +345,11 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
         archived += entry.path().filename() != "KOLM_tmp.db" ? 1 : 0;
     EXPECT_EQ(1, archived);
     EXPECT_EQ(0, Rows());
-    const std::string working = (Profiles() / "KOLM_tmp.db").string();
-    EXPECT_EQ("0", RawSqlite(working).Value("select count(*) from kolm_test_data"));
 
-    // Switching back while no archive can be made: the test stays in the
-    // working database.
+    // Switching back, in the restarted program's fresh working database,
+    // while no archive can be made: its test stays there.
+    const std::string working = (Profiles() / "KOLM_tmp.db").string();
+    RawSqlite(working).Exec(CreateTestTableStatement().ToUtf8());
     CSpectDataInfo kept = Doc().CurrentRecord();
     ASSERT_EQ(1, Doc().SaveCurrentTest(kept));
     TakeArchiveNames(Profiles(), 20);
