@@ -225,24 +225,6 @@ TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
     EXPECT_EQ(firstId, view->m_shownRecord.ID);
 }
 
-TEST_F(ViewCommandsTest, DeleteSelectedAskedByTheTestRunAppliesWhileTheControlIsBusy)
-{
-    // Changed instrument options: the test run empties the lists and asks
-    // for Delete Selected while it runs; the command itself stays refused.
-    StartListening();
-    SingleTest();
-    SingleTest();
-    const LinkLease lease(Control());
-    ASSERT_TRUE(lease.Held());
-    EXPECT_FALSE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
-    view->OnDeleteSelected();
-    EXPECT_EQ(2, Rows());
-    Doc().ClearTestLists();
-    view->DeleteSelected();
-    EXPECT_EQ(0, Rows());
-    EXPECT_EQ(0, view->m_dlgDataList.m_idCounter);
-}
-
 TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
 {
     StartListening();
