@@ -75,7 +75,8 @@ protected:
     explicit ViewCommandsTest(bool framed = false) : sim(Instrument(framed))
     {
         EnsureQtApp();
-        saved = {g_barcodeMode, g_instrumentType, g_firmwareVersion};
+        savedBarcodeMode = g_barcodeMode;
+        savedInstrument = TheConnectedInstrument();
         ::setenv("KOLM_SERIAL_SCAN", "0", 1);
         ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
         Setting(u"COMPORT", CString::FromUtf8(sim.Path()));
@@ -87,9 +88,8 @@ protected:
         UseProgramResources();
         ::unsetenv("KOLM_SERIAL_SCAN");
         ::unsetenv("KOLM_SERIAL_PORTS");
-        g_barcodeMode = saved[0];
-        g_instrumentType = saved[1];
-        g_firmwareVersion = saved[2];
+        g_barcodeMode = savedBarcodeMode;
+        SetConnectedInstrument(savedInstrument);
     }
 
     std::string ConfigFile() const { return (folder.Path() / "kolm.cfg").string(); }
@@ -138,7 +138,8 @@ protected:
     InstrumentSimulator sim;
     CKOLMApp app;
     CKOLMView* view = nullptr;
-    std::array<int, 3> saved{};
+    int savedBarcodeMode = 0;
+    ConnectedInstrument savedInstrument;
 };
 
 TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
@@ -269,7 +270,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     view->SetRestartHandler([&] { restarted = true; });
     // A current record from a file of another instrument does not decide the
     // layout the dialog speaks to the connected one.
-    const InstrumentSnapshot connected = TakeInstrumentSnapshot();
+    const ConnectedInstrument connected = TheConnectedInstrument();
     Doc().Edit([](KOLMDocData& d) {
         d.m_curSpectData.TypeCode = 23;
         d.m_curSpectData.Ver = 1001;
@@ -277,7 +278,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     OnNextModal([&](QWidget* dialog) {
         auto* settings = dynamic_cast<CDlgSystemSet*>(dialog);
         ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(connected.instrumentType, settings->m_typeCode);
+        EXPECT_EQ(connected.typeCode, settings->m_typeCode);
         EXPECT_EQ(connected.firmwareVersion, settings->m_firmwareVersion);
         EXPECT_EQ(1, settings->m_linkReady);
         auto* option = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(1189));

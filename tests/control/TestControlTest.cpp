@@ -224,7 +224,8 @@ protected:
         link.SetReadTimeoutSlack(300);
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
-        saved = {g_firmwareVersion, g_instrumentType, g_barcodeMode, g_spectrumPointCount};
+        savedBarcodeMode = g_barcodeMode;
+        savedInstrument = TheConnectedInstrument();
         link.SetPortName(CString::FromUtf8(sim.Path()));
         doc = std::make_unique<CKOLMDoc>();
         control = std::make_unique<TestControl>(*doc, link, ui, timing);
@@ -235,10 +236,8 @@ protected:
         doc.reset();
         unsetenv("KOLM_SERIAL_SCAN");
         unsetenv("KOLM_SERIAL_PORTS");
-        g_firmwareVersion = saved[0];
-        g_instrumentType = saved[1];
-        g_barcodeMode = saved[2];
-        g_spectrumPointCount = saved[3];
+        g_barcodeMode = savedBarcodeMode;
+        SetConnectedInstrument(savedInstrument);
     }
 
     void Connect()
@@ -301,7 +300,8 @@ protected:
     RecordingUi ui{timing};
     std::unique_ptr<CKOLMDoc> doc;
     std::unique_ptr<TestControl> control;
-    std::array<int, 4> saved{};
+    int savedBarcodeMode = 0;
+    ConnectedInstrument savedInstrument;
 };
 
 TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
@@ -311,7 +311,7 @@ TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
     EXPECT_FALSE(RequestsWith(kReadTestSetting).empty());
     EXPECT_EQ(100.0f, ui.Read([](const RecordingUi& u) { return u.integration.back().second; }));
     // The firmware the test settings are laid out by is the instrument's.
-    EXPECT_EQ(1220, g_firmwareVersion.load());
+    EXPECT_EQ(1220, TheConnectedInstrument().firmwareVersion);
     EXPECT_TRUE(ui.Read([](const RecordingUi& u) { return u.timerArmed.empty(); }));  // legacy link
 
     sim.ClearRequests();
