@@ -251,7 +251,7 @@ void CKOLMView::LayoutPaneCtrl()
 
 void CKOLMView::OnDraw()
 {
-    if (m_initialized || m_testControl->m_closing)
+    if (m_initialized || m_testControl->Closing())
         return;
     LayoutPaneCtrl();
 
@@ -302,9 +302,8 @@ void CKOLMView::LoadWorkingDatabase()
         TakeShownRecord();
         // A row that cannot be read is left out, so the first record is the first one loaded.
         if (position == 0) {
-            m_testControl->m_meterType = m_shownRecord.TypeCode;
+            m_testControl->SetRecordsInstrument(m_shownRecord.TypeCode, m_shownRecord.Ver);
             doc.Edit([&](KOLMDocData& d) { d.m_dataType = m_shownRecord.TypeCode; });
-            m_testControl->m_meterVersion = m_shownRecord.Ver;
             m_dlgDataList.InitList();
             m_dlgParameter.BuildParameterTree();
         }
@@ -329,8 +328,8 @@ void CKOLMView::OnInitialUpdate()
     // another type; the data list then starts again with it.
     const std::size_t listed = m_pDocument->Read([](const KOLMDocData& d) { return d.m_checkList.size(); });
     const bool listsEmptied = static_cast<std::size_t>(m_dlgDataList.m_list->GetItemCount()) + 1 != listed;
-    if (current.TypeCode != m_testControl->m_meterType || listsEmptied) {
-        m_testControl->m_meterType = current.TypeCode;
+    if (current.TypeCode != m_testControl->MeterType() || listsEmptied) {
+        m_testControl->SetRecordsInstrument(current.TypeCode);
         m_dlgParameter.BuildParameterTree();
         m_dlgDataList.InitList();
         m_pDocument->Edit([&](KOLMDocData& d) {
@@ -544,8 +543,10 @@ void CKOLMView::WireFileCommands(CommandManager& commands)
     commands.SetHandler(ID_SAVE_SPECT_DATA_5NM, [this] { OnSaveSpectData5nm(); });
     // As Save Database: not while testing, and only once there is a test.
     for (UINT id : {ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM})
-        commands.SetUpdateHandler(
-            id, [this](CCmdUI& ui) { ui.Enable(!m_testControl->m_testing && m_pDocument->CurrentRecord().HasData); });
+        commands.SetUpdateHandler(id, [this](CCmdUI& ui) {
+            ui.Enable(!m_testControl->Busy() &&
+                      m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; }));
+        });
 }
 
 void CKOLMView::OnFileOpen()

@@ -12,7 +12,7 @@
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
 #include "control/KOLMDoc.h"
-#include "control/ListenerPause.h"
+#include "control/LinkLease.h"
 #include "control/RecordCommands.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgBinEditer.h"
@@ -52,19 +52,6 @@ public:
 
 private:
     CKOLMView& m_view;
-};
-
-// Shown while a test runs: set during a modal dialog that must keep the
-// test commands off, cleared whatever way the dialog ends.
-class TestingFlag {
-public:
-    explicit TestingFlag(std::atomic<int>& flag) : m_flag(flag) { m_flag = 1; }
-    ~TestingFlag() { m_flag = 0; }
-    TestingFlag(const TestingFlag&) = delete;
-    TestingFlag& operator=(const TestingFlag&) = delete;
-
-private:
-    std::atomic<int>& m_flag;
 };
 
 CString ChooseFileWithQt(QWidget* parent, bool save, const QString& filter)
@@ -131,11 +118,11 @@ void CKOLMView::WireViewCommands(CommandManager& commands)
         commands.SetUpdateHandler(id, [this, update](CCmdUI& ui) { (this->*update)(&ui); });
 }
 
-void CKOLMView::OnUpdateOpenDatabase(CCmdUI* pCmdUI) const { pCmdUI->Enable(!m_testControl->m_testing); }
+void CKOLMView::OnUpdateOpenDatabase(CCmdUI* pCmdUI) const { pCmdUI->Enable(!m_testControl->Busy()); }
 
 void CKOLMView::OnUpdateSaveDatabase(CCmdUI* pCmdUI) const
 {
-    pCmdUI->Enable(!m_testControl->m_testing &&
+    pCmdUI->Enable(!m_testControl->Busy() &&
                    m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; }));
 }
 
@@ -186,7 +173,7 @@ void CKOLMView::ReloadDatabase()
             first = false;
             m_dlgDataList.InitList();
             m_dlgParameter.BuildParameterTree();
-            m_testControl->m_meterType = m_shownRecord.TypeCode;
+            m_testControl->SetRecordsInstrument(m_shownRecord.TypeCode);
         }
         m_dlgDataList.AppendTestRow();
         QCoreApplication::processEvents();
@@ -228,7 +215,7 @@ void CKOLMView::OnExportExcelFile()
 
 void CKOLMView::OnDeleteSelected()
 {
-    if (!m_testControl->m_testing)
+    if (!m_testControl->Busy())
         DeleteCheckedTests();
 }
 
@@ -245,21 +232,24 @@ void CKOLMView::DeleteCheckedTests()
 
 void CKOLMView::DeleteSelected()
 {
-    RunOnUiThread([this] { OnDeleteSelected(); });
+    // Asked by the test thread itself: the command's guard against a running test does not apply.
+    RunOnUiThread([this] { DeleteCheckedTests(); });
 }
 
 void CKOLMView::OnSystemSetting()
 {
     TestControl& control = *m_testControl;
     {
-        ListenerPause pause(control);
+        const LinkLease lease(control);
+        if (!lease.Held())
+            return;
         // The connected instrument's type and firmware, not the current
         // record's: the record may come from a file of another instrument.
         const ConnectedInstrument instrument = TheConnectedInstrument();
         CSysSettingInfo settings = m_pDocument->Settings();
         CDlgSystemSet dialog(this);
         dialog.m_pSetting = &settings;
-        dialog.m_linkReady = control.m_connected;
+        dialog.m_linkReady = control.Connected();
         dialog.m_pMeterLink = &m_meterLink;
         dialog.m_typeCode = instrument.typeCode;
         dialog.m_firmwareVersion = instrument.firmwareVersion;
@@ -268,7 +258,7 @@ void CKOLMView::OnSystemSetting()
         m_pDocument->Edit([&](KOLMDocData& d) { d.m_sysSetting = settings; });
         control.ApplyTestTiming(settings);
         if (dialog.m_linkReady)
-            control.m_avgCount = int(dialog.m_testSetting.averageCount);
+            control.SetAverageCount(int(dialog.m_testSetting.averageCount));
         m_dlgSpectrogram.CopyChartOptions();
         RefreshResultPanes();
         RedrawSpectrum();
@@ -298,7 +288,10 @@ void CKOLMView::RestartProgram()
 
 void CKOLMView::OnProductMark()
 {
-    const TestingFlag testing(m_testControl->m_testing);
+    // No test starts and no command runs while the mark is edited.
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
     CSysSettingInfo settings = m_pDocument->Settings();
     const auto [mark, current] =
         m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_markInfo, d.m_curSpectData); });
@@ -326,7 +319,9 @@ void CKOLMView::OnProductMark()
 void CKOLMView::OnParameterCorrect()
 {
     // The correction block is read and written while the listener is off.
-    const ListenerPause pause(*m_testControl);
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
     CDlgLogin login(this);
     if (login.DoModal() != IDOK)
         return;
@@ -337,7 +332,9 @@ void CKOLMView::OnParameterCorrect()
 
 void CKOLMView::OnCalibration()
 {
-    const ListenerPause pause(*m_testControl);
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
     CDlgLogin login(this);
     if (login.DoModal() != IDOK)
         return;
@@ -349,7 +346,9 @@ void CKOLMView::OnCalibration()
 
 void CKOLMView::OnLuxCalibration()
 {
-    const ListenerPause pause(*m_testControl);
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
     CDlgCalibrationLux dialog(this);
     dialog.m_pMeterLink = &m_meterLink;
     dialog.DoModal();
@@ -363,7 +362,7 @@ void CKOLMView::OnDefaultLayout()
 
 void CKOLMView::OnSelectRecord(int row)
 {
-    if (m_testControl->m_testing || m_testControl->m_closing)
+    if (m_testControl->Busy())
         return;
     if (SelectTestRecord(*m_pDocument, row))
         RefreshResultPanes();
@@ -398,17 +397,8 @@ bool CKOLMView::RunBarcodeDialog(bool autoClose)
     CDlgBarCode dialog(this);
     dialog.m_autoClose = autoClose ? 1 : 0;
     // Each code runs one single test; the dialog waits for it to be stored.
-    dialog.m_runTest = [&control](const CString& code) {
-        control.OnBarcodeTest(code);
-        while (control.m_testThreadRunning) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    };
+    dialog.m_runTest = [&control](const CString& code) { control.OnBarcodeTest(code); };
     dialog.DoModal();
-    // The last test restarted the listener; without a code it starts here.
-    control.m_testing = 0;
-    control.ResumeListener();
     return true;
 }
 

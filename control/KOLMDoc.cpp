@@ -34,16 +34,18 @@ CKOLMDoc::CKOLMDoc() : m_database(GetProfilesFolder())
 
 CKOLMDoc::~CKOLMDoc()
 {
-    std::lock_guard lock(m_mutex);
-    m_data.m_sysSetting.SaveSettingsProfile(ConfigPath());
-    m_data.m_markInfo.SaveMarkProfile(ConfigPath());
-
+    {
+        std::lock_guard lock(m_mutex);
+        m_data.m_sysSetting.SaveSettingsProfile(ConfigPath());
+        m_data.m_markInfo.SaveMarkProfile(ConfigPath());
+    }
+    std::lock_guard lock(m_databaseMutex);
     ArchiveWorkingDatabaseLocked();
 }
 
 int CKOLMDoc::ArchiveWorkingDatabase()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return ArchiveWorkingDatabaseLocked();
 }
 
@@ -64,7 +66,7 @@ int CKOLMDoc::ArchiveWorkingDatabaseLocked()
 
 int CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     // Nothing is copied over tests that could not be put aside.
     if (!ArchiveWorkingDatabaseLocked())
         return 0;
@@ -77,8 +79,8 @@ int CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
 
 int CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
-    // Under the lock, so no test is written into the file while it is copied.
-    std::lock_guard lock(m_mutex);
+    // Under the database's lock, so no test is written into the file while it is copied.
+    std::lock_guard lock(m_databaseMutex);
     std::error_code ec;
     std::filesystem::copy_file(std::filesystem::path(m_database.GetDatabasePath().ToUtf8()),
                                std::filesystem::path(path.ToUtf8()), std::filesystem::copy_options::overwrite_existing,
@@ -112,46 +114,56 @@ CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
 
 CKOLMDoc::TakeResult CKOLMDoc::TakeLoadedRecord(const CSpectDataInfo& record)
 {
-    std::lock_guard lock(m_mutex);
-    KOLMDocData& d = m_data;
+    // The file work (archive, insert) runs under the database's lock only;
+    // the panes' lock is taken just to read and change the lists.
+    std::lock_guard databaseLock(m_databaseMutex);
+    const auto [listedOtherType, dataType] = Read([&](const KOLMDocData& d) {
+        return std::pair(std::ranges::any_of(d.m_spectDataList,
+                                             [&](const CSpectDataInfo& r) { return r.TypeCode != record.TypeCode; }),
+                         d.m_dataType);
+    });
     int stored = 0;
-    const bool otherType =
-        std::ranges::any_of(d.m_spectDataList,
-                            [&](const CSpectDataInfo& r) { return r.TypeCode != record.TypeCode; }) ||
-        (d.m_dataType >= 0 && d.m_dataType != record.TypeCode && m_database.CountTestRecords(stored) && stored > 0);
+    const bool otherType = listedOtherType || (dataType >= 0 && dataType != record.TypeCode &&
+                                               m_database.CountTestRecords(stored) && stored > 0);
     if (otherType) {
         // The operator agreed to let the tests of the other instrument type
         // go: they are kept in an archive and the working database starts
         // empty, so it never holds two instrument types.
         if (!m_database.ArchiveTempDatabase() || !m_database.OpenTempDatabase())
             return TakeResult::NotArchived;
-        ClearTestListsLocked();
-        d.m_dataType = -1;
+        Edit([](KOLMDocData& d) { d.m_dataType = -1; });
+        ClearTestLists();
     }
-    d.m_curSpectData = record;
-    if (m_database.InsertTestRecord(d.m_curSpectData) == TestDatabase::kInsertStored)
+    CSpectDataInfo taken = record;
+    const bool inserted = m_database.InsertTestRecord(taken) == TestDatabase::kInsertStored;
+    std::lock_guard lock(m_mutex);
+    KOLMDocData& d = m_data;
+    d.m_curSpectData = taken;
+    if (inserted)
         d.m_dataType = d.m_curSpectData.TypeCode;
-    AddTestToListsLocked(CSpectDataInfo(d.m_curSpectData), 0);
+    AddTestToListsLocked(CSpectDataInfo(d.m_curSpectData));
     d.m_curSpectData.HasData = 1;
     return TakeResult::Taken;
 }
 
 void CKOLMDoc::AddTestToLists(const CSpectDataInfo& record, int keepType)
 {
+    // A record that could not be stored has no ID; it must not make the
+    // stored tests go. The database is emptied outside the panes' lock.
+    if (keepType == 0 && record.ID >= 1 && Read([](const KOLMDocData& d) { return d.m_dataType; }) != record.TypeCode) {
+        std::lock_guard databaseLock(m_databaseMutex);
+        m_database.ClearDatabase();
+        std::lock_guard lock(m_mutex);
+        m_data.m_dataType = record.TypeCode;
+        ClearTestListsLocked();
+    }
     std::lock_guard lock(m_mutex);
-    AddTestToListsLocked(record, keepType);
+    AddTestToListsLocked(record);
 }
 
-void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, int keepType)
+void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record)
 {
     KOLMDocData& d = m_data;
-    // A record that could not be stored has no ID; it must not make the
-    // stored tests go.
-    if (keepType == 0 && record.TypeCode != d.m_dataType && record.ID >= 1) {
-        d.m_dataType = record.TypeCode;
-        ClearTestListsLocked();
-        m_database.ClearDatabase();
-    }
 
     if (d.m_sysSetting.m_lockRef == 0) {
         if (d.m_curSpectData.HasData)
@@ -191,12 +203,12 @@ void CKOLMDoc::ClearTestListsLocked()
 
 int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
 {
+    int count = 0;
+    CountTestRecords(count);
     {
         std::lock_guard lock(m_mutex);
         ClearTestListsLocked();
         // Room for every test at once: a growing list would copy the records again and again.
-        int count = 0;
-        m_database.CountTestRecords(count);
         m_data.m_spectDataList.reserve(std::size_t(std::max(count, 0)));
         m_data.m_checkList.reserve(std::size_t(std::max(count, 0)));
         // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
@@ -240,7 +252,7 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
 
 CString CKOLMDoc::GetDatabasePath() const
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.GetDatabasePath();
 }
 
@@ -258,78 +270,86 @@ CSysSettingInfo CKOLMDoc::Settings() const
 
 int CKOLMDoc::OpenTempDatabase()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.OpenTempDatabase();
 }
 
 int CKOLMDoc::InsertTestRecord(CSpectDataInfo& record)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.InsertTestRecord(record);
 }
 
 int CKOLMDoc::SaveCurrentTest(CSpectDataInfo& record)
 {
-    std::lock_guard lock(m_mutex);
-    return m_database.SaveCurrentTest(record, m_data.m_dataType);
+    // The durable commit runs outside the panes' lock.
+    int dataType = Read([](const KOLMDocData& d) { return d.m_dataType; });
+    int saved = 0;
+    {
+        std::lock_guard databaseLock(m_databaseMutex);
+        saved = m_database.SaveCurrentTest(record, dataType);
+    }
+    if (saved)
+        Edit([&](KOLMDocData& d) { d.m_dataType = dataType; });
+    return saved;
 }
 
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.LoadTestRecords(id, record);
 }
 
 int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.LoadTestIds(ids);
 }
 
 int CKOLMDoc::GetMaxTestId(int& out)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.GetMaxTestId(out);
 }
 
 int CKOLMDoc::CountTestRecords(int& count)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.CountTestRecords(count);
 }
 
 int CKOLMDoc::ClearDatabase()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.ClearDatabase();
 }
 
 int CKOLMDoc::DeleteTestRecord(int id)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.DeleteTestRecord(id);
 }
 
 int CKOLMDoc::OpenDatabaseFile(const CString& path)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.OpenDatabaseFile(path);
 }
 
 int CKOLMDoc::ArchiveTempDatabase()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     return m_database.ArchiveTempDatabase();
 }
 
 void CKOLMDoc::BeginDatabaseBatch()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     m_database.BeginBatch();
 }
 
 void CKOLMDoc::EndDatabaseBatch()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_databaseMutex);
     m_database.EndBatch();
 }

@@ -4,10 +4,12 @@
 // rest of the program reads, and the working test database.
 //
 // The test threads and the UI thread both use it, so its state is private and
-// every operation below runs under one lock, one at a time. Code that needs
-// several members at once reads or edits them inside Read or Edit. The lock is
-// never held while waiting for anyone: a function given to Read or Edit must
-// not call the document again, ask a question or wait for the UI thread.
+// every operation below runs under its locks. Code that needs several members
+// at once reads or edits them inside Read or Edit. The data's lock (the one
+// the panes take to paint) is never held across disk work: the database and
+// its files have a lock of their own, always taken before the data's. No
+// lock is held while waiting for anyone: a function given to Read or Edit
+// must not call the document again, ask a question or wait for the UI thread.
 
 #include <functional>
 #include <mutex>
@@ -141,11 +143,12 @@ public:
     }
 
 private:
-    void AddTestToListsLocked(const CSpectDataInfo& record, int keepType);
+    void AddTestToListsLocked(const CSpectDataInfo& record);
     void ClearTestListsLocked();
     int ArchiveWorkingDatabaseLocked();
 
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex;  // m_data
     KOLMDocData m_data;
+    mutable std::mutex m_databaseMutex;  // m_database and its files
     TestDatabase m_database;
 };

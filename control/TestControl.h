@@ -6,19 +6,27 @@
 // the user interface only through TestControlUi; message boxes go through the
 // message-box interface.
 //
-// The flags are shared by the UI thread and the workers, hence atomics. A
-// thread is started through one launcher that checks and sets the running
-// flags under a lock, so a thread handing over to the next (the listener
-// starting a test, a test restarting the listener) is never refused because
-// it has not finished yet, and Shutdown joins every thread ever started.
+// Its state is its own: the flags are written only by the operations below
+// and by the threads, and read by others through the queries. A thread is
+// started through one launcher that checks and sets the running flags under
+// a lock, so a thread handing over to the next (the listener starting a
+// test, a test restarting the listener) is never refused because it has not
+// finished yet, and Shutdown joins every thread ever started.
+//
+// A command or dialog that uses the link holds a LinkLease for its whole run:
+// the listener is stopped and cannot start again until the last lease ends.
+// While a lease is held or a test runs, Busy() is true: the commands that
+// could re-enter are disabled, and refuse when given anyway.
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "records/SpectDataInfo.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,6 +35,7 @@ class CGetPhotoEle;
 class CKOLMDoc;
 class CMeterLink;
 class CSysSettingInfo;
+class LinkLease;
 class TestControlUi;
 class TestTiming;
 
@@ -44,29 +53,47 @@ public:
     // The continuous-test interval and duration from the settings (first
     // paint and System Setting).
     void ApplyTestTiming(const CSysSettingInfo& settings);
+    // The averaging count the instrument was given in System Setting.
+    void SetAverageCount(int count) { m_avgCount = count; }
+    // The records held were loaded from a file or database of this
+    // instrument type (and firmware): a test of another asks first.
+    void SetRecordsInstrument(int type) { m_meterType = type; }
+    void SetRecordsInstrument(int type, int version);
 
     // Thread starts; each returns at once when its thread may not run now.
     void StartConnectThread();
     void StartListenThread();
     void StartTestThread();
 
-    // The test commands (UI thread) and their update handlers.
+    // The test commands (UI thread). Each returns at once when it may not run now.
     void OnSingleTest();
     void OnContinuousTest();
     void OnStopTest();
-    // A bar code entered in the bar-code dialog: a single test for it.
+    // A code entered in the bar-code dialog of a test command: a single test
+    // for it; returns when that test has ended (the UI's events keep running).
     void OnBarcodeTest(const CString& code);
-    bool CanStartTest() const { return m_connected && !m_testing; }
-
-    // A command that uses the link: stops the listener (events keep running
-    // while it ends) and keeps it from starting until ResumeListener, which
-    // starts it again when an instrument is connected. See ListenerPause for
-    // a dialog's whole run.
-    void PauseListener();
-    void ResumeListener();
     // The dialog bar's Set: only the automatic flag when it is set, only the
     // time otherwise; the instrument's answer is not checked.
     void OnSetIntegration(int autoIntegration, float integrationMs);
+
+    // What the update handlers and the panes ask.
+    bool Testing() const { return m_testing != 0; }
+    bool Connected() const { return m_connected != 0; }
+    bool Closing() const { return m_closing != 0; }
+    // A test runs or a command or dialog holds the link.
+    bool Busy() const { return m_testing != 0 || m_leases != 0 || m_closing != 0; }
+    bool CanStartTest() const { return m_connected && !Busy(); }
+    bool CanStopTest() const { return m_testing != 0; }
+    int MeterType() const { return m_meterType; }
+    int MeterVersion() const { return m_meterVersion; }
+    float IntegrationTime() const { return m_integTime; }
+    int AutoIntegration() const { return m_autoInteg; }
+    bool ListenerRunning() const { return m_listenThreadRunning != 0; }
+    bool TestRunning() const { return m_testThreadRunning != 0; }
+    bool ConnectionRunning() const { return m_connectThreadRunning != 0; }
+    // Seconds of the running or last test's start, less one interval.
+    DWORD StartTime() const { return m_startTime; }
+    DWORD TestInterval() const { return m_testInterval; }
 
     // One run of the link-status timer (any thread; the reads may block on a
     // silent link). `post` tells whether the values go to the dialog bar;
@@ -77,7 +104,6 @@ public:
         int block[3] = {0, 0, 0};
     };
     bool PollLinkStatus(LinkStatusReading& reading);
-    bool CanStopTest() const { return m_testing != 0; }
 
     // The view's destruction: sets m_closing and waits, processing the UI's
     // events, until every worker has ended.
@@ -91,6 +117,71 @@ public:
     int PowerSourceOff();
     void SetTestProgressRange();
     void SetTestProgress(int position);
+
+private:
+    friend class LinkLease;
+    enum class Worker { None, Connect, Listen, Test, KeyTest };
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<std::atomic<int>> done;
+    };
+    class SupplyAndSampling;
+    // What the prelude of Single and Continuous Test found.
+    struct TestStart {
+        int typeCode = 0;
+    };
+
+    // Starts `next` (None: nothing) after clearing `finishing`, the running
+    // flag of the thread handing over, both under the launcher's lock.
+    void Launch(Worker next, std::atomic<int>* finishing);
+    // The same; whether `next` was started.
+    bool TryLaunch(Worker next, std::atomic<int>* finishing);
+    // Joins the threads that have ended (under the launcher's lock).
+    void JoinFinished();
+
+    void ConnectThread();
+    void ListenThread();
+    void TestThread();
+    // Runs the test; returns the thread to start after it.
+    Worker RunTest(SupplyAndSampling& session);
+    // Reads one result; `decoded` tells whether a measurement arrived even
+    // when the result is refused.
+    int ReadResult(CSpectDataInfo& record, bool& decoded);
+    void AppendReading(CSpectDataInfo& record, bool& storeFailureShown);
+
+    // The lease: the listener stops, a running test, listener or connection
+    // hand-over is waited for with the UI's events running; false (nothing
+    // held) when another command holds the link or the program closes.
+    bool AcquireLink();
+    // The last lease starts the listener again when an instrument is connected.
+    void ReleaseLink();
+    // Waits on the UI thread, processing its events, while `busy` holds.
+    void WaitWithEvents(const std::function<bool()>& busy);
+
+    // Single and Continuous Test up to the choice of the sampling mode; empty
+    // when the command ends there (every way out leaves m_testing clear).
+    std::optional<TestStart> BeginTestCommand(bool continuous);
+    // Sets m_testing for a command's test; false when closing.
+    bool MarkTesting();
+    void EndTesting();
+    // The identification of a command; false (after the failure path) when it failed.
+    bool IdentifyForCommand(CString& model, DWORD& serial);
+    // Names the identified instrument in the current record; its type code and firmware.
+    std::pair<int, int> StampInstrument(const CString& model, DWORD serial);
+    // The question when the records held are of another instrument; false on No.
+    bool ConfirmInstrumentChange(int type);
+    // Types that need firmware 1210: the message, and back to listening.
+    void RefuseOldFirmware();
+    void ClearTestsAndViews();
+
+    CKOLMDoc& m_doc;
+    CMeterLink& m_link;
+    TestControlUi& m_ui;
+    TestTiming& m_timing;
+    std::unique_ptr<CGetPhotoEle> m_meters;
+
+    std::mutex m_barCodeMutex;
+    CString m_barCode;
 
     // The flags and values the threads share.
     std::atomic<int> m_connectThreadRunning{0};
@@ -112,63 +203,7 @@ public:
     std::atomic<int> m_avgCount{1};
     std::atomic<int> m_lastMeasureMode{0};
 
-private:
-    enum class Worker { None, Connect, Listen, Test };
-    struct Running {
-        std::thread thread;
-        std::shared_ptr<std::atomic<int>> done;
-    };
-    class SupplyAndSampling;
-
-    // Starts `next` (None: nothing) after clearing `finishing`, the running
-    // flag of the thread handing over, both under the launcher's lock.
-    void Launch(Worker next, std::atomic<int>* finishing);
-    // Joins the threads that have ended (under the launcher's lock).
-    void JoinFinished();
-
-    void ConnectThread();
-    void ListenThread();
-    void TestThread();
-    // Runs the test; returns the thread to start after it.
-    Worker RunTest(SupplyAndSampling& session);
-    // Reads one result; `decoded` tells whether a measurement arrived even
-    // when the result is refused.
-    int ReadResult(CSpectDataInfo& record, bool& decoded);
-    void AppendReading(CSpectDataInfo& record, bool& storeFailureShown);
-
-    // Commands: stop the listener, waiting for it with the UI's events running,
-    // and keep it from being started again until the hold ends.
-    void StopListener();
-    class ListenerHold {
-    public:
-        explicit ListenerHold(TestControl& control) : m_control(control) {}
-        ~ListenerHold();
-        ListenerHold(const ListenerHold&) = delete;
-        ListenerHold& operator=(const ListenerHold&) = delete;
-
-    private:
-        TestControl& m_control;
-    };
-    // The identification of a command; false (after the failure path) when it failed.
-    // Names the identified instrument in the current record; its type code and firmware.
-    std::pair<int, int> StampInstrument(const CString& model, DWORD serial);
-    bool IdentifyForCommand(CString& model, DWORD& serial);
-    // The question when the records held are of another instrument; false on No.
-    bool ConfirmInstrumentChange(int type);
-    // Types that need firmware 1210: the message, and back to listening.
-    void RefuseOldFirmware();
-    void ClearTestsAndViews();
-
-    CKOLMDoc& m_doc;
-    CMeterLink& m_link;
-    TestControlUi& m_ui;
-    TestTiming& m_timing;
-    std::unique_ptr<CGetPhotoEle> m_meters;
-
-    std::mutex m_barCodeMutex;
-    CString m_barCode;
-
     std::mutex m_launchMutex;
-    std::atomic<int> m_listenerHeld{0};  // a command is using the link
+    std::atomic<int> m_leases{0};  // 1 while a command holds the link: the listener stays off
     std::vector<Running> m_threads;
 };

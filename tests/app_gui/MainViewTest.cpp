@@ -241,8 +241,8 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
     EXPECT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 250);
     EXPECT_EQ(doc->CurrentRecord().Lx, 250.0f);
     EXPECT_EQ(doc->CurrentRecord().ID, 250);
-    EXPECT_EQ(view->GetTestControl().m_meterType, 0);
-    EXPECT_EQ(view->GetTestControl().m_meterVersion, 1220);
+    EXPECT_EQ(view->GetTestControl().MeterType(), 0);
+    EXPECT_EQ(view->GetTestControl().MeterVersion(), 1220);
     // The parameter tree shows the last test.
     const QList<QTreeWidgetItem*> items =
         view->m_dlgParameter.m_tree->findItems(QStringLiteral("250"), Qt::MatchContains | Qt::MatchRecursive);

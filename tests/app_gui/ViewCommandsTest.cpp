@@ -24,6 +24,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMyDlgBar.h"
 #include "control/KOLMDoc.h"
+#include "control/LinkLease.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgSystemSet.h"
 #include "platform/Profile.h"
@@ -150,21 +151,26 @@ TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
     EXPECT_TRUE(Enabled(ID_SYSTEM_SETTING));
     EXPECT_FALSE(Enabled(ID_SAVE_DATABASE));  // no test yet
 
-    // Each dialog: the listener is off and m_testing set while it shows; the
-    // password dialog cancelled ends Calibration and Parameter Correct.
-    for (UINT command : {ID_CALIBRATION, ID_UV_CALIBRATION, ID_PARAMETER_CORRECT, ID_LUX_CALIBRATION}) {
+    // Each dialog holds the link: the listener is off and the test commands
+    // too while it shows; the password dialog cancelled ends Calibration and
+    // Parameter Correct. Product Mark holds it too, so the key starts no test.
+    for (UINT command :
+         {ID_CALIBRATION, ID_UV_CALIBRATION, ID_PARAMETER_CORRECT, ID_LUX_CALIBRATION, ID_PRODUCT_MARK}) {
         bool listenerStopped = false;
-        bool testing = false;
+        bool busy = false;
+        bool testOff = false;
         OnNextModal([&](QWidget* dialog) {
-            listenerStopped = Control().m_listenThreadRunning == 0;
-            testing = Control().m_testing != 0;
+            listenerStopped = !Control().ListenerRunning();
+            busy = Control().Busy() && !Control().Testing();
+            testOff = !Enabled(ID_SINGLE_TEST) && !Enabled(ID_CONTINUOUS_TEST);
             Click(dialog, IDC_CANCEL);
         });
         ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(command)) << command;
         EXPECT_TRUE(listenerStopped) << command;
-        EXPECT_TRUE(testing) << command;
-        EXPECT_EQ(0, Control().m_testing.load()) << command;
-        EXPECT_TRUE(WaitUntil([&] { return Control().m_listenThreadRunning == 1; })) << command;
+        EXPECT_TRUE(busy) << command;
+        EXPECT_TRUE(testOff) << command;
+        EXPECT_FALSE(Control().Busy()) << command;
+        EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning(); })) << command;
     }
     // The listener still answers the instrument: a test runs as before.
     SingleTest();
@@ -184,15 +190,17 @@ TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
     ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
     SingleTest();
 
-    // Row 1 is the first test; while a test runs, a double click does nothing.
+    // Row 1 is the first test; while a command holds the link, a double click does nothing.
     const int firstId = Doc().Read([](const KOLMDocData& d) { return d.m_checkList.front().first; });
-    Control().m_testing = 1;
-    EXPECT_FALSE(Enabled(ID_DELETE_SELECTED));
-    EXPECT_FALSE(Enabled(ID_OPEN_DATABASE));
-    EXPECT_FALSE(Enabled(ID_SAVE_DATABASE));
-    view->OnSelectRecord(1);
-    EXPECT_NE(firstId, Doc().CurrentRecord().ID);
-    Control().m_testing = 0;
+    {
+        const LinkLease lease(Control());
+        ASSERT_TRUE(lease.Held());
+        EXPECT_FALSE(Enabled(ID_DELETE_SELECTED));
+        EXPECT_FALSE(Enabled(ID_OPEN_DATABASE));
+        EXPECT_FALSE(Enabled(ID_SAVE_DATABASE));
+        view->OnSelectRecord(1);
+        EXPECT_NE(firstId, Doc().CurrentRecord().ID);
+    }
     view->OnSelectRecord(1);
     EXPECT_EQ(firstId, Doc().CurrentRecord().ID);
     EXPECT_EQ(firstId, view->m_shownRecord.ID);
@@ -259,7 +267,7 @@ TEST_F(ViewCommandsTest, ABarCodeReachesTheStoredTest)
     EXPECT_EQ(1, Rows());
     RawSqlite raw((Profiles() / "KOLM_tmp.db").string());
     EXPECT_EQ("SN-0042", raw.Value("select BarCode from kolm_test_data"));
-    EXPECT_TRUE(WaitUntil([&] { return Control().m_listenThreadRunning == 1 && Control().m_testing == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
 }
 
 TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)

@@ -1,0 +1,190 @@
+// The test commands of the UI thread.
+#include "control/TestControl.h"
+
+#include "control/KOLMDoc.h"
+#include "control/LinkLease.h"
+#include "control/SupplyAndSampling.h"
+#include "control/TestControlRules.h"
+#include "control/TestControlUi.h"
+#include "control/TestTiming.h"
+#include "link/GetPhotoEle.h"
+#include "link/MeterLink.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "records/InstrumentType.h"
+#include "records/RecordGlobals.h"
+#include "records/SysSettingInfo.h"
+
+bool TestControl::IdentifyForCommand(CString& model, DWORD& serial)
+{
+    model = kPlaceholderModel;
+    serial = kPlaceholderSerial;
+    if (m_link.ConnectMeter(model, serial) == 0)
+        return true;
+    m_connected = 0;
+    EndTesting();
+    FailureBox(kConnectFailed);
+    StartConnectThread();
+    return false;
+}
+
+bool TestControl::ConfirmInstrumentChange(int type)
+{
+    const CSpectDataInfo current = m_doc.CurrentRecord();
+    if (current.HasData && (type != m_meterType || current.Ver != m_meterVersion)) {
+        const CString text =
+            g_english
+                ? CString(u"The type of instrument has been changed, so the datas will be deleted!\nAre you sure?")
+                : CString(u"仪器型号或版本不同，需要删除当前数据！\n是否确定删除？");
+        const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
+        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
+            return false;
+        m_doc.Edit([&](KOLMDocData& d) { d.m_curSpectData.TypeCode = type; });
+        m_meterVersion = current.Ver;
+        ClearTestsAndViews();
+    }
+    m_meterType = type;
+    return true;
+}
+
+void TestControl::RefuseOldFirmware()
+{
+    EndTesting();
+    const CString requirement = g_english ? CString(u"This instrument needs firmware 1210 or later.")
+                                          : CString(u"此型号仪器需要固件版本1210或以上。");
+    FailureBox(kConnectFailed + CString(u"\n") + requirement);
+}
+
+bool TestControl::MarkTesting()
+{
+    std::lock_guard lock(m_launchMutex);
+    if (m_closing)
+        return false;
+    m_testing = 1;
+    return true;
+}
+
+void TestControl::EndTesting() { m_testing = 0; }
+
+std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continuous)
+{
+    if (!MarkTesting())
+        return std::nullopt;
+    if (!continuous)
+        m_timing.Sleep(100);
+    CString model;
+    DWORD serial = 0;
+    if (!IdentifyForCommand(model, serial))
+        return std::nullopt;
+    if (!ConfirmInstrumentChange(GetInstrumentType(model))) {
+        EndTesting();
+        return std::nullopt;
+    }
+    if (m_doc.Settings().m_isBarcode) {
+        // Each code entered runs a single test (OnBarcodeTest); the command
+        // ends with the dialog. Single Test's dialog closes after one code.
+        if (m_ui.RunBarcodeDialog(!continuous)) {
+            EndTesting();
+            return std::nullopt;
+        }
+    }
+    const auto [typeCode, version] = StampInstrument(model, serial);
+    if (NeedsNewerFirmware(typeCode, version)) {
+        RefuseOldFirmware();
+        return std::nullopt;
+    }
+    return TestStart{.typeCode = typeCode};
+}
+
+void TestControl::OnSingleTest()
+{
+    if (Busy() || g_singleTestBusy.exchange(1))
+        return;
+    struct BusyEnd {
+        ~BusyEnd() { g_singleTestBusy = 0; }
+    } busyEnd;
+    const LinkLease lease(*this);
+    if (!lease.Held())
+        return;
+    const std::optional<TestStart> start = BeginTestCommand(false);
+    if (!start)
+        return;
+    m_timing.Sleep(10);
+    m_testMode = SamplingMode(start->typeCode, false);
+    if (!TryLaunch(Worker::Test, nullptr))
+        EndTesting();
+}
+
+std::pair<int, int> TestControl::StampInstrument(const CString& model, DWORD serial)
+{
+    return m_doc.Edit([&](KOLMDocData& d) {
+        d.m_curSpectData.SysType = model;
+        d.m_curSpectData.SN = static_cast<int>(serial);
+        d.m_curSpectData.TypeCode = GetInstrumentType(model);
+        return std::pair(d.m_curSpectData.TypeCode, d.m_curSpectData.Ver);
+    });
+}
+
+void TestControl::OnContinuousTest()
+{
+    if (Busy())
+        return;
+    const LinkLease lease(*this);
+    if (!lease.Held())
+        return;
+    const std::optional<TestStart> start = BeginTestCommand(true);
+    if (!start)
+        return;
+    const CSysSettingInfo settings = m_doc.Settings();
+    SupplyAndSampling session(*this);
+    if (SupplyConfigured(settings)) {
+        session.SupplyOn();
+        m_meters->SetMeterOutput(settings.m_eleComPort, settings.m_ifSet, settings.m_vfSet, 5.0f);
+    }
+    m_testMode = SamplingMode(start->typeCode, true);
+    session.SamplingStarted();
+    if (m_link.StartSample(static_cast<BYTE>(m_testMode.load())) != 0) {
+        session.End();
+        FailureBox(u"Start test failed!");
+        m_connected = 0;
+        EndTesting();
+        StartConnectThread();
+        return;
+    }
+    m_timing.Sleep(10);
+    // The test thread takes the supply and sampling over; when Stop Test came
+    // meanwhile, both end here.
+    if (TryLaunch(Worker::Test, nullptr))
+        session.HandOver();
+    else
+        EndTesting();
+}
+
+void TestControl::OnStopTest()
+{
+    std::lock_guard lock(m_launchMutex);
+    if (!m_testing)
+        return;
+    m_testing = 0;
+    m_stopRequest = 1;
+}
+
+void TestControl::OnBarcodeTest(const CString& code)
+{
+    // Only from the bar-code dialog of a test command, which holds the link.
+    if (!m_leases || m_testThreadRunning)
+        return;
+    {
+        std::lock_guard lock(m_barCodeMutex);
+        m_barCode = code;
+    }
+    if (!MarkTesting())
+        return;
+    m_testMode = 1;
+    if (!TryLaunch(Worker::Test, nullptr)) {
+        EndTesting();
+        return;
+    }
+    // The dialog takes the next code once this test is stored.
+    WaitWithEvents([this] { return m_testThreadRunning != 0; });
+}

@@ -1,0 +1,245 @@
+// The test thread: one single or continuous test from start to end.
+#include "control/TestControl.h"
+
+#include "control/KOLMDoc.h"
+#include "control/SupplyAndSampling.h"
+#include "control/TestControlRules.h"
+#include "control/TestControlUi.h"
+#include "control/TestTiming.h"
+#include "link/MeterLink.h"
+#include "platform/Language.h"
+#include "records/RecordGlobals.h"
+#include "records/SysSettingInfo.h"
+
+#include <cmath>
+
+// ---- TestThread ----
+
+void TestControl::TestThread()
+{
+    SupplyAndSampling session(*this);
+    Worker next = Worker::None;
+    try {
+        next = RunTest(session);
+    } catch (...) {
+        // No message and no thread: the test just ends.
+        m_testing = 0;
+        session.End();
+        m_timing.Sleep(100);
+        next = Worker::None;
+    }
+    Launch(next, &m_testThreadRunning);
+}
+
+TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
+{
+    const CSysSettingInfo settings = m_doc.Settings();
+    auto fail = [&](const CString& text) {
+        m_connected = 0;
+        m_testing = 0;
+        session.End();
+        FailureBox(text);
+        return Worker::Connect;
+    };
+
+    if (NeedsNewerFirmware(m_meterType, m_meterVersion)) {
+        RefuseOldFirmware();
+        return Worker::Listen;
+    }
+
+    SetTestProgress(0);
+    const DWORD start = m_timing.Seconds();
+    m_startTime = start - m_testInterval;
+    DWORD lastAppend = m_startTime;
+
+    if (SupplyConfigured(settings)) {
+        session.SupplyOn();
+        PowerSourceOn();
+        m_timing.Sleep(50);
+    }
+
+    float integ = 5000.0f;
+    int autoFlag = 0;
+    bool read = false;
+    for (int i = 0; i < 6 && !read; ++i) {
+        if (i > 0)
+            m_timing.Sleep(50);
+        read = m_link.ReadIntegrationTime(integ, autoFlag) == 0;
+    }
+    if (!read)
+        return fail(u"Read the integral time failed!\nTesting will be stoped and connect again!");
+
+    m_timing.Sleep(50);
+    session.SamplingStarted();
+    bool started = false;
+    for (int i = 0; i < 6 && !started; ++i) {
+        if (i > 0)
+            m_timing.Sleep(50);
+        started = m_link.StartSample(static_cast<BYTE>(m_testMode.load())) == 0;
+    }
+    if (!started)
+        return fail(u"StartSample failed!\nTesting will be stoped and connect again!");
+    int t = 0;
+    m_timing.Sleep(50);
+
+    float I = 5000.0f;  // integration time of the loop, ms
+    float T = 0.0f;
+    DWORD W = 0;
+    int j = 0;
+    int stepping = 0;
+    CSpectDataInfo R;
+    bool storeFailureShown = false;
+    m_ui.ShowStatusText(u"Testing");
+    int state = 5;
+
+    for (;;) {
+        if (m_stopRequest || m_closing) {
+            session.End();
+            m_testing = 0;
+            m_stopRequest = 0;
+            m_ui.ShowStatusText(u"Listening");
+            return g_barcodeMode == 0 ? Worker::Listen : Worker::None;
+        }
+        switch (state) {
+        case 5:
+            if (m_link.TakeType25OptionsChanged()) {
+                ClearTestsAndViews();
+                m_ui.DeleteSelected();
+            }
+            m_ui.SetProgress(0);
+            state = 10;
+            break;
+        case 10:
+            for (int attempt = 0; attempt < 10 && state == 10; ++attempt) {
+                const int r = m_link.ReadIntegrationTime(I, autoFlag);
+                ++t;
+                m_timing.Sleep(50);
+                if (r == 0) {
+                    t = 0;
+                    m_timing.Sleep(50);
+                    state = 15;
+                } else if (t > 8) {
+                    return fail(u"Test Read the integral time failed!\nTesting will be stoped and connect again!");
+                } else {
+                    m_timing.Sleep(50);
+                }
+            }
+            break;
+        case 15:
+            T = I > 20.0f ? I : 20.0f;
+            if (m_testing)
+                SetTestProgressRange();
+            if (stepping == 0) {
+                W = static_cast<DWORD>(std::trunc(m_avgCount * T / 10.0));
+                j = 0;
+                stepping = 5;
+            }
+            state = 20;
+            break;
+        case 20:
+            if (stepping == 5) {
+                if (m_testing)
+                    SetTestProgress(10 * j + 10);
+                m_timing.Sleep(W);
+                if (++j == 10) {
+                    j = 0;
+                    stepping = 0;
+                }
+            } else {
+                state = 25;
+            }
+            break;
+        case 25: {
+            for (int k = 0; k < 10 && state == 25 && m_testing && !m_closing; ++k) {
+                m_link.ReadIntegrationTime(I, autoFlag);
+                m_timing.Sleep(50);
+                // Automatic integration changed the time: wait again with the new one.
+                if (T > 20.0f && I != T) {
+                    t = 0;
+                    state = 10;
+                    break;
+                }
+                int ready = 0;
+                int trigger = 0;
+                const int r = m_link.ReadTestState(ready, trigger);
+                m_timing.Sleep(50);
+                ++t;
+                if (r < 0) {
+                    if (t > 8) {
+                        m_listenActive = 0;
+                        return fail(u"Test Read the test state failed!\nTesting will be stoped and connect again!");
+                    }
+                } else if (ready == 1) {
+                    t = 0;
+                    state = 30;
+                }
+            }
+            if (state == 25 && t >= 12) {
+                session.End();
+                m_timing.Sleep(100);
+                FailureBox(u"Read the test state 10 times failed!\n");
+                return Worker::Connect;
+            }
+            break;
+        }
+        case 30:
+            m_timing.Sleep(W);
+            state = 35;
+            break;
+        case 35: {
+            if (m_testing)
+                SetTestProgress(100);
+            const DWORD now = m_timing.Seconds();
+            CSpectDataInfo::CopyRecord(R, m_doc.CurrentRecord());
+            bool got = false;
+            for (int attempt = 0; attempt < 10 && !got; ++attempt)
+                got = ReadTestResult(R) == 1;
+            if (!got)
+                return fail(u"Read the test result failed!\nTesting will be stoped and connect again!");
+            R.HasData = 1;
+            {
+                std::lock_guard lock(m_barCodeMutex);
+                R.BarCode = m_barCode;
+            }
+            m_meterType = R.TypeCode;
+
+            if (m_testMode == 1) {
+                AppendReading(R, storeFailureShown);
+                m_testing = 0;
+                session.End();
+                m_ui.ShowStatusText(u"Listening");
+                return Worker::Listen;
+            }
+            if (m_testDuration > 0 && now - m_startTime >= m_testDuration) {
+                AppendReading(R, storeFailureShown);
+                m_testing = 0;
+                m_stopRequest = 1;
+            } else if (now - lastAppend >= m_testInterval) {
+                AppendReading(R, storeFailureShown);
+                lastAppend = now;
+            }
+            state = 5;
+            break;
+        }
+        default:
+            state = 5;
+            break;
+        }
+    }
+}
+
+void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
+{
+    const bool stored = m_doc.SaveCurrentTest(record) == 1;
+    m_doc.AddTestToLists(record, 0);
+    m_ui.RefreshResultPanes();
+    m_ui.AppendTestRow(record);
+    // The reading stays listed (without an ID); the operator learns once per
+    // test that readings are not being kept.
+    if (!stored && !storeFailureShown) {
+        storeFailureShown = true;
+        FailureBox(g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
+                                       u"but not stored.")
+                             : CString(u"测试数据未能保存到数据库！\n读数仅显示，未被保存。"));
+    }
+}

@@ -1,0 +1,272 @@
+// The worker threads, their launcher and the hand-overs between them.
+#include "control/TestControl.h"
+
+#include "control/KOLMDoc.h"
+#include "control/TestControlRules.h"
+#include "control/TestControlUi.h"
+#include "control/TestTiming.h"
+#include "link/MeterLink.h"
+#include "platform/Language.h"
+#include "platform/Log.h"
+#include "platform/MessageBox.h"
+#include "records/InstrumentType.h"
+#include "records/RecordGlobals.h"
+#include "records/TestSetting.h"
+
+void TestControl::StartConnectThread() { Launch(Worker::Connect, nullptr); }
+void TestControl::StartListenThread() { Launch(Worker::Listen, nullptr); }
+void TestControl::StartTestThread() { Launch(Worker::Test, nullptr); }
+
+void TestControl::Launch(Worker next, std::atomic<int>* finishing) { TryLaunch(next, finishing); }
+
+bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing)
+{
+    std::lock_guard lock(m_launchMutex);
+    if (finishing)
+        *finishing = 0;
+    // Whatever way a test ends, it is over: the commands come back on.
+    if (finishing == &m_testThreadRunning) {
+        m_testing = 0;
+        m_stopRequest = 0;
+    }
+    if (next == Worker::None || m_closing)
+        return false;
+    void (TestControl::*procedure)() = nullptr;
+    std::atomic<int>* running = nullptr;
+    switch (next) {
+    case Worker::Connect:
+        if (m_connectThreadRunning)
+            return false;
+        m_connectThreadRunning = 1;
+        running = &m_connectThreadRunning;
+        procedure = &TestControl::ConnectThread;
+        break;
+    case Worker::Listen:
+        // A lease keeps the link; a test or a connection hands over to the
+        // listener itself when it ends.
+        if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning || m_leases)
+            return false;
+        m_listenThreadRunning = 1;
+        // Set here, not in the thread: a command that stops the listener
+        // before the thread runs must not be undone by it.
+        m_listenActive = 1;
+        running = &m_listenThreadRunning;
+        procedure = &TestControl::ListenThread;
+        break;
+    case Worker::KeyTest:
+    case Worker::Test:
+        if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning)
+            return false;
+        if (next == Worker::KeyTest) {
+            // A command took the link as the key was read: the command goes first.
+            if (m_leases)
+                return false;
+            m_testing = 1;
+        } else if (!m_testing) {
+            // Stop Test came while the command prepared the test.
+            return false;
+        }
+        m_stopRequest = 0;
+        m_testThreadRunning = 1;
+        running = &m_testThreadRunning;
+        procedure = &TestControl::TestThread;
+        break;
+    case Worker::None:
+        return false;
+    }
+    JoinFinished();
+    auto done = std::make_shared<std::atomic<int>>(0);
+    m_threads.push_back({std::thread([this, procedure, running, done] {
+                             try {
+                                 (this->*procedure)();
+                             } catch (...) {
+                                 // The worker ends; the program goes on.
+                                 WriteLog(3, u"a worker thread ended by an exception");
+                                 Launch(Worker::None, running);
+                             }
+                             *done = 1;
+                         }),
+                         done});
+    return true;
+}
+
+void TestControl::JoinFinished()
+{
+    for (auto it = m_threads.begin(); it != m_threads.end();) {
+        if (*it->done) {
+            it->thread.join();
+            it = m_threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TestControl::Shutdown()
+{
+    m_closing = 1;
+    // A worker may be waiting for the UI thread (a status text, a box).
+    WaitWithEvents([this] {
+        std::lock_guard lock(m_launchMutex);
+        JoinFinished();
+        return !m_threads.empty();
+    });
+}
+
+void TestControl::WaitWithEvents(const std::function<bool()>& busy)
+{
+    while (busy()) {
+        m_ui.ProcessEvents();
+        m_timing.Sleep(10);
+    }
+}
+
+// ---- ConnectThread ----
+
+void TestControl::ConnectThread()
+{
+    CString model = kPlaceholderModel;
+    DWORD serial = kPlaceholderSerial;
+    m_timing.Sleep(500);
+    m_ui.ShowStatusText(u"Connecting");
+    m_listenActive = 0;
+    m_link.DropInstrument();
+
+    for (;;) {
+        if (m_closing)
+            return Launch(Worker::None, &m_connectThreadRunning);
+        if (m_link.ConnectMeter(model, serial) == 0)
+            break;
+        m_timing.Sleep(500);
+    }
+    const int type = GetInstrumentType(model);
+    if (m_closing)
+        return Launch(Worker::None, &m_connectThreadRunning);
+    // The last test ended without the instrument acknowledging its stop.
+    if (m_link.SamplingStopPending()) {
+        m_link.StopSample();
+        PowerSourceOff();
+    }
+
+    CSpectDataInfo working;
+    CSpectDataInfo::CopyRecord(working, m_doc.CurrentRecord());
+    bool decoded = false;
+    for (int attempt = 0; attempt < kFirstReadAttempts && !decoded && !m_closing; ++attempt) {
+        if (attempt > 0)
+            m_timing.Sleep(100);
+        ReadResult(working, decoded);
+    }
+    m_link.AdoptInstrument(type, decoded ? working.Ver : ConnectedInstrument::kUnknownFirmware);
+    const bool hasData = m_doc.Edit([&](KOLMDocData& d) {
+        CSpectDataInfo::CopyRecordIdentity(d.m_curSpectData, working);
+        d.m_curSpectData.SN = static_cast<int>(serial);
+        d.m_curSpectData.TypeCode = GetInstrumentType(d.m_curSpectData.SysType);
+        return d.m_curSpectData.HasData != 0;
+    });
+    if (m_closing)
+        return Launch(Worker::None, &m_connectThreadRunning);
+
+    m_connected = 1;
+    const int version = working.Ver;
+    if (hasData && (type != m_meterType || version != m_meterVersion)) {
+        const CString text =
+            g_english ? CString(u"The type or version of the instrument is different with the current datas, so the "
+                                u"datas will be deleted!\nAre you sure?")
+                      : CString(u"仪器型号或版本不同，需要删除当前数据！\n是否确定删除？");
+        const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
+        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES) {
+            m_meterVersion = version;
+            ClearTestsAndViews();
+        }
+        m_meterType = type;
+    }
+    if (!hasData) {
+        m_meterType = type;
+        m_meterVersion = version;
+        // Rows that could not be loaded are still the operator's tests.
+        int rows = 0;
+        if (m_doc.CountTestRecords(rows) && rows == 0)
+            ClearTestsAndViews();
+    }
+    m_ui.RefreshParameterTree();
+
+    float integ = 0.0f;
+    int autoInteg = 0;
+    if (m_link.ReadIntegrationTime(integ, autoInteg) == 0) {
+        m_integTime = integ;
+        m_autoInteg = autoInteg;
+    }
+    m_ui.ShowIntegrationTime(m_autoInteg, m_integTime);
+
+    TestSetting setting;
+    m_link.ReadTestSetting(setting);
+    m_avgCount = setting.averageCount;
+    if (m_link.Framed())
+        m_ui.ArmLinkStatusTimer(100);
+    Launch(Worker::Listen, &m_connectThreadRunning);
+}
+
+void TestControl::ClearTestsAndViews()
+{
+    m_doc.ClearTestLists();
+    m_doc.ClearDatabase();
+    m_ui.BuildParameterTree();
+    m_ui.InitDataList();
+}
+
+// ---- ListenThread ----
+
+void TestControl::ListenThread()
+{
+    m_testing = 0;
+    m_ui.ShowStatusText(u"Listening");
+    while (!m_closing && m_listenActive) {
+        int ready = 0;
+        int trigger = 0;
+        if (m_link.ReadTestState(ready, trigger) < 0) {
+            m_listenActive = 0;
+            m_connected = 0;
+            m_timing.Sleep(500);
+            return Launch(Worker::Connect, &m_listenThreadRunning);
+        }
+        // The instrument's key: 1 a single test, 2 a continuous one (the
+        // framed link never reports it).
+        if (trigger == 1 || trigger == 2) {
+            m_testMode = trigger;
+            m_listenActive = 0;
+            return Launch(Worker::KeyTest, &m_listenThreadRunning);
+        }
+        m_timing.Sleep(100);
+    }
+    m_listenActive = 0;
+    Launch(Worker::None, &m_listenThreadRunning);
+}
+
+// ---- The link lent to a command ----
+
+bool TestControl::AcquireLink()
+{
+    {
+        std::lock_guard lock(m_launchMutex);
+        // One command at a time: a command given while another waits or
+        // runs its dialog is refused, never nested.
+        if (m_closing || m_leases)
+            return false;
+        m_leases = 1;
+        m_listenActive = 0;
+    }
+    // Also the end of a test or of a connection, which may be about to start
+    // the listener or still use the link.
+    WaitWithEvents(
+        [this] { return m_listenThreadRunning || m_testThreadRunning || (m_connected && m_connectThreadRunning); });
+    return true;
+}
+
+void TestControl::ReleaseLink()
+{
+    m_leases = 0;
+    // Without an instrument the connection thread owns the link and starts
+    // the listener itself once it has found one.
+    if (m_connected)
+        StartListenThread();
+}

@@ -1,0 +1,158 @@
+// A random but reproducible schedule of everything that can meet at the test
+// control: the instrument's key, Single, Continuous and Stop Test, tool
+// dialogs holding the link, Set Integration, and the instrument falling
+// silent and coming back. After every step: the command returned in time,
+// no test thread spins, and once things settle the supply is off, sampling
+// stopped, every reading shown stored and the control listening again.
+// KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
+
+#include <cstdlib>
+#include <random>
+
+#include "tests/control/TestControlFixture.h"
+
+namespace {
+
+constexpr int kSteps = 200;
+constexpr auto kCommandBound = 20s;
+
+class Interleaving : public TestControlEndToEnd {
+protected:
+    ~Interleaving() override { ui.onProcessEvents = {}; }
+
+    // The UI thread's waits: after a while the operator presses Stop Test.
+    void OperatorStopsLongWaits()
+    {
+        ui.onProcessEvents = [this] {
+            if (++m_waits % 50 == 0 && control->CanStopTest())
+                control->OnStopTest();
+        };
+    }
+
+    // Something happens on the link, or the test thread sleeps, within the bound.
+    bool TestThreadMakesProgress()
+    {
+        const size_t requests = sim.Requests().size();
+        const long sleeps = SleepCount();
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < until) {
+            if (!control->TestRunning() || sim.Requests().size() != requests || SleepCount() != sleeps)
+                return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+    long SleepCount() const
+    {
+        long n = 0;
+        for (DWORD ms : {50u, 100u, 10u, 500u})
+            n += timing.Count(ms);
+        return n;
+    }
+
+    // No test, no command, the instrument answering: back to listening with
+    // the supply off and sampling stopped, and every reading shown stored.
+    void ExpectSettled()
+    {
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi&) {
+            return control->ListenerRunning() && control->Connected() && !control->Busy();
+        }));
+        // Sampling stop asked after the last start (a silent instrument logs it unanswered).
+        const std::vector<SimRequest> requests = sim.Requests();
+        auto last = [&](uint8_t command) {
+            return std::find_if(requests.rbegin(), requests.rend(),
+                                [&](const SimRequest& r) { return r.command == command; });
+        };
+        EXPECT_TRUE(last(kStopSample) <= last(kStartSample)) << "sampling was left running";
+        const std::vector<Bytes> sent = supply.Requests();
+        if (!sent.empty() && std::find(sent.begin(), sent.end(), on) != sent.end()) {
+            const auto lastOn = std::find(sent.rbegin(), sent.rend(), on);
+            const auto lastOff = std::find(sent.rbegin(), sent.rend(), off);
+            EXPECT_TRUE(lastOff < lastOn) << "the supply was left on";
+        }
+        const auto appended = ui.Read([](const RecordingUi& u) { return u.appended; });
+        for (const CSpectDataInfo& r : appended)
+            EXPECT_GE(r.ID, 1);
+        RawSqlite raw(WorkingFile());
+        EXPECT_EQ(std::to_string(appended.size()), raw.Value("select count(*) from kolm_test_data"));
+    }
+
+    MeterSimulator supply;
+    long m_waits = 0;
+};
+
+TEST_F(Interleaving, KeyCommandsDialogsAndASilentInstrumentNeverHangSpinOrNest)
+{
+    const char* given = std::getenv("KOLM_SCHEDULE_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+    UseSupply(supply);
+    // Continuous tests end after a virtual minute unless stopped earlier.
+    doc->Edit([](KOLMDocData& d) {
+        d.m_sysSetting.m_addMinute = 0;
+        d.m_sysSetting.m_addSecond = 0;
+        d.m_sysSetting.m_testHour = 0;
+        d.m_sysSetting.m_testMinute = 1;
+    });
+    control->ApplyTestTiming(doc->Settings());
+    sim.Configure([](SimInstrument& s) { s.sampleTimeMs = 20; });
+    OperatorStopsLongWaits();
+    Connect();
+
+    for (int step = 0; step < kSteps; ++step) {
+        const int action = pick(9);
+        SCOPED_TRACE("step " + std::to_string(step) + " action " + std::to_string(action));
+        const auto started = std::chrono::steady_clock::now();
+        switch (action) {
+        case 0:
+        case 1:
+            sim.Configure([&](SimInstrument& s) { s.trigger = 1 + pick(2); });
+            break;
+        case 2:
+            control->OnSingleTest();
+            break;
+        case 3:
+            control->OnContinuousTest();
+            break;
+        case 4:
+            control->OnStopTest();
+            break;
+        case 5: {
+            const LinkLease dialog(*control);
+            if (dialog.Held()) {
+                EXPECT_FALSE(control->ListenerRunning());
+                EXPECT_FALSE(control->TestRunning());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pick(30)));
+            }
+            break;
+        }
+        case 6:
+            control->OnSetIntegration(0, float(20 + pick(60)));
+            break;
+        case 7: {
+            sim.SetFaults(SimFaults{.silentRequests = -1});
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(400)));
+            sim.SetFaults(SimFaults{});
+            break;
+        }
+        default:
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
+            break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now() - started, kCommandBound);
+        ASSERT_TRUE(TestThreadMakesProgress()) << "the test thread neither asks nor sleeps";
+        if (step % 20 == 19) {
+            control->OnStopTest();
+            ExpectSettled();
+            if (HasFailure())
+                return;
+        }
+    }
+    control->OnStopTest();
+    ExpectSettled();
+}
+
+}  // namespace
