@@ -9,11 +9,13 @@
 // The instrument on the port. Writer: the connection thread alone, from a
 // successful identification and the first decoded measurement (then, for a
 // type-25 model, the options of its test settings); it clears the value
-// whenever it starts looking for the instrument again. Readers: the link's
-// reply lengths and test-setting layout, the test commands' sampling mode,
-// the settings, calibration, lux and correction dialogs, and the type-25
-// tables and charts (the options). Decoding, opening a file, loading rows,
-// printing and exporting never change it.
+// whenever it starts looking for the instrument again (through
+// CMeterLink::AdoptInstrument and DropInstrument). Readers: the link's reply
+// lengths, test-setting layout and calibration image size, the test
+// commands' sampling mode, the settings, calibration and lux dialogs (their
+// model flags and point count), and the type-25 tables, charts and exports
+// (the options). Decoding, opening a file, loading rows, printing and
+// exporting never change it.
 ConnectedInstrument TheConnectedInstrument();
 void SetConnectedInstrument(const ConnectedInstrument& instrument);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "control/LinkLease.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgSystemSet.h"
+#include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/CDialog.h"
@@ -268,6 +270,82 @@ TEST_F(ViewCommandsTest, ABarCodeReachesTheStoredTest)
     RawSqlite raw((Profiles() / "KOLM_tmp.db").string());
     EXPECT_EQ("SN-0042", raw.Value("select BarCode from kolm_test_data"));
     EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
+}
+
+// A test file of the model and firmware given, written where the test can open it.
+CString WriteTestFile(const std::filesystem::path& path, const char* model, int firmware)
+{
+    CSpectDataInfo record;
+    std::memcpy(record.ModelBytes, model, std::strlen(model));
+    record.Ver = firmware;
+    record.WaveStart = 380;
+    record.WaveEnd = 780;
+    record.Lx = 55.0f;
+    std::vector<BYTE> bytes;
+    CArchive ar(bytes, CArchive::store);
+    record.Serialize(ar);
+    ar.Close();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return CString::FromUtf8(path.string());
+}
+
+// Files of other instruments are opened; the dialogs still speak to the one
+// connected, System Setting's chart options reach the spectrum pane at once,
+// and the data list stays in step with the document after the operator kept
+// the tests of another instrument.
+TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep)
+{
+    StartListening();
+    const ConnectedInstrument connected = TheConnectedInstrument();
+    ASSERT_TRUE(connected.FirmwareKnown());
+    ASSERT_EQ(901, connected.pointCount);
+
+    // A multi-mode instrument's file at firmware 1219: 671 points, another layout.
+    ASSERT_TRUE(view->OpenDocumentFile(WriteTestFile(folder.Path() / "other.venk", "VENK-470MU", 1219)));
+    ASSERT_EQ(23, Doc().CurrentRecord().TypeCode);
+    EXPECT_EQ(connected, TheConnectedInstrument());
+
+    OnNextModal([&](QWidget* dialog) {
+        auto* settings = dynamic_cast<CDlgSystemSet*>(dialog);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(connected.typeCode, settings->m_typeCode);
+        EXPECT_EQ(connected.firmwareVersion, settings->m_firmwareVersion);
+        EXPECT_EQ(1, settings->m_linkReady) << "the settings were read in the instrument's own layout";
+        for (UINT id : {1163u, 1195u, 1165u, 1166u}) {
+            auto* check = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(id));
+            ASSERT_NE(check, nullptr);
+            check->setChecked(id != 1163u);
+        }
+        Click(dialog, IDC_OK);
+        if (dialog->isVisible())
+            Click(dialog, IDC_CANCEL);
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
+    EXPECT_EQ(boxes.Count(), 0) << boxes.Texts().front().ToUtf8();
+    // The copies the chart and the printed report draw with.
+    EXPECT_EQ(0, view->m_dlgSpectrogram.m_printColor);
+    EXPECT_EQ(1, view->m_dlgSpectrogram.m_multiSpect);
+    EXPECT_EQ(1, view->m_dlgSpectrogram.m_showRelative);
+    EXPECT_EQ(1, view->m_dlgSpectrogram.m_showPpfRqe);
+
+    // The instrument is lost and found again; the operator keeps the file's test.
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    boxes.Answer(IDNO);
+    SimFaults silent;
+    silent.silentRequests = -1;
+    sim.SetFaults(silent);
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Connecting"); }));
+    sim.SetFaults(SimFaults{});
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_EQ(1, boxes.Count());
+    ASSERT_EQ(1, Rows());
+
+    // A file of the connected instrument's type replaces the kept test.
+    ASSERT_TRUE(view->OpenDocumentFile(WriteTestFile(folder.Path() / "same.venk", "VENK-470", 1220)));
+    const size_t listed = Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); });
+    EXPECT_EQ(1u, listed);
+    EXPECT_EQ(static_cast<int>(listed), Rows());
 }
 
 TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)

@@ -148,9 +148,6 @@ TEST_F(Connect, SilenceThenAnswerOnEitherProtocol)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // The legacy identify goes through the port list; the framed one tries
-        // the link's port first.
-        ListPorts(c.speaksLegacy ? std::vector<std::string>{sim.Path()} : std::vector<std::string>{});
         link.SetFramed(c.framedFirst);
         link.SetPortName(CString::FromUtf8(sim.Path()));
         sim.Configure([&](SimInstrument& s) {
