@@ -33,6 +33,7 @@
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/ResourceModule.h"
+#include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
@@ -277,6 +278,8 @@ CString WriteTestFile(const std::filesystem::path& path, const char* model, int 
 {
     CSpectDataInfo record;
     std::memcpy(record.ModelBytes, model, std::strlen(model));
+    record.SysType = CString::FromUtf8(model);
+    record.TypeCode = GetInstrumentType(record.SysType);
     record.Ver = firmware;
     record.WaveStart = 380;
     record.WaveEnd = 780;

@@ -256,7 +256,10 @@ TEST_F(TestControlEndToEnd, FirmwareComesFromARereadWhenTheFirstReadDoesNotDecod
 // asked for with a layout that would be a guess.
 TEST_F(TestControlEndToEnd, FirmwareStaysUnknownWhileNoReadDecodes)
 {
-    sim.Configure([](SimInstrument& s) { s.measurementSource = [] { return Bytes(100, 0); }; });
+    // The header of a reply whose body stops short of its layout.
+    const Bytes body = sim.Instrument().measurementBody;
+    sim.Configure(
+        [&](SimInstrument& s) { s.measurementSource = [body] { return Bytes(body.begin(), body.begin() + 100); }; });
     Connect();
     const ConnectedInstrument instrument = TheConnectedInstrument();
     EXPECT_TRUE(instrument.connected);
