@@ -324,7 +324,11 @@ void CKOLMView::OnInitialUpdate()
     const CSpectDataInfo& current = m_shownRecord;
     if (!current.LoadAccepted)
         return;
-    if (current.TypeCode != m_testControl->MeterType()) {
+    // The document empties its lists when the file's test replaces tests of
+    // another type; the data list then starts again with it.
+    const std::size_t listed = m_pDocument->Read([](const KOLMDocData& d) { return d.m_checkList.size(); });
+    const bool listsEmptied = static_cast<std::size_t>(m_dlgDataList.m_list->GetItemCount()) + 1 != listed;
+    if (current.TypeCode != m_testControl->MeterType() || listsEmptied) {
         m_testControl->SetRecordsInstrument(current.TypeCode);
         m_dlgParameter.BuildParameterTree();
         m_dlgDataList.InitList();
@@ -577,7 +581,7 @@ int CKOLMView::SaveSpectralCsv(const CString& path, int step)
     const SpectralCsvOptions options{.step = step,
                                      .language = g_english ? 1 : 0,
                                      .photonFlux = m_pDocument->Settings().m_showPpfRqe != 0,
-                                     .transmittanceOption = g_transmittanceOption};
+                                     .transmittanceOption = TheConnectedInstrument().transmittanceOption};
     const int written = ::SaveSpectralCsv(*m_pDocument, path, options);
     QApplication::restoreOverrideCursor();
     return written;

@@ -245,16 +245,13 @@ void CKOLMView::OnSystemSetting()
             return;
         // The connected instrument's type and firmware, not the current
         // record's: the record may come from a file of another instrument.
-        const InstrumentSnapshot instrument = TakeInstrumentSnapshot();
-        CommitInstrumentValues(
-            {.instrumentType = instrument.instrumentType, .firmwareVersion = instrument.firmwareVersion});
-
+        const ConnectedInstrument instrument = TheConnectedInstrument();
         CSysSettingInfo settings = m_pDocument->Settings();
         CDlgSystemSet dialog(this);
         dialog.m_pSetting = &settings;
         dialog.m_linkReady = control.Connected();
         dialog.m_pMeterLink = &m_meterLink;
-        dialog.m_typeCode = instrument.instrumentType;
+        dialog.m_typeCode = instrument.typeCode;
         dialog.m_firmwareVersion = instrument.firmwareVersion;
         if (dialog.DoModal() != IDOK)
             return;
@@ -262,6 +259,7 @@ void CKOLMView::OnSystemSetting()
         control.ApplyTestTiming(settings);
         if (dialog.m_linkReady)
             control.SetAverageCount(int(dialog.m_testSetting.averageCount));
+        m_dlgSpectrogram.CopyChartOptions();
         RefreshResultPanes();
         RedrawSpectrum();
         if (settings.m_isBarcode == g_barcodeMode)
@@ -342,7 +340,7 @@ void CKOLMView::OnCalibration()
         return;
     CDlgCalibration dialog(this);
     dialog.m_pMeterLink = &m_meterLink;
-    dialog.m_pointCount = TakeInstrumentSnapshot().spectrumPointCount;
+    dialog.m_pointCount = TheConnectedInstrument().pointCount;
     dialog.DoModal();
 }
 

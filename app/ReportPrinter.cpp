@@ -74,7 +74,7 @@ constexpr int kUniformityTypeCode = 31;
 // Absorbance, and a transmittance instrument in sample mode, print one page.
 bool OnePageRecord(const CSpectDataInfo& record)
 {
-    return record.TypeCode == 402 || (record.TypeCode == 25 && g_sampleModeOption == 1);
+    return record.TypeCode == 402 || (record.TypeCode == 25 && TheConnectedInstrument().sampleModeOption == 1);
 }
 
 void Line(CDC& dc, int x1, int y1, int x2, int y2)

@@ -93,8 +93,10 @@ CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
     CSpectDataInfo record = CurrentRecord();
     record.Serialize(ar);
     if (!record.LoadAccepted) {
+        // Only the refusal is noted: a running test may have replaced the
+        // current record while the operator was being asked.
         std::lock_guard lock(m_mutex);
-        m_data.m_curSpectData = record;
+        m_data.m_curSpectData.LoadAccepted = 0;
         return TakeResult::Refused;
     }
     return TakeLoadedRecord(record);

@@ -11,7 +11,6 @@
 #include "platform/NumberText.h"
 #include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
-#include "records/RecordGlobals.h"
 #include "records/SpectDataSerialize.h"
 
 namespace {
@@ -245,6 +244,5 @@ MeterCsvStatus ImportMeterCsv(const CString& path, const CSpectDataInfo& current
 
     record.LoadAccepted = 1;
     imported = record;
-    CommitInstrumentValues({.spectrumPointCount = kSpect1nmSize});
     return MeterCsvStatus::Accepted;
 }

@@ -12,7 +12,9 @@
 inline constexpr char16_t kPlaceholderModel[] = u"VENK-470";
 inline constexpr DWORD kPlaceholderSerial = 20170101;
 
-inline constexpr int kStartFirmware = 1200;
+// Reads at connection until a measurement decodes: its firmware selects the
+// test-settings layout.
+inline constexpr int kFirstReadAttempts = 3;
 inline constexpr int kOldFirmwareLimit = 1210;
 
 inline const CString kConnectFailed = u"Connect the instrument failed!";
@@ -33,7 +35,7 @@ inline bool NeedsNewerFirmware(int type, int firmware)
 // and type 402 swap the two.
 inline int SamplingMode(int typeCode, bool continuous)
 {
-    const bool swapped = typeCode == 402 || (typeCode == 25 && g_sampleModeOption == 1);
+    const bool swapped = typeCode == 402 || (typeCode == 25 && TheConnectedInstrument().sampleModeOption == 1);
     return (continuous != swapped) ? 2 : 1;
 }
 

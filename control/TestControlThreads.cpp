@@ -129,6 +129,7 @@ void TestControl::ConnectThread()
     m_timing.Sleep(500);
     m_ui.ShowStatusText(u"Connecting");
     m_listenActive = 0;
+    m_link.DropInstrument();
 
     for (;;) {
         if (m_closing)
@@ -140,13 +141,21 @@ void TestControl::ConnectThread()
     const int type = GetInstrumentType(model);
     if (m_closing)
         return Launch(Worker::None, &m_connectThreadRunning);
+    // The last test ended without the instrument acknowledging its stop.
+    if (m_link.SamplingStopPending()) {
+        m_link.StopSample();
+        PowerSourceOff();
+    }
 
     CSpectDataInfo working;
     CSpectDataInfo::CopyRecord(working, m_doc.CurrentRecord());
     bool decoded = false;
-    ReadResult(working, decoded);
-    // The test-setting layout follows the firmware of the instrument connected.
-    g_firmwareVersion = decoded ? working.Ver : kStartFirmware;
+    for (int attempt = 0; attempt < kFirstReadAttempts && !decoded && !m_closing; ++attempt) {
+        if (attempt > 0)
+            m_timing.Sleep(100);
+        ReadResult(working, decoded);
+    }
+    m_link.AdoptInstrument(type, decoded ? working.Ver : ConnectedInstrument::kUnknownFirmware);
     const bool hasData = m_doc.Edit([&](KOLMDocData& d) {
         CSpectDataInfo::CopyRecordIdentity(d.m_curSpectData, working);
         d.m_curSpectData.SN = static_cast<int>(serial);

@@ -6,7 +6,6 @@
 #include "platform/CFile.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
-#include "records/RecordGlobals.h"
 
 namespace {
 
@@ -28,15 +27,11 @@ FileRead Taken(CKOLMDoc::TakeResult result, const CString& path)
     return result == CKOLMDoc::TakeResult::Taken ? FileRead::Taken : FileRead::NotTaken;
 }
 
-// The File Open command marks the process as loading files (a type-25 body
-// reads its options by it); the document opener does not.
-FileRead ReadTestFile(CKOLMDoc& doc, const CString& path, bool fileOpenCommand)
+FileRead ReadTestFile(CKOLMDoc& doc, const CString& path)
 {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return FileRead::NotOpened;
-    if (fileOpenCommand)
-        g_loadingFile = 1;
     try {
         CArchive ar(&file, CArchive::load);
         return Taken(doc.LoadTestFile(ar), path);
@@ -61,7 +56,7 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std:
             if (ImportMeterCsv(path, doc.CurrentRecord(), imported) == MeterCsvStatus::Accepted)
                 read = Taken(doc.TakeLoadedRecord(imported), path);
         } else {
-            read = ReadTestFile(doc, path, true);
+            read = ReadTestFile(doc, path);
         }
         if (read != FileRead::Taken)
             continue;
@@ -74,6 +69,6 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std:
 
 BOOL OpenTestFileDocument(CKOLMDoc& doc, const CString& path)
 {
-    const FileRead read = ReadTestFile(doc, path, false);
+    const FileRead read = ReadTestFile(doc, path);
     return read == FileRead::Taken || read == FileRead::NotTaken ? TRUE : FALSE;
 }

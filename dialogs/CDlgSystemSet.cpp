@@ -19,6 +19,8 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogDataExchange.h"
 #include "platform/gui/QtText.h"
+#include "platform/gui/ResourceModule.h"
+#include "records/ConnectedInstrument.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -250,6 +252,12 @@ BOOL CDlgSystemSet::OnInitDialog()
     if (m_pSetting != nullptr)
         m_logoPath = m_pSetting->m_logoFile;
     DrawLogo(m_logoPath);
+    // The test-setting layout follows the firmware: without it the
+    // instrument's settings are neither read nor written.
+    if (m_linkReady && m_firmwareVersion == ConnectedInstrument::kUnknownFirmware) {
+        AfxMessageBox(LoadResString(IDS_FIRMWARE_UNKNOWN), MB_ICONWARNING);
+        m_linkReady = 0;
+    }
     ReadInstrumentSysData();
     if (m_linkReady) {
         // Parsed with the connected instrument's firmware; a type-25 instrument's

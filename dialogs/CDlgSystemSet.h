@@ -20,7 +20,8 @@ public:
 
     CSysSettingInfo* m_pSetting = nullptr;
     // The connected instrument's type code and firmware, given by the view:
-    // the test-setting layout the instrument speaks depends on them.
+    // the test-setting layout the instrument speaks depends on them. With the
+    // firmware unknown the dialog says so and leaves the instrument alone.
     int m_typeCode = 0;
     int m_firmwareVersion = 0;
     CMeterLink* m_pMeterLink = nullptr;

@@ -1,5 +1,7 @@
 #include "link/MeterLink.h"
 
+#include "records/RecordGlobals.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -64,8 +66,8 @@ std::vector<std::string> PresentSerialDevices()
 }  // namespace
 
 CMeterLink::CMeterLink()
-    : m_portName(u"COM1"), m_address(kDefaultAddress), m_fallbackAddress(0), m_framed(0), m_multiModeModel(0),
-      m_type25Model(0), m_type25OptionsChanged(0), m_portCount(0)
+    : m_portName(u"COM1"), m_address(kDefaultAddress), m_fallbackAddress(0), m_framed(0), m_type25OptionsChanged(0),
+      m_samplingStopPending(0), m_portCount(0)
 {
 }
 
@@ -90,11 +92,9 @@ void CMeterLink::SetAnsweredPort(const CString& port)
     m_answeredPorts.push_back(port);
 }
 
-void CMeterLink::SetModelFlags(int multiModeModel, int type25Model)
-{
-    m_multiModeModel = multiModeModel ? 1 : 0;
-    m_type25Model = type25Model ? 1 : 0;
-}
+int CMeterLink::MultiModeModel() const { return TheConnectedInstrument().MultiModeModel() ? 1 : 0; }
+
+int CMeterLink::Type25Model() const { return TheConnectedInstrument().Type25Model() ? 1 : 0; }
 
 int CMeterLink::PortCount() const
 {

@@ -98,17 +98,28 @@ public:
     // 1 when the last successful identify used the fallback address.
     int FallbackAddress() const { return m_fallbackAddress; }
 
-    // What the legacy identify found out about the model: the test settings
-    // carry the extra mode block (multi-mode) or the three type-25 options.
-    int MultiModeModel() const { return m_multiModeModel; }
-    int Type25Model() const { return m_type25Model; }
-    // For a caller that knows the model without identifying it.
-    void SetModelFlags(int multiModeModel, int type25Model);
+    // The connected instrument (see records/RecordGlobals.h) as the link
+    // uses it: its test settings carry the extra mode block (multi-mode) or
+    // the three type-25 options.
+    int MultiModeModel() const;
+    int Type25Model() const;
+    // The connection thread's, once an instrument answered: the identified
+    // type code and the firmware of its first decoded measurement
+    // (ConnectedInstrument::kUnknownFirmware when none decoded) become the
+    // connected instrument. A type-25 model's options come from its test
+    // settings when they could be read; options other than those of the last
+    // type-25 instrument connected set Type25OptionsChanged.
+    void AdoptInstrument(int typeCode, int firmwareVersion);
+    // The connection thread's when it starts looking for the instrument.
+    void DropInstrument();
     // 1 when an identify changed one of the three type-25 options.
     int Type25OptionsChanged() const { return m_type25OptionsChanged; }
     // Returns that flag and clears it in one step (the test thread, which
     // then clears the stored tests).
     int TakeType25OptionsChanged() { return m_type25OptionsChanged.exchange(0); }
+    // 1 from a start-sampling request until a stop-sampling request was
+    // acknowledged: the instrument may still be sampling.
+    int SamplingStopPending() const { return m_samplingStopPending; }
 
     // The port list of the last enumeration and the ports on which a legacy
     // identify succeeded since.
@@ -149,8 +160,9 @@ public:
     int ReadCorrectData(CorrectData& data);
     int WriteCorrectDataRaw(std::span<const BYTE, CorrectData::kBlockSize> block);
     int WriteCorrectData(const CorrectData& data);
-    // The image must hold g_spectrumPointCount * 4 + 10 bytes (legacy) or
-    // g_spectrumPointCount * 4 (framed); a smaller image is refused.
+    // The image must hold the connected instrument's point count * 4 + 10
+    // bytes (legacy) or point count * 4 (framed); a smaller image is refused,
+    // and so is any image while the point count is unknown.
     int WriteCalibrationFile(std::span<const BYTE> image);
     int EnterCalibrationMode();
     int ExitCalibrationMode();
@@ -158,7 +170,9 @@ public:
     int SaveCalibration();
     int ReadCalibrationData(float& cct, float& illuminance);
     int WriteCalibrationData(float cct, float illuminance);
-    // block: cleared here; the bytes received land from position 0.
+    // The test settings' length and layout follow the connected instrument's
+    // type and firmware: while the firmware is unknown they fail (-1) without
+    // a request. block: cleared here; the bytes received land from position 0.
     int ReadTestSettingRaw(std::span<BYTE, TestSetting::kBlockSize> block);
     int ReadTestSetting(TestSetting& setting);
     int WriteTestSetting(int n, const BYTE* bytes);
@@ -219,12 +233,8 @@ private:
     int FramedAccepted(BYTE code, const BYTE* payload, int n, DWORD retrySleepMs = 100);
     // The legacy 64-byte block transfer with sequence numbers and acknowledgements.
     int LegacyBlockTransfer(BYTE code, const BYTE* block, int length, DWORD sleepBeforeLastAckMs);
-    // After an identification: the model flags, and a type-25 model's options.
-    void TakeModelFlags(const CString& modelName);
     int LegacyCalibrationControl(BYTE sub);
     int FramedCalibrationControl(BYTE sub);
-    int TestSettingReplyLength() const;
-    TestSetting::Layout TestSettingLayout() const;
 
     // The port name, copied under m_stateMutex.
     CString CurrentPort() const;
@@ -246,9 +256,10 @@ private:
     std::atomic<BYTE> m_address;
     std::atomic<int> m_fallbackAddress;
     std::atomic<int> m_framed;
-    std::atomic<int> m_multiModeModel;
-    std::atomic<int> m_type25Model;
     std::atomic<int> m_type25OptionsChanged;
+    std::atomic<int> m_samplingStopPending;
+    // The options of the last type-25 instrument connected (connection thread only).
+    std::array<int, 3> m_lastType25Options{};
     int m_portCount;
     std::vector<CString> m_ports;
     std::vector<CString> m_answeredPorts;

@@ -1,13 +1,14 @@
-// Finding the instrument: the framed identify, then the legacy identify at the
-// usual address (twice) and at the fallback address, on each port in turn.
+// Finding the instrument: the protocol that answered last first, then the
+// other (the legacy identify at the usual address twice, then at the fallback
+// address), on each port in turn; and the connected instrument it becomes.
 
 #include "link/MeterLink.h"
 #include "link/WireBytes.h"
 #include "platform/CodePage.h"
-#include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -22,39 +23,42 @@ CString ModelText(const BYTE* bytes)
     return AnsiToCString(std::string_view(text, static_cast<size_t>(std::find(text, text + kModelBytes, '\0') - text)));
 }
 
-bool IsMultiModeType(int type)
-{
-    static constexpr int kTypes[] = {10, 11, 23, 210, 211, 223, 310, 311};
-    return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
-}
-
 }  // namespace
 
 int CMeterLink::ConnectMeter(CString& modelName, DWORD& serialNumber)
 {
     std::lock_guard lock(m_mutex);
     EnumComPorts();
-    m_address = kDefaultAddress;
-    if (m_framed && ProbeFramed(modelName, serialNumber) == 0) {
+    // The protocol that answered last (the settings' at first) is tried first,
+    // then the other. A failed attempt changes neither protocol nor address,
+    // so only a protocol that answered reaches the settings.
+    const int framed = m_framed;
+    const BYTE address = m_address;
+    const int fallback = m_fallbackAddress;
+    auto probeFramed = [&] {
+        m_address = kDefaultAddress;
+        if (ProbeFramed(modelName, serialNumber) != 0)
+            return false;
         m_framed = 1;
         m_fallbackAddress = 0;
-        TakeModelFlags(modelName);
-        return 0;
-    }
-    // A second identify at the usual address before the fallback address is tried.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (ProbeLegacy(kDefaultAddress, modelName, serialNumber) == 0) {
-            m_framed = 0;
-            m_fallbackAddress = 0;
-            return 0;
+        return true;
+    };
+    auto probeLegacy = [&] {
+        // A second identify at the usual address before the fallback address is tried.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (ProbeLegacy(kDefaultAddress, modelName, serialNumber) == 0)
+                return true;
         }
-    }
-    m_address = kFallbackAddress;
-    if (ProbeLegacy(kFallbackAddress, modelName, serialNumber) == 0) {
-        m_framed = 0;
+        if (ProbeLegacy(kFallbackAddress, modelName, serialNumber) != 0)
+            return false;
         m_fallbackAddress = 1;
+        return true;
+    };
+    if (framed ? probeFramed() || probeLegacy() : probeLegacy() || probeFramed())
         return 0;
-    }
+    m_framed = framed;
+    m_address = address;
+    m_fallbackAddress = fallback;
     return -1;
 }
 
@@ -111,28 +115,30 @@ int CMeterLink::ProbeLegacy(BYTE address, CString& modelName, DWORD& serialNumbe
             serialNumber = ReadLe32(reply + 12);
         }
     }
-    // Only an instrument that answered says what model is in use; a probe that
-    // found nothing leaves the type code, the model flags and the options alone.
-    if (!answered)
-        return -1;
-
-    TakeModelFlags(modelName);
-    return 0;
+    return answered ? 0 : -1;
 }
 
-void CMeterLink::TakeModelFlags(const CString& modelName)
+void CMeterLink::AdoptInstrument(int typeCode, int firmwareVersion)
 {
-    const int type = GetInstrumentType(modelName);
-    CommitInstrumentValues({.instrumentType = type});
-    m_multiModeModel = IsMultiModeType(type) ? 1 : 0;
-    m_type25Model = type == 25 ? 1 : 0;
-    if (type != 25)
+    std::lock_guard lock(m_mutex);
+    ConnectedInstrument instrument = ConnectedInstrument::Identified(typeCode, firmwareVersion);
+    SetConnectedInstrument(instrument);
+    if (!instrument.Type25Model())
         return;
-    // Only settings actually read may change the options: a change makes
-    // the test thread clear the stored tests.
+    // Only settings actually read may change the options: a change makes the
+    // test thread clear the stored tests.
     TestSetting setting;
-    if (ReadTestSetting(setting) == 0 && CommitInstrumentValues({.transmittanceOption = setting.transmittanceOption,
-                                                                 .reflectanceOption = setting.reflectanceOption,
-                                                                 .sampleModeOption = setting.sampleModeOption}))
+    if (ReadTestSetting(setting) != 0)
+        return;
+    instrument.transmittanceOption = setting.transmittanceOption;
+    instrument.reflectanceOption = setting.reflectanceOption;
+    instrument.sampleModeOption = setting.sampleModeOption;
+    SetConnectedInstrument(instrument);
+    const std::array<int, 3> options{setting.transmittanceOption, setting.reflectanceOption, setting.sampleModeOption};
+    if (options != m_lastType25Options) {
+        m_lastType25Options = options;
         m_type25OptionsChanged = 1;
+    }
 }
+
+void CMeterLink::DropInstrument() { SetConnectedInstrument({}); }

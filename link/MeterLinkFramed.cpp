@@ -166,8 +166,8 @@ int CMeterLink::ReadSysDataFramed(std::span<BYTE, kSysDataBytes> block)
 int CMeterLink::WriteCalibrationFileFramed(std::span<const BYTE> image)
 {
     std::lock_guard lock(m_mutex);
-    const int length = g_spectrumPointCount * 4;
-    if (image.size() < static_cast<size_t>(length))
+    const int length = TheConnectedInstrument().pointCount * 4;
+    if (length <= 0 || image.size() < static_cast<size_t>(length))
         return -1;
     // The port must open at the framed rate before the image goes out; the
     // transaction then opens it afresh.

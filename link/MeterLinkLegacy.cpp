@@ -92,6 +92,8 @@ int CMeterLink::ReadIntegrationTime(float& ms, int& autoFlag)
 int CMeterLink::StartSample(BYTE mode)
 {
     std::lock_guard lock(m_mutex);
+    // Also when no answer comes: the request may have reached the instrument.
+    m_samplingStopPending = 1;
     if (m_framed)
         return StartSampleFramed(mode);
     const BYTE request[3] = {m_address, CMD_START_SAMPLE, mode};
@@ -102,11 +104,12 @@ int CMeterLink::StartSample(BYTE mode)
 int CMeterLink::StopSample()
 {
     std::lock_guard lock(m_mutex);
-    if (m_framed)
-        return StopSampleFramed();
     const BYTE request[2] = {m_address, CMD_STOP_SAMPLE};
     BYTE reply[2];
-    return LegacyExchange(request, 2, reply, 2);
+    const int r = m_framed ? StopSampleFramed() : LegacyExchange(request, 2, reply, 2);
+    if (r == 0)
+        m_samplingStopPending = 0;
+    return r;
 }
 
 int CMeterLink::ReadMeasurementRaw(std::span<BYTE, kReplyBufferSize> body, int& bodyLength)
@@ -242,8 +245,9 @@ int CMeterLink::WriteCalibrationFile(std::span<const BYTE> image)
     std::lock_guard lock(m_mutex);
     if (m_framed)
         return WriteCalibrationFileFramed(image);
-    const int length = g_spectrumPointCount * 4 + 10;
-    if (image.size() < static_cast<size_t>(length))
+    const int points = TheConnectedInstrument().pointCount;
+    const int length = points * 4 + 10;
+    if (points <= 0 || image.size() < static_cast<size_t>(length))
         return -1;
     return LegacyBlockTransfer(CMD_WRITE_CALIBRATION_FILE, image.data(), length, 0);
 }
@@ -322,33 +326,16 @@ int CMeterLink::WriteCalibrationData(float cct, float illuminance)
     return LegacyExchange(request, 8, nullptr, 0);
 }
 
-int CMeterLink::TestSettingReplyLength() const
-{
-    std::lock_guard lock(m_mutex);
-    const InstrumentSnapshot instrument = TakeInstrumentSnapshot();
-    const int type = instrument.instrumentType;
-    if (m_multiModeModel) {
-        if (instrument.firmwareVersion >= TestSetting::kWideLayoutFirmware)
-            return (type == 10 || type == 110 || type == 11) ? 49 : 61;
-        return type == 11 ? 49 : 41;
-    }
-    return m_type25Model ? 50 : 19;
-}
-
-TestSetting::Layout CMeterLink::TestSettingLayout() const
-{
-    if (m_multiModeModel)
-        return TestSetting::Layout::MultiMode;
-    return m_type25Model ? TestSetting::Layout::Type25 : TestSetting::Layout::Plain;
-}
-
 int CMeterLink::ReadTestSettingRaw(std::span<BYTE, TestSetting::kBlockSize> block)
 {
     std::lock_guard lock(m_mutex);
+    const ConnectedInstrument instrument = TheConnectedInstrument();
+    if (!instrument.FirmwareKnown())
+        return -1;
     if (m_framed)
         return ReadTestSettingRawFramed(block);
     const BYTE request[2] = {m_address, CMD_READ_TEST_SETTING};
-    const int length = TestSettingReplyLength();
+    const int length = instrument.TestSettingReplyLength();
     BYTE reply[TestSetting::kBlockSize];
     const int r = LegacyExchange(request, 2, reply, length);
     if (r == 0) {
@@ -364,13 +351,17 @@ int CMeterLink::ReadTestSetting(TestSetting& setting)
     std::array<BYTE, TestSetting::kBlockSize> block{};
     if (ReadTestSettingRaw(block) != 0)
         return -1;
-    setting.Parse(block.data(), g_firmwareVersion, TestSettingLayout());
+    const ConnectedInstrument instrument = TheConnectedInstrument();
+    setting.Parse(block.data(), instrument.firmwareVersion, instrument.TestSettingLayout());
     return 0;
 }
 
 int CMeterLink::WriteTestSetting(int n, const BYTE* bytes)
 {
     std::lock_guard lock(m_mutex);
+    // A block packed without the instrument's firmware has the wrong layout.
+    if (!TheConnectedInstrument().FirmwareKnown())
+        return -1;
     if (m_framed)
         return WriteTestSettingFramed(n, bytes);
     if (n < 0 || n > kTestSettingMaxWrite)

@@ -6,7 +6,7 @@
 
 bool IsFractionSpectrum(int typeCode)
 {
-    return typeCode == 401 || typeCode == 402 || (typeCode == 25 && g_sampleModeOption != 0);
+    return typeCode == 401 || typeCode == 402 || (typeCode == 25 && TheConnectedInstrument().sampleModeOption != 0);
 }
 
 CurvePoint MakeCurvePoint(const CSpectDataInfo& record, int plotLeft, int W, int rangeStart, int span, int i,
@@ -53,7 +53,7 @@ CString SpectrumReadoutText(const CSpectDataInfo& record, const CurvePoint* poin
     }
     CString text;
     const int type = record.TypeCode;
-    if (type == 402 || (type == 25 && g_sampleModeOption != 0))
+    if (type == 402 || (type == 25 && TheConnectedInstrument().sampleModeOption != 0))
         text.Format(u"Wave: %.1fnm T: %.1f%s A: %.4f ", w, n, unit, absorbance);
     else if (type == 401)
         text.Format(u"Wave: %.1fnm T: %.1f%s", w, n, unit);

@@ -8,7 +8,6 @@
 #include "records/InstrumentType.h"
 #include "records/KindBodyDispatch.h"
 #include "records/OldFirmwareUnits.h"
-#include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -80,8 +79,6 @@ bool DecodeMeasurement(std::span<const BYTE> body, CSpectDataInfo& record, Local
 
     CSpectDataInfo decoded = record;
     ReadHeader(body, decoded);
-    // The point count goes to the decoder as a value; the process-wide copy
-    // follows only a record that decoded.
     const int points = SpectrumPointCount(decoded.Ver, decoded.TypeCode);
 
     ClearMeasuredValues(decoded);
@@ -102,7 +99,6 @@ bool DecodeMeasurement(std::span<const BYTE> body, CSpectDataInfo& record, Local
     decoded.TestTime = FixedWidthText(decoded.TimeText, 8);
 
     record = decoded;
-    CommitInstrumentValues({.instrumentType = decoded.TypeCode, .spectrumPointCount = points});
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "records/InstrumentType.h"
 
-#include "records/RecordGlobals.h"
 
 #include <array>
 #include <cstddef>

@@ -17,7 +17,7 @@ inline constexpr InstrumentType kUnknownModelType = 4;
 
 // Maps a model name to its type code through the model catalogue. Names not in
 // the catalogue give 4. A pure look-up: the decode, load or identification
-// that asks stores the code in g_instrumentType once it has succeeded.
+// that asks keeps the code where it needs it.
 InstrumentType GetInstrumentType(const CString& modelName);
 
 // Type codes grouped by what they share: one parameter table, one result-row

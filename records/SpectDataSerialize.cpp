@@ -10,7 +10,6 @@
 #include "records/InstrumentType.h"
 #include "records/KindBodyDispatch.h"
 #include "records/OldFirmwareUnits.h"
-#include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -26,21 +25,6 @@ bool CarriesTestTypeInModel(int typeCode)
 bool IsLuminousFluxCode(int typeCode)
 {
     return typeCode == 11 || typeCode == 111 || typeCode == 211 || typeCode == 311;
-}
-
-// The process-wide values a file body of this record sets once it was read or
-// written whole: the point count, and for type 25 the options such a file
-// implies (sample mode only while a document file is being opened).
-InstrumentValues FileBodyValues(const CSpectDataInfo& record, int points)
-{
-    InstrumentValues values{.spectrumPointCount = points};
-    if (record.TypeCode == 25) {
-        values.transmittanceOption = 0;
-        values.reflectanceOption = 1;
-        if (g_loadingFile == 1)
-            values.sampleModeOption = 1;
-    }
-    return values;
 }
 
 // Reads the rest of a test file once its ten model bytes are known. The file
@@ -86,9 +70,6 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
     loaded.TestTime = FixedWidthText(loaded.TimeText, 8);
     loaded.LoadAccepted = 1;
     record = loaded;
-    InstrumentValues values = FileBodyValues(loaded, points);
-    values.instrumentType = typeCode;
-    CommitInstrumentValues(values);
 }
 
 void Store(CArchive& ar, CSpectDataInfo& record)
@@ -98,7 +79,6 @@ void Store(CArchive& ar, CSpectDataInfo& record)
     const int points = SpectrumPointCount(record.Ver, record.TypeCode);
     if (body)
         body(ar, record, points);
-    CommitInstrumentValues(FileBodyValues(record, points));
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ inline constexpr UINT IDS_TEL = 59144;
 inline constexpr UINT IDS_FAX = 59145;
 inline constexpr UINT ID_INDICATOR_LINK = 59146;
 inline constexpr UINT ID_INDICATOR_CLOCK = 59147;
+// System Setting while the connected instrument's firmware is not known.
+inline constexpr UINT IDS_FIRMWARE_UNKNOWN = 60100;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

@@ -22,7 +22,6 @@
 #include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
-#include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
 #include "store/DbBlob.h"
 #include "store/DbValue.h"
@@ -298,7 +297,6 @@ int TestDatabase::OpenTempDatabase()
             if (FileExists(m_dbPath))
                 return 0;
         } else if (rows > 0) {
-            CommitInstrumentValues({.transmittanceOption = 0, .reflectanceOption = 1, .sampleModeOption = 1});
             const CString text = g_english ? CString(u"Do you want to restore the last test data?")
                                            : CString(u"是否恢复上次测试的数据？");
             if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
@@ -600,7 +598,6 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
     MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
-    CommitInstrumentValues({.instrumentType = record.TypeCode});
     return EndOperation();
 }
 

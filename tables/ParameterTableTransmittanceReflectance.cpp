@@ -90,15 +90,16 @@ constinit const ParameterTable IlluminanceModeTable{IlluminanceModeRows};
 
 }  // namespace
 
-// Each option is read once, so one call never mixes two tables. With the
+// The options are read together, so one call never mixes two tables. With the
 // sample mode on and neither option on, the rows keep the transmittance
 // texts: the instrument's default, and still one label per row.
 const ParameterTable& TransmittanceReflectanceTable()
 {
-    if (g_sampleModeOption.load() != 1)
+    const ConnectedInstrument instrument = TheConnectedInstrument();
+    if (instrument.sampleModeOption != 1)
         return IlluminanceModeTable;
-    const bool transmittance = g_transmittanceOption.load() == 1;
-    const bool reflectance = g_reflectanceOption.load() == 1;
+    const bool transmittance = instrument.transmittanceOption == 1;
+    const bool reflectance = instrument.reflectanceOption == 1;
     if (transmittance && reflectance)
         return BothOptionsTable;
     return reflectance ? ReflectanceTable : TransmittanceTable;

@@ -134,14 +134,15 @@ constinit const PrintSheet ReflectanceSampleSheet{ReflectanceSampleRows};
 constinit const PrintSheet UnlabelledSampleSheet{UnlabelledSampleRows};
 constinit const PrintSheet LightSourceSheet{LightSourceRows};
 
-// Each option is read once, so one sheet never mixes two option states.
+// The options are read together, so one sheet never mixes two option states.
 const PrintSheet& TransmittanceReflectanceSheet()
 {
-    if (g_sampleModeOption.load() != 1)
+    const ConnectedInstrument instrument = TheConnectedInstrument();
+    if (instrument.sampleModeOption != 1)
         return LightSourceSheet;
-    if (g_transmittanceOption.load() == 1)
+    if (instrument.transmittanceOption == 1)
         return TransmittanceSampleSheet;
-    return g_reflectanceOption.load() == 1 ? ReflectanceSampleSheet : UnlabelledSampleSheet;
+    return instrument.reflectanceOption == 1 ? ReflectanceSampleSheet : UnlabelledSampleSheet;
 }
 
 }  // namespace

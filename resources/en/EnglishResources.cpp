@@ -20,6 +20,9 @@ constexpr ResString kStrings[] = {
     {IDS_FAX, ""},
     {ID_INDICATOR_LINK, "                                        "},
     {ID_INDICATOR_CLOCK, "0000-00-00 00:00:00"},
+    {IDS_FIRMWARE_UNKNOWN,
+     "The firmware version of the instrument is not known yet, so its test settings can be neither read nor "
+     "written.\nWait until the instrument has been read, or connect it again."},
     {ID_FILE_OPEN, "Open a test file\nOpen"},
     {ID_FILE_SAVE_AS, "Save the current test under a new name\nSave As"},
     {ID_FILE_PRINT, "Print the test report\nPrint"},

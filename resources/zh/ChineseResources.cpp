@@ -20,6 +20,8 @@ constexpr ResString kStrings[] = {
     {IDS_FAX, ""},
     {ID_INDICATOR_LINK, "                                        "},
     {ID_INDICATOR_CLOCK, "0000-00-00 00:00:00"},
+    {IDS_FIRMWARE_UNKNOWN,
+     "尚未获知仪器的固件版本，无法读取或写入仪器的测试设置。\n请等待仪器读数完成，或重新连接仪器。"},
     {ID_FILE_OPEN, "打开测试文件\n打开"},
     {ID_FILE_SAVE_AS, "将当前测试另存为文件\n另存为"},
     {ID_FILE_PRINT, "打印测试报告\n打印"},

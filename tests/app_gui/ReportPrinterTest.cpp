@@ -34,10 +34,10 @@
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
-#include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
+#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ protected:
     void TearDown() override
     {
         g_english = m_english;
-        g_sampleModeOption = 0;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
     }
 
     ReportPrinter MakePrinter(ReportPrinter::LoadRecord load = {})
@@ -285,7 +285,7 @@ TEST_F(ReportPrinterTest, PageCountFollowsTheKindTheSampleModeAndTheTicks)
         {0, 0, 1, {{1, 1}, {2, 0}, {3, 1}, {4, 1}}, 3},
     };
     for (const Case& k : cases) {
-        g_sampleModeOption = k.sampleMode;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, k.sampleMode);
         source.current.TypeCode = k.typeCode;
         source.settings.m_multiPagePrint = k.multiPage;
         source.checkList = k.ticks;

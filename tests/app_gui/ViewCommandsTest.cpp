@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -29,10 +30,12 @@
 #include "control/LinkLease.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgSystemSet.h"
+#include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/ResourceModule.h"
+#include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
@@ -96,7 +99,8 @@ protected:
     explicit ViewCommandsTest(bool framed = false) : sim(Instrument(framed))
     {
         EnsureQtApp();
-        saved = {g_barcodeMode, g_instrumentType, g_firmwareVersion};
+        savedBarcodeMode = g_barcodeMode;
+        savedInstrument = TheConnectedInstrument();
         ::setenv("KOLM_SERIAL_SCAN", "0", 1);
         ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
         Setting(u"COMPORT", CString::FromUtf8(sim.Path()));
@@ -108,9 +112,8 @@ protected:
         UseProgramResources();
         ::unsetenv("KOLM_SERIAL_SCAN");
         ::unsetenv("KOLM_SERIAL_PORTS");
-        g_barcodeMode = saved[0];
-        g_instrumentType = saved[1];
-        g_firmwareVersion = saved[2];
+        g_barcodeMode = savedBarcodeMode;
+        SetConnectedInstrument(savedInstrument);
     }
 
     std::string ConfigFile() const { return (folder.Path() / "kolm.cfg").string(); }
@@ -159,7 +162,8 @@ protected:
     InstrumentSimulator sim;
     CKOLMApp app;
     CKOLMView* view = nullptr;
-    std::array<int, 3> saved{};
+    int savedBarcodeMode = 0;
+    ConnectedInstrument savedInstrument;
 };
 
 TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
@@ -289,6 +293,84 @@ TEST_F(ViewCommandsTest, ABarCodeReachesTheStoredTest)
     EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
 }
 
+// A test file of the model and firmware given, written where the test can open it.
+CString WriteTestFile(const std::filesystem::path& path, const char* model, int firmware)
+{
+    CSpectDataInfo record;
+    std::memcpy(record.ModelBytes, model, std::strlen(model));
+    record.SysType = CString::FromUtf8(model);
+    record.TypeCode = GetInstrumentType(record.SysType);
+    record.Ver = firmware;
+    record.WaveStart = 380;
+    record.WaveEnd = 780;
+    record.Lx = 55.0f;
+    std::vector<BYTE> bytes;
+    CArchive ar(bytes, CArchive::store);
+    record.Serialize(ar);
+    ar.Close();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return CString::FromUtf8(path.string());
+}
+
+// Files of other instruments are opened; the dialogs still speak to the one
+// connected, System Setting's chart options reach the spectrum pane at once,
+// and the data list stays in step with the document after the operator kept
+// the tests of another instrument.
+TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep)
+{
+    StartListening();
+    const ConnectedInstrument connected = TheConnectedInstrument();
+    ASSERT_TRUE(connected.FirmwareKnown());
+    ASSERT_EQ(901, connected.pointCount);
+
+    // A multi-mode instrument's file at firmware 1219: 671 points, another layout.
+    ASSERT_TRUE(view->OpenDocumentFile(WriteTestFile(folder.Path() / "other.venk", "VENK-470MU", 1219)));
+    ASSERT_EQ(23, Doc().CurrentRecord().TypeCode);
+    EXPECT_EQ(connected, TheConnectedInstrument());
+
+    OnNextModal([&](QWidget* dialog) {
+        auto* settings = dynamic_cast<CDlgSystemSet*>(dialog);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(connected.typeCode, settings->m_typeCode);
+        EXPECT_EQ(connected.firmwareVersion, settings->m_firmwareVersion);
+        EXPECT_EQ(1, settings->m_linkReady) << "the settings were read in the instrument's own layout";
+        for (UINT id : {1163u, 1195u, 1165u, 1166u}) {
+            auto* check = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(id));
+            ASSERT_NE(check, nullptr);
+            check->setChecked(id != 1163u);
+        }
+        Click(dialog, IDC_OK);
+        if (dialog->isVisible())
+            Click(dialog, IDC_CANCEL);
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
+    EXPECT_EQ(boxes.Count(), 0) << boxes.Texts().front().ToUtf8();
+    // The copies the chart and the printed report draw with.
+    EXPECT_EQ(0, view->m_dlgSpectrogram.m_printColor);
+    EXPECT_EQ(1, view->m_dlgSpectrogram.m_multiSpect);
+    EXPECT_EQ(1, view->m_dlgSpectrogram.m_showRelative);
+    EXPECT_EQ(1, view->m_dlgSpectrogram.m_showPpfRqe);
+
+    // The instrument is lost and found again; the operator keeps the file's test.
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    boxes.Answer(IDNO);
+    SimFaults silent;
+    silent.silentRequests = -1;
+    sim.SetFaults(silent);
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Connecting"); }));
+    sim.SetFaults(SimFaults{});
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_EQ(1, boxes.Count());
+    ASSERT_EQ(1, Rows());
+
+    // A file of the connected instrument's type replaces the kept test.
+    ASSERT_TRUE(view->OpenDocumentFile(WriteTestFile(folder.Path() / "same.venk", "VENK-470", 1220)));
+    const size_t listed = Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); });
+    EXPECT_EQ(1u, listed);
+    EXPECT_EQ(static_cast<int>(listed), Rows());
+}
+
 TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
 {
     StartListening();
@@ -297,7 +379,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     view->SetRestartHandler([&] { restarted = true; });
     // A current record from a file of another instrument does not decide the
     // layout the dialog speaks to the connected one.
-    const InstrumentSnapshot connected = TakeInstrumentSnapshot();
+    const ConnectedInstrument connected = TheConnectedInstrument();
     Doc().Edit([](KOLMDocData& d) {
         d.m_curSpectData.TypeCode = 23;
         d.m_curSpectData.Ver = 1001;
@@ -305,7 +387,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     OnNextModal([&](QWidget* dialog) {
         auto* settings = dynamic_cast<CDlgSystemSet*>(dialog);
         ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(connected.instrumentType, settings->m_typeCode);
+        EXPECT_EQ(connected.typeCode, settings->m_typeCode);
         EXPECT_EQ(connected.firmwareVersion, settings->m_firmwareVersion);
         EXPECT_EQ(1, settings->m_linkReady);
         auto* option = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(1189));

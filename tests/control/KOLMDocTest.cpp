@@ -348,6 +348,52 @@ TEST_F(KOLMDocTest, OpeningAFileAsksWithoutHoldingTheDocument)
     EXPECT_EQ(CString(u"VENK-470L"), Data(doc).m_curSpectData.SysType);
 }
 
+// The type question of a file answered No while a continuous test appends a
+// reading from its own thread.
+class RefusalDuringATest : public IMessageBox {
+public:
+    RefusalDuringATest(CKOLMDoc& doc, CSpectDataInfo reading) : m_doc(doc), m_reading(std::move(reading))
+    {
+        m_previous = SetMessageBoxHandler(this);
+    }
+    ~RefusalDuringATest() override { SetMessageBoxHandler(m_previous); }
+    int Show(const CString&, const CString&, UINT) override
+    {
+        std::async(std::launch::async, [this] {
+            CSpectDataInfo reading = m_reading;
+            m_doc.SaveCurrentTest(reading);
+            m_doc.AddTestToLists(reading, 0);
+        }).wait();
+        return IDNO;
+    }
+
+private:
+    CKOLMDoc& m_doc;
+    CSpectDataInfo m_reading;
+    IMessageBox* m_previous;
+};
+
+TEST_F(KOLMDocTest, ARefusedFileLeavesTheCurrentRecordAsTheTestLeftIt)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 1, 0, u"VENK-470");
+    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
+    std::memcpy(file.ModelBytes, "VENK-470L", 9);
+    file.Ver = 1220;
+    std::vector<std::uint8_t> bytes = TestFile(file);
+    CSpectDataInfo reading = Measurement(0, u"VENK-470", 77.0f);
+    reading.HasData = 1;
+
+    RefusalDuringATest box(doc, reading);
+    CArchive ar(bytes, CArchive::load);
+    EXPECT_EQ(CKOLMDoc::TakeResult::Refused, doc.LoadTestFile(ar));
+    const CSpectDataInfo current = doc.CurrentRecord();
+    EXPECT_EQ(77.0f, current.Lx) << "the reading the test appended meanwhile";
+    EXPECT_EQ(0, current.LoadAccepted);
+    EXPECT_EQ(2u, Data(doc).m_spectDataList.size());
+    EXPECT_EQ(2, StoredRows());
+}
+
 TEST_F(KOLMDocTest, DestructionArchivesTestsWhateverTheCurrentRecord)
 {
     {

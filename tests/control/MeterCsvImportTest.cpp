@@ -191,7 +191,6 @@ TEST_F(FileOpenTest, TestFilesAreAddedInOrderAndADamagedOneIsReported)
     EXPECT_EQ(3, StoredRows());
     EXPECT_EQ(4.0f, doc.CurrentRecord().Lx);
     EXPECT_EQ(1, doc.CurrentRecord().HasData);
-    EXPECT_EQ(1, g_loadingFile.load());
     // Only the damaged file is reported, by name; a missing one is skipped.
     ASSERT_EQ(1, boxes.Count());
     EXPECT_NE(-1, boxes.Texts()[0].Find(damaged));
@@ -221,7 +220,6 @@ TEST_F(FileOpenTest, InstrumentCsvFilesAreImportedOrLeaveEverythingAsItWas)
     EXPECT_EQ(12.5f, current.Voltage);
     EXPECT_EQ(0.0f, current.Efficiency);  // a measured value of the earlier test
     EXPECT_EQ(780, current.WaveEnd);
-    EXPECT_EQ(901, g_spectrumPointCount.load());
     EXPECT_EQ(1, StoredRows());
     EXPECT_EQ((std::vector<float>{31.0f}), ListedLx());
 

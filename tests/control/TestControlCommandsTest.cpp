@@ -117,7 +117,7 @@ TEST_F(TestCommands, CommandsGivenWhileTheUiThreadWaitsAreRefused)
 
 TEST_F(TestCommands, SamplingModeSwapsForAbsorbanceAndTransmittanceInSampleMode)
 {
-    const int option = g_sampleModeOption.exchange(0);
+    const ConnectedInstrument saved = TheConnectedInstrument();
     struct Case {
         int type;
         int sampleMode;
@@ -126,11 +126,11 @@ TEST_F(TestCommands, SamplingModeSwapsForAbsorbanceAndTransmittanceInSampleMode)
     };
     for (const Case c :
          {Case{0, 0, 1, 2}, Case{402, 0, 2, 1}, Case{25, 0, 1, 2}, Case{25, 1, 2, 1}, Case{4, 1, 1, 2}}) {
-        g_sampleModeOption = c.sampleMode;
+        SetConnectedInstrument({.connected = true, .typeCode = c.type, .sampleModeOption = c.sampleMode});
         EXPECT_EQ(c.single, SamplingMode(c.type, false)) << c.type << " " << c.sampleMode;
         EXPECT_EQ(c.continuous, SamplingMode(c.type, true)) << c.type << " " << c.sampleMode;
     }
-    g_sampleModeOption = option;
+    SetConnectedInstrument(saved);
 }
 
 // Each way the instrument can fail a test: the operator's message, the

@@ -288,7 +288,8 @@ protected:
         link.SetReadTimeoutSlack(300);
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
-        saved = {g_firmwareVersion, g_instrumentType, g_barcodeMode, g_spectrumPointCount};
+        savedBarcodeMode = g_barcodeMode;
+        savedInstrument = TheConnectedInstrument();
         link.SetPortName(CString::FromUtf8(sim.Path()));
         doc = std::make_unique<CKOLMDoc>();
         control = std::make_unique<TestControl>(*doc, link, ui, timing);
@@ -299,10 +300,8 @@ protected:
         doc.reset();
         unsetenv("KOLM_SERIAL_SCAN");
         unsetenv("KOLM_SERIAL_PORTS");
-        g_firmwareVersion = saved[0];
-        g_instrumentType = saved[1];
-        g_barcodeMode = saved[2];
-        g_spectrumPointCount = saved[3];
+        g_barcodeMode = savedBarcodeMode;
+        SetConnectedInstrument(savedInstrument);
     }
 
     void Connect()
@@ -365,7 +364,8 @@ protected:
     RecordingUi ui{timing};
     std::unique_ptr<CKOLMDoc> doc;
     std::unique_ptr<TestControl> control;
-    std::array<int, 4> saved{};
+    int savedBarcodeMode = 0;
+    ConnectedInstrument savedInstrument;
 };
 
 // Runs a command on a thread of its own; false when it has not returned

@@ -16,7 +16,7 @@ TEST_F(TestControlEndToEnd, ConnectsTestsOnCommandAndOnTheInstrumentsKey)
     EXPECT_FALSE(RequestsWith(kReadTestSetting).empty());
     EXPECT_EQ(100.0f, ui.Read([](const RecordingUi& u) { return u.integration.back().second; }));
     // The firmware the test settings are laid out by is the instrument's.
-    EXPECT_EQ(1220, g_firmwareVersion.load());
+    EXPECT_EQ(1220, TheConnectedInstrument().firmwareVersion);
     EXPECT_TRUE(ui.Read([](const RecordingUi& u) { return u.timerArmed.empty(); }));  // legacy link
 
     sim.ClearRequests();
@@ -220,7 +220,7 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
     EXPECT_NE(sent.end(), std::find(sent.begin(), sent.end(), on));
     EXPECT_EQ(off, sent.back());
 
-    // The instrument falls silent once it has started sampling.
+    // The line goes dead once the instrument has started sampling.
     SnapshotBox box(sim, supply);
     sim.ClearRequests();
     const size_t supplyBefore = supply.Requests().size();
@@ -228,7 +228,7 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
     timing.SetHook([&] {
         if (!silenced && !RequestsWith(kStartSample).empty()) {
             silenced = 1;
-            sim.SetFaults(SimFaults{.silentRequests = -1});
+            sim.SetFaults(SimFaults{.lineCut = true});
         }
     });
     const size_t from = ui.StatusCount();
@@ -248,11 +248,63 @@ TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
     }
     EXPECT_EQ(0, int(control->Connected()));
 
-    // The connection thread keeps trying and finds the instrument once it answers.
+    // The stop never reached the instrument.
+    EXPECT_NE(0, sim.Instrument().sampling);
+    EXPECT_EQ(1, link.SamplingStopPending());
+
+    // The connection thread keeps trying and finds the instrument once it
+    // answers; it stops the sampling the test left and switches the supply off.
     const size_t again = ui.StatusCount();
+    const size_t supplyAtSilence = supply.Requests().size();
     sim.SetFaults(SimFaults{});
     ASSERT_TRUE(ui.WaitForStatus("Listening", again));
     EXPECT_EQ(1, int(control->Connected()));
+    EXPECT_EQ(0, sim.Instrument().sampling);
+    EXPECT_EQ(0, link.SamplingStopPending());
+    sent = supply.Requests();
+    EXPECT_NE(sent.end(), std::find(sent.begin() + static_cast<std::ptrdiff_t>(supplyAtSilence), sent.end(), off));
+}
+
+// A first measurement that does not decode is read again: its firmware
+// selects the test-settings layout.
+TEST_F(TestControlEndToEnd, FirmwareComesFromARereadWhenTheFirstReadDoesNotDecode)
+{
+    const Bytes body = sim.Instrument().measurementBody;
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    sim.Configure([&](SimInstrument& s) {
+        s.measurementSource = [reads, body] {
+            return (*reads)++ == 0 ? Bytes(body.begin(), body.begin() + 100) : body;
+        };
+    });
+    Connect();
+    EXPECT_GE(reads->load(), 2);
+    EXPECT_EQ(1220, TheConnectedInstrument().firmwareVersion);
+    EXPECT_EQ(901, TheConnectedInstrument().pointCount);
+    EXPECT_FALSE(RequestsWith(kReadTestSetting).empty());
+}
+
+// No read decodes: the firmware stays unknown, and no test settings are
+// asked for with a layout that would be a guess.
+TEST_F(TestControlEndToEnd, FirmwareStaysUnknownWhileNoReadDecodes)
+{
+    // The header of a reply whose body stops short of its layout.
+    const Bytes body = sim.Instrument().measurementBody;
+    sim.Configure(
+        [&](SimInstrument& s) { s.measurementSource = [body] { return Bytes(body.begin(), body.begin() + 100); }; });
+    Connect();
+    const ConnectedInstrument instrument = TheConnectedInstrument();
+    EXPECT_TRUE(instrument.connected);
+    EXPECT_FALSE(instrument.FirmwareKnown());
+    EXPECT_EQ(0, instrument.pointCount);
+    EXPECT_TRUE(RequestsWith(kReadTestSetting).empty());
+    EXPECT_GE(RequestsWith(kReadMeasurement).size(), 3u);
+
+    // Losing the instrument clears it.
+    const size_t from = ui.StatusCount();
+    sim.SetFaults(SimFaults{.silentRequests = -1});
+    ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
+    EXPECT_TRUE(ui.WaitFor([](const RecordingUi&) { return !TheConnectedInstrument().connected; }));
+    sim.SetFaults(SimFaults{});
 }
 
 TEST_F(TestControlEndToEnd, ContinuousTestThatCannotStartSwitchesTheSupplyOffAndReconnects)

@@ -1,6 +1,6 @@
-// Finding and identifying the instrument across ports, addresses and protocols.
+// Finding and identifying the instrument across ports, addresses and
+// protocols, and the connected instrument the connection makes of it.
 
-#include "records/RecordGlobals.h"
 #include "tests/link/LinkFixture.h"
 
 #include <cstdlib>
@@ -15,17 +15,11 @@ protected:
     {
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         ListPorts({sim.Path()});
-        saved = {g_instrumentType, g_transmittanceOption, g_reflectanceOption, g_sampleModeOption, g_firmwareVersion};
     }
     ~Connect() override
     {
         unsetenv("KOLM_SERIAL_SCAN");
         unsetenv("KOLM_SERIAL_PORTS");
-        g_instrumentType = saved[0];
-        g_transmittanceOption = saved[1];
-        g_reflectanceOption = saved[2];
-        g_sampleModeOption = saved[3];
-        g_firmwareVersion = saved[4];
     }
     static void ListPorts(const std::vector<std::string>& paths)
     {
@@ -35,41 +29,33 @@ protected:
         setenv("KOLM_SERIAL_PORTS", list.c_str(), 1);
     }
 
-    std::array<int, 5> saved{};
     CString model;
     DWORD serial = 0;
 };
 
 TEST_F(Connect, LegacyIdentifyAtTheUsualAddress)
 {
-    const struct {
-        const char* model;
-        int type;
-        int multiMode;
-    } cases[] = {
-        {"VENK-470", 0, 0},
-        {"VENK-470MU", 23, 1},  // ten characters, no terminating zero
-        {"VENK-180Z", 110, 0},
-        {"RDX-9000A", 211, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.model);
+    const char* const models[] = {"VENK-470", "VENK-470MU" /* ten characters, no terminating zero */, "VENK-180Z",
+                                  "RDX-9000A"};
+    // An identification says who answered; only the connection thread makes
+    // it the connected instrument.
+    const ConnectedInstrument before = TheConnectedInstrument();
+    for (const char* name : models) {
+        SCOPED_TRACE(name);
         sim.Configure([&](SimInstrument& s) {
-            s.model = c.model;
+            s.model = name;
             s.serial = 0x01020304;
         });
         sim.ClearRequests();
         link.SetPortName(u"COM1");
         ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-        EXPECT_EQ(model, CString::FromUtf8(c.model));
+        EXPECT_EQ(model, CString::FromUtf8(name));
         EXPECT_EQ(serial, 0x01020304u);
         EXPECT_EQ(link.PortName(), CString::FromUtf8(sim.Path()));
         EXPECT_EQ(link.Address(), 0x8C);
         EXPECT_EQ(link.Framed(), 0);
         EXPECT_EQ(link.FallbackAddress(), 0);
-        EXPECT_EQ(link.MultiModeModel(), c.multiMode);
-        EXPECT_EQ(link.Type25Model(), 0);
-        EXPECT_EQ(g_instrumentType, c.type);
+        EXPECT_EQ(TheConnectedInstrument(), before);
         EXPECT_EQ(link.AnsweredPorts(), std::vector<CString>{CString::FromUtf8(sim.Path())});
         EXPECT_EQ(Sent(), (std::vector<Bytes>{{0x8C, 0x00}}));
     }
@@ -131,46 +117,74 @@ TEST_F(Connect, InstrumentOnTheSecondOfThreePorts)
 TEST_F(Connect, NothingAnswers)
 {
     ListPorts({});
+    link.SetPortName(u"/dev/no-such-serial-port");
     model = u"before";
     EXPECT_EQ(link.ConnectMeter(model, serial), -1);
-    EXPECT_EQ(link.Address(), 0x25);
-    EXPECT_EQ(model, CString(u"before"));
     EXPECT_TRUE(sim.Requests().empty());
-
-    // A framed link tries its own port first, then ends up on the legacy protocol.
-    link.SetFramed(1);
-    link.SetPortName(u"/dev/no-such-serial-port");
-    EXPECT_EQ(link.ConnectMeter(model, serial), -1);
-    EXPECT_EQ(model, CString(u"VENK-180W"));
+    // A failed attempt leaves protocol and address as they were.
     EXPECT_EQ(link.Framed(), 0);
+    EXPECT_EQ(link.Address(), 0x8C);
+    EXPECT_EQ(link.FallbackAddress(), 0);
+
+    link.SetFramed(1);
+    EXPECT_EQ(link.ConnectMeter(model, serial), -1);
+    EXPECT_EQ(link.Framed(), 1);
+    EXPECT_EQ(link.Address(), 0x8C);
 }
 
-TEST_F(Connect, FailedIdentificationChangesNoProcessWideValue)
+// Each attempt tries the protocol that answered last first, then the other,
+// so an instrument silent for a while is found again whichever it speaks.
+TEST_F(Connect, SilenceThenAnswerOnEitherProtocol)
+{
+    const struct {
+        const char* what;
+        int framedFirst;
+        bool speaksLegacy;
+        bool speaksFramed;
+    } cases[] = {
+        {"framed link, framed instrument", 1, false, true},
+        {"legacy link, framed instrument", 0, false, true},
+        {"framed link, legacy instrument", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        link.SetFramed(c.framedFirst);
+        link.SetPortName(CString::FromUtf8(sim.Path()));
+        sim.Configure([&](SimInstrument& s) {
+            s.speaksLegacy = c.speaksLegacy;
+            s.speaksFramed = c.speaksFramed;
+        });
+        sim.SetFaults({.silentRequests = -1});
+        EXPECT_EQ(link.ConnectMeter(model, serial), -1);
+        EXPECT_EQ(link.Framed(), c.framedFirst) << "only a protocol that answered is kept";
+
+        sim.SetFaults({});
+        sim.ClearRequests();
+        ASSERT_EQ(link.ConnectMeter(model, serial), 0);
+        EXPECT_EQ(link.Framed(), c.speaksFramed ? 1 : 0);
+        ASSERT_FALSE(sim.Requests().empty());
+        EXPECT_EQ(sim.Requests().front().framed, c.framedFirst == 1);
+    }
+}
+
+TEST_F(Connect, FailedIdentificationChangesNoConnectedInstrument)
 {
     sim.Configure([](SimInstrument& s) { s.model = "VENK-470MU"; });
-    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    ASSERT_EQ(g_instrumentType, 23);
-    g_transmittanceOption = 1;
-    const InstrumentSnapshot before = TakeInstrumentSnapshot();
-
-    // No port answers; the model name left in the caller's variable is that of
-    // a type-25 instrument, which must not be taken for the one in use.
+    SetConnectedInstrument(ConnectedInstrument::Identified(23, 1220));
+    const ConnectedInstrument before = TheConnectedInstrument();
     ListPorts({});
+    link.SetPortName(u"/dev/no-such-serial-port");
     model = u"VENK-760";
     EXPECT_EQ(link.ConnectMeter(model, serial), -1);
-    EXPECT_EQ(TakeInstrumentSnapshot(), before);
+    EXPECT_EQ(TheConnectedInstrument(), before);
     EXPECT_EQ(link.MultiModeModel(), 1);
     EXPECT_EQ(link.Type25Model(), 0);
     EXPECT_EQ(link.Type25OptionsChanged(), 0);
     EXPECT_TRUE(link.AnsweredPorts().empty());
 }
 
-TEST_F(Connect, TypeTwentyFiveOptionsFollowTheInstrument)
+TEST_F(Connect, AdoptedInstrumentAndItsTypeTwentyFiveOptions)
 {
-    g_firmwareVersion = 1220;
-    g_transmittanceOption = 0;
-    g_reflectanceOption = 0;
-    g_sampleModeOption = 0;
     Bytes settings(48, 0);
     settings[43] = 1;
     settings[47] = 1;
@@ -178,65 +192,70 @@ TEST_F(Connect, TypeTwentyFiveOptionsFollowTheInstrument)
         s.model = "VENK-760";
         s.testSetting = settings;
     });
-    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.Type25Model(), 1);
-    EXPECT_EQ(link.Type25OptionsChanged(), 1);
-    EXPECT_EQ(g_transmittanceOption, 1);
-    EXPECT_EQ(g_reflectanceOption, 0);
-    EXPECT_EQ(g_sampleModeOption, 1);
-    EXPECT_EQ(LastSent(), (Bytes{0x8C, 0x2A}));
-
-    // The same options again change nothing.
-    link.TakeType25OptionsChanged();
-    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.Type25OptionsChanged(), 0);
-}
-
-TEST_F(Connect, FramedIdentifyTakesTheModelFlagsAsTheLegacyOneDoes)
-{
-    CommitInstrumentValues(
-        {.firmwareVersion = 1220, .transmittanceOption = 0, .reflectanceOption = 0, .sampleModeOption = 0});
-    Bytes settings(48, 0);
-    settings[47] = 1;
-    link.SetFramed(1);
-    link.SetPortName(CString::FromUtf8(sim.Path()));
-    sim.Configure([&](SimInstrument& s) {
-        s.model = "VENK-760";
-        s.speaksLegacy = false;
-        s.testSetting = settings;
-    });
-    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.Framed(), 1);
+    link.AdoptInstrument(25, 1220);
+    EXPECT_EQ(TheConnectedInstrument(), (ConnectedInstrument{.connected = true,
+                                                             .typeCode = 25,
+                                                             .firmwareVersion = 1220,
+                                                             .pointCount = 901,
+                                                             .transmittanceOption = 1,
+                                                             .reflectanceOption = 0,
+                                                             .sampleModeOption = 1}));
     EXPECT_EQ(link.Type25Model(), 1);
     EXPECT_EQ(link.MultiModeModel(), 0);
     EXPECT_EQ(link.Type25OptionsChanged(), 1);
-    EXPECT_EQ(g_sampleModeOption, 1);
-    const std::vector<SimRequest> requests = sim.Requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_TRUE(requests.back().framed);
-    EXPECT_EQ(requests.back().command, 0x2A);
+    EXPECT_EQ(LastSent(), (Bytes{0x8C, 0x2A}));
 
-    sim.Configure([](SimInstrument& s) { s.model = "VENK-470MU"; });
-    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
+    // The same options at the next connection change nothing.
+    link.TakeType25OptionsChanged();
+    link.DropInstrument();
+    EXPECT_EQ(TheConnectedInstrument(), ConnectedInstrument{});
     EXPECT_EQ(link.Type25Model(), 0);
+    link.AdoptInstrument(25, 1220);
+    EXPECT_EQ(link.Type25OptionsChanged(), 0);
+
+    // Framed, the settings come the framed way.
+    link.SetFramed(1);
+    settings[43] = 0;
+    sim.Configure([&](SimInstrument& s) { s.testSetting = settings; });
+    sim.ClearRequests();
+    link.AdoptInstrument(25, 1220);
+    EXPECT_EQ(TheConnectedInstrument().transmittanceOption, 0);
+    EXPECT_EQ(link.Type25OptionsChanged(), 1);
+    ASSERT_FALSE(sim.Requests().empty());
+    EXPECT_TRUE(sim.Requests().back().framed);
+    EXPECT_EQ(sim.Requests().back().command, 0x2A);
+
+    // Other models read no settings here.
+    sim.ClearRequests();
+    link.AdoptInstrument(23, 1220);
     EXPECT_EQ(link.MultiModeModel(), 1);
+    EXPECT_EQ(link.Type25Model(), 0);
+    EXPECT_TRUE(sim.Requests().empty());
 }
 
-TEST_F(Connect, FailedSettingsReadLeavesTheOptionsAlone)
+TEST_F(Connect, UnreadSettingsLeaveTheOptionsOff)
 {
-    g_transmittanceOption = 1;
-    g_reflectanceOption = 1;
-    g_sampleModeOption = 1;
-    sim.Configure([](SimInstrument& s) {
-        s.model = "VENK-760";
-        s.testSetting = Bytes(10, 0);  // shorter than the 48 bytes a type-25 model sends
-    });
-    ASSERT_EQ(link.ConnectMeter(model, serial), 0);
-    EXPECT_EQ(link.Type25Model(), 1);
-    EXPECT_EQ(link.Type25OptionsChanged(), 0);
-    EXPECT_EQ(g_transmittanceOption, 1);
-    EXPECT_EQ(g_reflectanceOption, 1);
-    EXPECT_EQ(g_sampleModeOption, 1);
+    const struct {
+        const char* what;
+        Bytes settings;
+        int firmware;
+    } cases[] = {
+        {"settings shorter than a type-25 model sends", Bytes(10, 0), 1220},
+        {"firmware unknown", Bytes(48, 1), ConnectedInstrument::kUnknownFirmware},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Configure([&](SimInstrument& s) {
+            s.model = "VENK-760";
+            s.testSetting = c.settings;
+        });
+        link.AdoptInstrument(25, c.firmware);
+        const ConnectedInstrument instrument = TheConnectedInstrument();
+        EXPECT_TRUE(instrument.Type25Model());
+        EXPECT_EQ(instrument.firmwareVersion, c.firmware);
+        EXPECT_EQ(instrument.transmittanceOption + instrument.reflectanceOption + instrument.sampleModeOption, 0);
+        EXPECT_EQ(link.Type25OptionsChanged(), 0);
+    }
 }
 
 }  // namespace

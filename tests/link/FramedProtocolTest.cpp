@@ -243,8 +243,7 @@ TEST_F(FramedProtocol, CorrectionBlockReadsFromByteFourAndWritesFourBytesLess)
 
 TEST_F(FramedProtocol, CalibrationFileGoesInOneFrameOfThePointCount)
 {
-    const int saved = g_spectrumPointCount;
-    g_spectrumPointCount = 671;
+    SetConnectedInstrument({.connected = true, .pointCount = 671});
     Bytes image(671 * 4 + 10);
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<uint8_t>(i * 3);
@@ -255,7 +254,6 @@ TEST_F(FramedProtocol, CalibrationFileGoesInOneFrameOfThePointCount)
     EXPECT_EQ(sim.Instrument().calibrationFile, Bytes(image.begin(), image.begin() + 2684));
     // An image smaller than the point count needs is refused before anything is sent.
     EXPECT_EQ(link.WriteCalibrationFile(std::span<const BYTE>(image.data(), 100)), -1);
-    g_spectrumPointCount = saved;
 }
 
 TEST_F(FramedProtocol, MeasurementDecodesAndAShortBodyFails)

@@ -229,22 +229,17 @@ TEST_F(LegacyProtocol, FallbackAddressLeadsEveryRequest)
 
 TEST_F(LegacyProtocol, TestSettingReplyLengthFollowsModelAndFirmware)
 {
-    const int savedType = g_instrumentType, savedFirmware = g_firmwareVersion;
     const struct {
         int type;
         int firmware;
-        int multiMode;
-        int type25;
         int length;
     } cases[] = {
-        {11, 1200, 1, 0, 49}, {10, 1219, 1, 0, 41}, {23, 1219, 1, 0, 41}, {10, 1220, 1, 0, 49},
-        {11, 1220, 1, 0, 49}, {23, 1220, 1, 0, 61}, {25, 1220, 0, 1, 50}, {0, 1220, 0, 0, 19},
+        {11, 1200, 49}, {10, 1219, 41}, {23, 1219, 41}, {10, 1220, 49},
+        {11, 1220, 49}, {23, 1220, 61}, {25, 1220, 50}, {0, 1220, 19},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " firmware " << c.firmware);
-        g_instrumentType = c.type;
-        g_firmwareVersion = c.firmware;
-        link.SetModelFlags(c.multiMode, c.type25);
+        SetConnectedInstrument(ConnectedInstrument::Identified(c.type, c.firmware));
         const Bytes reply = Concat({0x8C, 0x2A}, Pattern(static_cast<size_t>(c.length - 2), 1));
         BYTE block[100];
         std::memset(block, 0x77, sizeof block);
@@ -257,16 +252,18 @@ TEST_F(LegacyProtocol, TestSettingReplyLengthFollowsModelAndFirmware)
         sim.QueueReply(Bytes(reply.begin(), reply.end() - 1));
         EXPECT_EQ(link.ReadTestSettingRaw(block), -1);
     }
-    g_instrumentType = savedType;
-    g_firmwareVersion = savedFirmware;
+    // With the firmware unknown the layout is: nothing is asked or written.
+    SetConnectedInstrument(ConnectedInstrument::Identified(23, ConnectedInstrument::kUnknownFirmware));
+    sim.ClearRequests();
+    BYTE block[100] = {};
+    EXPECT_EQ(link.ReadTestSettingRaw(block), -1);
+    EXPECT_EQ(link.WriteTestSetting(39, block), -1);
+    EXPECT_TRUE(sim.Requests().empty());
 }
 
 TEST_F(LegacyProtocol, TestSettingParsedForAMultiModeModel)
 {
-    const int savedType = g_instrumentType, savedFirmware = g_firmwareVersion;
-    g_instrumentType = 23;
-    g_firmwareVersion = 1200;
-    link.SetModelFlags(1, 0);
+    SetConnectedInstrument(ConnectedInstrument::Identified(23, 1200));
     Bytes reply(41, 0);
     reply[0] = 0x8C, reply[1] = 0x2A;
     reply[2 + 9] = 4;                                                                        // average count
@@ -284,8 +281,6 @@ TEST_F(LegacyProtocol, TestSettingParsedForAMultiModeModel)
     untouched.averageCount = 9;
     EXPECT_EQ(link.ReadTestSetting(untouched), -1);
     EXPECT_EQ(untouched.averageCount, 9);
-    g_instrumentType = savedType;
-    g_firmwareVersion = savedFirmware;
 }
 
 TEST_F(LegacyProtocol, CorrectionBlockReadAndFramedWrite)
@@ -318,7 +313,6 @@ TEST_F(LegacyProtocol, CorrectionBlockReadAndFramedWrite)
 
 TEST_F(LegacyProtocol, CalibrationFileFramesForBothPointCounts)
 {
-    const int saved = g_spectrumPointCount;
     const struct {
         int points;
         size_t fullFrames;
@@ -326,7 +320,7 @@ TEST_F(LegacyProtocol, CalibrationFileFramesForBothPointCounts)
     } cases[] = {{671, 44, 54}, {901, 60, 14}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.points);
-        g_spectrumPointCount = c.points;
+        SetConnectedInstrument({.connected = true, .pointCount = c.points});
         const Bytes image = Pattern(static_cast<size_t>(c.points) * 4 + 10, 7);
         sim.ClearRequests();
         ASSERT_EQ(link.WriteCalibrationFile(image), 0);
@@ -343,7 +337,11 @@ TEST_F(LegacyProtocol, CalibrationFileFramesForBothPointCounts)
                   (Bytes{0x8C, 0x0D, c.lastCount, static_cast<uint8_t>(c.fullFrames)}));
         EXPECT_EQ(sim.Instrument().calibrationFile, image);
     }
-    g_spectrumPointCount = saved;
+    // Without a known point count no image fits.
+    SetConnectedInstrument(ConnectedInstrument::Identified(23, ConnectedInstrument::kUnknownFirmware));
+    sim.ClearRequests();
+    EXPECT_EQ(link.WriteCalibrationFile(Pattern(901 * 4 + 10, 7)), -1);
+    EXPECT_TRUE(sim.Requests().empty());
 }
 
 TEST_F(LegacyProtocol, BlockTransferStopsAtAWrongAcknowledgement)

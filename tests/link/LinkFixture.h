@@ -2,6 +2,7 @@
 // A link whose port is the simulator's pseudo-terminal.
 
 #include "link/MeterLink.h"
+#include "records/RecordGlobals.h"
 #include "tests/support/InstrumentSimulator.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,15 @@ protected:
     // other test, so on a loaded machine its first byte may come later than
     // the instrument's 100 ms read time-out allows; the slack keeps such a
     // delay from failing an exchange that is meant to succeed.
-    LinkFixture()
+    // The simulator's default model (type 0) at firmware 1200 is the
+    // connected instrument unless a test says otherwise.
+    LinkFixture() : savedInstrument(TheConnectedInstrument())
     {
         link.SetReadTimeoutSlack(kPeerSlackMs);
         link.SetPortName(CString::FromUtf8(sim.Path()));
+        SetConnectedInstrument(ConnectedInstrument::Identified(0, 1200));
     }
+    ~LinkFixture() override { SetConnectedInstrument(savedInstrument); }
 
     static constexpr DWORD kPeerSlackMs = 400;
 
@@ -56,6 +61,7 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     }
 
+    const ConnectedInstrument savedInstrument;
     InstrumentSimulator sim;
     CMeterLink link;
 };

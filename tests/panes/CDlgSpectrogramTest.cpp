@@ -16,7 +16,7 @@
 
 #include "PaneTestSupport.h"
 #include "control/KOLMDoc.h"
-#include "records/RecordGlobals.h"
+#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        g_sampleModeOption = 0;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
         m_settings.m_printColor = 1;
         m_pane = std::make_unique<CDlgSpectrogram>(&m_current, &m_reference, &m_list, &m_settings, DocumentLock(),
                                                    ChartColors());
@@ -146,12 +146,12 @@ TEST_F(SpectrumPaneTest, ReadOutDependsOnFirmwareKindAndOptions)
 
 TEST_F(SpectrumPaneTest, TransmittanceOfSampleModeReadsAsPercent)
 {
-    g_sampleModeOption = 1;
+    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 1);
     m_current = PeakRecord(550, 0.25f, 25);
     m_pane->Refresh(1, 380, 780);
     EXPECT_EQ(SpectrumReadoutText(m_current, &m_pane->m_curvePoints[382], 0, 0),
               CString(u"Wave: 550.0nm T: 25.0% A: 0.6021 "));
-    g_sampleModeOption = 0;
+    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
 }
 
 TEST_F(SpectrumPaneTest, CursorFallsBackToAFifthOfThePlot)

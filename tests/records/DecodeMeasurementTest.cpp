@@ -12,7 +12,6 @@
 #include "records/KindLayoutIlluminance.h"
 #include "records/OldFirmwareUnits.h"
 #include "records/RecordFields.h"
-#include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -149,7 +148,6 @@ TEST(DecodeMeasurement, PlacesEveryFieldAtItsOffsetAndNeedsTheWholeLayout)
         ASSERT_TRUE(DecodeMeasurement(reply.bytes(), record, &FixedClock));
         EXPECT_EQ(record.TypeCode, c.typeCode);
         EXPECT_EQ(record.Ver, c.ver);
-        EXPECT_EQ(g_spectrumPointCount.load(), c.points);
         for (const FieldAt& f : floats) {
             if (c.tlci || f.offset != 200) {
                 EXPECT_EQ(Value(record, f), Marker(f.offset)) << f.name << " at " << f.offset;
@@ -322,14 +320,6 @@ TEST(DecodeMeasurement, SpectrumPointCountFollowsVersionAndType)
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.ver));
         EXPECT_EQ(SpectrumPointCount(c.ver, GetInstrumentType(CString::FromUtf8(c.model))), c.points);
     }
-    // The process-wide count follows a reply that decoded.
-    g_spectrumPointCount = 0;
-    ReplyBytes reply("VENK-470", 1220, 3852);
-    reply.Float(3844, 380.0f);
-    reply.Float(3848, 780.0f);
-    CSpectDataInfo record;
-    ASSERT_TRUE(DecodeMeasurement(reply.bytes(), record, &FixedClock));
-    EXPECT_EQ(g_spectrumPointCount.load(), 901);
 }
 
 TEST(DecodeMeasurement, TypeCodesWithoutAKindDecodeTheHeaderOnly)

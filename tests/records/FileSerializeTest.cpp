@@ -343,20 +343,22 @@ TEST(TestFile, CodesWithoutABodyHaveTheHeaderOnly)
     EXPECT_EQ(loaded.WaveStart, 380);
 }
 
+// From firmware 1220 a file carries 901 spectrum points instead of 671.
 TEST(TestFile, PointCountOfTheFileVersion)
 {
+    std::vector<std::size_t> sizes;
     for (int ver : {1219, 1220}) {
         CSpectDataInfo record;
         SetModel(record, "VENK-470");
         record.Ver = ver;
-        g_spectrumPointCount = 0;
         std::vector<BYTE> file = Store(record);
-        EXPECT_EQ(g_spectrumPointCount.load(), ver < 1220 ? 671 : 901);
-        g_spectrumPointCount = 0;
+        sizes.push_back(file.size());
         CSpectDataInfo loaded;
         Load(file, loaded);
-        EXPECT_EQ(g_spectrumPointCount.load(), ver < 1220 ? 671 : 901);
+        EXPECT_EQ(loaded.Ver, ver);
     }
+    ASSERT_GT(sizes[1], sizes[0]);
+    EXPECT_EQ((sizes[1] - sizes[0]) % (901 - 671), 0u);
 }
 
 TEST(TestFile, CodeWithoutReplyDecoderStillLoadsItsFileBody)

@@ -1,6 +1,5 @@
 // Model catalogue and instrument kinds.
 #include "records/InstrumentType.h"
-#include "records/RecordGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +49,8 @@ const NameCase kRows[] = {
 TEST(ModelCatalogue, EveryRowsOwnNameGivesItsCode)
 {
     EXPECT_EQ(std::size(kRows), 126u);
-    // A look-up only: the process-wide type code is not touched.
-    g_instrumentType = -1;
     for (const NameCase& row : kRows)
         EXPECT_EQ(GetInstrumentType(CString(row.name)), row.code) << row.name;
-    EXPECT_EQ(g_instrumentType.load(), -1);
-    g_instrumentType = 0;
 }
 
 TEST(ModelCatalogue, MatchRulesAndOrder)

@@ -182,7 +182,7 @@ TEST_F(TestDatabaseTest, EveryStoredFieldRoundTrips)
     ASSERT_EQ(0, db.InsertTestRecord(original));
     EXPECT_EQ(1, original.ID);
 
-    g_instrumentType = -1;
+    const ConnectedInstrument connected = TheConnectedInstrument();
     CSpectDataInfo loaded;
     ASSERT_EQ(1, db.LoadTestRecords(original.ID, loaded));
     for (const RecordField& field : RecordFields()) {
@@ -191,7 +191,7 @@ TEST_F(TestDatabaseTest, EveryStoredFieldRoundTrips)
         }
     }
     EXPECT_EQ(600, loaded.TypeCode);
-    EXPECT_EQ(600, g_instrumentType.load());
+    EXPECT_EQ(connected, TheConnectedInstrument()) << "a loaded row is not the connected instrument";
     EXPECT_EQ(1, loaded.ID);
     EXPECT_EQ(1, loaded.HasData);
     EXPECT_EQ(1, loaded.Checked);
@@ -207,7 +207,6 @@ TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
     r.Ri[14] = -2.0f;            // 00 00 00 C0
     r.FlickerData[399] = 0.5f;   // 00 00 00 3F
     r.Spect1nmData[900] = 1.5f;  // 00 00 C0 3F, stored although only 671 points are used
-    g_spectrumPointCount = 671;
     r.Transmittance = 12.5f;
     r.Eir2 = 7.0f;
     r.Mark.m_humidity = u"65%RH";
@@ -294,9 +293,7 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     r.Lux1 = 7.0f;  // no column and no side table: kept
     for (int i = 0; i < 15; ++i)
         r.Ri[i] = -1.0f;
-    g_instrumentType = -1;
     ASSERT_EQ(1, db.LoadTestRecords(5, r));
-    EXPECT_EQ(602, g_instrumentType.load()) << "a loaded row names the instrument type";
     EXPECT_EQ(5, r.ID);
     EXPECT_EQ(7.0f, r.Lux1);
     EXPECT_EQ(123.5f, r.Lx);
@@ -323,12 +320,9 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     EXPECT_EQ(5, first.ID);
     CSpectDataInfo untouched;
     untouched.Lx = 4.0f;
-    g_instrumentType = -1;
     EXPECT_EQ(0, db.LoadTestRecords(6, untouched));
     EXPECT_EQ(4.0f, untouched.Lx);
     EXPECT_EQ(0, untouched.HasData);
-    EXPECT_EQ(-1, g_instrumentType.load());
-    g_instrumentType = 0;
 }
 
 // The float range has no column: a row loaded from a file without the side
@@ -711,9 +705,7 @@ TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrRecreatesTheWorkingFile)
     const std::string before = ReadFile(DbFile());
 
     g_english = 1;
-    g_transmittanceOption = 5;
-    g_reflectanceOption = 5;
-    g_sampleModeOption = 5;
+    const ConnectedInstrument connected = TheConnectedInstrument();
     boxes.Answer(IDYES);
     TestDatabase again(folder.Folder() + CString(u"profiles/"));
     ASSERT_EQ(1, again.OpenTempDatabase());
@@ -722,9 +714,7 @@ TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrRecreatesTheWorkingFile)
     EXPECT_EQ(CString(u"Do you want to restore the last test data?"), asked.text);
     EXPECT_EQ(CString(u"VENK"), asked.caption);
     EXPECT_EQ(MB_YESNO | MB_ICONINFORMATION, asked.type);
-    EXPECT_EQ(0, g_transmittanceOption.load());
-    EXPECT_EQ(1, g_reflectanceOption.load());
-    EXPECT_EQ(1, g_sampleModeOption.load());
+    EXPECT_EQ(connected, TheConnectedInstrument());
     EXPECT_EQ(before, ReadFile(DbFile()));
 
     g_english = 0;

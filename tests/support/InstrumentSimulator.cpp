@@ -245,6 +245,8 @@ std::vector<uint8_t> InstrumentSimulator::Answer(const SimRequest& request)
 {
     std::lock_guard lock(m_mutex);
     m_requests.push_back(request);
+    if (m_faults.lineCut)
+        return {};
     Bytes reply;
     if (request.framed) {
         if (m_instrument.speaksFramed && request.checkOk)

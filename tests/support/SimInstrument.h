@@ -52,6 +52,7 @@ struct SimInstrument {
 // Faults applied to every reply while set.
 struct SimFaults {
     int silentRequests = 0;               // the next n requests get no answer; -1: none ever does
+    bool lineCut = false;                 // requests never reach the instrument: no answer, no effect
     std::vector<uint8_t> silentCommands;  // requests with these command codes get no answer
     std::vector<uint8_t> noise;           // sent before each reply
     int byteDelayMs = 0;                  // pause before each reply byte

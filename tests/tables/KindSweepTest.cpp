@@ -11,9 +11,9 @@
 #include "CStringPrinter.h"
 #include "TaggedRecord.h"
 #include "records/InstrumentType.h"
-#include "records/RecordGlobals.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
+#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -245,7 +245,7 @@ TEST(KindSweep, CellCountIsNameCountPlusOneForEveryTypeCode)
         const std::vector<int> sampleModes =
             kind == InstrumentKind::TransmittanceReflectance ? std::vector<int>{0, 1} : std::vector<int>{0};
         for (int sampleMode : sampleModes) {
-            g_sampleModeOption = sampleMode;
+            SetConnectedOption(&ConnectedInstrument::sampleModeOption, sampleMode);
             for (int firmware : firmwares) {
                 for (int mode : modes) {
                     record.TypeCode = code;
@@ -259,6 +259,6 @@ TEST(KindSweep, CellCountIsNameCountPlusOneForEveryTypeCode)
                 }
             }
         }
-        g_sampleModeOption = 0;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
     }
 }

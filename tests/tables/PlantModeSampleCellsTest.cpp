@@ -9,8 +9,8 @@
 
 #include "CStringPrinter.h"
 #include "ExpectedCells.h"
-#include "records/RecordGlobals.h"
 #include "tables/FormatRecordCells.h"
+#include "tests/support/ConnectedOptions.h"
 
 using namespace CellRuns;
 
@@ -179,9 +179,9 @@ const CellFields IlluminanceMode =
 struct SampleOptions {
     ~SampleOptions()
     {
-        g_sampleModeOption = 0;
-        g_transmittanceOption = 0;
-        g_reflectanceOption = 0;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
+        SetConnectedOption(&ConnectedInstrument::transmittanceOption, 0);
+        SetConnectedOption(&ConnectedInstrument::reflectanceOption, 0);
     }
 };
 
@@ -261,14 +261,14 @@ TEST(PlantModeSampleCells, SampleCellsFollowTheSampleModeOnly)
     const SampleOptions restore;
     for (int transmittance : {0, 1}) {
         for (int reflectance : {0, 1}) {
-            g_transmittanceOption = transmittance;
-            g_reflectanceOption = reflectance;
+            SetConnectedOption(&ConnectedInstrument::transmittanceOption, transmittance);
+            SetConnectedOption(&ConnectedInstrument::reflectanceOption, reflectance);
             SCOPED_TRACE(testing::Message() << "transmittance " << transmittance << " reflectance " << reflectance);
-            g_sampleModeOption = 1;
+            SetConnectedOption(&ConnectedInstrument::sampleModeOption, 1);
             ExpectCellsShowFields({25, 1119, SampleMode});
-            g_sampleModeOption = 0;
+            SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
             ExpectCellsShowFields({25, 1119, IlluminanceMode});
-            g_sampleModeOption = 2;
+            SetConnectedOption(&ConnectedInstrument::sampleModeOption, 2);
             ExpectCellsShowFields({25, 1300, IlluminanceMode});
         }
     }

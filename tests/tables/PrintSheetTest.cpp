@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "records/RecordGlobals.h"
 #include "tables/GetPrintParamList.h"
+#include "tests/support/ConnectedOptions.h"
 #include "tests/tables/CStringPrinter.h"
 
 namespace {
@@ -58,9 +58,9 @@ class PrintSheetTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        g_sampleModeOption = 0;
-        g_transmittanceOption = 0;
-        g_reflectanceOption = 0;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
+        SetConnectedOption(&ConnectedInstrument::transmittanceOption, 0);
+        SetConnectedOption(&ConnectedInstrument::reflectanceOption, 0);
     }
 };
 
@@ -212,9 +212,9 @@ TEST_F(PrintSheetTest, SweepOverEveryTypeCode)
         check(code);
     // The sample and band-ratio sheets also read process-wide options.
     for (int option = 0; option < 4; ++option) {
-        g_sampleModeOption = option & 1 ? 1 : 2;
-        g_transmittanceOption = option == 1;
-        g_reflectanceOption = option >= 2;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, option & 1 ? 1 : 2);
+        SetConnectedOption(&ConnectedInstrument::transmittanceOption, option == 1);
+        SetConnectedOption(&ConnectedInstrument::reflectanceOption, option >= 2);
         check(25);
         check(31);
     }
@@ -361,16 +361,16 @@ TEST_F(PrintSheetTest, SampleSheetsFollowTheOptions)
 {
     CSpectDataInfo r = Record(25, 1100);
     r.IntegTime = 12.34f, r.Absorptivity = 0.42137f, r.Red = 254.6f;
-    g_sampleModeOption = 2;
+    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 2);
     Sheet s = Print(r, 1);
     EXPECT_EQ(s.Name(1), u"E(lx)");
     EXPECT_EQ(s.Size(), 26u);
     EXPECT_NE(s.RowOf(u"TLCI-2012"), 0u);
     EXPECT_EQ(s.Value(u"Integral Time(ms)"), u"12.3");
 
-    g_sampleModeOption = 1;
-    g_transmittanceOption = 1;
-    g_reflectanceOption = 1;
+    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 1);
+    SetConnectedOption(&ConnectedInstrument::transmittanceOption, 1);
+    SetConnectedOption(&ConnectedInstrument::reflectanceOption, 1);
     s = Print(r, 1);
     EXPECT_EQ(s.Name(1), u"Transm.(%)");
     EXPECT_EQ(s.Name(2), u"VIS Transm.(%)");
@@ -380,12 +380,12 @@ TEST_F(PrintSheetTest, SampleSheetsFollowTheOptions)
     EXPECT_EQ(s.Size(), 34u);
     EXPECT_EQ(Print(r, 0).Name(20), u"CIE1931 X");
 
-    g_transmittanceOption = 0;
+    SetConnectedOption(&ConnectedInstrument::transmittanceOption, 0);
     s = Print(r, 0);
     EXPECT_EQ(s.Name(1), u"总反射率(%)");
     EXPECT_EQ(Print(r, 1).Name(9), u"CustomReflectivity");
 
-    g_reflectanceOption = 0;
+    SetConnectedOption(&ConnectedInstrument::reflectanceOption, 0);
     s = Print(r, 1);
     EXPECT_EQ(s.Size(), 31u);
     EXPECT_EQ(s.Name(1), u"Absorp.");

@@ -5,8 +5,8 @@
 
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
-#include "records/RecordGlobals.h"
 #include "tables/ParameterTableTransmittanceReflectance.h"
+#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -107,9 +107,9 @@ class TransmittanceReflectanceTable : public testing::Test {
 protected:
     void SetOptions(int sampleMode, int transmittance, int reflectance)
     {
-        g_sampleModeOption = sampleMode;
-        g_transmittanceOption = transmittance;
-        g_reflectanceOption = reflectance;
+        SetConnectedOption(&ConnectedInstrument::sampleModeOption, sampleMode);
+        SetConnectedOption(&ConnectedInstrument::transmittanceOption, transmittance);
+        SetConnectedOption(&ConnectedInstrument::reflectanceOption, reflectance);
     }
     void TearDown() override { SetOptions(0, 0, 0); }
 };
