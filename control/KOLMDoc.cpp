@@ -47,6 +47,17 @@ int CKOLMDoc::ArchiveWorkingDatabase()
     return ArchiveWorkingDatabaseLocked();
 }
 
+int CKOLMDoc::RenewWorkingDatabase()
+{
+    std::lock_guard lock(m_mutex);
+    if (!ArchiveWorkingDatabaseLocked())
+        return 0;
+    ClearTestListsLocked();
+    m_data.m_dataType = -1;
+    // The file is gone now, so this creates it without asking anything.
+    return m_database.OpenTempDatabase();
+}
+
 int CKOLMDoc::ArchiveWorkingDatabaseLocked()
 {
     // Whether tests are kept depends on the file, not on the current record:

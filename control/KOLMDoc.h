@@ -105,6 +105,10 @@ public:
     // What the exit does with the working database: a file with tests is
     // archived, an empty one deleted. 1 when nothing is left in its place.
     int ArchiveWorkingDatabase();
+    // Puts the tests of this run aside as the exit does, empties the lists
+    // and starts an empty working database with its table. 0, changing
+    // nothing, when the tests cannot be archived.
+    int RenewWorkingDatabase();
     // Copies the file (already checked with OpenDatabaseFile) over the
     // working database after archiving it; 1 when copied.
     int ReplaceWorkingDatabase(const CString& path);
