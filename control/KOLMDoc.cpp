@@ -41,12 +41,6 @@ CKOLMDoc::~CKOLMDoc()
     ArchiveWorkingDatabaseLocked();
 }
 
-int CKOLMDoc::ArchiveWorkingDatabase()
-{
-    std::lock_guard lock(m_mutex);
-    return ArchiveWorkingDatabaseLocked();
-}
-
 int CKOLMDoc::RenewWorkingDatabase()
 {
     std::lock_guard lock(m_mutex);
