@@ -1,7 +1,6 @@
 #include "CKOLMApp.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QScreen>
 
 #include "CAboutDlg.h"
@@ -28,7 +27,7 @@ CKOLMApp theApp;
 namespace {
 constexpr int kRecentFileCount = 10;
 constexpr int kStartupFailedExitCode = 1;
-// A copy being restarted may still be ending when the new one starts.
+// A copy that was just closed may still be ending when the next one starts.
 constexpr int kFolderLockWaitMs = 3000;
 }  // namespace
 
@@ -48,10 +47,6 @@ int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLoc
     }
     const int code = QApplication::exec();
     const int exitCode = ExitInstance();
-    // Started once this copy has saved everything and released the program
-    // folder; the new copy waits for the folder while this one ends.
-    if (m_restartRequested)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     return code != 0 ? code : exitCode;
 }
 

@@ -37,7 +37,9 @@ public:
     BOOL OpenDocumentFile(const CString& path);
     void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
 
-    // The program ends as on Exit and then starts again with its arguments.
+    // The program ends as on Exit (settings written, tests archived, the
+    // program folder released); the caller of Run then starts it again in
+    // place when RestartRequested says so.
     void RequestRestart();
     bool RestartRequested() const { return m_restartRequested; }
 

@@ -14,8 +14,10 @@
 #include "control/KOLMDoc.h"
 #include "control/SpectralCsvExport.h"
 #include "control/TestFileOpen.h"
+#include "control/TestFileSave.h"
 #include "panes/PaneLayout.h"
 #include "platform/Language.h"
+#include "platform/MessageBox.h"
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/FontFaceMap.h"
@@ -49,6 +51,9 @@ constexpr PaneCommand kPaneCommands[] = {
     {ID_WINDOW_FLICKER, 2033, u"Flicker", 4},
     {ID_WINDOW_WAVE, 2034, u"Wave", 6},
 };
+
+// Test files, as File Open and Save As offer them.
+const QString kTestFileFilter = QStringLiteral("文件 (*.venk *.vnk)");
 
 const PaneCommand* FindPaneCommand(UINT command)
 {
@@ -541,8 +546,9 @@ void CKOLMView::WireFileCommands(CommandManager& commands)
     commands.SetHandler(ID_FILE_OPEN, [this] { OnFileOpen(); });
     commands.SetHandler(ID_SAVE_SPECT_DATA, [this] { OnSaveSpectData(); });
     commands.SetHandler(ID_SAVE_SPECT_DATA_5NM, [this] { OnSaveSpectData5nm(); });
+    commands.SetHandler(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
     // As Save Database: not while testing, and only once there is a test.
-    for (UINT id : {ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM})
+    for (UINT id : {ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM, ID_FILE_SAVE_AS})
         commands.SetUpdateHandler(id, [this](CCmdUI& ui) {
             ui.Enable(!m_testControl->Busy() &&
                       m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; }));
@@ -552,11 +558,22 @@ void CKOLMView::WireFileCommands(CommandManager& commands)
 void CKOLMView::OnFileOpen()
 {
     const QStringList chosen = QFileDialog::getOpenFileNames(nullptr, QString(), QString(),
-                                                             QStringLiteral("文件 (*.venk *.vnk);;文件 (*.csv)"));
+                                                             kTestFileFilter + QStringLiteral(";;文件 (*.csv)"));
     std::vector<CString> paths;
     for (const QString& path : chosen)
         paths.push_back(FromQString(path));
     OpenChosenFiles(*m_pDocument, paths, [this] { OnInitialUpdate(); });
+}
+
+void CKOLMView::OnFileSaveAs()
+{
+    const CString chosen = m_chooseFile(true, kTestFileFilter);
+    if (chosen.IsEmpty())
+        return;
+    const CString path = TestFileSaveName(chosen);
+    if (!SaveTestFile(*m_pDocument, path))
+        KMessageBox((g_english ? CString(u"Can't save this test file!\n") : CString(u"无法保存该测试文件！\n")) + path,
+                    g_english ? u"Error" : u"错误", MB_ICONERROR);
 }
 
 void CKOLMView::OnSaveSpectData()

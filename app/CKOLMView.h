@@ -75,6 +75,8 @@ public:
     // File Open and the spectral CSV export.
     void WireFileCommands(CommandManager& commands);
     void OnFileOpen();
+    // Save As: the current test as a test file; a file that cannot be written is reported.
+    void OnFileSaveAs();
     void OnSaveSpectData();
     void OnSaveSpectData5nm();
     // 1 when every test of the working database was written to the file at
@@ -114,8 +116,13 @@ public:
     // records and the panes' choices taken when printing starts.
     std::unique_ptr<ReportPrinter> OnPreparePrinting();
     void OnFilePrint();
+    // Every page to the printer the print commands share (the default
+    // printer until Print Setup chose another), without a dialog.
+    void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    // The printer the print commands share, at 600 dpi.
+    QPrinter& Printer();
     // Writes every page of the report into a PDF file; false when it cannot be written.
     bool PrintReportToFile(const QString& pdfPath);
     // Id of the test on the last page printed in multi-page mode, else 0.
@@ -164,8 +171,6 @@ private:
     static std::span<const HostedPane> HostedPanes();
 
     void WirePrintCommands(CommandManager& commands);
-    // The printer the print commands share, at 600 dpi.
-    QPrinter& Printer();
 
     void OnTabCloseButtonClicked(MultiPaneCtrl* ctrl, MultiPaneNode* group) override;
     // Copies the document's current record and settings for the panes.

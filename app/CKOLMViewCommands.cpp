@@ -190,6 +190,8 @@ void CKOLMView::ReloadDatabase()
 
 void CKOLMView::OnSaveDatabase()
 {
+    if (!WorkingDatabaseExists(*m_pDocument))
+        return;
     const CString path = m_chooseFile(true, kDatabaseFilter);
     if (path.IsEmpty())
         return;
@@ -265,13 +267,11 @@ void CKOLMView::OnSystemSetting()
         if (settings.m_isBarcode == g_barcodeMode)
             return;
         g_barcodeMode = settings.m_isBarcode;
-        // The data list gets other columns: the tests are archived before the
-        // lists and the database are emptied, and stay where they are when
-        // they cannot be archived.
-        const bool archived = m_pDocument->ArchiveWorkingDatabase() != 0;
-        m_pDocument->ClearTestLists();
-        if (archived)
-            m_pDocument->ClearDatabase();
+        // The data list gets other columns: the tests are archived and an
+        // empty working database takes their place; they stay where they are
+        // when they cannot be archived.
+        if (!m_pDocument->RenewWorkingDatabase())
+            m_pDocument->ClearTestLists();
         TakeShownRecord();
         m_dlgParameter.BuildParameterTree();
         m_dlgDataList.InitList();

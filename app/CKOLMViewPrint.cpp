@@ -5,12 +5,15 @@
 
 #include "CKOLMView.h"
 #include "control/KOLMDoc.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
 #include "platform/gui/CommandManager.h"
 #include "resources/CommandIds.h"
 
 void CKOLMView::WirePrintCommands(CommandManager& commands)
 {
     commands.SetHandler(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    commands.SetHandler(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     commands.SetHandler(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     commands.SetHandler(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 }
@@ -57,6 +60,18 @@ void CKOLMView::OnFilePrint()
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
     report->PrintPages(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    m_printRecordId = report->PrintRecordId();
+}
+
+void CKOLMView::OnFilePrintDirect()
+{
+    const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
+    // Every page: the range the last print dialog chose is not asked again.
+    if (!report->PrintPages(Printer(), 0, 0)) {
+        KMessageBox(g_english ? u"The report could not be printed!" : u"无法打印报告！", g_english ? u"Error" : u"错误",
+                    MB_ICONERROR);
+        return;
+    }
     m_printRecordId = report->PrintRecordId();
 }
 

@@ -46,7 +46,7 @@ bool ParseV2Line(const std::string& line, float& value)
 
 void ShowMissing(const char16_t* line, const std::vector<CString>& folders)
 {
-    KMessageBox(CString(line) + u"\n" + FoldersSearchedLine(folders), u"Error", MB_ICONERROR);
+    AfxMessageBox(CString(line) + u"\n" + FoldersSearchedLine(folders), MB_ICONERROR);
 }
 
 }  // namespace

@@ -43,10 +43,18 @@ CKOLMDoc::~CKOLMDoc()
     ArchiveWorkingDatabaseLocked();
 }
 
-int CKOLMDoc::ArchiveWorkingDatabase()
+int CKOLMDoc::RenewWorkingDatabase()
 {
-    std::lock_guard lock(m_databaseMutex);
-    return ArchiveWorkingDatabaseLocked();
+    std::lock_guard databaseLock(m_databaseMutex);
+    if (!ArchiveWorkingDatabaseLocked())
+        return 0;
+    {
+        std::lock_guard lock(m_mutex);
+        ClearTestListsLocked();
+        m_data.m_dataType = -1;
+    }
+    // The file is gone now, so this creates it without asking anything.
+    return m_database.OpenTempDatabase();
 }
 
 int CKOLMDoc::ArchiveWorkingDatabaseLocked()

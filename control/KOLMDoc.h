@@ -92,9 +92,10 @@ public:
     int ClearDatabase();
     int DeleteTestRecord(int id);
     int OpenDatabaseFile(const CString& path);
-    // What the exit does with the working database: a file with tests is
-    // archived, an empty one deleted. 1 when nothing is left in its place.
-    int ArchiveWorkingDatabase();
+    // Puts the tests of this run aside as the exit does, empties the lists
+    // and starts an empty working database with its table. 0 when the tests
+    // cannot be archived (nothing changes then) or the new file cannot be made.
+    int RenewWorkingDatabase();
     // Copies the file (already checked with OpenDatabaseFile) over the
     // working database after archiving it; 1 when copied.
     int ReplaceWorkingDatabase(const CString& path);
@@ -133,6 +134,8 @@ public:
 private:
     void AddTestToListsLocked(const CSpectDataInfo& record);
     void ClearTestListsLocked();
+    // What the exit does with the working database: a file with tests is
+    // archived, an empty one deleted. 1 when nothing is left in its place.
     int ArchiveWorkingDatabaseLocked();
 
     mutable std::mutex m_mutex;  // m_data

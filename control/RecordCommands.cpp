@@ -112,12 +112,17 @@ OpenDatabaseResult OpenDatabaseInto(CKOLMDoc& doc, const CString& path)
     return doc.ReplaceWorkingDatabase(path) ? OpenDatabaseResult::Replaced : OpenDatabaseResult::CannotCopy;
 }
 
+bool WorkingDatabaseExists(const CKOLMDoc& doc)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(doc.GetDatabasePath().ToUtf8()), ec);
+}
+
 SaveDatabaseResult SaveDatabaseAs(CKOLMDoc& doc, const CString& path)
 {
-    const CString working = doc.GetDatabasePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(working.ToUtf8()), ec))
+    if (!WorkingDatabaseExists(doc))
         return SaveDatabaseResult::NoDatabase;
+    const CString working = doc.GetDatabasePath();
     // Copying a file onto itself would truncate it.
     if (IsSameFile(path, working))
         return SaveDatabaseResult::SameFile;

@@ -28,6 +28,8 @@ enum class OpenDatabaseResult { CannotOpen, CannotCopy, Replaced, Reload };
 // first); the working database itself is only reloaded.
 OpenDatabaseResult OpenDatabaseInto(CKOLMDoc& doc, const CString& path);
 
+// Save Database has something to copy only while the working file exists.
+bool WorkingDatabaseExists(const CKOLMDoc& doc);
 enum class SaveDatabaseResult { NoDatabase, SameFile, CannotCopy, Saved };
 SaveDatabaseResult SaveDatabaseAs(CKOLMDoc& doc, const CString& path);
 

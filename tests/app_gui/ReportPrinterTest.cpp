@@ -589,3 +589,46 @@ TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
+{
+    CKOLMView* view = Start(0);
+    ASSERT_NE(view, nullptr);
+    app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    app.GetDocument()->AddTestToLists(Lamp(111.0f), 1);
+    // The shared printer, sent to a file here as a default printer would print.
+    QPrinter& printer = view->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath("direct.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+
+    bool dialogShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            modal->close();
+        }
+    });
+    watch.start(20);
+    CommandManager& commands = app.GetMainWnd()->Commands();
+    ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_DIRECT));
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(boxes.Count(), 0);
+    const std::vector<std::string> pages = Pages(PdfText(pdf));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("111.00"), std::string::npos);
+
+    // Nowhere to print: the operator is told.
+    printer.setOutputFileName(dir.filePath("no-such-folder/direct.pdf"));
+    ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_DIRECT));
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Texts()[0], CString(u"The report could not be printed!"));
+}
+
+}  // namespace

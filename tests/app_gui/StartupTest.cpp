@@ -152,6 +152,8 @@ TEST_F(StartupTest, MissingFilesEndStartUpWithTheirMessages)
             CString(c.searched) + CString::FromUtf8(folder.Path().string() + "/, " + self.parent_path().string() + "/");
         EXPECT_EQ(local.AskedBoxes()[0].text, CString(c.message) + u"\n" + searched);
         EXPECT_EQ(local.AskedBoxes()[0].type & MB_ICONMASK, c.icon);
+        // The program's own caption, as every box without one of its own.
+        EXPECT_EQ(local.AskedBoxes()[0].caption, CString(u"KOLM-630X"));
         UseProgramResources();
         g_english = 0;
     }

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -371,12 +373,12 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     EXPECT_EQ(static_cast<int>(listed), Rows());
 }
 
+// The restart ends the program as at any exit (the caller then runs it again
+// in place); the copy that starts next works as at any start.
 TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
 {
     StartListening();
     SingleTest();
-    bool restarted = false;
-    view->SetRestartHandler([&] { restarted = true; });
     // A current record from a file of another instrument does not decide the
     // layout the dialog speaks to the connected one.
     const ConnectedInstrument connected = TheConnectedInstrument();
@@ -400,20 +402,42 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     });
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
     EXPECT_EQ(boxes.Count(), 0) << boxes.Texts().front().ToUtf8();
-    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(app.RestartRequested());
+    EXPECT_FALSE(app.GetMainWnd()->isVisible());
     EXPECT_EQ(1, g_barcodeMode.load());
     EXPECT_EQ(CString(u"1"), GetPrivateProfileStringW(u"SETTING", u"ISBARCODE", u"", CString::FromUtf8(ConfigFile())));
-    // The test is in an archive, the working database is empty.
-    int archived = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Profiles()))
-        archived += entry.path().filename() != "KOLM_tmp.db" ? 1 : 0;
-    EXPECT_EQ(1, archived);
     EXPECT_EQ(0, Rows());
+    // The test is in an archive; the working database is empty and has its table.
+    const auto archives = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(Profiles()))
+            if (entry.path().filename() != "KOLM_tmp.db")
+                found.push_back(entry.path());
+        return found;
+    };
+    ASSERT_EQ(1u, archives().size());
+    EXPECT_EQ("1", RawSqlite(archives()[0].string()).Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ("0", RawSqlite((Profiles() / "KOLM_tmp.db").string()).Value("select count(*) from kolm_test_data"));
 
-    // Switching back, in the restarted program's fresh working database,
-    // while no archive can be made: its test stays there.
+    // The exit leaves the archive alone: no empty or broken file, and the
+    // program folder is free for the next copy.
+    app.ExitInstance();
+    ASSERT_EQ(1u, archives().size());
+    EXPECT_GT(std::filesystem::file_size(archives()[0]), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Profiles() / "KOLM_tmp.db"));
+    std::ifstream log(folder.Path() / "log.log");
+    const std::string logText((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(logText.find("no such table"), std::string::npos) << logText;
+
+    // The next copy connects and takes tests, now with the bar-code column.
+    StartListening();
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_EQ(CString(u"Barcode"), view->m_dlgDataList.m_list->GetColumnHeading(1));
+    EXPECT_EQ(1u, archives().size());
+
+    // Switching back while no archive can be made: the test in this copy's
+    // working database stays there.
     const std::string working = (Profiles() / "KOLM_tmp.db").string();
-    RawSqlite(working).Exec(CreateTestTableStatement().ToUtf8());
     CSpectDataInfo kept = Doc().CurrentRecord();
     ASSERT_EQ(1, Doc().SaveCurrentTest(kept));
     TakeArchiveNames(Profiles(), 20);
@@ -428,6 +452,54 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
     EXPECT_EQ(0, g_barcodeMode.load());
     EXPECT_EQ("1", RawSqlite(working).Value("select count(*) from kolm_test_data"));
+}
+
+TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
+{
+    StartListening();
+    EXPECT_FALSE(Enabled(ID_FILE_SAVE_AS));  // no test yet
+    SingleTest();
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
+    {
+        const LinkLease lease(Control());  // the link busy as during a test
+        ASSERT_TRUE(lease.Held());
+        EXPECT_FALSE(Enabled(ID_FILE_SAVE_AS));
+    }
+
+    const std::string chosen = (folder.Path() / "lamp").string();
+    view->m_chooseFile = [&](bool save, const QString& filter) {
+        EXPECT_TRUE(save);
+        EXPECT_EQ(QStringLiteral("文件 (*.venk *.vnk)"), filter);
+        return CString(chosen);
+    };
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_SAVE_AS));
+    EXPECT_EQ(0, boxes.Count());
+    const CSpectDataInfo saved = Doc().CurrentRecord();
+    ASSERT_TRUE(std::filesystem::exists(chosen + ".venk"));
+    ASSERT_TRUE(view->OpenDocumentFile(CString(chosen + ".venk")));
+    EXPECT_EQ(2, Rows());
+    const CSpectDataInfo opened = Doc().CurrentRecord();
+    EXPECT_EQ(saved.Lx, opened.Lx);
+    EXPECT_EQ(saved.CCT, opened.CCT);
+    EXPECT_EQ(saved.TestTime, opened.TestTime);
+
+    // A file that cannot be written: the message names it.
+    const std::string unwritable = (folder.Path() / "missing" / "lamp.venk").string();
+    view->m_chooseFile = [&](bool, const QString&) { return CString(unwritable); };
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_SAVE_AS));
+    ASSERT_EQ(1, boxes.Count());
+    EXPECT_EQ(CString(u"Can't save this test file!\n") + CString(unwritable), boxes.Texts()[0]);
+
+    // Save Database without a working database asks for no file name.
+    std::filesystem::rename(Profiles() / "KOLM_tmp.db", folder.Path() / "aside.db");
+    bool asked = false;
+    view->m_chooseFile = [&](bool, const QString&) {
+        asked = true;
+        return CString();
+    };
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+    EXPECT_FALSE(asked);
+    std::filesystem::rename(folder.Path() / "aside.db", Profiles() / "KOLM_tmp.db");
 }
 
 class FramedViewTest : public ViewCommandsTest {

@@ -429,6 +429,33 @@ TEST_F(KOLMDocTest, DestructionDeletesAnEmptyDatabaseWhateverTheCurrentRecord)
     EXPECT_TRUE(ArchivedFiles().empty());
 }
 
+// Before a restart: the tests go to an archive and an empty working database
+// with its table takes their place; the exit then leaves only that archive.
+TEST_F(KOLMDocTest, RenewingArchivesTheTestsAndLeavesAWorkingDatabaseWithItsTable)
+{
+    {
+        CKOLMDoc doc;
+        StoreTests(doc, 2);
+        ASSERT_EQ(1, doc.RenewWorkingDatabase());
+        EXPECT_TRUE(Data(doc).m_spectDataList.empty());
+        EXPECT_TRUE(Data(doc).m_checkList.empty());
+        int count = -1;
+        EXPECT_EQ(1, doc.CountTestRecords(count));
+        EXPECT_EQ(0, count);
+        EXPECT_EQ(0, StoredRows());
+        ASSERT_EQ(1u, ArchivedFiles().size());
+        EXPECT_EQ("2",
+                  RawSqlite((Profiles() / ArchivedFiles()[0]).string()).Value("select count(*) from kolm_test_data"));
+        // The new database takes tests as at any start, numbered from 1.
+        StoreTests(doc, 1);
+        EXPECT_EQ(1, Data(doc).m_checkList.front().first);
+        ASSERT_EQ(1, doc.ClearDatabase());
+    }
+    EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
+    EXPECT_EQ(1u, ArchivedFiles().size());
+    EXPECT_FALSE(folder.LogContains("no such table")) << folder.Log();
+}
+
 TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
 {
     CKOLMDoc doc;

@@ -1,0 +1,32 @@
+#include "control/TestFileSave.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "control/KOLMDoc.h"
+#include "platform/Archive.h"
+#include "platform/CFile.h"
+#include "platform/ReplaceFile.h"
+
+bool SaveTestFile(CKOLMDoc& doc, const CString& path)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        CArchive ar(bytes, CArchive::store);
+        doc.Serialize(ar);
+        ar.Close();
+    } catch (const CArchiveException&) {
+        return false;
+    } catch (const CFileException&) {
+        return false;
+    }
+    return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+CString TestFileSaveName(const CString& chosen)
+{
+    const int slash = chosen.ReverseFind(u'/');
+    const int dot = chosen.ReverseFind(u'.');
+    return dot > slash + 1 ? chosen : chosen + CString(u".venk");
+}
