@@ -205,12 +205,16 @@ int CDlgDataList::ExportDataListCsv(const CString& path)
         // Fields in logical column order, the hidden ID last.
         std::u16string text;
         const std::size_t n = m_columnNames.size();
+        // A name without a column (after a retitle) gets an empty field, as the list shows nothing for it.
+        const int shown = std::min(int(n), m_list->GetColumnCount());
         if (n > 0) {
             AppendCsvLine(text, m_columnNames);
             for (int r = 0; r < m_list->GetItemCount(); ++r) {
                 if (m_list->GetCheckbox(r, 0) == 0)
                     continue;
-                AppendCsvLine(text, m_rows.RowTexts(r, int(n)));
+                std::vector<CString> fields = m_rows.RowTexts(r, shown);
+                fields.resize(n);
+                AppendCsvLine(text, fields);
             }
         }
         result = WriteUtf16LeFile(path, text) ? 1 : 0;

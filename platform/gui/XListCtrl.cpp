@@ -80,6 +80,7 @@ int CXListCtrl::InsertColumn(int column, const CString& heading, int format, int
     if (column < 0)
         return -1;
     column = std::min(column, GetColumnCount());
+    m_otherChange = true;
     m_model->InsertColumn(column, ToQString(heading), AlignmentOf(format));
     m_headerStates.insert(m_headerStates.begin() + column, 0);
     m_checkedRows.insert(m_checkedRows.begin() + column, 0);
@@ -91,6 +92,7 @@ BOOL CXListCtrl::DeleteColumn(int column)
 {
     if (column < 0 || column >= GetColumnCount())
         return FALSE;
+    m_otherChange = true;
     m_model->RemoveColumn(column);
     m_headerStates.erase(m_headerStates.begin() + column);
     m_checkedRows.erase(m_checkedRows.begin() + column);
@@ -183,6 +185,10 @@ int CXListCtrl::InsertItems(int row, int count)
     if (row < 0 || count < 1 || GetColumnCount() == 0)
         return -1;
     row = std::min(row, GetItemCount());
+    if (row == GetItemCount() && m_appendedFrom < 0)
+        m_appendedFrom = row;
+    else if (row < GetItemCount())
+        m_otherChange = true;
     m_model->InsertRows(row, count);
     return row;
 }
@@ -197,12 +203,14 @@ BOOL CXListCtrl::DeleteItems(int row, int count)
         for (int column = 0; column < GetColumnCount(); ++column)
             if (GetCheckbox(r, column) == 1)
                 --m_checkedRows[std::size_t(column)];
+    m_otherChange = true;
     m_model->RemoveRows(row, count);
     return TRUE;
 }
 
 BOOL CXListCtrl::DeleteAllItems()
 {
+    m_otherChange = true;
     m_model->RemoveAllRows();
     std::fill(m_checkedRows.begin(), m_checkedRows.end(), 0);
     return TRUE;
@@ -312,7 +320,11 @@ BOOL CXListCtrl::SetCheckboxes(int firstRow, int count, int column, int state)
         return FALSE;
     for (int row = firstRow; row < firstRow + count; ++row)
         WriteBox(m_model->EnsureCell(row, column), std::clamp(state, -1, 1));
-    m_model->RowsChanged(firstRow, firstRow + count - 1);
+    // One cell is drawn alone; a block of rows with the whole list.
+    if (count == 1)
+        m_model->CellChanged(firstRow, column);
+    else
+        m_model->RowsChanged(firstRow, firstRow + count - 1);
     SyncHeaderBox(column);
     return TRUE;
 }
@@ -454,6 +466,22 @@ void CXListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     DoubleClick(index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1);
+}
+
+void CXListCtrl::doItemsLayout()
+{
+    const int appendedFrom = m_appendedFrom;
+    const bool appendedOnly = appendedFrom >= 0 && !m_otherChange && verticalHeader()->updatesEnabled();
+    m_appendedFrom = -1;
+    m_otherChange = false;
+    if (!appendedOnly) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    updateGeometries();
+    const int top = std::max(rowViewportPosition(appendedFrom), 0);
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
 bool CXListCtrl::IsCell(int row, int column) const

@@ -140,6 +140,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // After rows were only appended, draws the new rows rather than the whole list.
+    void doItemsLayout() override;
 
 private:
     bool IsCell(int row, int column) const;
@@ -158,4 +160,8 @@ private:
     BOOL m_listModified = FALSE;
     bool m_movingBack = false;
     int m_rowToShow = -1;
+    // The first row appended since the last layout, while rows were only
+    // appended; -1 when none, or when the list changed otherwise as well.
+    int m_appendedFrom = -1;
+    bool m_otherChange = false;
 };
