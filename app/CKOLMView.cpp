@@ -127,6 +127,7 @@ std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
          [](CKOLMView& v) {
              v.m_dlgDataList.m_pSpectData = &v.m_shownRecord;
              v.m_dlgDataList.m_pSysSetting = &v.m_shownSettings;
+             v.m_dlgDataList.SetRecordList(&v.m_pDocument->PaneData().m_spectDataList, PaneLock(v.m_pDocument));
          }},
         {2028, [](CKOLMView& v) -> CDialog& { return v.m_dlgCIE; }, [](CKOLMView&) {}},
         {2029, [](CKOLMView& v) -> CDialog& { return v.m_dlgCRI; },
@@ -303,20 +304,22 @@ void CKOLMView::LoadWorkingDatabase()
 {
     CKOLMDoc& doc = *m_pDocument;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    doc.LoadWorkingDatabase([&](int position) {
-        TakeShownRecord();
+    const int loaded = doc.LoadWorkingDatabase([&](int position) {
         // A row that cannot be read is left out, so the first record is the first one loaded.
         if (position == 0) {
+            TakeShownRecord();
             m_testControl->SetRecordsInstrument(m_shownRecord.TypeCode, m_shownRecord.Ver);
             doc.Edit([&](KOLMDocData& d) { d.m_dataType = m_shownRecord.TypeCode; });
             m_dlgDataList.InitList();
             m_dlgParameter.BuildParameterTree();
         }
-        m_dlgDataList.AppendTestRow();
         // The window paints and the wait cursor shows during a long load.
         if ((position + 1) % kPumpInterval == 0)
             QCoreApplication::processEvents();
     });
+    // Every test loaded is listed in one step, the last one current.
+    TakeShownRecord();
+    m_dlgDataList.AppendTestRows(loaded);
     RefreshResultPanes();
     QApplication::restoreOverrideCursor();
 }
@@ -503,8 +506,15 @@ void CKOLMView::SetProgress(int position)
 
 void CKOLMView::AppendTestRow(const CSpectDataInfo& /*record*/)
 {
-    // The row shows the current record, which the record just added became.
+    // The row shows the record just listed, which is the current record: with
+    // the TM-30 values the refresh computed for it, as the other panes show.
     RunOnUiThread([this] {
+        m_pDocument->Edit([](KOLMDocData& d) {
+            if (d.m_spectDataList.empty())
+                return;
+            d.m_spectDataList.back().Rf = d.m_curSpectData.Rf;
+            d.m_spectDataList.back().Rg = d.m_curSpectData.Rg;
+        });
         TakeShownRecord();
         m_dlgDataList.AppendTestRow();
     });

@@ -53,7 +53,7 @@ CDlgChromaEdit::CDlgChromaEdit(QWidget* parent) : CDialog(IDD_CHROMA_EDIT, paren
     layout->addWidget(AddLabel(this, IDC_CHROMA_EDIT_LIST_LABEL), 4, 0, 1, 2);
     m_pointList = new CXListCtrl(this);
     AddControl(m_pointList, IDC_CHROMA_EDIT_POINTS);
-    QObject::connect(m_pointList, &QTableWidget::cellClicked, this, [this] { OnNMClickPointList(); });
+    QObject::connect(m_pointList, &CXListCtrl::cellClicked, this, [this] { OnNMClickPointList(); });
     layout->addWidget(m_pointList, 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AddButton(this, IDC_OK, [this] { OnOK(); }));

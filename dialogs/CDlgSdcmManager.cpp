@@ -113,7 +113,7 @@ CDlgSdcmManager::CDlgSdcmManager(QWidget* parent) : CDialog(IDD_STANDARD_MANAGER
         auto* grid = new QGridLayout(box);
         *g.list = new CXListCtrl(box);
         AddControl(*g.list, g.listId);
-        QObject::connect(*g.list, &QTableWidget::cellClicked, this, [this, click = g.click] { (this->*click)(); });
+        QObject::connect(*g.list, &CXListCtrl::cellClicked, this, [this, click = g.click] { (this->*click)(); });
         grid->addWidget(*g.list, 0, 0, 1, 7);
         for (int b = 0; b < 7; ++b)
             grid->addWidget(AddButton(this, g.firstButton + UINT(b), [this, fn = g.handlers[b]] { (this->*fn)(); }), 1,

@@ -52,6 +52,7 @@ CDlgDataList::CDlgDataList(QWidget* parent) : CScrollDialog(IDD_DATA_LIST, paren
     const QSize size = DialogUnitsToPixels(366, 225);
     m_list->setGeometry(origin.width(), origin.height(), size.width(), size.height());
     m_list->SetNotify(this);
+    m_list->SetCellSource(this);
 }
 
 CDlgDataList::~CDlgDataList()
@@ -73,6 +74,11 @@ void CDlgDataList::OnSize(UINT type, int cx, int cy)
     CScrollDialog::OnSize(type, cx, cy);
     if (m_list)
         m_list->setGeometry(ClientRect().adjusted(5, 5, -5, -5));
+}
+
+void CDlgDataList::SetRecordList(const std::vector<CSpectDataInfo>* records, DocumentLock lock)
+{
+    m_rows.SetRecords(records, std::move(lock));
 }
 
 bool CDlgDataList::BarcodeMode() const { return m_pSysSetting && m_pSysSetting->m_isBarcode != 0; }
@@ -102,14 +108,24 @@ void CDlgDataList::InitList()
         while (m_list->GetColumnCount() > 0)
             m_list->DeleteColumn(0);
         BuildColumnNames();
+        m_rows.Reset(m_rowFormats, BarcodeMode());
         const int n = int(m_columnNames.size());
         for (int c = 0; c < n; ++c)
             m_list->InsertColumn(c, m_columnNames[std::size_t(c)], LVCFMT_CENTER, c == n - 1 ? 0 : kColumnWidth);
         for (int c = 0; c < n; ++c)
             m_list->SetHeaderCheckedState(c, c == 0 ? 1 : 0);
+        for (int c = 0; c < n - 1; ++c)
+            FitColumnToHeader(c);
         LoadColumnOrder();
         m_list->SetRedraw(TRUE);
     });
+}
+
+void CDlgDataList::FitColumnToHeader(int column)
+{
+    const int width = m_list->GetHeaderWidth(column);
+    if (width > m_list->GetColumnWidth(column))
+        m_list->SetColumnWidth(column, width);
 }
 
 void CDlgDataList::LoadColumnOrder()
@@ -137,44 +153,48 @@ void CDlgDataList::SaveColumnOrder()
         WritePrivateProfileStringW(kOrderSection, OrderKey(int(k) + 1), Number(order[k]), ConfigPath());
 }
 
-void CDlgDataList::AppendTestRow()
+void CDlgDataList::AppendTestRow() { AppendTestRows(1); }
+
+void CDlgDataList::AppendTestRows(int count)
 {
-    RunOnUiThread([this] {
-        if (!m_pSpectData || !m_pSpectData->HasData)
-            return;
-        FormatRecordCells(m_cells, m_pSpectData->TypeCode, *m_pSpectData, m_rowFormats);
-        m_list->SetRedraw(FALSE);
-        const int r = m_list->InsertItem(m_list->GetItemCount(), Number(m_list->GetItemCount() + 1));
-        if (r < 0) {
-            m_list->SetRedraw(TRUE);
-            return;
-        }
-        int c = 1;
-        if (BarcodeMode() && !m_cells.empty()) {
-            m_list->SetItemText(r, 1, m_cells[0]);
-            c = 2;
-        }
-        for (std::size_t i = 1; i < m_cells.size(); ++i)
-            m_list->SetItemText(r, c++, m_cells[i]);
-        ++m_idCounter;
-        m_list->SetItemText(r, c, Number(m_idCounter));
-        m_list->SelectItem(r);
-        m_list->SetCheckbox(r, 0, 1);
-        m_list->SetRedraw(TRUE);
-        m_list->EnsureVisible(r);
+    RunOnUiThread([this, count] {
+        if (m_pSpectData && m_pSpectData->HasData && count > 0 && m_list->GetColumnCount() > 0)
+            AppendRows(count);
     });
+}
+
+void CDlgDataList::AppendRows(int count)
+{
+    // The rows are known before the list asks for their texts.
+    const int first = m_list->GetItemCount();
+    for (int i = 0; i < count; ++i)
+        m_rows.Append(++m_idCounter);
+    m_list->InsertItems(first, count);
+    const int last = first + count - 1;
+    // New records are checked in the view's lists as well: no message goes to the view.
+    m_list->SetCheckboxes(first, count, 0, 1);
+    m_list->SelectItem(last);
+    m_list->EnsureVisible(last);
 }
 
 void CDlgDataList::DeleteCheckedRows()
 {
     RunOnUiThread([this] {
-        for (int r = m_list->GetItemCount() - 1; r >= 0; --r)
-            if (m_list->GetCheckbox(r, 0) == 1)
-                m_list->DeleteItem(r);
-        for (int j = 0; j < m_list->GetItemCount(); ++j) {
-            m_list->SetItemText(j, 0, Number(j + 1));
-            m_list->UpdateSubItem(j, 0);
+        // Each run of checked rows goes in one step, the last run first.
+        for (int end = m_list->GetItemCount(); end > 0;) {
+            if (m_list->GetCheckbox(end - 1, 0) != 1) {
+                --end;
+                continue;
+            }
+            int start = end - 1;
+            while (start > 0 && m_list->GetCheckbox(start - 1, 0) == 1)
+                --start;
+            m_list->DeleteItems(start, end - start);
+            m_rows.Remove(start, end - start);
+            end = start;
         }
+        // The rows left are numbered from 1 again.
+        m_list->UpdateItems(0, m_list->GetItemCount() - 1);
     });
 }
 
@@ -185,14 +205,15 @@ int CDlgDataList::ExportDataListCsv(const CString& path)
         // Fields in logical column order, the hidden ID last.
         std::u16string text;
         const std::size_t n = m_columnNames.size();
+        // A name without a column (after a retitle) gets an empty field, as the list shows nothing for it.
+        const int shown = std::min(int(n), m_list->GetColumnCount());
         if (n > 0) {
             AppendCsvLine(text, m_columnNames);
             for (int r = 0; r < m_list->GetItemCount(); ++r) {
                 if (m_list->GetCheckbox(r, 0) == 0)
                     continue;
-                std::vector<CString> fields;
-                for (std::size_t c = 0; c < n; ++c)
-                    fields.push_back(m_list->GetItemText(r, int(c)));
+                std::vector<CString> fields = m_rows.RowTexts(r, shown);
+                fields.resize(n);
                 AppendCsvLine(text, fields);
             }
         }
@@ -205,12 +226,18 @@ void CDlgDataList::RetitleColumns(CSpectDataInfo record)
 {
     RunOnUiThread([this, &record] {
         BuildColumnNamesFor(record);
+        m_rows.SetFormats(m_rowFormats);
         for (int c = 0; c < int(m_columnNames.size()); ++c) {
             m_list->SetColumnHeading(c, m_columnNames[std::size_t(c)]);
             m_list->SetColumnFormat(c, LVCFMT_CENTER);
+            // Widths stay, but no header is cut; the hidden ID column stays hidden.
+            if (m_list->GetColumnWidth(c) > 0)
+                FitColumnToHeader(c);
         }
     });
 }
+
+CString CDlgDataList::CellText(int row, int column) const { return m_rows.CellText(row, column); }
 
 void CDlgDataList::OnCheckboxClicked(int row, int column)
 {

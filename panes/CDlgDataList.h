@@ -5,10 +5,16 @@
 // operator may reorder every column but the first, and the order is kept in
 // section DATANAME of "kolm.cfg". The public operations may be called from any
 // thread; they run on the UI thread.
+//
+// Row i shows record i of the document's test list, which the view keeps in
+// step with the rows: the list formats the cells it draws from the records, so
+// it holds no copy of their texts.
 #include <vector>
 
 #include "CScrollDialog.h"
 #include "DataListListener.h"
+#include "DataListRows.h"
+#include "DocumentLock.h"
 #include "platform/gui/XListCtrl.h"
 #include "records/SpectDataInfo.h"
 #include "records/SysSettingInfo.h"
@@ -16,19 +22,24 @@
 inline constexpr UINT IDD_DATA_LIST = 157;
 inline constexpr UINT IDC_DATA_LIST = 1003;
 
-class CDlgDataList : public CScrollDialog, private XListCtrlNotify {
+class CDlgDataList : public CScrollDialog, private XListCtrlNotify, private XListCellSource {
     Q_OBJECT
 public:
     explicit CDlgDataList(QWidget* parent = nullptr);
     ~CDlgDataList() override;
 
     void SetListener(DataListListener* listener) { m_listener = listener; }
+    // The document's test list, which the rows show, and its lock.
+    void SetRecordList(const std::vector<CSpectDataInfo>* records, DocumentLock lock);
 
     // Rebuilds the columns for the current record, drops every row and applies
     // the stored column order.
     void InitList();
     // Appends a row for the current record when it holds a measurement.
     void AppendTestRow();
+    // Appends `count` rows at once for the records after the last row, when
+    // the current record (the last of them) holds a measurement.
+    void AppendTestRows(int count);
     // Writes the checked rows as CSV (UTF-16LE with byte-order mark, CR LF); 1 when written, else 0.
     int ExportDataListCsv(const CString& path);
     // Removes the checked rows and renumbers the rest; IDs stay.
@@ -45,7 +56,6 @@ public:
     std::vector<CString> m_statusRows;
     std::vector<CString> m_markRows;
     std::vector<CString> m_electricalRows;
-    std::vector<CString> m_cells;
     // Rows appended since construction or since the view last reset it.
     int m_idCounter = 0;
 
@@ -60,6 +70,11 @@ private:
     void LoadColumnOrder();
     void SaveColumnOrder();
     bool BarcodeMode() const;
+    void AppendRows(int count);
+    // Widens the column when its header text would be cut.
+    void FitColumnToHeader(int column);
+
+    CString CellText(int row, int column) const override;
 
     void OnCheckboxClicked(int row, int column) override;
     void OnColumnClick(int column) override;
@@ -67,5 +82,6 @@ private:
     bool OnHeaderEndDrag(int column, int newPosition) override;
 
     DataListListener* m_listener = nullptr;
+    DataListRows m_rows;
     bool m_initialised = false;
 };

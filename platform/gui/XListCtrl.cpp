@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kBoxRole = Qt::UserRole + 1;
-constexpr int kModifiedRole = Qt::UserRole + 2;
-
 Qt::Alignment AlignmentOf(int format)
 {
     switch (format) {
@@ -46,14 +43,17 @@ QIcon BoxIcon(const QWidget* widget, bool checked)
 
 }  // namespace
 
-CXListCtrl::CXListCtrl(QWidget* parent) : QTableWidget(parent)
+CXListCtrl::CXListCtrl(QWidget* parent) : QTableView(parent), m_model(new XListCtrlModel(this))
 {
+    setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { ClickHeader(column); });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &CXListCtrl::OnSectionMoved);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
 }
 
 DWORD CXListCtrl::SetExtendedStyle(DWORD style)
@@ -79,25 +79,21 @@ int CXListCtrl::InsertColumn(int column, const CString& heading, int format, int
 {
     if (column < 0)
         return -1;
-    column = std::min(column, columnCount());
-    insertColumn(column);
-    m_formats.insert(m_formats.begin() + column, format);
+    column = std::min(column, GetColumnCount());
+    m_otherChange = true;
+    m_model->InsertColumn(column, ToQString(heading), AlignmentOf(format));
     m_headerStates.insert(m_headerStates.begin() + column, 0);
     m_checkedRows.insert(m_checkedRows.begin() + column, 0);
-    auto* header = new QTableWidgetItem(ToQString(heading));
-    header->setTextAlignment(AlignmentOf(format));
-    setHorizontalHeaderItem(column, header);
-    setColumnWidth(column, std::max(width, 0));
-    setColumnHidden(column, width <= 0);
+    SetColumnWidth(column, width);
     return column;
 }
 
 BOOL CXListCtrl::DeleteColumn(int column)
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= GetColumnCount())
         return FALSE;
-    removeColumn(column);
-    m_formats.erase(m_formats.begin() + column);
+    m_otherChange = true;
+    m_model->RemoveColumn(column);
     m_headerStates.erase(m_headerStates.begin() + column);
     m_checkedRows.erase(m_checkedRows.begin() + column);
     return TRUE;
@@ -105,36 +101,40 @@ BOOL CXListCtrl::DeleteColumn(int column)
 
 BOOL CXListCtrl::SetColumnHeading(int column, const CString& heading)
 {
-    QTableWidgetItem* header = horizontalHeaderItem(column);
-    if (!header)
+    if (column < 0 || column >= GetColumnCount())
         return FALSE;
-    header->setText(ToQString(heading));
+    m_model->SetHeading(column, ToQString(heading));
     return TRUE;
 }
 
 CString CXListCtrl::GetColumnHeading(int column) const
 {
-    const QTableWidgetItem* header = horizontalHeaderItem(column);
-    return header ? FromQString(header->text()) : CString();
+    return column >= 0 && column < GetColumnCount() ? FromQString(m_model->Heading(column)) : CString();
 }
 
 BOOL CXListCtrl::SetColumnFormat(int column, int format)
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= GetColumnCount())
         return FALSE;
-    m_formats[std::size_t(column)] = format;
-    horizontalHeaderItem(column)->setTextAlignment(AlignmentOf(format));
-    for (int row = 0; row < rowCount(); ++row)
-        if (QTableWidgetItem* item = Cell(row, column))
-            ApplyFormat(item, column);
+    m_model->SetAlignment(column, AlignmentOf(format));
     return TRUE;
 }
 
 int CXListCtrl::GetColumnWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
 
+void CXListCtrl::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return;
+    setColumnWidth(column, std::max(width, 0));
+    setColumnHidden(column, width <= 0);
+}
+
+int CXListCtrl::GetHeaderWidth(int column) const { return horizontalHeader()->sectionSizeHint(column); }
+
 BOOL CXListCtrl::SetColumnOrderArray(const std::vector<int>& order)
 {
-    const int n = columnCount();
+    const int n = GetColumnCount();
     if (int(order.size()) != n)
         return FALSE;
     std::vector<int> sorted = order;
@@ -152,14 +152,14 @@ BOOL CXListCtrl::SetColumnOrderArray(const std::vector<int>& order)
 std::vector<int> CXListCtrl::GetColumnOrderArray() const
 {
     std::vector<int> order;
-    for (int position = 0; position < columnCount(); ++position)
+    for (int position = 0; position < GetColumnCount(); ++position)
         order.push_back(horizontalHeader()->logicalIndex(position));
     return order;
 }
 
 void CXListCtrl::SetHeaderCheckedState(int column, int state)
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= GetColumnCount())
         return;
     m_headerStates[std::size_t(column)] = std::clamp(state, 0, 2);
     ShowHeaderBox(column);
@@ -167,80 +167,100 @@ void CXListCtrl::SetHeaderCheckedState(int column, int state)
 
 int CXListCtrl::GetHeaderCheckedState(int column) const
 {
-    return column >= 0 && column < columnCount() ? m_headerStates[std::size_t(column)] : 0;
+    return column >= 0 && column < GetColumnCount() ? m_headerStates[std::size_t(column)] : 0;
 }
 
 int CXListCtrl::InsertItem(int row, const CString& text, COLORREF textColor, COLORREF backColor)
 {
-    if (row < 0 || columnCount() == 0)
+    row = InsertItems(row, 1);
+    if (row < 0)
         return -1;
-    row = std::min(row, rowCount());
-    insertRow(row);
     SetItemText(row, 0, text);
     SetItemColors(row, 0, textColor, backColor);
     return row;
 }
 
-BOOL CXListCtrl::DeleteItem(int row)
+int CXListCtrl::InsertItems(int row, int count)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || count < 1 || GetColumnCount() == 0)
+        return -1;
+    row = std::min(row, GetItemCount());
+    if (row == GetItemCount() && m_appendedFrom < 0)
+        m_appendedFrom = row;
+    else if (row < GetItemCount())
+        m_otherChange = true;
+    m_model->InsertRows(row, count);
+    return row;
+}
+
+BOOL CXListCtrl::DeleteItem(int row) { return DeleteItems(row, 1); }
+
+BOOL CXListCtrl::DeleteItems(int row, int count)
+{
+    if (row < 0 || count < 1 || row + count > GetItemCount())
         return FALSE;
-    for (int column = 0; column < columnCount(); ++column)
-        if (GetCheckbox(row, column) == 1)
-            --m_checkedRows[std::size_t(column)];
-    removeRow(row);
+    for (int r = row; r < row + count; ++r)
+        for (int column = 0; column < GetColumnCount(); ++column)
+            if (GetCheckbox(r, column) == 1)
+                --m_checkedRows[std::size_t(column)];
+    m_otherChange = true;
+    m_model->RemoveRows(row, count);
     return TRUE;
 }
 
 BOOL CXListCtrl::DeleteAllItems()
 {
-    setRowCount(0);
+    m_otherChange = true;
+    m_model->RemoveAllRows();
     std::fill(m_checkedRows.begin(), m_checkedRows.end(), 0);
     return TRUE;
 }
 
 BOOL CXListCtrl::SetItemText(int row, int column, const CString& text)
 {
-    QTableWidgetItem* item = EnsureCell(row, column);
-    if (!item)
+    if (!IsCell(row, column))
         return FALSE;
-    item->setText(ToQString(text));
+    XListCtrlModel::Cell& cell = m_model->EnsureCell(row, column);
+    cell.text = ToQString(text);
+    cell.hasText = true;
+    m_model->CellChanged(row, column);
     return TRUE;
 }
 
 CString CXListCtrl::GetItemText(int row, int column) const
 {
-    const QTableWidgetItem* item = Cell(row, column);
-    return item ? FromQString(item->text()) : CString();
+    return IsCell(row, column) ? FromQString(m_model->Text(row, column)) : CString();
 }
 
 BOOL CXListCtrl::SetItemColors(int row, int column, COLORREF textColor, COLORREF backColor)
 {
-    QTableWidgetItem* item = EnsureCell(row, column);
-    if (!item)
+    if (!IsCell(row, column))
         return FALSE;
-    item->setData(Qt::ForegroundRole, textColor == kXListDefaultColor ? QVariant() : QVariant(ToQColor(textColor)));
-    item->setData(Qt::BackgroundRole, backColor == kXListDefaultColor ? QVariant() : QVariant(ToQColor(backColor)));
+    const XListCtrlModel::Cell* old = m_model->FindCell(row, column);
+    if (!old && textColor == kXListDefaultColor && backColor == kXListDefaultColor)
+        return TRUE;
+    XListCtrlModel::Cell& cell = m_model->EnsureCell(row, column);
+    cell.textColor = textColor;
+    cell.backColor = backColor;
+    m_model->CellChanged(row, column);
     return TRUE;
 }
 
 COLORREF CXListCtrl::GetItemTextColor(int row, int column) const
 {
-    const QTableWidgetItem* item = Cell(row, column);
-    const QVariant color = item ? item->data(Qt::ForegroundRole) : QVariant();
-    return color.isValid() ? FromQColor(color.value<QBrush>().color()) : kXListDefaultColor;
+    const XListCtrlModel::Cell* cell = m_model->FindCell(row, column);
+    return cell ? cell->textColor : kXListDefaultColor;
 }
 
 COLORREF CXListCtrl::GetItemBackColor(int row, int column) const
 {
-    const QTableWidgetItem* item = Cell(row, column);
-    const QVariant color = item ? item->data(Qt::BackgroundRole) : QVariant();
-    return color.isValid() ? FromQColor(color.value<QBrush>().color()) : kXListDefaultColor;
+    const XListCtrlModel::Cell* cell = m_model->FindCell(row, column);
+    return cell ? cell->backColor : kXListDefaultColor;
 }
 
 void CXListCtrl::SelectItem(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= GetItemCount())
         return;
     // The row becomes current without scrolling to it: EnsureVisible does that when asked.
     const bool autoScroll = hasAutoScroll();
@@ -260,51 +280,77 @@ void CXListCtrl::EnsureVisible(int row)
     QTimer::singleShot(0, this, [this] {
         // The rows added since the last layout are placed first, so the scroll range covers them.
         executeDelayedItemsLayout();
-        if (QTableWidgetItem* item = Cell(m_rowToShow, 0))
-            scrollToItem(item);
+        if (IsCell(m_rowToShow, 0))
+            scrollTo(m_model->index(m_rowToShow, 0));
         m_rowToShow = -1;
     });
 }
 
 void CXListCtrl::UpdateSubItem(int row, int column)
 {
-    if (QTableWidgetItem* item = Cell(row, column))
-        viewport()->update(visualItemRect(item));
+    if (IsCell(row, column))
+        update(m_model->index(row, column));
+}
+
+void CXListCtrl::UpdateItems(int firstRow, int lastRow)
+{
+    m_model->RowsChanged(std::max(firstRow, 0), std::min(lastRow, GetItemCount() - 1));
+}
+
+int CXListCtrl::currentRow() const { return currentIndex().row(); }
+
+void CXListCtrl::setCurrentCell(int row, int column)
+{
+    selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
 }
 
 BOOL CXListCtrl::SetCheckbox(int row, int column, int state)
 {
-    QTableWidgetItem* item = EnsureCell(row, column);
-    if (!item)
+    if (!IsCell(row, column))
         return FALSE;
-    WriteBox(item, column, std::clamp(state, -1, 1));
+    WriteBox(m_model->EnsureCell(row, column), std::clamp(state, -1, 1));
+    m_model->CellChanged(row, column);
+    SyncHeaderBox(column);
+    return TRUE;
+}
+
+BOOL CXListCtrl::SetCheckboxes(int firstRow, int count, int column, int state)
+{
+    if (count < 1 || !IsCell(firstRow, column) || !IsCell(firstRow + count - 1, column))
+        return FALSE;
+    for (int row = firstRow; row < firstRow + count; ++row)
+        WriteBox(m_model->EnsureCell(row, column), std::clamp(state, -1, 1));
+    // One cell is drawn alone; a block of rows with the whole list.
+    if (count == 1)
+        m_model->CellChanged(firstRow, column);
+    else
+        m_model->RowsChanged(firstRow, firstRow + count - 1);
     SyncHeaderBox(column);
     return TRUE;
 }
 
 int CXListCtrl::GetCheckbox(int row, int column) const
 {
-    const QTableWidgetItem* item = Cell(row, column);
-    const QVariant state = item ? item->data(kBoxRole) : QVariant();
-    return state.isValid() ? state.toInt() : -1;
+    const XListCtrlModel::Cell* cell = m_model->FindCell(row, column);
+    return cell ? cell->box : -1;
 }
 
 BOOL CXListCtrl::GetModified(int row, int column) const
 {
-    const QTableWidgetItem* item = Cell(row, column);
-    return item && item->data(kModifiedRole).toBool() ? TRUE : FALSE;
+    const XListCtrlModel::Cell* cell = m_model->FindCell(row, column);
+    return cell && cell->modified ? TRUE : FALSE;
 }
 
 void CXListCtrl::SetModified(int row, int column, BOOL modified)
 {
-    if (QTableWidgetItem* item = EnsureCell(row, column))
-        item->setData(kModifiedRole, modified != FALSE);
+    if (IsCell(row, column))
+        m_model->EnsureCell(row, column).modified = modified != FALSE;
 }
 
 BOOL CXListCtrl::SetComboBox(int row, int column, const std::vector<CString>& choices, int dropDownLines,
                              int initialIndex, BOOL sort)
 {
-    if (!EnsureCell(row, column))
+    if (!IsCell(row, column))
         return FALSE;
     auto* combo = new QComboBox;
     QStringList texts;
@@ -317,7 +363,7 @@ BOOL CXListCtrl::SetComboBox(int row, int column, const std::vector<CString>& ch
     combo->setCurrentIndex(initialIndex >= 0 && initialIndex < combo->count() ? initialIndex : -1);
     if (combo->currentIndex() >= 0)
         SetItemText(row, column, FromQString(combo->currentText()));
-    setCellWidget(row, column, combo);
+    setIndexWidget(m_model->index(row, column), combo);
     connect(combo, &QComboBox::activated, this, [this, combo](int index) {
         const QModelIndex at = indexAt(combo->pos());
         if (at.isValid())
@@ -328,7 +374,8 @@ BOOL CXListCtrl::SetComboBox(int row, int column, const std::vector<CString>& ch
 
 int CXListCtrl::GetComboSelection(int row, int column) const
 {
-    const auto* combo = qobject_cast<QComboBox*>(cellWidget(row, column));
+    const auto* combo =
+        IsCell(row, column) ? qobject_cast<QComboBox*>(indexWidget(m_model->index(row, column))) : nullptr;
     return combo ? combo->currentIndex() : -1;
 }
 
@@ -337,9 +384,10 @@ void CXListCtrl::ClickCheckbox(int row, int column)
     const int state = GetCheckbox(row, column);
     if (state < 0)
         return;
-    QTableWidgetItem* item = Cell(row, column);
-    WriteBox(item, column, state ? 0 : 1);
-    item->setData(kModifiedRole, true);
+    XListCtrlModel::Cell& cell = m_model->EnsureCell(row, column);
+    WriteBox(cell, state ? 0 : 1);
+    cell.modified = true;
+    m_model->CellChanged(row, column);
     m_listModified = TRUE;
     if (m_notify)
         m_notify->OnCheckboxClicked(row, column);
@@ -348,20 +396,21 @@ void CXListCtrl::ClickCheckbox(int row, int column)
 
 void CXListCtrl::ClickHeader(int column)
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= GetColumnCount())
         return;
     if (const int header = m_headerStates[std::size_t(column)]; header != 0) {
         const int checked = header == 2 ? 0 : 1;
         m_headerStates[std::size_t(column)] = checked ? 2 : 1;
         ShowHeaderBox(column);
-        for (int row = 0; row < rowCount(); ++row) {
-            QTableWidgetItem* item = Cell(row, column);
-            if (!item || GetCheckbox(row, column) < 0)
+        for (int row = 0; row < GetItemCount(); ++row) {
+            if (GetCheckbox(row, column) < 0)
                 continue;
-            WriteBox(item, column, checked);
-            item->setData(kModifiedRole, true);
+            XListCtrlModel::Cell& cell = m_model->EnsureCell(row, column);
+            WriteBox(cell, checked);
+            cell.modified = true;
             m_listModified = TRUE;
         }
+        m_model->RowsChanged(0, GetItemCount() - 1);
     }
     if (m_notify)
         m_notify->OnColumnClick(column);
@@ -375,7 +424,7 @@ void CXListCtrl::DoubleClick(int row, int column)
 
 bool CXListCtrl::DragHeader(int column, int newPosition)
 {
-    if (column < 0 || column >= columnCount() || newPosition < 0 || newPosition >= columnCount())
+    if (column < 0 || column >= GetColumnCount() || newPosition < 0 || newPosition >= GetColumnCount())
         return false;
     horizontalHeader()->moveSection(horizontalHeader()->visualIndex(column), newPosition);
     return horizontalHeader()->visualIndex(column) == newPosition;
@@ -383,7 +432,7 @@ bool CXListCtrl::DragHeader(int column, int newPosition)
 
 void CXListCtrl::ChooseComboItem(int row, int column, int index)
 {
-    auto* combo = qobject_cast<QComboBox*>(cellWidget(row, column));
+    auto* combo = IsCell(row, column) ? qobject_cast<QComboBox*>(indexWidget(m_model->index(row, column))) : nullptr;
     if (!combo || index < 0 || index >= combo->count())
         return;
     combo->setCurrentIndex(index);
@@ -410,7 +459,7 @@ void CXListCtrl::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void CXListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
@@ -419,48 +468,41 @@ void CXListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     DoubleClick(index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1);
 }
 
-QTableWidgetItem* CXListCtrl::Cell(int row, int column) const
+void CXListCtrl::doItemsLayout()
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return nullptr;
-    return item(row, column);
-}
-
-QTableWidgetItem* CXListCtrl::EnsureCell(int row, int column)
-{
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        return nullptr;
-    QTableWidgetItem* cell = item(row, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        ApplyFormat(cell, column);
-        setItem(row, column, cell);
+    const int appendedFrom = m_appendedFrom;
+    const bool appendedOnly = appendedFrom >= 0 && !m_otherChange && verticalHeader()->updatesEnabled();
+    m_appendedFrom = -1;
+    m_otherChange = false;
+    if (!appendedOnly) {
+        QTableView::doItemsLayout();
+        return;
     }
-    return cell;
+    updateGeometries();
+    const int top = std::max(rowViewportPosition(appendedFrom), 0);
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
-void CXListCtrl::ApplyFormat(QTableWidgetItem* item, int column) const
+bool CXListCtrl::IsCell(int row, int column) const
 {
-    item->setTextAlignment(AlignmentOf(m_formats[std::size_t(column)]));
+    return row >= 0 && row < GetItemCount() && column >= 0 && column < GetColumnCount();
 }
 
-void CXListCtrl::WriteBox(QTableWidgetItem* item, int column, int state)
+void CXListCtrl::WriteBox(XListCtrlModel::Cell& cell, int state)
 {
-    const QVariant old = item->data(kBoxRole);
-    if (old.isValid() && old.toInt() == 1)
-        --m_checkedRows[std::size_t(column)];
+    if (cell.box == 1)
+        --m_checkedRows[std::size_t(cell.column)];
     if (state == 1)
-        ++m_checkedRows[std::size_t(column)];
-    item->setData(kBoxRole, state);
-    item->setData(Qt::CheckStateRole, state < 0 ? QVariant() : QVariant(state ? Qt::Checked : Qt::Unchecked));
+        ++m_checkedRows[std::size_t(cell.column)];
+    cell.box = static_cast<signed char>(state);
 }
 
 void CXListCtrl::SyncHeaderBox(int column)
 {
-    if (column < 0 || column >= columnCount() || m_headerStates[std::size_t(column)] == 0)
+    if (column < 0 || column >= GetColumnCount() || m_headerStates[std::size_t(column)] == 0)
         return;
-    const int state = m_checkedRows[std::size_t(column)] == rowCount() ? 2 : 1;
+    const int state = m_checkedRows[std::size_t(column)] == GetItemCount() ? 2 : 1;
     if (state == m_headerStates[std::size_t(column)])
         return;
     m_headerStates[std::size_t(column)] = state;
@@ -469,11 +511,8 @@ void CXListCtrl::SyncHeaderBox(int column)
 
 void CXListCtrl::ShowHeaderBox(int column)
 {
-    QTableWidgetItem* header = horizontalHeaderItem(column);
-    if (!header)
-        return;
     const int state = m_headerStates[std::size_t(column)];
-    header->setIcon(state == 0 ? QIcon() : BoxIcon(this, state == 2));
+    m_model->SetHeaderIcon(column, state == 0 ? QIcon() : BoxIcon(this, state == 2));
 }
 
 void CXListCtrl::OnSectionMoved(int column, int oldPosition, int newPosition)

@@ -55,12 +55,16 @@ protected:
         pane->SetListener(&view);
         pane->m_pSpectData = &record;
         pane->m_pSysSetting = &settings;
+        records.clear();
+        pane->SetRecordList(&records, DocumentLock());
         pane->InitList();
     }
 
+    // As the view does: the record is listed and current, then its row appended.
     void Append(const char16_t* barcode)
     {
         record.BarCode = barcode;
+        records.push_back(record);
         pane->AppendTestRow();
     }
 
@@ -82,6 +86,7 @@ protected:
 
     TempProgramFolder folder;
     CSpectDataInfo record;
+    std::vector<CSpectDataInfo> records;
     CSysSettingInfo settings;
     ViewRecorder view;
     std::unique_ptr<CDlgDataList> pane;
@@ -305,8 +310,79 @@ TEST_F(DataListFixture, RetitlingRenamesHeadersOnly)
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(pane->m_list->GetColumnHeading(int(i) + 1), names[i]);
     EXPECT_EQ(pane->m_list->GetColumnHeading(int(names.size()) + 1), CString(u"ID"));
-    EXPECT_EQ(pane->m_list->GetColumnWidth(1), 80);
+    EXPECT_GE(pane->m_list->GetColumnWidth(1), 80);
+    EXPECT_EQ(pane->m_list->GetColumnWidth(columns - 1), 0);
     EXPECT_EQ(pane->m_columnNames.back(), CString(u"ID"));
+}
+
+// A row keeps the formats it was added with: a retitle changes the rows added after it only.
+TEST_F(DataListFixture, RowsAddedBeforeARetitleKeepTheirTexts)
+{
+    CreatePane(0);
+    Append(u"");
+    const int lx = ColumnOf(u"E(lx)");
+    ASSERT_GT(lx, 0);
+    const std::vector<CString> before = {pane->m_list->GetItemText(0, lx), pane->m_list->GetItemText(0, 1)};
+    CSpectDataInfo other = record;
+    other.TypeCode = 504;
+    pane->RetitleColumns(other);
+    EXPECT_EQ(pane->m_list->GetItemText(0, lx), before[0]);
+    EXPECT_EQ(pane->m_list->GetItemText(0, 1), before[1]);
+}
+
+TEST_F(DataListFixture, ABatchOfRowsIsListedCheckedWithItsIdsInOrder)
+{
+    constexpr int kRows = 1000;
+    CreatePane(0);
+    for (int i = 0; i < kRows; ++i) {
+        record.Lx = float(i);
+        records.push_back(record);
+    }
+    pane->AppendTestRows(kRows);
+    ASSERT_EQ(pane->m_list->GetItemCount(), kRows);
+    const int lx = ColumnOf(u"E(lx)");
+    const int id = pane->m_list->GetColumnCount() - 1;
+    for (int row : {0, 517, kRows - 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(pane->m_list->GetItemText(row, 0), CString(std::to_string(row + 1)));
+        EXPECT_EQ(pane->m_list->GetItemText(row, lx), CString(std::to_string(row) + ".00"));
+        EXPECT_EQ(pane->m_list->GetItemText(row, id), CString(std::to_string(row + 1)));
+        EXPECT_EQ(pane->m_list->GetCheckbox(row, 0), 1);
+    }
+    EXPECT_EQ(pane->m_list->GetHeaderCheckedState(0), 2);
+    EXPECT_EQ(pane->m_list->currentRow(), kRows - 1);
+    EXPECT_EQ(pane->m_idCounter, kRows);
+    EXPECT_TRUE(view.messages.empty());
+
+    // Every row checked: Delete Selected leaves none, and numbering starts again.
+    pane->DeleteCheckedRows();
+    EXPECT_EQ(pane->m_list->GetItemCount(), 0);
+    records.clear();
+    Append(u"");
+    EXPECT_EQ(pane->m_list->GetItemText(0, 0), CString(u"1"));
+    EXPECT_EQ(pane->m_list->GetItemText(0, id), CString(std::to_string(kRows + 1)));
+}
+
+// No header is cut: each shown column is at least as wide as its header text
+// needs, and never narrower than the usual 80 pixels.
+TEST_F(DataListFixture, ColumnsAreWideEnoughForTheirHeaders)
+{
+    for (int english : {1, 0}) {
+        SCOPED_TRACE(english);
+        g_english = english;
+        CreatePane(1);
+        const int n = pane->m_list->GetColumnCount();
+        ASSERT_GT(n, 10);
+        int wider = 0;
+        for (int c = 0; c < n - 1; ++c) {
+            SCOPED_TRACE(pane->m_list->GetColumnHeading(c).ToUtf8());
+            EXPECT_GE(pane->m_list->GetColumnWidth(c), pane->m_list->GetHeaderWidth(c));
+            EXPECT_GE(pane->m_list->GetColumnWidth(c), 80);
+            wider += pane->m_list->GetColumnWidth(c) > 80 ? 1 : 0;
+        }
+        EXPECT_GT(wider, 0) << "some headers need more than 80 pixels";
+        EXPECT_EQ(pane->m_list->GetColumnWidth(n - 1), 0);
+    }
 }
 
 TEST_F(DataListFixture, WorkerThreadAppendsThroughTheUiThread)

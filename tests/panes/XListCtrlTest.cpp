@@ -108,7 +108,7 @@ TEST_F(XListFixture, MouseClickOnTheBoxToggles)
     list.resize(400, 200);
     list.show();
     QCoreApplication::processEvents();
-    const QRect cell = list.visualItemRect(list.item(2, 0));
+    const QRect cell = list.visualRect(list.model()->index(2, 0));
     const QPointF at(cell.left() + 4, cell.center().y());
     QMouseEvent press(QEvent::MouseButtonPress, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -197,6 +197,45 @@ TEST_F(XListFixture, HeaderBoxCountsOnlyTheRowsThatStay)
     EXPECT_EQ(1, list.GetHeaderCheckedState(0));
 }
 
+class RowColumnSource : public XListCellSource {
+public:
+    CString CellText(int row, int column) const override
+    {
+        return CString(std::to_string(row) + ":" + std::to_string(column));
+    }
+};
+
+// Cells given no text of their own show the source's; rows come and go in
+// blocks, and the header box counts them as it counts single rows.
+TEST_F(XListFixture, CellsWithoutTextShowTheSourceAndRowsComeInBlocks)
+{
+    RowColumnSource source;
+    list.SetCellSource(&source);
+    EXPECT_EQ(list.GetItemText(1, 2), CString(u"1:2"));
+    EXPECT_EQ(list.GetItemText(1, 0), CString(u"row"));
+    EXPECT_EQ(list.model()->data(list.model()->index(2, 1)).toString(), QStringLiteral("2:1"));
+    EXPECT_EQ(list.GetItemText(3, 0), CString());
+
+    EXPECT_EQ(list.InsertItems(3, 1000), 3);
+    ASSERT_EQ(list.GetItemCount(), 1003);
+    EXPECT_EQ(list.GetCheckbox(500, 0), -1);
+    EXPECT_EQ(list.GetItemText(500, 1), CString(u"500:1"));
+    EXPECT_TRUE(list.SetCheckboxes(3, 1000, 0, 1));
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 2);
+    EXPECT_FALSE(list.GetModified(500, 0));
+    EXPECT_TRUE(recorder.events.empty());
+    list.SetCheckbox(500, 0, 0);
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 1);
+
+    EXPECT_TRUE(list.DeleteItems(400, 200));
+    ASSERT_EQ(list.GetItemCount(), 803);
+    list.SetCheckbox(0, 0, 1);
+    EXPECT_EQ(list.GetHeaderCheckedState(0), 2);
+    EXPECT_FALSE(list.DeleteItems(800, 4));
+    EXPECT_FALSE(list.SetCheckboxes(800, 4, 0, 1));
+    EXPECT_EQ(list.InsertItems(0, 0), -1);
+}
+
 // Many rows asked to show before the events run scroll once, to the last.
 TEST_F(XListFixture, EnsureVisibleScrollsToTheLastRowAskedFor)
 {
@@ -208,7 +247,7 @@ TEST_F(XListFixture, EnsureVisibleScrollsToTheLastRowAskedFor)
     }
     EXPECT_EQ(0, list.verticalScrollBar()->value());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.item(199, 0)).center()));
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(199, 0)).center()));
 }
 
 }  // namespace
