@@ -260,6 +260,12 @@ int CKOLMDoc::OpenTempDatabase()
     return m_database.OpenTempDatabase();
 }
 
+std::optional<WorkingDatabaseDamage> CKOLMDoc::WorkingDatabaseStartDamage() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_database.StartDamage();
+}
+
 int CKOLMDoc::InsertTestRecord(CSpectDataInfo& record)
 {
     std::lock_guard lock(m_mutex);
@@ -288,6 +294,12 @@ int CKOLMDoc::GetMaxTestId(int& out)
 {
     std::lock_guard lock(m_mutex);
     return m_database.GetMaxTestId(out);
+}
+
+int CKOLMDoc::LoadWaveRange(int& start, int& end)
+{
+    std::lock_guard lock(m_mutex);
+    return m_database.LoadWaveRange(start, end);
 }
 
 int CKOLMDoc::CountTestRecords(int& count)

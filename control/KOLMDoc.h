@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,11 +92,14 @@ public:
     // Asks the restore question when the file holds tests: call it only while
     // no test thread runs (the constructor does).
     int OpenTempDatabase();
+    // What the last OpenTempDatabase found wrong with the working file, if anything.
+    std::optional<WorkingDatabaseDamage> WorkingDatabaseStartDamage() const;
     int InsertTestRecord(CSpectDataInfo& record);
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
     int GetMaxTestId(int& out);
+    int LoadWaveRange(int& start, int& end);
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
     int ClearDatabase();
