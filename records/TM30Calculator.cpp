@@ -11,13 +11,16 @@ constexpr int kW = kTm30WavelengthCount;
 constexpr int kS = kTm30SampleCount;
 constexpr int kBins = 16;
 // The sample weights are summed a block of columns at a time, each block
-// kept in registers over all wavelengths; rows are padded to whole blocks.
+// kept in registers over all wavelengths; rows are padded to whole blocks of
+// the wider kind.
 constexpr int kBlock = 8;
-constexpr int kWeightWidth = (3 * kS + kBlock - 1) / kBlock * kBlock;
+constexpr int kWeightWidth = (3 * kS + 2 * kBlock - 1) / (2 * kBlock) * (2 * kBlock);
 constexpr int kTest = 0;
 constexpr int kRef = 1;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kOneEleventh = 1.0 / 11.0;
+constexpr double kOneNinth = 1.0 / 9.0;
 
 constexpr double kSecondRadiationConstant = 14388330.0;  // nm K
 
@@ -74,7 +77,7 @@ double Power(double x, double p) { return std::exp(p * std::log(x)); }
 // Post-adaptation compression; a negative response keeps its sign.
 double Compress(double v, double FL)
 {
-    const double x = Power(FL * std::abs(v) / 100.0, 0.42);
+    const double x = Power(FL * 0.01 * std::abs(v), 0.42);
     return std::copysign(400.0 * x / (x + 27.13), v) + 0.1;
 }
 
@@ -119,23 +122,43 @@ void Daylight(double cct, double* out)
 }
 
 // Both spectra times the sample weights: the tristimulus values of every
-// sample under each source.
-void SampleTristimulus(const double (*rows)[kWeightWidth], const double* testSpectrum, const double* refSpectrum,
-                       double (*xyz)[kWeightWidth])
+// sample under each source. `Block` columns are summed at a time in
+// registers, over the wavelengths in order, so every width gives the same sums.
+template <int Block>
+inline void SampleTristimulusBlocks(const double (*rows)[kWeightWidth], const double* testSpectrum,
+                                    const double* refSpectrum, double (*xyz)[kWeightWidth])
 {
-    for (int k = 0; k < kWeightWidth; k += kBlock) {
-        double test[kBlock] = {};
-        double ref[kBlock] = {};
+    for (int k = 0; k < kWeightWidth; k += Block) {
+        double test[Block] = {};
+        double ref[Block] = {};
         for (int i = 0; i < kW; ++i) {
             const double* row = rows[i] + k;
-            for (int m = 0; m < kBlock; ++m) {
+            for (int m = 0; m < Block; ++m) {
                 test[m] += testSpectrum[i] * row[m];
                 ref[m] += refSpectrum[i] * row[m];
             }
         }
-        std::copy_n(test, kBlock, xyz[kTest] + k);
-        std::copy_n(ref, kBlock, xyz[kRef] + k);
+        std::copy_n(test, Block, xyz[kTest] + k);
+        std::copy_n(ref, Block, xyz[kRef] + k);
     }
+}
+
+// With 256-bit registers twice the columns fit at a time.
+__attribute__((target("avx2"))) void SampleTristimulusWide(const double (*rows)[kWeightWidth],
+                                                           const double* testSpectrum, const double* refSpectrum,
+                                                           double (*xyz)[kWeightWidth])
+{
+    SampleTristimulusBlocks<2 * kBlock>(rows, testSpectrum, refSpectrum, xyz);
+}
+
+void SampleTristimulus(const double (*rows)[kWeightWidth], const double* testSpectrum, const double* refSpectrum,
+                       double (*xyz)[kWeightWidth])
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        SampleTristimulusWide(rows, testSpectrum, refSpectrum, xyz);
+    else
+        SampleTristimulusBlocks<kBlock>(rows, testSpectrum, refSpectrum, xyz);
 }
 
 }  // namespace
@@ -265,6 +288,7 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
     const Tm30Viewing& v = m_viewing;
     const double whiteCompressed = Compress(100.0, v.FL);
     const double Aw = (2.0 * whiteCompressed + whiteCompressed + whiteCompressed / 20.0 - 0.305) * v.Nbb;
+    const double AwInverse = 1.0 / Aw;
     const double chromaFactor = std::pow(1.64 - std::pow(0.29, v.n), 0.73);
     const double FL4 = std::sqrt(std::sqrt(v.FL));
     const double halfCz = kSurroundC * v.z / 2.0;
@@ -298,23 +322,26 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
             const double Ga = Compress(cone[1], v.FL);
             const double Ba = Compress(cone[2], v.FL);
 
-            const double a = Ra - 12.0 * Ga / 11.0 + Ba / 11.0;
-            const double b = (Ra + Ga - 2.0 * Ba) / 9.0;
+            // Divisions by constants are multiplications by their reciprocals:
+            // each agrees with the division to a unit in the last place.
+            const double a = Ra - 12.0 * Ga * kOneEleventh + Ba * kOneEleventh;
+            const double b = (Ra + Ga - 2.0 * Ba) * kOneNinth;
             // The hue angle h enters only through its cosine and sine, taken
             // straight from (a, b); h is 0 where a and b both vanish.
             const double ab = std::sqrt(a * a + b * b);
-            const double cosH = ab > 0.0 ? a / ab : 1.0;
-            const double sinH = ab > 0.0 ? b / ab : 0.0;
-            const double A = (2.0 * Ra + Ga + Ba / 20.0 - 0.305) * v.Nbb;
+            const double abInverse = ab > 0.0 ? 1.0 / ab : 0.0;
+            const double cosH = ab > 0.0 ? a * abInverse : 1.0;
+            const double sinH = ab > 0.0 ? b * abInverse : 0.0;
+            const double A = (2.0 * Ra + Ga + Ba * 0.05 - 0.305) * v.Nbb;
             // sqrt(J / 100) is (A / Aw) to half the exponent of J: one power gives both.
-            const double rootJ = Power(A / Aw, halfCz);
+            const double rootJ = Power(A * AwInverse, halfCz);
             const double J = 100.0 * rootJ * rootJ;
             const double et = (cosH * cos2 - sinH * sin2 + 3.8) / 4.0;  // (cos(h + 2) + 3.8) / 4
-            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * ab) / (Ra + Ga + 21.0 * Ba / 20.0);
+            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * ab) / (Ra + Ga + 1.05 * Ba);
             const double C = Power(t, 0.9) * rootJ * chromaFactor;
             const double M = C * FL4;
 
-            const double Mp = std::log(1.0 + 0.0228 * M) / 0.0228;
+            const double Mp = std::log(1.0 + 0.0228 * M) * (1.0 / 0.0228);
             work.Jp[side][j] = 1.7 * J / (1.0 + 0.007 * J);
             work.ap[side][j] = Mp * cosH;
             work.bp[side][j] = Mp * sinH;
