@@ -24,14 +24,15 @@ TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundAndWhereTheFileWasKept)
     ASSERT_TRUE(LoadResourceLibrary(CString::FromUtf8(KOLM_PROGRAM_DIR "/libVENKEng.so")));
     for (const auto& c : cases) {
         const CString english = WorkingDatabaseDamageMessage({c.kind, kept});
-        EXPECT_EQ(0, english.Find(CString(u"The working database of the last session ") + c.english)) << english;
+        EXPECT_EQ(0, english.Find(CString(u"The working database of the last session ") + c.english))
+            << english.ToUtf8();
         EXPECT_NE(-1, english.Find(CString(u"kept as \"") + kept + CString(u"\"; nothing was deleted.")));
         EXPECT_NE(-1, english.Find(u"The test list starts empty."));
     }
     UseProgramResources();
     for (const auto& c : cases) {
         const CString chinese = WorkingDatabaseDamageMessage({c.kind, kept});
-        EXPECT_EQ(0, chinese.Find(CString(u"上次的工作数据库") + c.chinese)) << chinese;
+        EXPECT_EQ(0, chinese.Find(CString(u"上次的工作数据库") + c.chinese)) << chinese.ToUtf8();
         EXPECT_NE(-1, chinese.Find(CString(u"该文件已保存为“") + kept + CString(u"”")));
         EXPECT_NE(-1, chinese.Find(u"测试列表从空开始。"));
     }
