@@ -9,6 +9,7 @@
 #include "ExitSignals.h"
 #include "LanguageChoice.h"
 #include "StandardTables.h"
+#include "WorkingDatabaseDamageMessage.h"
 #include "control/KOLMDoc.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
@@ -98,6 +99,8 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
 
     // File New: the document (which restores the working database), then the frame with its view.
     m_pDocument = std::make_unique<CKOLMDoc>();
+    if (const std::optional<WorkingDatabaseDamage> damage = m_pDocument->WorkingDatabaseStartDamage())
+        AfxMessageBox(WorkingDatabaseDamageMessage(*damage), MB_OK | MB_ICONWARNING);
     m_pMainWnd = std::make_unique<CMainFrame>();
     if (m_pMainWnd->OnCreate(m_pDocument.get()) != 0) {
         m_pMainWnd.reset();

@@ -3,6 +3,8 @@
 #include "CKOLMApp.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -560,7 +562,7 @@ void CKOLMView::WireFileCommands(CommandManager& commands)
     // As Save Database: not while testing, and only once there is a test.
     for (UINT id : {ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM, ID_FILE_SAVE_AS})
         commands.SetUpdateHandler(id, [this](CCmdUI& ui) {
-            ui.Enable(!m_testControl->Busy() &&
+            ui.Enable(!m_exporting && !m_testControl->Busy() &&
                       m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; }));
         });
 }
@@ -604,14 +606,37 @@ void CKOLMView::OnSaveSpectData5nm()
 
 int CKOLMView::SaveSpectralCsv(const CString& path, int step)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_exporting)
+        return 0;
+    m_exporting = true;
+    // The busy cursor: the window still answers while the export runs.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
     const SpectralCsvOptions options{.step = step,
                                      .language = g_english ? 1 : 0,
                                      .photonFlux = m_pDocument->Settings().m_showPpfRqe != 0,
                                      .transmittanceOption = TheConnectedInstrument().transmittanceOption};
-    const int written = ::SaveSpectralCsv(*m_pDocument, path, options);
+    // The worker only counts; the bar is moved here, between events.
+    std::atomic<int> written{0};
+    std::atomic<int> total{0};
+    std::future<SpectralCsvResult> exported = std::async(std::launch::async, [this, path, options, &written, &total] {
+        return ::SaveSpectralCsv(*m_pDocument, path, options, [&written, &total](int done, int count) {
+            total = count;
+            written = done;
+            return true;
+        });
+    });
+    while (exported.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (m_pMainFrame) {
+            m_pMainFrame->SetTestProgressRange(0, std::max(total.load(), 1));
+            m_pMainFrame->SetTestProgress(written);
+        }
+        ProcessEvents();
+    }
+    if (m_pMainFrame)
+        m_pMainFrame->SetTestProgress(0);
     QApplication::restoreOverrideCursor();
-    return written;
+    m_exporting = false;
+    return exported.get() == SpectralCsvResult::Written ? 1 : 0;
 }
 
 BOOL CKOLMView::OpenDocumentFile(const CString& path)

@@ -80,7 +80,9 @@ public:
     void OnSaveSpectData();
     void OnSaveSpectData5nm();
     // 1 when every test of the working database was written to the file at
-    // `step` nm, 0 when the file cannot be created.
+    // `step` nm, 0 when the file cannot be created or written. The export
+    // runs on a worker; the window keeps working and the dialog bar shows
+    // the tests written.
     int SaveSpectralCsv(const CString& path, int step);
     // The application's document opener (command line, drops, recent list).
     BOOL OpenDocumentFile(const CString& path);
@@ -242,5 +244,6 @@ private:
     bool m_firstShowSeen = false;
     bool m_accelInstalled = false;
     bool m_destroyed = false;
+    bool m_exporting = false;  // a spectral CSV export runs: no second one
     std::unique_ptr<QPrinter> m_printer;
 };

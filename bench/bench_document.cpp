@@ -1,12 +1,15 @@
 // The start-up load as the document runs it: a working database of 10,000
-// tests, each with its full spectrum, into the document's lists (no panes).
+// tests, each with its full spectrum, into the document's lists (no panes);
+// and the spectral CSV export of those tests.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <vector>
 
 #include "BenchDatabaseFixture.h"
 #include "control/KOLMDoc.h"
+#include "control/SpectralCsvExport.h"
 #include "platform/ScriptedMessageBox.h"
 #include "store/TestDatabase.h"
 
@@ -65,6 +68,27 @@ void BM_DocumentLoadById(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DocumentLoadById)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The export at 1 nm of every test, as the menu command runs it; the peak
+// memory of the process is reported (nothing else has been loaded before).
+void BM_SpectralCsvExport(benchmark::State& state)
+{
+    TempFolder folder;
+    FillWorkingDatabase(folder);
+    ScriptedMessageBox boxes;
+    boxes.Answer(IDYES);
+    CKOLMDoc doc;
+    const CString path(folder.Path().string() + "/spect.csv");
+    for (auto _ : state) {
+        if (SaveSpectralCsv(doc, path, {.step = 1, .language = 1}) != SpectralCsvResult::Written)
+            state.SkipWithError("export failed");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["file_mb"] = double(std::filesystem::file_size(folder.Path() / "spect.csv")) / 1e6;
+}
+BENCHMARK(BM_SpectralCsvExport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -266,6 +266,12 @@ CSysSettingInfo CKOLMDoc::Settings() const
     return m_data.m_sysSetting;
 }
 
+std::optional<WorkingDatabaseDamage> CKOLMDoc::WorkingDatabaseStartDamage() const
+{
+    std::lock_guard lock(m_databaseMutex);
+    return m_database.StartDamage();
+}
+
 int CKOLMDoc::SaveCurrentTest(CSpectDataInfo& record)
 {
     // The durable commit runs outside the panes' lock.
@@ -290,6 +296,12 @@ int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
 {
     std::lock_guard lock(m_databaseMutex);
     return m_database.LoadTestIds(ids);
+}
+
+int CKOLMDoc::LoadWaveRange(int& start, int& end)
+{
+    std::lock_guard lock(m_databaseMutex);
+    return m_database.LoadWaveRange(start, end);
 }
 
 int CKOLMDoc::CountTestRecords(int& count)

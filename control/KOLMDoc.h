@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,9 +85,12 @@ public:
     int LoadWorkingDatabase(const std::function<void(int position)>& loaded);
     CString GetDatabasePath() const;
 
+    // What the start-up found wrong with the working file, if anything.
+    std::optional<WorkingDatabaseDamage> WorkingDatabaseStartDamage() const;
     int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
+    int LoadWaveRange(int& start, int& end);
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
     int ClearDatabase();

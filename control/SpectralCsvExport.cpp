@@ -1,14 +1,22 @@
 #include "control/SpectralCsvExport.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "control/KOLMDoc.h"
+#include "platform/CodePage.h"
 #include "platform/CsvLine.h"
 #include "platform/Format.h"
-#include "platform/Utf16LeFile.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
 
@@ -51,30 +59,75 @@ ParameterRows BuildRows(const CSpectDataInfo& record, int language, std::vector<
     return rows;
 }
 
-// One line per label; each test appends one cell to every line.
-class Table {
+// The label column, one label per line.
+class Labels {
 public:
     std::size_t AddLine(const CString& label)
     {
-        m_lines.emplace_back();
-        AppendCsvField(m_lines.back(), label.str());
-        return m_lines.size() - 1;
+        m_labels.push_back(label);
+        return m_labels.size() - 1;
     }
+    const std::vector<CString>& All() const { return m_labels; }
+
+private:
+    std::vector<CString> m_labels;
+};
+
+using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+bool WriteAll(FILE* file, const void* data, std::size_t bytes)
+{
+    return bytes == 0 || std::fwrite(data, 1, bytes, file) == bytes;
+}
+
+// The cells of a run of tests, one text per line (",cell,cell..."); each run
+// is kept in a scratch file of its own, so only one run is ever in memory.
+class Columns {
+public:
+    explicit Columns(std::size_t lines) : m_lines(lines) {}
+
     void AppendCell(std::size_t line, const CString& cell)
     {
         m_lines[line] += u',';
         AppendCsvField(m_lines[line], cell.str());
     }
-    std::u16string Text() const
+    // Moves the run's lines to a new scratch file, each as its length and its units.
+    bool Flush()
     {
-        std::u16string text;
-        for (const std::u16string& line : m_lines)
-            text += line + u"\r\n";
-        return text;
+        FilePtr file(std::tmpfile(), &std::fclose);
+        if (!file)
+            return false;
+        for (std::u16string& line : m_lines) {
+            const auto length = static_cast<std::uint32_t>(line.size());
+            if (!WriteAll(file.get(), &length, sizeof length) ||
+                !WriteAll(file.get(), line.data(), line.size() * sizeof(char16_t)))
+                return false;
+            line.clear();
+        }
+        if (std::fflush(file.get()) != 0)
+            return false;
+        std::rewind(file.get());
+        m_runs.push_back(std::move(file));
+        return true;
+    }
+    // Appends the next line of every run, in run order, to `out`.
+    bool ReadLine(std::u16string& out, std::u16string& scratch)
+    {
+        for (const FilePtr& run : m_runs) {
+            std::uint32_t length = 0;
+            if (std::fread(&length, sizeof length, 1, run.get()) != 1)
+                return false;
+            scratch.resize(length);
+            if (length > 0 && std::fread(scratch.data(), sizeof(char16_t), length, run.get()) != length)
+                return false;
+            out += scratch;
+        }
+        return true;
     }
 
 private:
     std::vector<std::u16string> m_lines;
+    std::vector<FilePtr> m_runs;
 };
 
 // The line numbers of the label column, laid out from the first test.
@@ -92,7 +145,7 @@ struct Grid {
 };
 
 // Each section's first line follows its title line.
-Layout LayOut(Table& table, const CSpectDataInfo& first, const Grid& grid, const SpectralCsvOptions& options)
+Layout LayOut(Labels& table, const CSpectDataInfo& first, const Grid& grid, const SpectralCsvOptions& options)
 {
     std::vector<CString> formats;
     const ParameterRows rows = BuildRows(first, options.language, formats);
@@ -160,15 +213,14 @@ const CellText kElectricalCells[] = {
     [](const CSpectDataInfo& r) { return FormatText(u"%.3f", r.Pf); },
 };
 
-// A section's empty title cell and its cells; all empty without a record.
-void AppendSection(Table& table, std::size_t first, std::span<const CellText> cells, const CSpectDataInfo* record)
+// A section's cells, all empty without a record; its title line has none.
+void AppendSection(Columns& table, std::size_t first, std::span<const CellText> cells, const CSpectDataInfo* record)
 {
-    table.AppendCell(first - 1, u"");
     for (std::size_t i = 0; i < cells.size(); ++i)
         table.AppendCell(first + i, record != nullptr ? cells[i](*record) : CString());
 }
 
-void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int position, const CSpectDataInfo* record,
+void AppendColumn(Columns& table, const Layout& layout, const Grid& grid, int position, const CSpectDataInfo* record,
                   const SpectralCsvOptions& options)
 {
     table.AppendCell(layout.number, FormatText(u"%d", position));
@@ -181,7 +233,6 @@ void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int posi
         for (std::size_t i = 0; i < rows.keys.size() && i + 1 < cells.size(); ++i)
             cellsByRow[rows.keys[i]] = cells[i + 1];
     }
-    table.AppendCell(layout.firstParameter - 1, u"");
     for (std::size_t i = 0; i < layout.parameterKeys.size(); ++i) {
         const auto found = cellsByRow.find(layout.parameterKeys[i]);
         table.AppendCell(layout.firstParameter + i, found != cellsByRow.end() ? found->second : CString());
@@ -192,7 +243,6 @@ void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int posi
 
     // Each value sits on the grid row of its own wavelength, so a test whose
     // range is narrower or off the grid cannot shift its column.
-    table.AppendCell(layout.firstSpectrum - 1, u"");
     std::size_t line = layout.firstSpectrum;
     for (int w = grid.start; w <= grid.end; w += grid.step, ++line) {
         const std::optional<float> v = record != nullptr ? ValueAt(*record, w) : std::nullopt;
@@ -202,13 +252,11 @@ void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int posi
         table.AppendCell(line, text);
     }
     if (layout.flicker) {
-        table.AppendCell(layout.firstFlicker - 1, u"");
         line = layout.firstFlicker;
         for (int i = 0; i < kFlickerSize; i += grid.step, ++line)
             table.AppendCell(line, record != nullptr ? FormatText(u"%.6f", record->FlickerData[i]) : CString());
     }
     if (options.photonFlux) {
-        table.AppendCell(layout.firstFlux - 1, u"");
         line = layout.firstFlux;
         for (int w = grid.start; w <= grid.end; w += grid.step, ++line) {
             const std::optional<float> v = record != nullptr ? ValueAt(*record, w) : std::nullopt;
@@ -217,58 +265,128 @@ void AppendColumn(Table& table, const Layout& layout, const Grid& grid, int posi
     }
 }
 
-}  // namespace
+// Tests whose cells are kept in memory at a time before they go to a scratch file.
+constexpr int kRunLength = 256;
 
-std::u16string BuildSpectralCsv(const std::vector<int>& ids, const SpectralCsvLoader& load,
-                                const SpectralCsvOptions& options)
+// The UTF-16LE bytes of the text, appended to `bytes`.
+void AppendLittleEndian(std::string& bytes, std::u16string_view text)
 {
-    Grid grid;
-    grid.step = std::max(options.step, 1);
-    CSpectDataInfo record;
-    bool any = false;
-    for (int id : ids) {
-        if (!load(id, record))
-            continue;
-        any = true;
-        grid.start = std::min(grid.start, record.WaveStart);
-        grid.end = std::max(grid.end, record.WaveEnd);
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
     }
-    if (!any)
-        return {};
-
-    Table table;
-    std::optional<Layout> layout;
-    int position = 0;
-    for (int id : ids) {
-        ++position;
-        const bool loaded = load(id, record);
-        if (!layout) {
-            if (!loaded)
-                continue;
-            layout = LayOut(table, record, grid, options);
-            // Tests before the first one returned keep their empty columns.
-            for (int earlier = 1; earlier < position; ++earlier)
-                AppendColumn(table, *layout, grid, earlier, nullptr, options);
-        }
-        AppendColumn(table, *layout, grid, position, loaded ? &record : nullptr, options);
-    }
-    return table.Text();
 }
 
-int SaveSpectralCsv(CKOLMDoc& doc, const CString& path, const SpectralCsvOptions& options)
+// Writes the label column beside the runs' cells, line by line.
+bool WriteLines(FILE* out, const Labels& labels, Columns& columns)
+{
+    std::u16string line;
+    std::u16string scratch;
+    std::string bytes;
+    for (const CString& label : labels.All()) {
+        line.clear();
+        AppendCsvField(line, label.str());
+        if (!columns.ReadLine(line, scratch))
+            return false;
+        line += u"\r\n";
+        bytes.clear();
+        AppendLittleEndian(bytes, line);
+        if (!WriteAll(out, bytes.data(), bytes.size()))
+            return false;
+    }
+    return true;
+}
+
+SpectralCsvResult WriteColumns(FILE* out, const std::vector<int>& ids, const Grid& grid, const SpectralCsvLoader& load,
+                               const SpectralCsvOptions& options, const SpectralCsvProgress& progress)
+{
+    const unsigned char bom[] = {0xFF, 0xFE};
+    if (!WriteAll(out, bom, sizeof bom))
+        return SpectralCsvResult::Failed;
+    Labels labels;
+    std::optional<Layout> layout;
+    std::optional<Columns> columns;
+    CSpectDataInfo record;
+    int inRun = 0;
+    const int total = static_cast<int>(ids.size());
+    for (int position = 1; position <= total; ++position) {
+        // A fresh record each time: nothing of the previous test can show in
+        // a column whose read failed halfway.
+        record = CSpectDataInfo();
+        const bool loaded = load(ids[position - 1], record);
+        if (!layout && loaded) {
+            layout = LayOut(labels, record, grid, options);
+            columns.emplace(labels.All().size());
+            // Tests before the first one returned keep their empty columns.
+            for (int earlier = 1; earlier < position; ++earlier, ++inRun)
+                AppendColumn(*columns, *layout, grid, earlier, nullptr, options);
+        }
+        if (layout) {
+            AppendColumn(*columns, *layout, grid, position, loaded ? &record : nullptr, options);
+            if (++inRun >= kRunLength) {
+                if (!columns->Flush())
+                    return SpectralCsvResult::Failed;
+                inRun = 0;
+            }
+        }
+        if (progress && !progress(position, total))
+            return SpectralCsvResult::Cancelled;
+    }
+    if (!layout)
+        return SpectralCsvResult::Written;
+    if ((inRun > 0 && !columns->Flush()) || !WriteLines(out, labels, *columns))
+        return SpectralCsvResult::Failed;
+    return SpectralCsvResult::Written;
+}
+
+}  // namespace
+
+SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<int>& ids, int gridStart, int gridEnd,
+                                   const SpectralCsvLoader& load, const SpectralCsvOptions& options,
+                                   const SpectralCsvProgress& progress)
+{
+    const Grid grid{.start = gridStart, .end = gridEnd, .step = std::max(options.step, 1)};
+    // A name of our own beside the target: the rename at the end then stays
+    // on one file system and replaces the target in one step.
+    const std::string target = CStringToUtf8(path);
+    std::string temporary;
+    int fd = -1;
+    for (int n = 0; n < 100 && fd < 0; ++n) {
+        temporary = target + "." + std::to_string(n) + ".part";
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return SpectralCsvResult::NotCreated;
+    FilePtr out(fdopen(fd, "wb"), &std::fclose);
+    if (!out) {
+        close(fd);
+        unlink(temporary.c_str());
+        return SpectralCsvResult::NotCreated;
+    }
+    SpectralCsvResult result = WriteColumns(out.get(), ids, grid, load, options, progress);
+    if (std::fclose(out.release()) != 0 && result == SpectralCsvResult::Written)
+        result = SpectralCsvResult::Failed;
+    if (result == SpectralCsvResult::Written && std::rename(temporary.c_str(), target.c_str()) != 0)
+        result = SpectralCsvResult::Failed;
+    if (result != SpectralCsvResult::Written)
+        unlink(temporary.c_str());
+    return result;
+}
+
+SpectralCsvResult SaveSpectralCsv(CKOLMDoc& doc, const CString& path, const SpectralCsvOptions& options,
+                                  const SpectralCsvProgress& progress)
 {
     std::vector<int> ids;
+    int gridStart = 2000;
+    int gridEnd = 0;
     doc.BeginDatabaseBatch();
     doc.LoadTestIds(ids);
-    const std::u16string text = BuildSpectralCsv(
-        ids,
-        [&doc](int id, CSpectDataInfo& record) {
-            // A fresh record each time: nothing of the previous test can show
-            // in a column whose read failed halfway.
-            record = CSpectDataInfo();
-            return doc.LoadTestRecords(id, record) == 1;
-        },
-        options);
+    doc.LoadWaveRange(gridStart, gridEnd);
+    const SpectralCsvResult result = WriteSpectralCsv(
+        path, ids, gridStart, gridEnd,
+        [&doc](int id, CSpectDataInfo& record) { return doc.LoadTestRecords(id, record) == 1; }, options, progress);
     doc.EndDatabaseBatch();
-    return WriteUtf16LeFile(path, text) ? 1 : 0;
+    return result;
 }

@@ -5,7 +5,6 @@
 // adds one column of cells.
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -22,12 +21,27 @@ struct SpectralCsvOptions {
 
 // Reads the test `id` into the record; false when the database does not return it.
 using SpectralCsvLoader = std::function<bool(int id, CSpectDataInfo& record)>;
+// Told after each test written, with the number written and the number of
+// tests; returning false cancels the export. Called on the exporting thread.
+using SpectralCsvProgress = std::function<bool(int written, int total)>;
 
-// The CSV text (lines ended by CR LF) of the tests `ids`, in that order; empty
-// when there is none. A test the loader does not return keeps its column, empty.
-std::u16string BuildSpectralCsv(const std::vector<int>& ids, const SpectralCsvLoader& load,
-                                const SpectralCsvOptions& options);
+enum class SpectralCsvResult { Written, NotCreated, Cancelled, Failed };
 
-// Writes every test of the document's working database to `path` as UTF-16LE
-// with a byte-order mark. 1 when written, 0 when the file cannot be created.
-int SaveSpectralCsv(CKOLMDoc& doc, const CString& path, const SpectralCsvOptions& options);
+// Writes the tests `ids`, in that order, to `path` as UTF-16LE text with a
+// byte-order mark and CR LF line ends; nothing but the mark when no test is
+// returned. A test the loader does not return keeps its column, empty. The
+// wavelength rows run from gridStart to gridEnd (the smallest start and the
+// largest end of the tests).
+//
+// Each test is read once and its cells go straight to scratch files a run of
+// tests at a time, so memory does not grow with the number of tests; the
+// lines are then put together in a file beside `path` that is renamed to it
+// at the end. A cancelled or failed export leaves no file of its own, and a
+// file already at `path` untouched.
+SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<int>& ids, int gridStart, int gridEnd,
+                                   const SpectralCsvLoader& load, const SpectralCsvOptions& options,
+                                   const SpectralCsvProgress& progress = {});
+
+// Every test of the document's working database, in id order, as above.
+SpectralCsvResult SaveSpectralCsv(CKOLMDoc& doc, const CString& path, const SpectralCsvOptions& options,
+                                  const SpectralCsvProgress& progress = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -9,10 +10,17 @@ namespace {
 constexpr int kW = kTm30WavelengthCount;
 constexpr int kS = kTm30SampleCount;
 constexpr int kBins = 16;
+// The sample weights are summed a block of columns at a time, each block
+// kept in registers over all wavelengths; rows are padded to whole blocks of
+// the wider kind.
+constexpr int kBlock = 8;
+constexpr int kWeightWidth = (3 * kS + 2 * kBlock - 1) / (2 * kBlock) * (2 * kBlock);
 constexpr int kTest = 0;
 constexpr int kRef = 1;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kOneEleventh = 1.0 / 11.0;
+constexpr double kOneNinth = 1.0 / 9.0;
 
 constexpr double kSecondRadiationConstant = 14388330.0;  // nm K
 
@@ -38,6 +46,21 @@ constexpr double kHuntPointerEstevez[3][3] = {
 constexpr double kSurroundC = 0.69;
 constexpr double kSurroundNc = 1.0;
 
+// Hunt-Pointer-Estevez after the inverse CAT02: adapted CAT02 responses to cone responses.
+struct ConeFromCat02 {
+    double m[3][3];
+    constexpr ConeFromCat02() : m()
+    {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m[r][c] = kHuntPointerEstevez[r][0] * kCat02Inverse[0][c] +
+                          kHuntPointerEstevez[r][1] * kCat02Inverse[1][c] +
+                          kHuntPointerEstevez[r][2] * kCat02Inverse[2][c];
+    }
+};
+constexpr ConeFromCat02 kConeFromCat02Table;
+constexpr const double (&kConeFromCat02)[3][3] = kConeFromCat02Table.m;
+
 const Tm30Method kTm30_15{kTm30_15Reflectances, 7.54, 4500.0, 5500.0};
 
 void Multiply(const double m[3][3], const double in[3], double out[3])
@@ -46,10 +69,15 @@ void Multiply(const double m[3][3], const double in[3], double out[3])
         out[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2];
 }
 
+// x to the power p for the powers below: exp(p ln x) costs about half of pow
+// and agrees with it to a few units in the last place; a negative x gives NaN
+// and zero gives zero, as pow does.
+double Power(double x, double p) { return std::exp(p * std::log(x)); }
+
 // Post-adaptation compression; a negative response keeps its sign.
 double Compress(double v, double FL)
 {
-    const double x = std::pow(FL * std::abs(v) / 100.0, 0.42);
+    const double x = Power(FL * 0.01 * std::abs(v), 0.42);
     return std::copysign(400.0 * x / (x + 27.13), v) + 0.1;
 }
 
@@ -93,7 +121,54 @@ void Daylight(double cct, double* out)
         out[i] = kDaylightComponents[i][0] + M1 * kDaylightComponents[i][1] + M2 * kDaylightComponents[i][2];
 }
 
+// Both spectra times the sample weights: the tristimulus values of every
+// sample under each source. `Block` columns are summed at a time in
+// registers, over the wavelengths in order, so every width gives the same sums.
+template <int Block>
+inline void SampleTristimulusBlocks(const double (*rows)[kWeightWidth], const double* testSpectrum,
+                                    const double* refSpectrum, double (*xyz)[kWeightWidth])
+{
+    for (int k = 0; k < kWeightWidth; k += Block) {
+        double test[Block] = {};
+        double ref[Block] = {};
+        for (int i = 0; i < kW; ++i) {
+            const double* row = rows[i] + k;
+            for (int m = 0; m < Block; ++m) {
+                test[m] += testSpectrum[i] * row[m];
+                ref[m] += refSpectrum[i] * row[m];
+            }
+        }
+        std::copy_n(test, Block, xyz[kTest] + k);
+        std::copy_n(ref, Block, xyz[kRef] + k);
+    }
+}
+
+// With 256-bit registers twice the columns fit at a time.
+__attribute__((target("avx2"))) void SampleTristimulusWide(const double (*rows)[kWeightWidth],
+                                                           const double* testSpectrum, const double* refSpectrum,
+                                                           double (*xyz)[kWeightWidth])
+{
+    SampleTristimulusBlocks<2 * kBlock>(rows, testSpectrum, refSpectrum, xyz);
+}
+
+void SampleTristimulus(const double (*rows)[kWeightWidth], const double* testSpectrum, const double* refSpectrum,
+                       double (*xyz)[kWeightWidth])
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        SampleTristimulusWide(rows, testSpectrum, refSpectrum, xyz);
+    else
+        SampleTristimulusBlocks<kBlock>(rows, testSpectrum, refSpectrum, xyz);
+}
+
 }  // namespace
+
+// Per wavelength, each sample's reflectance times the observer: the X of all
+// samples, then their Y, then their Z. A source's spectrum times these rows
+// gives every sample's tristimulus values.
+struct CTM30Calculator::SampleWeights {
+    double rows[kW][kWeightWidth];  // zero beyond 3 kS
+};
 
 // Scratch space of one computation: both spectra, the samples' colour
 // coordinates under test and reference, and the hue-bin results.
@@ -124,6 +199,13 @@ const Tm30Method& Tm30_15Method() { return kTm30_15; }
 
 CTM30Calculator::CTM30Calculator(const Tm30Method& method) : m_method(&method)
 {
+    auto weights = std::make_shared<SampleWeights>(SampleWeights{});
+    for (int i = 0; i < kW; ++i)
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < kS; ++j)
+                weights->rows[i][c * kS + j] = method.reflectances[i][j] * kObserver10Deg[i][c];
+    m_weights = std::move(weights);
+
     const double LA5 = 5.0 * 100.0;
     const double Yb = 20.0;
     const double Yw = 100.0;
@@ -186,72 +268,80 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
 {
     if (!ReferenceSpectrum(work.cct, work.spectrum[kRef]))
         return false;
-    const double sums[2] = {LuminanceSum(work.spectrum[kTest]), LuminanceSum(work.spectrum[kRef])};
-    if (!UsableSum(sums[kTest]) || !UsableSum(sums[kRef]))
+
+    // Tristimulus values of every sample under both sources at once, and of
+    // the sources themselves (a perfect white).
+    double xyz[2][kWeightWidth];
+    double white[2][3] = {};
+    const double* testSpectrum = work.spectrum[kTest];
+    const double* refSpectrum = work.spectrum[kRef];
+    SampleTristimulus(m_weights->rows, testSpectrum, refSpectrum, xyz);
+    for (int i = 0; i < kW; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            white[kTest][c] += testSpectrum[i] * kObserver10Deg[i][c];
+            white[kRef][c] += refSpectrum[i] * kObserver10Deg[i][c];
+        }
+    }
+    if (!UsableSum(white[kTest][1]) || !UsableSum(white[kRef][1]))
         return false;
 
     const Tm30Viewing& v = m_viewing;
     const double whiteCompressed = Compress(100.0, v.FL);
     const double Aw = (2.0 * whiteCompressed + whiteCompressed + whiteCompressed / 20.0 - 0.305) * v.Nbb;
+    const double AwInverse = 1.0 / Aw;
     const double chromaFactor = std::pow(1.64 - std::pow(0.29, v.n), 0.73);
-    const double FL4 = std::pow(v.FL, 0.25);
+    const double FL4 = std::sqrt(std::sqrt(v.FL));
+    const double halfCz = kSurroundC * v.z / 2.0;
     const double cos2 = std::cos(2.0);
     const double sin2 = std::sin(2.0);
-    const double(*reflectances)[kS] = m_method->reflectances;
 
     for (int side = 0; side < 2; ++side) {
-        const double* S = work.spectrum[side];
-        const double k = 100.0 / sums[side];
-
-        double weighted[kW][3];
-        double white[3] = {0.0, 0.0, 0.0};
-        for (int i = 0; i < kW; ++i) {
-            for (int c = 0; c < 3; ++c) {
-                weighted[i][c] = S[i] * kObserver10Deg[i][c];
-                white[c] += weighted[i][c];
-            }
-        }
-        double X[kS] = {}, Y[kS] = {}, Z[kS] = {};
-        for (int i = 0; i < kW; ++i) {
-            const double* R = reflectances[i];
-            for (int j = 0; j < kS; ++j) {
-                X[j] += R[j] * weighted[i][0];
-                Y[j] += R[j] * weighted[i][1];
-                Z[j] += R[j] * weighted[i][2];
-            }
-        }
-        for (double& c : white)
-            c *= k;
+        // Normalising to Y = 100, CAT02, the von Kries step to the white, back
+        // to XYZ and on to cone responses are linear: one matrix per side.
+        const double k = 100.0 / white[side][1];
+        double whiteXyz[3];
+        for (int c = 0; c < 3; ++c)
+            whiteXyz[c] = k * white[side][c];
         double whiteRGB[3];
-        Multiply(kCat02, white, whiteRGB);
+        Multiply(kCat02, whiteXyz, whiteRGB);
+        double adaptCat[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                adaptCat[r][c] = 100.0 * k * kCat02[r][c] / whiteRGB[r];
+        double toCone[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                toCone[r][c] = kConeFromCat02[r][0] * adaptCat[0][c] + kConeFromCat02[r][1] * adaptCat[1][c] +
+                               kConeFromCat02[r][2] * adaptCat[2][c];
 
         for (int j = 0; j < kS; ++j) {
-            const double xyz[3] = {k * X[j], k * Y[j], k * Z[j]};
-            double rgb[3], adapted[3], toXYZ[3], cone[3];
-            Multiply(kCat02, xyz, rgb);
-            for (int c = 0; c < 3; ++c)
-                adapted[c] = 100.0 * rgb[c] / whiteRGB[c];
-            Multiply(kCat02Inverse, adapted, toXYZ);
-            Multiply(kHuntPointerEstevez, toXYZ, cone);
+            const double sample[3] = {xyz[side][j], xyz[side][kS + j], xyz[side][2 * kS + j]};
+            double cone[3];
+            Multiply(toCone, sample, cone);
             const double Ra = Compress(cone[0], v.FL);
             const double Ga = Compress(cone[1], v.FL);
             const double Ba = Compress(cone[2], v.FL);
 
-            const double a = Ra - 12.0 * Ga / 11.0 + Ba / 11.0;
-            const double b = (Ra + Ga - 2.0 * Ba) / 9.0;
+            // Divisions by constants are multiplications by their reciprocals:
+            // each agrees with the division to a unit in the last place.
+            const double a = Ra - 12.0 * Ga * kOneEleventh + Ba * kOneEleventh;
+            const double b = (Ra + Ga - 2.0 * Ba) * kOneNinth;
             // The hue angle h enters only through its cosine and sine, taken
             // straight from (a, b); h is 0 where a and b both vanish.
             const double ab = std::sqrt(a * a + b * b);
-            const double cosH = ab > 0.0 ? a / ab : 1.0;
-            const double sinH = ab > 0.0 ? b / ab : 0.0;
-            const double A = (2.0 * Ra + Ga + Ba / 20.0 - 0.305) * v.Nbb;
-            const double J = 100.0 * std::pow(A / Aw, kSurroundC * v.z);
+            const double abInverse = ab > 0.0 ? 1.0 / ab : 0.0;
+            const double cosH = ab > 0.0 ? a * abInverse : 1.0;
+            const double sinH = ab > 0.0 ? b * abInverse : 0.0;
+            const double A = (2.0 * Ra + Ga + Ba * 0.05 - 0.305) * v.Nbb;
+            // sqrt(J / 100) is (A / Aw) to half the exponent of J: one power gives both.
+            const double rootJ = Power(A * AwInverse, halfCz);
+            const double J = 100.0 * rootJ * rootJ;
             const double et = (cosH * cos2 - sinH * sin2 + 3.8) / 4.0;  // (cos(h + 2) + 3.8) / 4
-            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * ab) / (Ra + Ga + 21.0 * Ba / 20.0);
-            const double C = std::pow(t, 0.9) * std::sqrt(J / 100.0) * chromaFactor;
+            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * ab) / (Ra + Ga + 1.05 * Ba);
+            const double C = Power(t, 0.9) * rootJ * chromaFactor;
             const double M = C * FL4;
 
-            const double Mp = std::log(1.0 + 0.0228 * M) / 0.0228;
+            const double Mp = std::log(1.0 + 0.0228 * M) * (1.0 / 0.0228);
             work.Jp[side][j] = 1.7 * J / (1.0 + 0.007 * J);
             work.ap[side][j] = Mp * cosH;
             work.bp[side][j] = Mp * sinH;

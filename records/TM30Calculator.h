@@ -3,6 +3,7 @@
 #include "records/GamutPoint.h"
 #include "records/Tm30Tables.h"
 
+#include <memory>
 #include <vector>
 
 // What tells one edition of the colour-rendition method from another: its sample
@@ -32,8 +33,9 @@ struct Tm30Viewing {
 
 // Fidelity index Rf, gamut index Rg and the colour vector graphic of a light
 // source, from its spectrum and correlated colour temperature. The calculator
-// holds only its method and viewing constants; each computation works in its own
-// scratch space, so one calculator may serve several threads.
+// holds its method, its viewing constants and the samples' weights made from
+// them once (shared by copies); each computation works in its own scratch
+// space, so one calculator may serve several threads.
 class CTM30Calculator {
 public:
     // The method is referred to, not copied: it must outlive the calculator.
@@ -63,6 +65,7 @@ public:
 
 private:
     struct Work;
+    struct SampleWeights;
 
     bool ComputeSampleColours(Work& work) const;
     void ComputeHueBins(Work& work) const;
@@ -70,6 +73,7 @@ private:
 
     const Tm30Method* m_method;
     Tm30Viewing m_viewing;
+    std::shared_ptr<const SampleWeights> m_weights;
 };
 
 // Rf and Rg are kept with one decimal, the fraction beyond it dropped (toward zero).

@@ -65,6 +65,12 @@ inline constexpr UINT ID_INDICATOR_LINK = 59146;
 inline constexpr UINT ID_INDICATOR_CLOCK = 59147;
 // System Setting while the connected instrument's firmware is not known.
 inline constexpr UINT IDS_FIRMWARE_UNKNOWN = 60100;
+// The start-up's note on a damaged working database: the frame (what was
+// found, where the file was kept) and what was found, by kind.
+inline constexpr UINT IDS_WORKING_DB_KEPT_ASIDE = 60300;
+inline constexpr UINT IDS_WORKING_DB_UNREADABLE = 60301;
+inline constexpr UINT IDS_WORKING_DB_OTHER_TABLE = 60302;
+inline constexpr UINT IDS_WORKING_DB_DAMAGED = 60303;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <span>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/CodePage.h"
@@ -54,6 +56,15 @@ bool FileExists(const CString& path)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::path(CStringToUtf8(path)), ec);
+}
+
+// Device and inode of the file at the path; zeros when there is none.
+std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
+{
+    struct stat info {};
+    if (stat(CStringToUtf8(path).c_str(), &info) != 0)
+        return {};
+    return {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino)};
 }
 
 // Renames without ever replacing an existing file (a plain rename would).
@@ -185,14 +196,22 @@ TestDatabase::TestDatabase(const CString& profilesFolder)
 
 int TestDatabase::ConnectIfClosed()
 {
-    if (m_dbConn.IsOpen())
-        return 1;
+    if (m_dbConn.IsOpen()) {
+        if (FileIdentity(m_dbPath) == m_openedFile)
+            return 1;
+        CloseConnection();
+    }
     if (!m_dbConn.Connect(m_dbPath, CString()))
         return 0;
+    m_openedFile = FileIdentity(m_dbPath);
     // A commit reaches the disk before it returns, so an acknowledged test
     // survives a power loss or a system crash, not only a killed program. The
     // rollback journal leaves no side file behind once a commit is done, so
     // copying, opening and archiving the file stay plain file operations.
+    // DELETE is also the journal mode with the fewest flushes per commit here:
+    // SQLite closes the journal after every transaction unless it holds the
+    // file exclusively, so TRUNCATE and PERSIST sync the folder for the
+    // reopened journal as DELETE does, and add one flush of their own.
     if (!m_dbConn.ExecuteSql(u"pragma journal_mode=DELETE") || !m_dbConn.ExecuteSql(u"pragma synchronous=FULL")) {
         m_dbConn.Close();
         return 0;
@@ -205,9 +224,17 @@ int TestDatabase::ConnectIfClosed()
 
 int TestDatabase::EndOperation()
 {
-    if (m_batchDepth > 0)
-        return 1;
-    return m_dbConn.Close();
+    if (m_dbConn.IsOpen() && sqlite3_get_autocommit(m_dbConn.Handle()) == 0) {
+        CloseConnection();
+        return 0;
+    }
+    return 1;
+}
+
+void TestDatabase::AbandonTransaction(const CString& name)
+{
+    m_dbConn.RollbackTransaction(name);
+    CloseConnection();
 }
 
 void TestDatabase::BeginBatch() { ++m_batchDepth; }
@@ -215,21 +242,26 @@ void TestDatabase::BeginBatch() { ++m_batchDepth; }
 void TestDatabase::EndBatch()
 {
     if (m_batchDepth > 0 && --m_batchDepth == 0)
-        CloseConnection();
+        ReleaseKeptQueries();
 }
 
-void TestDatabase::CloseConnection()
+void TestDatabase::ReleaseKeptQueries()
 {
-    m_batchDepth = 0;
     m_recordQuery.reset();
     m_rangeQuery.reset();
     m_extraReader.Close();
     m_extraRangeReader.Close();
     m_extraTable = -1;
+}
+
+void TestDatabase::CloseConnection()
+{
+    m_batchDepth = 0;
+    ReleaseKeptQueries();
     m_dbConn.Close();
 }
 
-int TestDatabase::CloseReaderAndConnection(DbReader& reader)
+int TestDatabase::CloseReaderAndEndOperation(DbReader& reader)
 {
     if (!reader.Close()) {
         EndOperation();
@@ -259,7 +291,7 @@ int TestDatabase::CreateEmptyDatabase()
     return created;
 }
 
-int TestDatabase::RenameAside(const CString& stem)
+CString TestDatabase::RenameAside(const CString& stem)
 {
     const CString base = m_profilesFolder + stem;
     for (int n = 0; n < 1000; ++n) {
@@ -271,32 +303,62 @@ int TestDatabase::RenameAside(const CString& stem)
             const CString journal = m_dbPath + CString(u"-journal");
             if (FileExists(journal))
                 RenameNoReplace(journal, target + CString(u"-journal"));
-            return 1;
+            return target;
         }
         if (errno != EEXIST)
             break;
     }
-    return 0;
+    return CString();
+}
+
+std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(bool& hasTests)
+{
+    using Kind = WorkingDatabaseDamage::Kind;
+    hasTests = false;
+    // The whole file is read on a worker while the tables are read here.
+    std::future<bool> intact = std::async(std::launch::async, [path = m_dbPath] {
+        DbConnection file;
+        DbReader check;
+        CString result;
+        const bool ok = file.Connect(path, CString(), false) && check.Open(file, u"pragma quick_check(1)") && check.Read() &&
+                        check.GetTextAt(0, &result) && result == CString(u"ok");
+        if (!ok)
+            WriteLog(3, u"working database damaged: %s", result);
+        return ok;
+    });
+    // Rows count, not only the ids that can be listed: a row is a test.
+    std::vector<int> ids;
+    int rows = 0;
+    std::optional<Kind> found;
+    if (!LoadTestIds(ids) || !CountTestRecords(rows))
+        found = Kind::Unreadable;
+    else if (!CheckWorkingTable())
+        found = Kind::OtherTable;
+    if (!intact.get() && !found)
+        found = Kind::Damaged;
+    hasTests = rows > 0;
+    CloseConnection();
+    return found;
 }
 
 int TestDatabase::OpenTempDatabase()
 {
     CloseConnection();
+    m_startDamage.reset();
     m_dbPath = m_profilesFolder + CString(u"KOLM_tmp.db");
     if (FileExists(m_dbPath)) {
-        // Rows count, not only the ids that can be listed: a row is a test.
-        std::vector<int> ids;
-        int rows = 0;
-        if (!LoadTestIds(ids) || !CountTestRecords(rows) || !CheckWorkingTable()) {
+        bool hasTests = false;
+        if (const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(hasTests)) {
             // Tests may still be in it: keep the file under another name.
             const CString stem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
-            if (RenameAside(stem))
-                WriteLog(3, u"working database unreadable, kept as %s*.db", stem);
-            else
+            const CString keptAs = RenameAside(stem);
+            if (keptAs.IsEmpty()) {
                 WriteLog(3, u"working database unreadable and could not be renamed: %s", m_dbPath);
-            if (FileExists(m_dbPath))
                 return 0;
-        } else if (rows > 0) {
+            }
+            WriteLog(3, u"working database unreadable, kept as %s", keptAs);
+            m_startDamage = WorkingDatabaseDamage{*found, keptAs};
+        } else if (hasTests) {
             const CString text = g_english ? CString(u"Do you want to restore the last test data?")
                                            : CString(u"是否恢复上次测试的数据？");
             if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
@@ -354,7 +416,7 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
     }
     if (!m_dbConn.BeginTransaction(kSaveTransaction)) {
         WriteLog(3, u"Execute m_dbConn.BeginTransaction failed!\n");
-        EndOperation();
+        CloseConnection();
         record.ID = 0;
         return kInsertBegin;
     }
@@ -408,25 +470,19 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
     // A record that was not stored has no database id; an id it carried
     // from an earlier test would name that test.
     if (failed != kInsertStored) {
-        m_dbConn.RollbackTransaction(kSaveTransaction);
-        EndOperation();
+        AbandonTransaction(kSaveTransaction);
         record.ID = 0;
         return failed;
     }
     if (!m_dbConn.CommitTransaction(kSaveTransaction)) {
         WriteLog(3, u"Execute m_dbConn.CommitTransaction failed!\n");
-        m_dbConn.RollbackTransaction(kSaveTransaction);
-        EndOperation();
+        AbandonTransaction(kSaveTransaction);
         record.ID = 0;
         return kInsertCommit;
     }
     // The id is the row's own, taken on this connection (a later insert by
-    // anyone else cannot change it). The row stays stored even when closing fails.
+    // anyone else cannot change it).
     record.ID = static_cast<int>(rowId);
-    if (!EndOperation()) {
-        WriteLog(3, u"Execute m_dbConn.Close failed!\n");
-        return kInsertClose;
-    }
     return kInsertStored;
 }
 
@@ -658,13 +714,13 @@ int TestDatabase::LoadTestIds(std::vector<int>& ids)
         } else if (!FitsRecordId(id)) {
             // A test the record cannot name: the file is not ours to use.
             WriteLog(3, u"row with id %lld does not fit a record id", id);
-            CloseReaderAndConnection(reader);
+            CloseReaderAndEndOperation(reader);
             return 0;
         } else {
             read.push_back(static_cast<int>(id));
         }
     }
-    if (!CloseReaderAndConnection(reader))
+    if (!CloseReaderAndEndOperation(reader))
         return 0;
     ids.insert(ids.end(), read.begin(), read.end());
     return 1;
@@ -683,10 +739,35 @@ int TestDatabase::GetMaxTestId(int& out)
     int64_t maxId = 0;
     if (reader.Read())
         reader.GetInt64At(0, &maxId);
-    if (!CloseReaderAndConnection(reader) || !FitsRecordId(maxId))
+    if (!CloseReaderAndEndOperation(reader) || !FitsRecordId(maxId))
         return 0;
     out = static_cast<int>(maxId);
     return 1;
+}
+
+int TestDatabase::LoadWaveRange(int& start, int& end)
+{
+    start = 2000;
+    end = 0;
+    if (!ConnectIfClosed())
+        return 0;
+    DbReader reader;
+    if (!reader.Open(m_dbConn, u"select ID,WaveStart,WaveEnd from kolm_test_data")) {
+        EndOperation();
+        return 0;
+    }
+    while (reader.Read()) {
+        int64_t id = 0;
+        int rowStart = 0;
+        int rowEnd = 0;
+        // The rows a load refuses do not widen the range.
+        if (!reader.GetInt64At(0, &id) || id < 1 || !FitsRecordId(id) || !reader.GetIntAt(1, &rowStart) ||
+            !reader.GetIntAt(2, &rowEnd) || !ValidWaveRange(rowStart, rowEnd))
+            continue;
+        start = std::min(start, rowStart);
+        end = std::max(end, rowEnd);
+    }
+    return CloseReaderAndEndOperation(reader);
 }
 
 int TestDatabase::CountTestRecords(int& count)
@@ -700,7 +781,7 @@ int TestDatabase::CountTestRecords(int& count)
         return 0;
     }
     const int read = reader.Read() && reader.GetIntAt(0, &count);
-    return CloseReaderAndConnection(reader) && read;
+    return CloseReaderAndEndOperation(reader) && read;
 }
 
 int TestDatabase::ClearDatabase()
@@ -714,13 +795,8 @@ int TestDatabase::ClearDatabase()
     const bool cleared = m_dbConn.ExecuteSql(u"delete from kolm_test_data") &&
                          m_dbConn.ExecuteSql(u"update sqlite_sequence SET seq = 0 where name ='kolm_test_data'") &&
                          (!HasExtraTable() || m_dbConn.ExecuteSql(u"delete from kolm_test_extra"));
-    if (!cleared) {
-        m_dbConn.RollbackTransaction(kClearTransaction);
-        EndOperation();
-        return 0;
-    }
-    if (!m_dbConn.CommitTransaction(kClearTransaction)) {
-        EndOperation();
+    if (!cleared || !m_dbConn.CommitTransaction(kClearTransaction)) {
+        AbandonTransaction(kClearTransaction);
         return 0;
     }
     m_dbConn.ExecuteSql(u"vacuum");
@@ -745,13 +821,9 @@ int TestDatabase::DeleteTestRecord(int id)
         return 0;
     }
     if (!ExecuteWithId(u"delete from kolm_test_data where id=:id", id) ||
-        (HasExtraTable() && !ExecuteWithId(u"delete from kolm_test_extra where ID=:id", id))) {
-        m_dbConn.RollbackTransaction(kDeleteTransaction);
-        EndOperation();
-        return 0;
-    }
-    if (!m_dbConn.CommitTransaction(kDeleteTransaction)) {
-        EndOperation();
+        (HasExtraTable() && !ExecuteWithId(u"delete from kolm_test_extra where ID=:id", id)) ||
+        !m_dbConn.CommitTransaction(kDeleteTransaction)) {
+        AbandonTransaction(kDeleteTransaction);
         return 0;
     }
     return EndOperation();
@@ -790,7 +862,7 @@ int TestDatabase::CheckWorkingTable()
 int TestDatabase::ArchiveTempDatabase()
 {
     CloseConnection();
-    if (RenameAside(TimeStamp(m_clock())))
+    if (!RenameAside(TimeStamp(m_clock())).IsEmpty())
         return 1;
     WriteLog(3, u"working database not archived: %s", m_dbPath);
     return 0;

@@ -3,11 +3,13 @@
 // the table kolm_test_data in the working file "KOLM_tmp.db" of the profiles
 // folder. The document owns one and routes its database operations here.
 //
-// Each operation connects when no connection is open and closes at its end;
-// no connection is held between operations, except inside a batch, which
-// keeps one connection for a run of operations (loading a whole database one
-// record at a time would otherwise reopen the file for every record). The
-// class holds no lock: its owner runs one operation at a time.
+// The first operation connects and the connection is kept for the file's life
+// in use: opening the file, checking its tables and reading its schema again
+// for every test would cost more than the test's own row. It is closed when
+// the file is archived, removed or restored, and after a failed write, so
+// that no transaction is ever left pending. A batch also keeps the record
+// queries prepared for a run of reads. The class holds no lock: its owner
+// runs one operation at a time.
 //
 // Record fields that have no column in kolm_test_data are kept in the side
 // table kolm_test_extra (ID, Name, Value), written, deleted and cleared in the
@@ -17,6 +19,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/CString.h"
@@ -25,6 +28,18 @@
 #include "store/DbReader.h"
 
 class CSpectDataInfo;
+
+// What the start-up found wrong with the working file, and where the file was
+// kept: it is never deleted, and a new, empty working file takes its place.
+struct WorkingDatabaseDamage {
+    enum class Kind {
+        Unreadable,  // not a database, or its tables cannot be read
+        OtherTable,  // kolm_test_data has other columns than ours
+        Damaged,     // readable, but the whole-file check finds damage
+    };
+    Kind kind = Kind::Unreadable;
+    CString keptAs;  // full path of the kept file
+};
 
 class TestDatabase {
 public:
@@ -51,8 +66,13 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     // Restores the working database after asking (when it holds tests), or
-    // creates it empty. 1 when it is ready.
+    // creates it empty. A file that cannot be read, has other columns or
+    // fails SQLite's quick_check (run on a worker over a connection of its
+    // own while the file is read here) is renamed aside without a question
+    // and noted in StartDamage. 1 when it is ready.
     int OpenTempDatabase();
+    // Set by the last OpenTempDatabase when it put a damaged file aside.
+    const std::optional<WorkingDatabaseDamage>& StartDamage() const { return m_startDamage; }
     // 0 when stored (the record's ID is then its new id), else the failing
     // step; a record not stored gets ID 0.
     int InsertTestRecord(CSpectDataInfo& record);
@@ -72,6 +92,9 @@ public:
     // nothing, when an id does not fit the record's 32-bit ID.
     int LoadTestIds(std::vector<int>& ids);
     int GetMaxTestId(int& out);
+    // The smallest start and the largest end of the wavelength ranges of the
+    // rows that load (2000 and 0 when none does), read without the records.
+    int LoadWaveRange(int& start, int& end);
     // 1 and `count` rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
     // Deletes every row and restarts the ids at 1.
@@ -87,8 +110,8 @@ public:
     // Deletes the working file.
     void RemoveTempDatabase();
 
-    // Operations between these share one connection; batches nest. Archiving
-    // or removing the working file ends every batch.
+    // Record reads between these keep their queries prepared; batches nest.
+    // Archiving or removing the working file ends every batch.
     void BeginBatch();
     void EndBatch();
 
@@ -105,11 +128,17 @@ private:
         int Open(DbConnection& connection, const CString& sql);
     };
 
+    // Connects unless connected to the file now at the working path: a file
+    // replaced or removed behind the kept connection is opened anew.
     int ConnectIfClosed();
     // 1 when the working table has our columns in our order.
     int CheckWorkingTable();
-    // Closes the connection unless a batch keeps it.
+    // Ends an operation: the connection stays, unless a transaction is left
+    // pending (closing rolls it back).
     int EndOperation();
+    // A failed write: rolls the transaction back and closes the connection.
+    void AbandonTransaction(const CString& name);
+    void ReleaseKeptQueries();
     bool HasExtraTable();
     int StoreExtraValues(const CSpectDataInfo& record, int id);
     void LoadExtraValues(int id, CSpectDataInfo& record);
@@ -117,10 +146,14 @@ private:
     void LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first);
     int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
     int ExecuteWithId(const CString& sql, int id);
-    int CloseReaderAndConnection(DbReader& reader);
+    int CloseReaderAndEndOperation(DbReader& reader);
     // Ends every batch and closes the connection with its kept queries.
     void CloseConnection();
-    int RenameAside(const CString& stem);
+    // Renames the working file (and a journal beside it) to the stem in the
+    // profiles folder, with a suffix where that name is taken; the new path,
+    // or empty when it could not be renamed.
+    CString RenameAside(const CString& stem);
+    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(bool& hasTests);
     int CreateEmptyDatabase();
     void RemoveFiles(const CString& path);
 
@@ -140,4 +173,7 @@ private:
     DbReader m_extraReader;
     DbReader m_extraRangeReader;
     int m_extraTable = -1;
+    std::optional<WorkingDatabaseDamage> m_startDamage;
+    // Device and inode of the file the kept connection opened.
+    std::pair<unsigned long, unsigned long> m_openedFile{};
 };

@@ -23,6 +23,11 @@ constexpr ResString kStrings[] = {
     {IDS_FIRMWARE_UNKNOWN,
      "The firmware version of the instrument is not known yet, so its test settings can be neither read nor "
      "written.\nWait until the instrument has been read, or connect it again."},
+    {IDS_WORKING_DB_KEPT_ASIDE, "The working database of the last session %s.\nIt has been kept as \"%s\"; nothing was "
+                                "deleted.\nThe test list starts empty."},
+    {IDS_WORKING_DB_UNREADABLE, "could not be read (it is not a database, or its tables are damaged)"},
+    {IDS_WORKING_DB_OTHER_TABLE, "holds a test table of another layout"},
+    {IDS_WORKING_DB_DAMAGED, "is damaged (the file check found errors)"},
     {ID_FILE_OPEN, "Open a test file\nOpen"},
     {ID_FILE_SAVE_AS, "Save the current test under a new name\nSave As"},
     {ID_FILE_PRINT, "Print the test report\nPrint"},

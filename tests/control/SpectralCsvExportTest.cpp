@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,18 +43,53 @@ CSpectDataInfo PlainTest(int waveStart, int waveEnd, int sn)
 }
 
 // The tests by id; an id missing from the map is one the database does not return.
+SpectralCsvLoader LoaderOf(const std::map<int, CSpectDataInfo>& tests, int* loads = nullptr)
+{
+    return [&tests, loads](int id, CSpectDataInfo& record) {
+        if (loads != nullptr)
+            ++*loads;
+        const auto found = tests.find(id);
+        if (found == tests.end())
+            return false;
+        record = found->second;
+        return true;
+    };
+}
+
+std::vector<unsigned char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file's text after its byte-order mark.
+std::u16string FileText(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = FileBytes(path);
+    EXPECT_GE(bytes.size(), 2u);
+    EXPECT_EQ(0xFF, bytes[0]);
+    EXPECT_EQ(0xFE, bytes[1]);
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += char16_t(bytes[i] | bytes[i + 1] << 8);
+    return text;
+}
+
+// The export of the tests `ids`; the grid spans the tests the map holds.
 std::u16string Export(const std::map<int, CSpectDataInfo>& tests, std::vector<int> ids, SpectralCsvOptions options)
 {
-    return BuildSpectralCsv(
-        ids,
-        [&tests](int id, CSpectDataInfo& record) {
-            const auto found = tests.find(id);
-            if (found == tests.end())
-                return false;
-            record = found->second;
-            return true;
-        },
-        options);
+    int start = 2000;
+    int end = 0;
+    for (int id : ids) {
+        if (const auto found = tests.find(id); found != tests.end()) {
+            start = std::min(start, found->second.WaveStart);
+            end = std::max(end, found->second.WaveEnd);
+        }
+    }
+    AppTestFolder folder;
+    EXPECT_EQ(SpectralCsvResult::Written,
+              WriteSpectralCsv(folder.Path("export.csv"), ids, start, end, LoaderOf(tests), options));
+    return FileText(folder.File("export.csv"));
 }
 
 std::vector<std::u16string> Lines(const std::u16string& text)
@@ -85,24 +121,24 @@ TEST(SpectralCsvExport, TwoTestsAtFiveNanometres)
     const std::u16string text =
         Export({{1, PlainTest(380, 780, 11)}, {2, PlainTest(380, 780, 12)}}, {1, 2}, {.step = 5, .language = 1});
     std::u16string expected = u"No,1,2\r\n"
-                              u"Test Parameter,,\r\n"
-                              u"Instrument Status,,\r\n"
+                              u"Test Parameter\r\n"
+                              u"Instrument Status\r\n"
                               u"Type,KOLM-X,KOLM-X\r\n"
                               u"SN,11,12\r\n"
                               u"Start Wave(nm),380,380\r\n"
                               u"End Wave(nm),780,780\r\n"
-                              u"Product Mark,,\r\n"
+                              u"Product Mark\r\n"
                               u"Product Model,LED-1,LED-1\r\n"
                               u"Manufacture,Maker,Maker\r\n"
                               u"Temperature(°Ｃ),25,25\r\n"
                               u"Humidity(%),60,60\r\n"
                               u"Tester,admin,admin\r\n"
-                              u"Electrical Parameter,,\r\n"
+                              u"Electrical Parameter\r\n"
                               u"Voltage(V),220.50,220.50\r\n"
                               u"Current(A),0.25,0.25\r\n"
                               u"Power(W),55.125,55.125\r\n"
                               u"Pf,0.500,0.500\r\n"
-                              u"Spectrum Data(mW/m2/nm),,\r\n";
+                              u"Spectrum Data(mW/m2/nm)\r\n";
     for (int w = 380; w <= 780; w += 5) {
         const std::string v = std::to_string(w - 300) + ".000000";
         expected += U(std::to_string(w) + "nm," + v + "," + v + "\r\n");
@@ -125,7 +161,7 @@ TEST(SpectralCsvExport, NarrowAndOffGridTestsKeepTheirValuesOnTheirWavelengths)
         const std::size_t end = first + 81;
         ASSERT_LE(end, lines.size());
         if (!flux) {
-            EXPECT_EQ(u"PPF Data(umol/m2/s),,,", lines[end]);
+            EXPECT_EQ(u"PPF Data(umol/m2/s)", lines[end]);
         }
         for (std::size_t i = first; i < end; ++i) {
             const int w = 380 + int(i - first) * 5;
@@ -166,10 +202,10 @@ TEST(SpectralCsvExport, PhotonFluxConstantAndTypeCaptions)
         const char16_t* value;
     };
     const Case cases[] = {
-        {25, 0, 1, u"Transmittance Data(%),", u"555nm,12.3"},
-        {25, 0, 0, u"Reflectivity Data(%),", u"555nm,12.3"},
-        {31, 2, 0, u"Spectrum Data(mW/nm),", u"555nm,0.123400"},
-        {31, 1, 0, u"Spectrum Data(mW/m2/nm),", u"555nm,0.123400"},
+        {25, 0, 1, u"Transmittance Data(%)", u"555nm,12.3"},
+        {25, 0, 0, u"Reflectivity Data(%)", u"555nm,12.3"},
+        {31, 2, 0, u"Spectrum Data(mW/nm)", u"555nm,0.123400"},
+        {31, 1, 0, u"Spectrum Data(mW/m2/nm)", u"555nm,0.123400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeCode * 10 + c.testType);
@@ -195,7 +231,7 @@ TEST(SpectralCsvExport, FlickerKindAddsItsSamplesAtEachStep)
         SCOPED_TRACE(step);
         const std::vector<std::u16string> lines = Lines(Export({{1, r}}, {1}, {.step = step, .language = 1}));
         const std::size_t caption = LineOf(lines, u"Flick[400Dot-100ms]");
-        EXPECT_EQ(u"Flick[400Dot-100ms],", lines[caption]);
+        EXPECT_EQ(u"Flick[400Dot-100ms]", lines[caption]);
         const std::size_t samples = 400 / step;
         ASSERT_EQ(caption + 1 + samples, lines.size());
         EXPECT_EQ(u"1,0.000000", lines[caption + 1]);
@@ -266,23 +302,97 @@ TEST(SpectralCsvExport, FileIsUtf16WithBom)
     ScriptedMessageBox boxes;
     CKOLMDoc doc;
     const CString path = folder.Path("spect.csv");
-    ASSERT_EQ(1, SaveSpectralCsv(doc, path, {}));
-    auto bytes = [&] {
-        std::ifstream in(folder.File("spect.csv"), std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ((std::vector<unsigned char>{0xFF, 0xFE}), bytes());
+    ASSERT_EQ(SpectralCsvResult::Written, SaveSpectralCsv(doc, path, {}));
+    EXPECT_EQ((std::vector<unsigned char>{0xFF, 0xFE}), FileBytes(folder.File("spect.csv")));
 
     CSpectDataInfo r = PlainTest(380, 380, 1);
     ASSERT_EQ(1, doc.SaveCurrentTest(r));
-    ASSERT_EQ(1, SaveSpectralCsv(doc, path, {.language = 1}));
+    ASSERT_EQ(SpectralCsvResult::Written, SaveSpectralCsv(doc, path, {.language = 1}));
     const std::vector<unsigned char> start{0xFF, 0xFE, 'N', 0, 'o', 0, ',', 0, '1', 0, '\r', 0, '\n', 0};
-    const std::vector<unsigned char> all = bytes();
+    const std::vector<unsigned char> all = FileBytes(folder.File("spect.csv"));
     ASSERT_GE(all.size(), start.size());
     EXPECT_EQ(start, std::vector<unsigned char>(all.begin(), all.begin() + start.size()));
     const std::vector<unsigned char> end{',', 0, '8', 0, '0', 0, '.', 0, '0',  0, '0',  0,
                                          '0', 0, '0', 0, '0', 0, '0', 0, '\r', 0, '\n', 0};
     EXPECT_EQ(end, std::vector<unsigned char>(all.end() - 24, all.end()));
 
-    EXPECT_EQ(0, SaveSpectralCsv(doc, folder.Path("missing/dir/spect.csv"), {}));
+    EXPECT_EQ(SpectralCsvResult::NotCreated, SaveSpectralCsv(doc, folder.Path("missing/dir/spect.csv"), {}));
+}
+
+// Many tests go through several runs of scratch files: every column lands in
+// its place, each test is read once and progress counts every test.
+TEST(SpectralCsvExport, ManyTestsAreStreamedInOrderReadingEachOnce)
+{
+    AppTestFolder folder;
+    constexpr int kTests = 600;
+    std::map<int, CSpectDataInfo> tests;
+    std::vector<int> ids;
+    for (int id = 1; id <= kTests; ++id) {
+        tests[id] = PlainTest(id == 300 ? 360 : 380, 780, id);
+        ids.push_back(id);
+    }
+    int loads = 0;
+    std::vector<int> reported;
+    ASSERT_EQ(SpectralCsvResult::Written,
+              WriteSpectralCsv(folder.Path("many.csv"), ids, 360, 780, LoaderOf(tests, &loads),
+                               {.step = 5, .language = 1}, [&](int written, int total) {
+                                   EXPECT_EQ(kTests, total);
+                                   reported.push_back(written);
+                                   return true;
+                               }));
+    EXPECT_EQ(kTests, loads);
+    ASSERT_EQ(std::size_t(kTests), reported.size());
+    EXPECT_EQ(kTests, reported.back());
+    const std::vector<std::u16string> lines = Lines(FileText(folder.File("many.csv")));
+    std::u16string sn = u"SN";
+    std::u16string at360 = u"360nm";
+    for (int id = 1; id <= kTests; ++id) {
+        sn += U("," + std::to_string(id));
+        at360 += id == 300 ? u",60.000000" : u",";
+    }
+    EXPECT_EQ(sn, lines[LineOf(lines, u"SN")]);
+    EXPECT_EQ(at360, lines[LineOf(lines, u"360nm")]);
+    EXPECT_EQ(u"780nm", lines.back().substr(0, 5));
+}
+
+// The document's export takes its grid from the stored ranges.
+TEST(SpectralCsvExport, DocumentGridSpansTheStoredRanges)
+{
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+    CKOLMDoc doc;
+    for (const auto& [start, end] : {std::pair{380, 780}, std::pair{360, 700}, std::pair{400, 790}}) {
+        CSpectDataInfo r = PlainTest(start, end, 1);
+        ASSERT_EQ(1, doc.SaveCurrentTest(r));
+    }
+    int start = 0;
+    int end = 0;
+    ASSERT_EQ(1, doc.LoadWaveRange(start, end));
+    EXPECT_EQ(360, start);
+    EXPECT_EQ(790, end);
+    ASSERT_EQ(SpectralCsvResult::Written, SaveSpectralCsv(doc, folder.Path("doc.csv"), {.step = 10, .language = 1}));
+    const std::vector<std::u16string> lines = Lines(FileText(folder.File("doc.csv")));
+    EXPECT_EQ(u"360nm,,60.000000,", lines[LineOf(lines, u"Spectrum Data(mW/m2/nm)") + 1]);
+    EXPECT_EQ(u"790nm,,,490.000000", lines.back());
+}
+
+// A cancelled export leaves no file of its own and the file it would have
+// replaced as it was.
+TEST(SpectralCsvExport, CancelledExportLeavesNoHalfFile)
+{
+    AppTestFolder folder;
+    const std::map<int, CSpectDataInfo> tests{{1, PlainTest(380, 780, 1)}, {2, PlainTest(380, 780, 2)}};
+    const CString path = folder.Path("old.csv");
+    {
+        std::ofstream(folder.File("old.csv")) << "earlier export";
+    }
+    EXPECT_EQ(SpectralCsvResult::Cancelled, WriteSpectralCsv(path, {1, 2}, 380, 780, LoaderOf(tests), {},
+                                                             [](int written, int) { return written < 1; }));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
+        if (entry.path().filename().string().starts_with("old.csv"))
+            names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"old.csv"}, names);
+    const std::vector<unsigned char> bytes = FileBytes(folder.File("old.csv"));
+    EXPECT_EQ("earlier export", std::string(bytes.begin(), bytes.end()));
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -728,18 +730,99 @@ TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrRecreatesTheWorkingFile)
     EXPECT_EQ(2, boxes.Count());
 }
 
-TEST_F(TestDatabaseTest, UnreadableWorkingFileIsRenamedAsideNotDeleted)
+// Writes `bytes` bytes of noise at `offset` of the file.
+void Scribble(const std::string& path, std::streamoff offset, std::size_t bytes)
 {
-    db.SetClock([] { return At(2025, 1, 2, 3, 4, 5); });
-    std::filesystem::create_directories(folder.Root() / "profiles");
-    const std::string garbage = "not a database, but maybe somebody's tests\r\n";
-    folder.Write("profiles/KOLM_tmp.db", garbage);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    const std::string noise(bytes, '\xA5');
+    file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+}
 
+// Points the first overflow page past the middle of the file to a next page
+// that does not exist: the table's own pages stay intact, so only a check of
+// the whole file finds it. An overflow page starts with the big-endian number
+// of the next page (0 for the last), b-tree pages with their type (2, 5, 10 or 13).
+void BreakAnOverflowChain(const std::string& path)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t pageSize = std::size_t(std::uint8_t(bytes[16])) << 8 | std::uint8_t(bytes[17]);
+    for (std::size_t page = bytes.size() / pageSize / 2; page < bytes.size() / pageSize; ++page) {
+        const std::size_t at = page * pageSize;
+        if (bytes[at] == 0) {
+            file.seekp(std::streamoff(at));
+            file.write("\x7F\xA5\xA5\xA5", 4);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no overflow page";
+}
+
+// A working file that cannot be used is kept under another name, byte for
+// byte, without the restore question; a new, empty file takes its place and
+// the start-up tells what was found and where the file went.
+TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
+{
+    using Kind = WorkingDatabaseDamage::Kind;
+    const std::string profiles = folder.File("profiles");
+    const struct {
+        const char* name;
+        Kind kind;
+        std::function<void(const std::string& path)> damage;
+    } cases[] = {
+        {"not a database", Kind::Unreadable,
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc)
+                 << "not a database, but maybe somebody's tests\r\n";
+         }},
+        {"garbage header", Kind::Unreadable, [](const std::string& path) { Scribble(path, 0, 100); }},
+        {"garbage root page", Kind::Unreadable, [](const std::string& path) { Scribble(path, 4096, 4096); }},
+        {"truncated", Kind::Unreadable,
+         [](const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3); }},
+        {"other columns", Kind::OtherTable,
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             RawSqlite raw(path);
+             raw.Exec("create table kolm_test_data(ID integer primary key autoincrement, Lx float, WaveStart int, "
+                      "WaveEnd int)");
+             raw.Exec("insert into kolm_test_data values(1, 5, 380, 780)");
+         }},
+        {"damaged elsewhere", Kind::Damaged, [](const std::string& path) { BreakAnOverflowChain(path); }},
+    };
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(profiles);
+        {
+            TestDatabase writer(folder.Folder() + CString(u"profiles/"));
+            ASSERT_EQ(1, writer.OpenTempDatabase());
+            for (int i = 1; i <= 40; ++i) {
+                CSpectDataInfo r = FilledRecord(i);
+                ASSERT_EQ(0, writer.InsertTestRecord(r));
+            }
+        }
+        c.damage(DbFile());
+        const std::string damaged = ReadFile(DbFile());
+
+        ++second;
+        db.SetClock([second] { return At(2025, 1, 2, 3, 4, second); });
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        EXPECT_EQ(0, boxes.Count());
+        ASSERT_TRUE(db.StartDamage().has_value());
+        EXPECT_EQ(c.kind, db.StartDamage()->kind);
+        const std::string kept = profiles + "/KOLM_tmp_unreadable_2025010203040" + std::to_string(second) + ".db";
+        EXPECT_EQ(CString(kept), db.StartDamage()->keptAs);
+        EXPECT_EQ(damaged, ReadFile(kept));
+        EXPECT_TRUE(folder.LogContains("working database unreadable, kept as " + kept));
+        EXPECT_TRUE(Ids().empty());
+        EXPECT_EQ(1, Insert(FilledRecord(1)));
+    }
+    // An intact file with tests is offered for restoring and reports nothing.
+    boxes.Answer(IDYES);
     ASSERT_EQ(1, db.OpenTempDatabase());
-    EXPECT_EQ(0, boxes.Count());
-    EXPECT_EQ(garbage, ReadFile(folder.Root() / "profiles/KOLM_tmp_unreadable_20250102030405.db"));
-    EXPECT_TRUE(folder.LogContains("working database unreadable, kept as KOLM_tmp_unreadable_20250102030405*.db"));
-    EXPECT_TRUE(Ids().empty());
+    EXPECT_EQ(1, boxes.Count());
+    EXPECT_FALSE(db.StartDamage().has_value());
 }
 
 // A child process stores tests and reports each acknowledged one through a
@@ -933,24 +1016,6 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileReadsTheWholeFile)
     }
     EXPECT_EQ(0, db.OpenDatabaseFile(CString(damaged)));
     EXPECT_TRUE(folder.LogContains("database file damaged"));
-}
-
-// A working file with another column layout would take every insert wrongly
-// or not at all: it is kept aside like an unreadable one.
-TEST_F(TestDatabaseTest, WorkingFileWithOtherColumnsIsKeptAside)
-{
-    db.SetClock([] { return At(2025, 1, 2, 3, 4, 6); });
-    std::filesystem::create_directories(folder.Root() / "profiles");
-    {
-        RawSqlite raw(DbFile());
-        raw.Exec("create table kolm_test_data(ID integer primary key autoincrement, Lx float, WaveStart int, "
-                 "WaveEnd int)");
-        raw.Exec("insert into kolm_test_data values(1, 5, 380, 780)");
-    }
-    ASSERT_EQ(1, db.OpenTempDatabase());
-    EXPECT_EQ(0, boxes.Count());
-    EXPECT_TRUE(std::filesystem::exists(folder.Root() / "profiles/KOLM_tmp_unreadable_20250102030406.db"));
-    EXPECT_EQ(1, Insert(FilledRecord(1)));
 }
 
 // The spectrum blob holds 901 values: a range of 901 wavelengths loads with
