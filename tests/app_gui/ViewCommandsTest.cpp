@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -91,8 +94,8 @@ void TakeArchiveNames(const std::filesystem::path& profiles, int seconds)
         char stem[32];
         std::strftime(stem, sizeof stem, "%Y%m%d%H%M%S", &local);
         for (int n = 0; n < 1000; ++n)
-            std::ofstream(profiles / (std::string(stem) + (n > 0 ? "_" + std::to_string(n) : "") + ".db"),
-                          std::ios::app);
+            ::close(::open((profiles / (std::string(stem) + (n > 0 ? "_" + std::to_string(n) : "") + ".db")).c_str(),
+                           O_CREAT | O_WRONLY, 0644));
     }
 }
 
@@ -440,7 +443,8 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     const std::string working = (Profiles() / "KOLM_tmp.db").string();
     CSpectDataInfo kept = Doc().CurrentRecord();
     ASSERT_EQ(1, Doc().SaveCurrentTest(kept));
-    TakeArchiveNames(Profiles(), 20);
+    // Room for a slow machine: the archive is tried within seconds.
+    TakeArchiveNames(Profiles(), 90);
     OnNextModal([&](QWidget* dialog) {
         auto* option = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(1189));
         ASSERT_NE(option, nullptr);
