@@ -526,11 +526,12 @@ TEST(StandardsPreview, DrawsTickedEllipsesAndRegionsAndSkipsInvalidOnes)
 
 TEST(StandardsPreview, ARegionFarOutsideTheChartIsCutToTheSurface)
 {
-    // A corner typed as 63.3 for 0.3633 lies some 88000 pixels away.
-    const ChromaRegion slip = Region("slip", {0.36f, 0.35f, 63.3f, 0.37f, 0.35f}, {0.36f, 0.35f, 0.35f, 0.37f, 0.37f});
+    // Corners typed as 63.3 and 3633 for 0.3633 lie 88 thousand and 5 million pixels away.
+    const ChromaRegion slip =
+        Region("slip", {0.36f, 0.35f, 63.3f, 0.37f, 0.35f}, {0.36f, 0.35f, 0.35f, 3633.0f, 0.37f});
     const auto start = std::chrono::steady_clock::now();
     const QImage drawn =
-        Preview({}, {slip, Region("far", {-40.0f, -50.0f, 90.0f, 80.0f}, {-40.0f, 70.0f, -60.0f, 90.0f})});
+        Preview({}, {slip, Region("far", {0.0f, -40.0f, 900.0f, 3633.0f}, {0.0f, -40.0f, 70.0f, -3633.0f})});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(2));
     // The part on the chart is drawn as before: the edge at x = 0.35 from y = 0.35 to 0.37.
