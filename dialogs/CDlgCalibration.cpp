@@ -53,6 +53,7 @@ CDlgCalibration::CDlgCalibration(QWidget* parent) : CalibrationDialogBase(IDD_CA
     layout->addLayout(files, 5, 2);
 
     EnableRunButtons(true, false, false);
+    EnableDlgItem(IDC_CAL_STANDARD_BAND, FALSE);
     EnableDlgItem(IDC_CAL_UV_BAND, FALSE);
     EnableDlgItem(IDC_CAL_WRITE_FILE, FALSE);
 }
@@ -100,6 +101,7 @@ BOOL CDlgCalibration::OnInitDialog()
         AfxMessageBox(u"Can't enter the calibration mode!");
         return FALSE;
     }
+    m_calibrationModeEntered = true;
     if (m_pMeterLink->ReadCalibrationData(m_stdCct, m_stdIlluminance) != 0) {
         AfxMessageBox(u"Read the calibration data failed!");
         return FALSE;
@@ -183,6 +185,8 @@ void CDlgCalibration::OnBnClickedAutoIntegral()
 
 void CDlgCalibration::OnBnClickedStandardBand()
 {
+    if (!m_dataRead)
+        return;
     if (m_pMeterLink->SelectStandardBand() != 0) {
         ToolMessage(u"Selecting the standard band failed!", u"切换标准波段失败！");
         return;
@@ -193,6 +197,8 @@ void CDlgCalibration::OnBnClickedStandardBand()
 
 void CDlgCalibration::OnBnClickedUvBand()
 {
+    if (!m_dataRead)
+        return;
     if (m_pMeterLink->SelectUvBand() != 0) {
         ToolMessage(u"Selecting the UV band failed!", u"切换紫外波段失败！");
         return;
@@ -234,13 +240,14 @@ bool CDlgCalibration::LoadCalibrationFile(const CString& path)
     image.resize(std::max(image.size(), 4 * points + 10), 0);
     m_uploadImage = std::move(image);
     AfxMessageBox(u"Open File success!");
-    EnableDlgItem(IDC_CAL_WRITE_FILE, TRUE);
+    // The image goes only to an instrument that entered calibration mode.
+    EnableDlgItem(IDC_CAL_WRITE_FILE, m_dataRead);
     return true;
 }
 
 void CDlgCalibration::OnBnClickedWriteCal()
 {
-    if (m_uploadImage.empty())
+    if (!m_dataRead || m_uploadImage.empty())
         return;
     if (m_pMeterLink->WriteCalibrationFile(m_uploadImage) != 0) {
         ToolMessage(u"Writing the calibration file failed!", u"写入定标文件失败！");

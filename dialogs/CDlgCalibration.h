@@ -46,5 +46,7 @@ private:
     void EnableRunButtons(bool start, bool stop, bool save);
 
     std::vector<std::uint8_t> m_uploadImage;
-    bool m_dataRead = false;  // the standard values and integration time were read
+    // Calibration mode entered and the standard values and integration time
+    // read: no instrument action is open before.
+    bool m_dataRead = false;
 };

@@ -46,7 +46,13 @@ CDlgCalibrationLux::CDlgCalibrationLux(QWidget* parent) : CalibrationDialogBase(
 void CDlgCalibrationLux::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_LUX_STD_VALUE, m_stdValue);
-    DDX_Text(pDX, IDC_LUX_TEST_VALUE, m_testValue);
+    // The test value is shown, never taken back: the edit is read-only.
+    if (!pDX->m_bSaveAndValidate) {
+        if (m_hasTestValue)
+            DDX_Text(pDX, IDC_LUX_TEST_VALUE, m_testValue);
+        else
+            SetDlgItemText(IDC_LUX_TEST_VALUE, CString());
+    }
     DDX_Text(pDX, IDC_LUX_KS, m_coefficient);
     DDX_Check(pDX, IDC_LUX_AUTO_INTEG, m_autoInteg);
     DDX_Text(pDX, IDC_LUX_INTEG_TIME, m_integTime);
@@ -119,7 +125,8 @@ void CDlgCalibrationLux::OnReading(const CSpectDataInfo& reading)
     m_integTime = reading.IntegTime;
     const float value = m_photoMode != 0 ? reading.Flux : reading.Lx;
     const LuxReading result = ComputeLuxReading(value, m_stdValue, m_block.luxCoefficient, m_coefficient);
-    m_testValue = result.testValue;
+    m_hasTestValue = result.testValue.has_value();
+    m_testValue = result.testValue.value_or(0.0f);
     m_coefficient = result.coefficient;
     ShowReading(reading);
     UpdateData(FALSE);

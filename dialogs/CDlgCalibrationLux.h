@@ -14,6 +14,9 @@ public:
     float m_stdValue = 0.0f;
     float m_coefficient = 1.0f;
     float m_testValue = 0.0f;
+    // False while readings come under a stored coefficient that cannot divide
+    // them: the test value edit stays empty.
+    bool m_hasTestValue = true;
     float m_integTime = 0.0f;
     int m_autoInteg = 0;
     int m_photoMode = 0;

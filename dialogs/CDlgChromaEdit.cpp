@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "dialogs/StandardNameRule.h"
+#include "dialogs/StandardValueExchange.h"
 #include "dialogs/ToolDialogControls.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogDataExchange.h"
@@ -64,19 +65,45 @@ CDlgChromaEdit::CDlgChromaEdit(QWidget* parent) : CDialog(IDD_CHROMA_EDIT, paren
 void CDlgChromaEdit::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_EDIT_NAME, m_region.m_name);
-    DDX_Text(pDX, IDC_CHROMA_EDIT_X, m_editX);
-    DDX_Text(pDX, IDC_CHROMA_EDIT_Y, m_editY);
-    DDX_Text(pDX, IDC_CHROMA_EDIT_XC, m_region.m_xPoints[0]);
-    DDX_Text(pDX, IDC_CHROMA_EDIT_YC, m_region.m_yPoints[0]);
+    ExchangePair(pDX, IDC_CHROMA_EDIT_X, IDC_CHROMA_EDIT_Y, m_editX, m_editY, m_pointGiven);
+    ExchangePair(pDX, IDC_CHROMA_EDIT_XC, IDC_CHROMA_EDIT_YC, m_region.m_xPoints[0], m_region.m_yPoints[0],
+                 m_centreGiven);
+}
+
+bool CDlgChromaEdit::PairEmpty(UINT xId, UINT yId) const
+{
+    return GetDlgItemText(xId).Trim().IsEmpty() && GetDlgItemText(yId).Trim().IsEmpty();
+}
+
+void CDlgChromaEdit::ExchangePair(CDataExchange* pDX, UINT xId, UINT yId, float& x, float& y, bool& given)
+{
+    if (!pDX->m_bSaveAndValidate && !given) {
+        SetDlgItemText(xId, CString());
+        SetDlgItemText(yId, CString());
+        return;
+    }
+    if (pDX->m_bSaveAndValidate && PairEmpty(xId, yId))
+        return;
+    float newX = x;
+    float newY = y;
+    DDX_Coordinate(pDX, xId, newX);
+    DDX_Coordinate(pDX, yId, newY);
+    if (pDX->Failed())
+        return;
+    x = newX;
+    y = newY;
+    given = true;
 }
 
 BOOL CDlgChromaEdit::OnInitDialog()
 {
+    m_centreGiven = !m_region.m_xPoints.empty();
+    m_pointGiven = m_region.m_xPoints.size() > 1;
     if (m_region.m_xPoints.empty()) {
         m_region.m_xPoints.push_back(0.0f);
         m_region.m_yPoints.push_back(0.0f);
     }
-    if (m_region.m_xPoints.size() > 1) {
+    if (m_pointGiven) {
         m_editX = m_region.m_xPoints[1];
         m_editY = m_region.m_yPoints[1];
     }
@@ -113,12 +140,13 @@ void CDlgChromaEdit::OnNMClickPointList()
         return;
     m_editX = m_region.m_xPoints[std::size_t(m_selRow) + 1];
     m_editY = m_region.m_yPoints[std::size_t(m_selRow) + 1];
+    m_pointGiven = true;
     UpdateData(FALSE);
 }
 
 void CDlgChromaEdit::OnBnClickedAdd()
 {
-    if (!UpdateData(TRUE))
+    if (!UpdateData(TRUE) || !PointGiven())
         return;
     m_region.m_xPoints.push_back(m_editX);
     m_region.m_yPoints.push_back(m_editY);
@@ -132,7 +160,7 @@ void CDlgChromaEdit::OnBnClickedAdd()
 
 void CDlgChromaEdit::OnBnClickedEdit()
 {
-    if (!UpdateData(TRUE))
+    if (!UpdateData(TRUE) || !PointGiven())
         return;
     if (m_selRow < 0 || m_selRow + 1 >= int(m_region.m_xPoints.size()))
         return;
@@ -157,10 +185,22 @@ void CDlgChromaEdit::OnBnClickedDelete()
     FillPointList();
 }
 
+bool CDlgChromaEdit::PointGiven()
+{
+    if (!PairEmpty(IDC_CHROMA_EDIT_X, IDC_CHROMA_EDIT_Y))
+        return true;
+    ToolMessage(u"Please enter the x and y of the corner.", u"请输入角点的x和y坐标。");
+    return false;
+}
+
 void CDlgChromaEdit::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    if (PairEmpty(IDC_CHROMA_EDIT_XC, IDC_CHROMA_EDIT_YC)) {
+        ToolMessage(u"Please enter the x and y of the centre.", u"请输入中心的x和y坐标。");
+        return;
+    }
     const CString problem = StandardNameProblem(m_region.m_name);
     if (!problem.IsEmpty()) {
         AfxMessageBox(problem);

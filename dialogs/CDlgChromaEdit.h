@@ -2,7 +2,9 @@
 // Editor of one chromaticity region: name, centre and the corner list, which
 // the operator enters in polygon order. It edits its own copy; the caller
 // takes it back after OK. A region without a centre gets one (0, 0) before it
-// is shown, so no missing point is ever read or written.
+// is shown, so no missing point is ever read or written; its edits stay empty
+// until the operator gives a value, and OK asks for the centre. Coordinates
+// lie between 0 and 1.
 #include "platform/gui/CDialog.h"
 #include "platform/gui/XListCtrl.h"
 #include "records/ChromaRegion.h"
@@ -34,4 +36,14 @@ protected:
 private:
     void FillPointList();
     void SetPointRow(int row);
+    // True when both edits of the pair are blank: no value given.
+    bool PairEmpty(UINT xId, UINT yId) const;
+    // False, with a message, when the corner's edits are blank.
+    bool PointGiven();
+    // Exchanges a coordinate pair; a pair with nothing given is shown empty
+    // and not taken.
+    void ExchangePair(CDataExchange* pDX, UINT xId, UINT yId, float& x, float& y, bool& given);
+
+    bool m_centreGiven = true;
+    bool m_pointGiven = true;
 };

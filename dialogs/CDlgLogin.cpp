@@ -60,8 +60,15 @@ void CDlgLogin::OnOK()
             GetDlgItem(IDC_LOGIN_NEW_PASSWORD)->setFocus();
             return;
         }
-        if (m_newPassword.IsEmpty() || PasswordFile::IsHashForm(m_newPassword)) {
+        if (m_newPassword.IsEmpty()) {
             ToolMessage(u"Please enter a new password that is not empty.", u"新密码不能为空，请重新输入。");
+            GetDlgItem(IDC_LOGIN_NEW_PASSWORD)->setFocus();
+            return;
+        }
+        if (PasswordFile::IsHashForm(m_newPassword)) {
+            ToolMessage(
+                u"A new password must not begin with \"pbkdf2-sha256$\": the password file keeps hashes in that form.",
+                u"新密码不能以\"pbkdf2-sha256$\"开头：密码文件以此格式保存散列值。");
             GetDlgItem(IDC_LOGIN_NEW_PASSWORD)->setFocus();
             return;
         }

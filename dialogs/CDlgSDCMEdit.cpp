@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "dialogs/StandardNameRule.h"
+#include "dialogs/StandardValueExchange.h"
 #include "dialogs/ToolDialogControls.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogDataExchange.h"
@@ -58,13 +59,13 @@ CDlgSDCMEdit::CDlgSDCMEdit(QWidget* parent) : CDialog(IDD_SDCM_EDIT, parent)
 void CDlgSDCMEdit::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_EDIT_NAME, m_ellipse.m_name);
-    DDX_Text(pDX, IDC_SDCM_EDIT_X, m_ellipse.m_x);
-    DDX_Text(pDX, IDC_SDCM_EDIT_Y, m_ellipse.m_y);
-    DDX_Text(pDX, IDC_SDCM_EDIT_XS, m_ellipse.m_xs);
-    DDX_Text(pDX, IDC_SDCM_EDIT_YS, m_ellipse.m_ys);
-    DDX_Text(pDX, IDC_SDCM_EDIT_G11, m_ellipse.m_g11);
-    DDX_Text(pDX, IDC_SDCM_EDIT_G12, m_ellipse.m_g12);
-    DDX_Text(pDX, IDC_SDCM_EDIT_G22, m_ellipse.m_g22);
+    DDX_StandardValue(pDX, IDC_SDCM_EDIT_X, m_ellipse.m_x);
+    DDX_StandardValue(pDX, IDC_SDCM_EDIT_Y, m_ellipse.m_y);
+    DDX_StandardValue(pDX, IDC_SDCM_EDIT_XS, m_ellipse.m_xs);
+    DDX_StandardValue(pDX, IDC_SDCM_EDIT_YS, m_ellipse.m_ys);
+    DDX_StandardValue(pDX, IDC_SDCM_EDIT_G11, m_ellipse.m_g11);
+    DDX_StandardValue(pDX, IDC_SDCM_EDIT_G12, m_ellipse.m_g12);
+    DDX_StandardValue(pDX, IDC_SDCM_EDIT_G22, m_ellipse.m_g22);
     DDX_Text(pDX, IDC_SDCM_EDIT_R1, m_ellipse.m_r1);
     DDX_Text(pDX, IDC_SDCM_EDIT_R2, m_ellipse.m_r2);
 }

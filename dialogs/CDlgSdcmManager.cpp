@@ -437,25 +437,30 @@ void CDlgSdcmManager::OnChromaCheckbox(int row)
 void CDlgSdcmManager::ImportSdcmFile(const CString& path)
 {
     if (!m_pSdcmInfo->LoadSdcmText(path))
-        AfxMessageBox(u"The SDCM file could not be read; the list is unchanged.");
+        ToolMessage(u"The SDCM file could not be read; the list is unchanged.", u"无法读取色容差文件，列表未改变。");
     RefillStandardLists();
 }
 
 void CDlgSdcmManager::ImportChromaFile(const CString& path)
 {
     if (!m_pChromaInfo->LoadChromaText(path))
-        AfxMessageBox(u"The chroma file could not be read; the list is unchanged.");
+        ToolMessage(u"The chroma file could not be read; the list is unchanged.",
+                    u"无法读取色品区域文件，列表未改变。");
     RefillStandardLists();
 }
 
 void CDlgSdcmManager::ExportSdcmFile(const CString& path)
 {
     if (!SaveSdcmText(path, m_pSdcmInfo->m_ellipses))
-        AfxMessageBox(u"The SDCM file could not be saved.");
+        ToolMessage(u"The SDCM file could not be saved: the file cannot be written, or a standard holds a name or "
+                    u"number the file cannot keep.",
+                    u"无法保存色容差文件：文件无法写入，或某个标准的名称或数值无法保存。");
 }
 
 void CDlgSdcmManager::ExportChromaFile(const CString& path)
 {
     if (!SaveChromaText(m_pChromaInfo->m_regions, path))
-        AfxMessageBox(u"The chroma file could not be saved.");
+        ToolMessage(u"The chroma file could not be saved: the file cannot be written, or a region holds a name or "
+                    u"number the file cannot keep.",
+                    u"无法保存色品区域文件：文件无法写入，或某个区域的名称或数值无法保存。");
 }

@@ -192,8 +192,14 @@ void CDlgSystemSet::DoDataExchange(CDataExchange* pDX)
     if (m_pSetting == nullptr)
         return;
     CSysSettingInfo& s = *m_pSetting;
-    for (const IntBinding& b : kTimingEdits)
-        DDX_Text(pDX, b.id, s.*b.field);
+    // A timing part is stored only once it is in range.
+    for (const IntBinding& b : kTimingEdits) {
+        int value = s.*b.field;
+        DDX_Text(pDX, b.id, value);
+        DDV_MinMaxInt(pDX, value, 0, CSysSettingInfo::kMaxTimingPart);
+        if (!pDX->Failed())
+            s.*b.field = value;
+    }
     for (const TestIntBinding& b : kTestSettingEdits)
         DDX_Text(pDX, b.id, m_testSetting.*b.field);
     DDX_CBIndex(pDX, 1385, m_testSetting.opticalSignalType);

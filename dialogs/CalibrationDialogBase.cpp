@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "dialogs/CalibrationChartView.h"
+#include "dialogs/ToolDialogControls.h"
 #include "link/MeterLink.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
@@ -66,8 +67,8 @@ void CalibrationDialogBase::StopWorker()
 void CalibrationDialogBase::OnCancel()
 {
     StopWorker();
-    if (m_pMeterLink != nullptr)
-        m_pMeterLink->ExitCalibrationMode();
+    if (m_pMeterLink != nullptr && m_pMeterLink->ExitCalibrationMode() != 0 && m_calibrationModeEntered)
+        ToolMessage(u"The instrument did not leave the calibration mode!", u"仪器未能退出定标模式！");
     EndDialog(IDCANCEL);
 }
 

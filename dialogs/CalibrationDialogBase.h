@@ -27,7 +27,8 @@ public:
 protected:
     // Each reading of the worker, on the user-interface thread.
     virtual void OnReading(const CSpectDataInfo& reading) = 0;
-    // Leaves calibration mode after ending the worker.
+    // Leaves calibration mode after ending the worker; a failed exit is said
+    // when the dialog had entered the mode.
     void OnCancel() override;
 
     void StartWorker();
@@ -39,6 +40,7 @@ protected:
     CalibrationChartView* m_chart;
     QTreeWidget* m_valueList;
     CSpectDataInfo m_record;
+    bool m_calibrationModeEntered = false;
 
 private:
     std::unique_ptr<CalibrationPoller> m_poller;

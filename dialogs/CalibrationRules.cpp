@@ -66,6 +66,8 @@ bool IsUvModel(const CString& modelName)
 
 LuxReading ComputeLuxReading(float reading, float standard, float storedCoefficient, float currentCoefficient)
 {
+    if (!IsUsableCoefficient(storedCoefficient))
+        return {std::nullopt, currentCoefficient};
     LuxReading result{reading / storedCoefficient, currentCoefficient};
     if (reading != 0.0f)
         result.coefficient = standard / reading * storedCoefficient;

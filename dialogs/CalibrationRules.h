@@ -3,6 +3,7 @@
 // the photometric unit of the standard, the UV models, the proposed lux
 // coefficient and the checks before anything is written to the instrument.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,9 +26,10 @@ PhotometricUnit StandardUnit(bool hasMeasureType, const CString& modelName, int 
 bool IsUvModel(const CString& modelName);
 
 // One lux-calibration reading: the shown test value V / Kold and the proposed
-// coefficient standard / V * Kold (unchanged when V is 0).
+// coefficient standard / V * Kold (unchanged when V is 0). A stored Kold that
+// is not a finite positive number gives no test value and proposes nothing.
 struct LuxReading {
-    float testValue;
+    std::optional<float> testValue;
     float coefficient;
 };
 LuxReading ComputeLuxReading(float reading, float standard, float storedCoefficient, float currentCoefficient);

@@ -35,6 +35,51 @@ void DrawLabels(CDC* dc, const PreviewPlot& p, float e)
     dc->TextOut(x, p.top + half, FormatText(u"%.1f", 0.5));
 }
 
+struct PointD {
+    double x;
+    double y;
+};
+
+// The polygon cut to one side of an axis-parallel line (Sutherland-Hodgman):
+// keep(p) tells the inside, cross(a, b) where the edge a-b meets the line.
+template <class Keep, class Cross>
+std::vector<PointD> ClipSide(const std::vector<PointD>& in, Keep keep, Cross cross)
+{
+    std::vector<PointD> out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const PointD& a = in[(i + in.size() - 1) % in.size()];
+        const PointD& b = in[i];
+        if (keep(b)) {
+            if (!keep(a))
+                out.push_back(cross(a, b));
+            out.push_back(b);
+        } else if (keep(a)) {
+            out.push_back(cross(a, b));
+        }
+    }
+    return out;
+}
+
+// The polygon cut to the rectangle, so a region made from it stays as small
+// as the surface however far its corners lie outside.
+std::vector<PointD> ClipToRect(std::vector<PointD> poly, double left, double top, double right, double bottom)
+{
+    const auto atX = [](double x) {
+        return [x](const PointD& a, const PointD& b) { return PointD{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    const auto atY = [](double y) {
+        return [y](const PointD& a, const PointD& b) { return PointD{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    poly = ClipSide(
+        poly, [left](const PointD& p) { return p.x >= left; }, atX(left));
+    poly = ClipSide(
+        poly, [right](const PointD& p) { return p.x <= right; }, atX(right));
+    poly = ClipSide(
+        poly, [top](const PointD& p) { return p.y >= top; }, atY(top));
+    return ClipSide(
+        poly, [bottom](const PointD& p) { return p.y <= bottom; }, atY(bottom));
+}
+
 }  // namespace
 
 PreviewPlot StandardsPreviewPlot(const CRect& r)
@@ -105,9 +150,17 @@ void DrawStandardsPreview(const CRect& r, CDC* dc, const std::vector<SdcmEllipse
         const std::size_t n = std::min(region.m_xPoints.size(), region.m_yPoints.size());
         if (!region.m_checked || n < 4)
             continue;
-        std::vector<CPoint> corners;
+        std::vector<PointD> mapped;
         for (std::size_t k = 1; k < n; ++k)
-            corners.emplace_back(TruncPixel(m.X(region.m_xPoints[k])), TruncPixel(m.Y(region.m_yPoints[k])));
+            mapped.push_back({m.X(region.m_xPoints[k]), m.Y(region.m_yPoints[k])});
+        // Cut a little outside the surface, so the cut edges are not drawn.
+        constexpr double kMargin = 4;
+        std::vector<CPoint> corners;
+        for (const PointD& c :
+             ClipToRect(std::move(mapped), r.left - kMargin, r.top - kMargin, r.right + kMargin, r.bottom + kMargin))
+            corners.emplace_back(TruncPixel(c.x), TruncPixel(c.y));
+        if (corners.size() < 3)
+            continue;
         CRgn polygon;
         polygon.CreatePolygonRgn(corners.data(), int(corners.size()), ALTERNATE);
         dc->FrameRgn(&polygon, i == selChroma ? &blue : &red, 1, 1);

@@ -23,6 +23,10 @@ namespace {
 constexpr char16_t kMarker[] = u"KOLM_Password";
 constexpr char kScheme[] = "pbkdf2-sha256";
 constexpr int kIterations = 200000;
+// Round counts a file may hold: fewer is no protection, more freezes a login
+// for minutes.
+constexpr int kMinIterations = 1000;
+constexpr int kMaxIterations = 10000000;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kDigestBytes = 32;
 
@@ -58,6 +62,8 @@ struct HashForm {
     std::vector<std::uint8_t> digest;
 };
 
+bool HasSchemePrefix(const std::string& text) { return text.starts_with(std::string(kScheme) + "$"); }
+
 // Splits "pbkdf2-sha256$<iterations>$<salt hex>$<digest hex>".
 bool ParseHashForm(const std::string& text, HashForm& form)
 {
@@ -70,7 +76,8 @@ bool ParseHashForm(const std::string& text, HashForm& form)
     if (c == std::string::npos)
         return false;
     const auto r = std::from_chars(text.data() + a, text.data() + b, form.iterations);
-    if (r.ec != std::errc() || r.ptr != text.data() + b || form.iterations < 1)
+    if (r.ec != std::errc() || r.ptr != text.data() + b || form.iterations < kMinIterations ||
+        form.iterations > kMaxIterations)
         return false;
     return FromHex(std::string_view(text).substr(b + 1, c - b - 1), form.salt) && !form.salt.empty() &&
            FromHex(std::string_view(text).substr(c + 1), form.digest) && form.digest.size() == kDigestBytes;
@@ -106,6 +113,12 @@ void PasswordFile::Load()
         if (marker != CString(kMarker))
             return;
         ar >> password;
+        // A hash that does not parse (a round count out of range, say) is a
+        // damaged file, never a clear-text password.
+        HashForm form;
+        const std::string text = password.ToUtf8();
+        if (HasSchemePrefix(text) && !ParseHashForm(text, form))
+            return;
         m_password = password;
         m_fromFile = true;
     } catch (const std::exception&) {
@@ -152,11 +165,7 @@ bool PasswordFile::Store(const CString& password)
     return true;
 }
 
-bool PasswordFile::IsHashForm(const CString& text)
-{
-    HashForm form;
-    return ParseHashForm(text.ToUtf8(), form);
-}
+bool PasswordFile::IsHashForm(const CString& text) { return HasSchemePrefix(text.ToUtf8()); }
 
 CString PasswordFile::DefaultPassword()
 {

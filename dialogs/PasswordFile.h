@@ -27,7 +27,8 @@ public:
     // rename; false (and the old file in force) when that fails.
     bool Store(const CString& password);
 
-    // Texts the hash form could be mistaken for cannot be passwords.
+    // Texts that begin like the hash form cannot be passwords: the file
+    // would read them as a (damaged) hash.
     static bool IsHashForm(const CString& text);
     // The default password: setting DEFAULTPASSWORD of section LOGIN in
     // "kolm.cfg", "000000" when the key is absent.

@@ -6,5 +6,6 @@
 
 inline constexpr int kMaxStandardNameLength = 259;
 
-// Empty when the name is acceptable, else the message that says why not.
+// Empty when the name is acceptable, else the message that says why not, in
+// the interface language.
 CString StandardNameProblem(const CString& name);

@@ -10,6 +10,17 @@
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+// A byte of 0x80 or more that forms no character is kept as the lone low
+// surrogate U+DC00 + byte, and written back as that byte: text read from a file
+// and written back keeps bytes the code page cannot decode.
+constexpr char16_t kEscapeFirst = 0xDC80;
+constexpr char16_t kEscapeLast = 0xDCFF;
+
+char16_t EscapeByte(char byte)
+{
+    const std::uint8_t b = std::uint8_t(byte);
+    return b >= 0x80 ? char16_t(0xDC00 + b) : kReplacement;
+}
 
 void AppendUtf16(std::u16string& out, char32_t cp)
 {
@@ -170,8 +181,8 @@ std::u16string IconvToWide(iconv_t cd, std::string_view in)
             break;
         if (errno == E2BIG)
             continue;
-        // Invalid or truncated sequence: one replacement for its first byte.
-        out += kReplacement;
+        // Invalid or truncated sequence: its first byte is escaped.
+        out += EscapeByte(*src);
         ++src;
         --srcLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -199,9 +210,10 @@ std::string IconvFromWide(iconv_t cd, std::u16string_view in)
             break;
         if (errno == E2BIG)
             continue;
-        // Unmappable character (or unpaired surrogate): the default character.
-        out += '?';
+        // An escaped byte goes back as itself; any other unmappable character
+        // (or unpaired surrogate) becomes the default character.
         const char16_t unit = char16_t(std::uint8_t(src[0]) | (std::uint8_t(src[1]) << 8));
+        out += unit >= kEscapeFirst && unit <= kEscapeLast ? char(unit & 0xFF) : '?';
         const bool pair = unit >= 0xD800 && unit <= 0xDBFF && srcLeft >= 4 && std::uint8_t(src[3]) >= 0xDC &&
                           std::uint8_t(src[3]) <= 0xDF;
         const std::size_t skip = pair ? 4 : 2;

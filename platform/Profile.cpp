@@ -54,10 +54,14 @@ std::optional<std::string> ReadBytes(const CString& file)
     return bytes;
 }
 
-ProfileText Parse(const std::string& bytes)
+ProfileText Parse(std::string bytes)
 {
     ProfileText text;
     text.utf16 = bytes.size() >= 2 && std::uint8_t(bytes[0]) == 0xFF && std::uint8_t(bytes[1]) == 0xFE;
+    // A lone last byte of UTF-16 text is half a character: it is dropped, so
+    // the lines written after it stay on whole characters and read back.
+    if (text.utf16 && bytes.size() % 2 != 0)
+        bytes.pop_back();
     // Lines end at a line feed: one byte in the code page (never the second
     // byte of a GBK character), one code unit in UTF-16.
     const std::size_t unit = text.utf16 ? 2 : 1;

@@ -110,6 +110,16 @@ int CChromaInfo::LoadChromaText(const CString& path)
 
 int SaveChromaText(const std::vector<ChromaRegion>& regions, const CString& path)
 {
+    if (int(regions.size()) > kMaxRegions)
+        return 0;
+    for (const ChromaRegion& r : regions) {
+        const std::size_t n = std::min(r.m_xPoints.size(), r.m_yPoints.size());
+        if (!IsListToken(r.m_name, kMaxName) || n > std::size_t(kMaxPoints))
+            return 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!AllFinite({r.m_xPoints[i], r.m_yPoints[i]}))
+                return 0;
+    }
     CString text = FormatText(u"%d\r\n", int(regions.size()));
     for (const ChromaRegion& r : regions) {
         const std::size_t n = std::min(r.m_xPoints.size(), r.m_yPoints.size());

@@ -100,6 +100,11 @@ int CSDCMInfo::LoadSdcmText(const CString& path)
 
 int SaveSdcmText(const CString& path, const std::vector<SdcmEllipse>& ellipses)
 {
+    if (int(ellipses.size()) > kMaxEllipses)
+        return 0;
+    for (const SdcmEllipse& e : ellipses)
+        if (!IsListToken(e.m_name, kMaxName) || !AllFinite({e.m_x, e.m_y, e.m_g11, e.m_g12, e.m_g22, e.m_xs, e.m_ys}))
+            return 0;
     CString text = FormatText(u"%d\r\n", int(ellipses.size()));
     for (const SdcmEllipse& e : ellipses) {
         text.AppendFormat(u"%s\r\nx=%f y=%f\r\ng11=%f g12=%f g22=%f\r\nxs=%f ys=%f\r\n", e.m_name, e.m_x, e.m_y,

@@ -3,6 +3,7 @@
 // ellipses): a count, then that many items, as GBK text or in an archive.
 // Reads are bounded and all or nothing, so a broken file never costs the list
 // already held.
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +36,12 @@ std::optional<std::vector<T>> ReadListText(const CString& path, int maxCount, Re
 // Writes the text as GBK bytes in place of the file (whole or not at all); 1 when
 // written, 0 when it cannot be.
 int WriteListText(const CString& path, const CString& text);
+
+// What the text reader takes back: a name that is one token of at most
+// maxChars characters, and finite numbers. A list holding anything else is
+// not written, so a saved file never costs the whole list at the next start.
+bool IsListToken(const CString& name, int maxChars);
+bool AllFinite(std::initializer_list<float> values);
 
 // The items of an archive: an int32 count, then readItem(CArchive&, T&) for
 // each, which throws on a malformed item. A count above maxCount throws; a

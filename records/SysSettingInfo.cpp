@@ -21,16 +21,26 @@ enum class TextDefault {
     LogoFile,  // "logo.bmp" in the program folder
 };
 
-// A set point stored as whole hundredths.
+// A set point stored as whole hundredths, and the hundredths last read.
 struct Hundredths {
     float CSysSettingInfo::*member;
+    CSysSettingInfo::StoredHundredths CSysSettingInfo::*read;
 };
+
+// The accepted values of an int key; a value read outside takes the default.
+struct IntRange {
+    int low = std::numeric_limits<int>::min();
+    int high = std::numeric_limits<int>::max();
+};
+
+constexpr IntRange kTimingPart{0, CSysSettingInfo::kMaxTimingPart};
 
 struct SettingKey {
     const char16_t* key;
     std::variant<int CSysSettingInfo::*, BYTE CSysSettingInfo::*, Hundredths, CString CSysSettingInfo::*> field;
     int intDefault = 0;
     TextDefault textDefault = TextDefault::Empty;
+    IntRange range = {};
 };
 
 using S = CSysSettingInfo;
@@ -38,10 +48,10 @@ using S = CSysSettingInfo;
 // Section SETTING in its key order; reading and writing both walk it.
 // The report's company, web-site, telephone and fax lines default to empty.
 const SettingKey kKeys[] = {
-    {u"ADDMINUTE", &S::m_addMinute, 0},
-    {u"ADDSECOND", &S::m_addSecond, 3},
-    {u"TESTHOUR", &S::m_testHour, 1},
-    {u"TESTMINUTE", &S::m_testMinute, 0},
+    {u"ADDMINUTE", &S::m_addMinute, 0, TextDefault::Empty, kTimingPart},
+    {u"ADDSECOND", &S::m_addSecond, 3, TextDefault::Empty, kTimingPart},
+    {u"TESTHOUR", &S::m_testHour, 1, TextDefault::Empty, kTimingPart},
+    {u"TESTMINUTE", &S::m_testMinute, 0, TextDefault::Empty, kTimingPart},
     {u"PRINTHEADFOOT", &S::m_printHeadFoot, 1},
     {u"MULTIPAGEPRINT", &S::m_multiPagePrint, 1},
     {u"SHOWPPFRQE", &S::m_showPpfRqe, 0},
@@ -68,8 +78,8 @@ const SettingKey kKeys[] = {
     {u"ISWIFI", &S::m_isWifi, 0},
     {u"ISBARCODE", &S::m_isBarcode, 0},
     {u"LOCKREF", &S::m_lockRef, 0},
-    {u"VFSET", Hundredths{&S::m_vfSet}, 0},
-    {u"IFSET", Hundredths{&S::m_ifSet}, 0},
+    {u"VFSET", Hundredths{&S::m_vfSet, &S::m_vfSetRead}, 0},
+    {u"IFSET", Hundredths{&S::m_ifSet, &S::m_ifSetRead}, 0},
 };
 
 CString FormatInt(int value)
@@ -96,16 +106,39 @@ int ToHundredths(float value)
     return static_cast<int>(scaled);
 }
 
+// The float nearest to the hundredths.
+float SetPoint(int hundredths) { return static_cast<float>(static_cast<double>(hundredths) / 100.0); }
+
+// Int fields outside their key's range (read from an archive) take the default.
+void KeepIntsInRange(CSysSettingInfo& s)
+{
+    for (const SettingKey& k : kKeys) {
+        if (const auto* member = std::get_if<int CSysSettingInfo::*>(&k.field)) {
+            int& value = s.**member;
+            if (value < k.range.low || value > k.range.high)
+                value = k.intDefault;
+        }
+    }
+}
+
 struct Loader {
     CSysSettingInfo& s;
     const SettingKey& k;
     const CString& path;
 
-    int ReadInt() const { return GetPrivateProfileIntW(kSection, k.key, k.intDefault, path); }
+    int ReadInt() const
+    {
+        const int value = GetPrivateProfileIntW(kSection, k.key, k.intDefault, path);
+        return value < k.range.low || value > k.range.high ? k.intDefault : value;
+    }
 
     void operator()(int CSysSettingInfo::*m) const { s.*m = ReadInt(); }
     void operator()(BYTE CSysSettingInfo::*m) const { s.*m = static_cast<BYTE>(ReadInt() & 0xFF); }
-    void operator()(Hundredths h) const { s.*h.member = static_cast<float>(ReadInt()) / 100.0f; }
+    void operator()(Hundredths h) const
+    {
+        (s.*h.read).value = ReadInt();
+        s.*h.member = SetPoint((s.*h.read).value);
+    }
     void operator()(CString CSysSettingInfo::*m) const
     {
         CString def;
@@ -125,7 +158,11 @@ struct Saver {
 
     void operator()(int CSysSettingInfo::*m) const { Write(FormatInt(s.*m)); }
     void operator()(BYTE CSysSettingInfo::*m) const { Write(FormatInt(s.*m)); }
-    void operator()(Hundredths h) const { Write(FormatInt(ToHundredths(s.*h.member))); }
+    void operator()(Hundredths h) const
+    {
+        const int read = (s.*h.read).value;
+        Write(FormatInt(s.*h.member == SetPoint(read) ? read : ToHundredths(s.*h.member)));
+    }
     void operator()(CString CSysSettingInfo::*m) const { Write(s.*m); }
 
     void Write(const CString& value) const { WriteProfileText(kSection, k.key, value, path); }
@@ -170,5 +207,6 @@ void CSysSettingInfo::Serialize(CArchive& ar)
             ar >> *t;
         }
         ar >> m_enableEle >> m_eleAuto >> m_eleType >> m_eleComPort >> m_showPpfRqe;
+        KeepIntsInRange(*this);
     }
 }

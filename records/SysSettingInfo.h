@@ -11,6 +11,9 @@ class CArchive;
 class CSysSettingInfo {
 public:
     // Continuous test: interval between two appended records, and duration.
+    // Each part lies in 0..kMaxTimingPart (a value read outside takes its
+    // default), so the interval and the duration in seconds fit an int.
+    static constexpr int kMaxTimingPart = 99999;
     int m_addMinute = 0;
     int m_addSecond = 3;
     int m_testHour = 1;
@@ -33,9 +36,19 @@ public:
     CString m_tel;
     CString m_fax;
     CString m_logoFile;
-    // Power-supply set points; stored as whole hundredths.
+    // Power-supply set points; stored as whole hundredths. The hundredths last
+    // read are kept, so a set point a float cannot hold exactly is written back
+    // as it was read while it is unchanged.
     float m_vfSet = 0.0f;
     float m_ifSet = 0.0f;
+    // What the file held, not a setting of its own: equal settings may come
+    // from different files.
+    struct StoredHundredths {
+        int value = 0;
+        bool operator==(const StoredHundredths&) const { return true; }
+    };
+    StoredHundredths m_vfSetRead;
+    StoredHundredths m_ifSetRead;
     int m_lockRef = 0;    // 1: keep the reference record while it holds data
     int m_enableEle = 0;  // use the external electrical meter
     int m_eleAuto = 0;    // read the meter with each test

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Splitter sizes are shares scaled to whole numbers.
-constexpr double kShareScale = 10000.0;
 // Marks the control's own splitters and tab groups, as against the pane windows.
 constexpr const char* kContainerProperty = "kolmPaneContainer";
 
@@ -185,7 +183,7 @@ QWidget* MultiPaneCtrl::Build(MultiPaneNode* pane, QWidget* parent)
         QList<int> sizes;
         for (int i = 0; i < pane->ChildCount(); ++i) {
             splitter->addWidget(Build(pane->Child(i), splitter));
-            sizes.append(int(pane->Child(i)->share * kShareScale));
+            sizes.append(int(pane->Child(i)->share * kPaneShareScale));
         }
         splitter->setSizes(sizes);
         connect(splitter, &QSplitter::splitterMoved, this, [pane, splitter] {

@@ -62,7 +62,7 @@ private:
         for (int i = 0; i < childCount; ++i) {
             double share = 0;
             m_ar >> share;
-            if (!std::isfinite(share) || share < 0)
+            if (!std::isfinite(share) || share < 0 || share >= kMaxPaneShare)
                 throw DamagedLayout{};
             pane.Child(i)->share = share;
         }

@@ -11,6 +11,11 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+// The splitter holds shares as whole ten-thousandths in an int, so a share
+// from a file must stay below kMaxPaneShare.
+inline constexpr double kPaneShareScale = 10000.0;
+inline constexpr double kMaxPaneShare = 2147483647.0 / kPaneShareScale;
+
 // One tab: the pane window it shows, its caption and its image index (-1: none).
 struct PaneTab {
     QPointer<QWidget> window;

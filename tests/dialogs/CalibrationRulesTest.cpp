@@ -53,17 +53,21 @@ TEST(CalibrationRulesTest, StandardUnitByModelAndMeasureType)
 TEST(CalibrationRulesTest, LuxCoefficientFromAReading)
 {
     LuxReading r = ComputeLuxReading(800.0f, 1000.0f, 1.0f, 1.0f);
-    EXPECT_FLOAT_EQ(r.testValue, 800.0f);
+    EXPECT_FLOAT_EQ(r.testValue.value(), 800.0f);
     EXPECT_FLOAT_EQ(r.coefficient, 1.25f);
     r = ComputeLuxReading(1600.0f, 1000.0f, 2.0f, 1.0f);
-    EXPECT_FLOAT_EQ(r.testValue, 800.0f);
+    EXPECT_FLOAT_EQ(r.testValue.value(), 800.0f);
     EXPECT_FLOAT_EQ(r.coefficient, 1.25f);
     r = ComputeLuxReading(0.0f, 1000.0f, 2.0f, 1.7f);
     EXPECT_EQ(r.testValue, 0.0f);
     EXPECT_EQ(r.coefficient, 1.7f);
-    r = ComputeLuxReading(800.0f, 1000.0f, 0.0f, 1.0f);
-    EXPECT_EQ(r.coefficient, 0.0f);
-    EXPECT_FALSE(std::isfinite(r.testValue));
+    // A stored coefficient that cannot divide the reading: no value shown, the
+    // current Ks stays.
+    for (float stored : {0.0f, -2.0f, INFINITY, NAN}) {
+        r = ComputeLuxReading(800.0f, 1000.0f, stored, 1.5f);
+        EXPECT_FALSE(r.testValue.has_value()) << stored;
+        EXPECT_EQ(r.coefficient, 1.5f) << stored;
+    }
 
     EXPECT_TRUE(IsWritableStandardCct(32767.0f));
     EXPECT_FALSE(IsWritableStandardCct(32768.0f));

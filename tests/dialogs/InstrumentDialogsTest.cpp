@@ -8,12 +8,15 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "dialogs/CDlgCalibration.h"
 #include "dialogs/CDlgCalibrationLux.h"
 #include "dialogs/CDlgCorrect.h"
+#include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "resources/ResourceIds.h"
 #include "tests/link/LinkFixture.h"
@@ -227,6 +230,86 @@ TEST_P(InstrumentDialogs, LuxCalibrationProposesKsAndSavesItInTheCorrectionBlock
     EXPECT_EQ(boxes.Count(), 1);
     ASSERT_EQ(link.ReadCorrectData(back), 0);
     EXPECT_FLOAT_EQ(back.luxCoefficient, 1.25f);
+}
+
+TEST_P(InstrumentDialogs, RefusedCalibrationModeLeavesEveryInstrumentActionOff)
+{
+    SimFaults refuse;
+    refuse.silentCommands = {0x19};
+    sim.SetFaults(refuse);
+    sim.Configure([](SimInstrument& s) { s.model = "QZT-180"; });
+    CDlgCalibration dlg;
+    dlg.m_pMeterLink = &link;
+    dlg.m_pointCount = 4;
+    dlg.Create(nullptr);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Texts()[0], CString(u"Can't enter the calibration mode!"));
+    for (UINT id : {IDC_CAL_START, IDC_CAL_STOP, IDC_CAL_SAVE, IDC_CAL_WRITE, IDC_CAL_STANDARD_BAND, IDC_CAL_UV_BAND,
+                    IDC_CAL_WRITE_FILE})
+        EXPECT_FALSE(Enabled(dlg, id)) << id;
+
+    // A calibration file still loads, but nothing of it reaches the instrument.
+    const std::string path = ::testing::TempDir() + "refused.venk";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f 10 11 12 13 14 15 16 17 18 19 1a", f);
+    std::fclose(f);
+    sim.ClearRequests();
+    ASSERT_TRUE(dlg.LoadCalibrationFile(CString::FromUtf8(path)));
+    EXPECT_FALSE(Enabled(dlg, IDC_CAL_WRITE_FILE));
+    dlg.OnBnClickedWriteCal();
+    dlg.OnBnClickedStandardBand();
+    dlg.OnBnClickedUvBand();
+    EXPECT_TRUE(sim.Requests().empty());
+    for (const CString& text : boxes.Texts())
+        EXPECT_NE(text, CString(u"Write File success!"));
+    std::remove(path.c_str());
+}
+
+TEST_P(InstrumentDialogs, FailedExitFromCalibrationModeIsSaidInBothLanguages)
+{
+    const int english = g_english;
+    for (const bool inEnglish : {true, false}) {
+        g_english = inEnglish ? 1 : 0;
+        sim.SetFaults({});
+        CDlgCalibration dlg;
+        dlg.m_pMeterLink = &link;
+        dlg.Create(nullptr);
+        ASSERT_EQ(sim.Instrument().calibrationMode, 1);
+        SimFaults noExit;
+        noExit.silentCommands = {0x1A};
+        sim.SetFaults(noExit);
+        const int before = boxes.Count();
+        static_cast<QDialog&>(dlg).reject();
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ(boxes.Texts().back(), inEnglish ? CString(u"The instrument did not leave the calibration mode!")
+                                                  : CString(u"仪器未能退出定标模式！"));
+    }
+    g_english = english;
+}
+
+TEST_P(InstrumentDialogs, LuxCalibrationUnderAZeroCoefficientShowsNoValueAndProposesNoKs)
+{
+    CorrectData block{};
+    block.luxCoefficient = 0.0f;
+    ASSERT_EQ(link.WriteCorrectData(block), 0);
+
+    CDlgCalibrationLux dlg;
+    dlg.m_pMeterLink = &link;
+    dlg.Create(nullptr);
+    dlg.SetDlgItemText(IDC_LUX_STD_VALUE, u"1000");
+    Click(dlg, IDC_LUX_START);
+    ASSERT_TRUE(WaitUntil([&] { return dlg.Reading().Lx == 800.0f; }));
+    Click(dlg, IDC_LUX_STOP);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_LUX_TEST_VALUE), CString());
+    EXPECT_EQ(dlg.m_coefficient, 0.0f);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // Start again: the empty test value is no typing error.
+    Click(dlg, IDC_LUX_START);
+    EXPECT_TRUE(dlg.WorkerRunning());
+    Click(dlg, IDC_LUX_STOP);
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, InstrumentDialogs, ::testing::Values(false, true),

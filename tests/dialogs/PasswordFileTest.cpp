@@ -139,8 +139,32 @@ TEST(PasswordFormTest, HashFormIsRecognised)
     EXPECT_TRUE(PasswordFile::IsHashForm(u"pbkdf2-sha256$200000$00112233445566778899aabbccddeeff$"
                                          u"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"));
     EXPECT_FALSE(PasswordFile::IsHashForm(u"123456"));
-    EXPECT_FALSE(PasswordFile::IsHashForm(u"pbkdf2-sha256$x$00$00"));
-    EXPECT_FALSE(PasswordFile::IsHashForm(u"pbkdf2-sha256$1000$0011$0011"));
+    EXPECT_FALSE(PasswordFile::IsHashForm(u"pbkdf2-sha25"));
+    // What begins like a hash is read as one, so it cannot be a password.
+    EXPECT_TRUE(PasswordFile::IsHashForm(u"pbkdf2-sha256$x$00$00"));
+}
+
+// A stored hash with the given round count (salt and digest of the right sizes).
+std::string HashWithRounds(const std::string& rounds)
+{
+    return "pbkdf2-sha256$" + rounds + "$00112233445566778899aabbccddeeff$" + std::string(64, 'a');
+}
+
+TEST_F(PasswordFileTest, RoundCountOutsideTheAcceptedRangeIsADamagedFile)
+{
+    for (const std::string rounds : {"999", "10000001", "2147483647", "0", "-5", "x"}) {
+        WriteBytes(EarlierVersionFile("KOLM_Password", HashWithRounds(rounds)));
+        PasswordFile file = Loaded();
+        EXPECT_TRUE(file.IsClearText()) << rounds;
+        EXPECT_TRUE(file.Check(u"000000")) << rounds << ": the default is in force";
+        EXPECT_FALSE(file.Check(CString::FromUtf8(HashWithRounds(rounds)))) << rounds;
+    }
+    for (const std::string rounds : {"1000", "10000000"}) {
+        WriteBytes(EarlierVersionFile("KOLM_Password", HashWithRounds(rounds)));
+        EXPECT_FALSE(Loaded().IsClearText()) << rounds;
+    }
+    WriteBytes(EarlierVersionFile("KOLM_Password", HashWithRounds("1000")));
+    EXPECT_FALSE(Loaded().Check(u"000000"));
 }
 
 }  // namespace
@@ -178,6 +202,10 @@ TEST_F(LoginDialogTest, WrongPasswordsAndUnusableNewPasswordsKeepTheDialogOpen)
     EXPECT_EQ(boxes.Texts().back(), CString(u"New password is not same!"));
     EXPECT_EQ(Submit(dlg, u"000000", true, u"", u""), 0);
     EXPECT_EQ(boxes.Count(), 3);
+    // A text the file would take for a hash: the message says so.
+    EXPECT_EQ(Submit(dlg, u"000000", true, u"pbkdf2-sha256$1", u"pbkdf2-sha256$1"), 0);
+    EXPECT_EQ(boxes.Count(), 4);
+    EXPECT_NE(boxes.Texts().back().Find(u"pbkdf2-sha256$"), -1) << boxes.Texts().back().ToUtf8();
     EXPECT_FALSE(std::filesystem::exists(Path()));
     EXPECT_EQ(Submit(dlg, u"000000", true, u"abc", u"abc"), IDOK);
     EXPECT_TRUE(Loaded().Check(u"abc"));

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <utility>
 #include <vector>
 
 #include "dialogs/CDlgBarCode.h"
@@ -194,6 +195,33 @@ TEST(BarCodeDialog, EachCodeRunsOneTest)
     PressEnter(singleEdit);
     EXPECT_EQ(tested.back(), CString(u"C-300"));
     EXPECT_EQ(single.result(), IDOK);
+}
+
+TEST_F(SystemSettingsDialog, TimingEditsOutsideTheirRangeKeepTheDialogOpen)
+{
+    dlg.Create(nullptr);
+    const std::pair<UINT, int CSysSettingInfo::*> edits[] = {{1259, &CSysSettingInfo::m_addMinute},
+                                                             {1261, &CSysSettingInfo::m_addSecond},
+                                                             {1254, &CSysSettingInfo::m_testHour},
+                                                             {1256, &CSysSettingInfo::m_testMinute}};
+    for (const auto& [id, field] : edits) {
+        const int stored = settings.*field;
+        for (const char16_t* typed : {u"99999999", u"-1", u"100000"}) {
+            const int before = boxes.Count();
+            dlg.SetDlgItemText(id, typed);
+            dlg.setResult(0);
+            Click(dlg, IDC_OK);
+            EXPECT_EQ(dlg.result(), 0) << id;
+            ASSERT_EQ(boxes.Count(), before + 1) << id;
+            EXPECT_EQ(boxes.Texts().back(), CString(u"Please enter an integer between 0 and 99999.")) << id;
+        }
+        EXPECT_EQ(settings.*field, stored) << id << ": nothing out of range is stored";
+        dlg.SetDlgItemText(id, u"99999");
+    }
+    Click(dlg, IDC_OK);
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_EQ(settings.m_addMinute, 99999);
+    EXPECT_EQ(settings.m_testHour, 99999);
 }
 
 }  // namespace

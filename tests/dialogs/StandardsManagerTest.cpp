@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include <chrono>
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -241,6 +243,27 @@ TEST_F(StandardsManager, AFileThatDoesNotParseKeepsTheListsAndSaysSo)
     manager.files = {folder.Path("no-such-folder/s.txt")};
     Click(manager, IDC_STD_SDCM_SAVE);
     EXPECT_EQ(boxes.Count(), 4) << "a failed save is reported";
+
+    // In both languages, like every tool message.
+    const int english = g_english;
+    for (const int language : {0, 1}) {
+        g_english = language;
+        manager.files = {folder.Path("missing.txt")};
+        Click(manager, IDC_STD_CHROMA_OPEN);
+        EXPECT_EQ(boxes.Texts().back(), language ? CString(u"The chroma file could not be read; the list is unchanged.")
+                                                 : CString(u"无法读取色品区域文件，列表未改变。"));
+    }
+    g_english = english;
+}
+
+TEST_F(StandardsManager, AListHoldingWhatTheReaderRefusesIsNotSaved)
+{
+    std::ofstream(folder.File("s.txt"), std::ios::binary) << "0\r\n";
+    sdcm.m_ellipses[1].m_g12 = INFINITY;
+    manager.files = {folder.Path("s.txt")};
+    Click(manager, IDC_STD_SDCM_SAVE);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(ReadBytes(folder.File("s.txt")), "0\r\n");
 }
 
 TEST(StandardsManagerEditors, AddRunsTheEllipseEditorOnACopyOfTheFirst)
@@ -322,10 +345,13 @@ TEST(StandardEditors, TheRegionEditorOnAnEmptyRegion)
     CDlgChromaEdit editor;
     editor.Create(nullptr);
     EXPECT_EQ(editor.m_pointList->GetItemCount(), 0);
-    EXPECT_EQ(editor.GetDlgItemText(IDC_CHROMA_EDIT_XC), CString(u"0"));
+    for (UINT id : {IDC_CHROMA_EDIT_XC, IDC_CHROMA_EDIT_YC, IDC_CHROMA_EDIT_X, IDC_CHROMA_EDIT_Y})
+        EXPECT_EQ(editor.GetDlgItemText(id), CString()) << id << ": nothing is shown that was not given";
+    Click(editor, IDC_CHROMA_EDIT_ADD);
     Click(editor, IDC_CHROMA_EDIT_EDIT);
     Click(editor, IDC_CHROMA_EDIT_DELETE);
     EXPECT_EQ(editor.m_region.m_xPoints.size(), 1u) << "only the centre, made before it was shown";
+    EXPECT_EQ(boxes.Count(), 2) << "Add and Edit ask for the corner";
 
     editor.SetDlgItemText(IDC_CHROMA_EDIT_X, u"0.4");
     editor.SetDlgItemText(IDC_CHROMA_EDIT_Y, u"0.39");
@@ -340,10 +366,87 @@ TEST(StandardEditors, TheRegionEditorOnAnEmptyRegion)
     EXPECT_EQ(editor.m_pointList->GetItemCount(), 0);
 
     editor.SetDlgItemText(IDC_EDIT_NAME, u"R9");
+    editor.setResult(0);
+    Click(editor, IDC_OK);
+    EXPECT_EQ(editor.result(), 0) << "the centre is asked for";
+    EXPECT_EQ(boxes.Count(), 3);
     editor.SetDlgItemText(IDC_CHROMA_EDIT_XC, u"0.35");
+    editor.SetDlgItemText(IDC_CHROMA_EDIT_YC, u"0.36");
     Click(editor, IDC_OK);
     EXPECT_EQ(editor.result(), IDOK);
     EXPECT_FLOAT_EQ(editor.m_region.m_xPoints[0], 0.35f);
+    EXPECT_FLOAT_EQ(editor.m_region.m_yPoints[0], 0.36f);
+}
+
+TEST(StandardEditors, TheEditorsRefuseWhatTheFilesCannotHold)
+{
+    EnsureQtApp();
+    ScriptedMessageBox boxes;
+    const char16_t* notFinite[] = {u"inf", u"-inf", u"nan", u"1e39", u"-3.5e38"};
+    for (const char16_t* typed : notFinite) {
+        CDlgSDCMEdit editor;
+        editor.m_ellipse = Ellipse("A1", 0.3f, 0.31f);
+        editor.Create(nullptr);
+        editor.SetDlgItemText(IDC_SDCM_EDIT_G11, typed);
+        editor.setResult(0);
+        Click(editor, IDC_OK);
+        EXPECT_EQ(editor.result(), 0) << CString(typed).ToUtf8();
+        EXPECT_FLOAT_EQ(editor.m_ellipse.m_g11, 86.0f) << CString(typed).ToUtf8();
+    }
+    CDlgSDCMEdit largest;
+    largest.m_ellipse = Ellipse("A1", 0.3f, 0.31f);
+    largest.Create(nullptr);
+    largest.SetDlgItemText(IDC_SDCM_EDIT_G22, u"3.4e38");
+    Click(largest, IDC_OK);
+    EXPECT_EQ(largest.result(), IDOK);
+
+    // Region corners and centre lie in 0 ... 1: a slip such as 63.3 for 0.3633 is refused.
+    const char16_t* outside[] = {u"63.3", u"-0.01", u"1.0001", u"inf", u"nan"};
+    for (const char16_t* typed : outside) {
+        CDlgChromaEdit editor;
+        editor.m_region = Square("R1", 0.30f, 0.30f, 0.02f);
+        editor.Create(nullptr);
+        editor.SetDlgItemText(IDC_CHROMA_EDIT_X, typed);
+        Click(editor, IDC_CHROMA_EDIT_ADD);
+        EXPECT_EQ(editor.m_region.m_xPoints.size(), 5u) << CString(typed).ToUtf8();
+        editor.SetDlgItemText(IDC_CHROMA_EDIT_X, u"0.3");
+        editor.SetDlgItemText(IDC_CHROMA_EDIT_YC, typed);
+        editor.setResult(0);
+        Click(editor, IDC_OK);
+        EXPECT_EQ(editor.result(), 0) << CString(typed).ToUtf8();
+        EXPECT_FLOAT_EQ(editor.m_region.m_yPoints[0], 0.31f) << CString(typed).ToUtf8();
+    }
+    CDlgChromaEdit edges;
+    edges.m_region = Square("R1", 0.30f, 0.30f, 0.02f);
+    edges.Create(nullptr);
+    edges.SetDlgItemText(IDC_CHROMA_EDIT_X, u"0");
+    edges.SetDlgItemText(IDC_CHROMA_EDIT_Y, u"1");
+    Click(edges, IDC_CHROMA_EDIT_ADD);
+    EXPECT_EQ(edges.m_region.m_xPoints.size(), 6u);
+}
+
+TEST(StandardEditors, MessagesComeInTheInterfaceLanguage)
+{
+    EnsureQtApp();
+    ScriptedMessageBox boxes;
+    const int english = g_english;
+    g_english = 1;
+    EXPECT_EQ(StandardNameProblem(u"A B"), CString(u"The name must not contain blanks."));
+    g_english = 0;
+    EXPECT_EQ(StandardNameProblem(u"A B"), CString(u"名称不能包含空格。"));
+    EXPECT_EQ(StandardNameProblem(u""), CString(u"请输入名称。"));
+
+    CDlgChromaEdit editor;
+    editor.m_region = Square("R1", 0.30f, 0.30f, 0.02f);
+    editor.Create(nullptr);
+    editor.SetDlgItemText(IDC_CHROMA_EDIT_X, u"2");
+    Click(editor, IDC_CHROMA_EDIT_ADD);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Texts().back(), CString(u"请输入0到1之间的数字。"));
+    g_english = 1;
+    Click(editor, IDC_CHROMA_EDIT_ADD);
+    EXPECT_EQ(boxes.Texts().back(), CString(u"Please enter a number between 0 and 1."));
+    g_english = english;
 }
 
 TEST(StandardEditors, TheRegionEditorEditsTheClickedCornerAndWidensTheBox)
@@ -419,6 +522,20 @@ TEST(StandardsPreview, DrawsTickedEllipsesAndRegionsAndSkipsInvalidOnes)
     EXPECT_GT(CountColour(regions, QColor(255, 0, 0), 118, 370, 150, 402), 50);
     EXPECT_EQ(CountColour(regions, QColor(255, 0, 0), 125, 377, 143, 395), 0) << "framed, not filled";
     EXPECT_GT(CountColour(regions, QColor(0, 0, 255), 258, 230, 290, 262), 50) << "the selected region in blue";
+}
+
+TEST(StandardsPreview, ARegionFarOutsideTheChartIsCutToTheSurface)
+{
+    // Corners typed as 63.3 and 3633 for 0.3633 lie 88 thousand and 5 million pixels away.
+    const ChromaRegion slip =
+        Region("slip", {0.36f, 0.35f, 63.3f, 0.37f, 0.35f}, {0.36f, 0.35f, 0.35f, 3633.0f, 0.37f});
+    const auto start = std::chrono::steady_clock::now();
+    const QImage drawn =
+        Preview({}, {slip, Region("far", {0.0f, -40.0f, 900.0f, 3633.0f}, {0.0f, -40.0f, 70.0f, -3633.0f})});
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(2));
+    // The part on the chart is drawn as before: the edge at x = 0.35 from y = 0.35 to 0.37.
+    EXPECT_GT(CountColour(drawn, QColor(255, 0, 0), 186, 302, 192, 330), 10);
 }
 
 TEST(BinEditer, ShowsTheParameterChoiceAndTwoEmptyLists)

@@ -194,6 +194,10 @@ TEST_F(LayoutFixture, DamagedFilesFailAndEmptyTheControl)
     const Bytes leaf = group({2025});
     nanShare.insert(nanShare.end(), leaf.begin(), leaf.end());
     nanShare.insert(nanShare.end(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x7F});
+    // 214748.37: the share times the splitter scale no longer fits an int.
+    Bytes hugeShare = {0x01, 0x00, 0x00, 0x00, 0x01};
+    hugeShare.insert(hugeShare.end(), leaf.begin(), leaf.end());
+    hugeShare.insert(hugeShare.end(), {0x5C, 0x8F, 0xC2, 0xF5, 0xE2, 0x36, 0x0A, 0x41});
     Bytes shortFile = DefaultLayoutBytes();
     shortFile.resize(shortFile.size() - 3);
 
@@ -208,6 +212,7 @@ TEST_F(LayoutFixture, DamagedFilesFailAndEmptyTheControl)
         {"a huge child count", Bytes{0xFF, 0xFF, 0xFF, 0x0F, 0x01}},
         {"a tree deeper than any arrangement", deep},
         {"a share that is not a number", nanShare},
+        {"a share too large for the splitter", hugeShare},
         {"a truncated file", shortFile},
         {"an empty file", Bytes{}},
     };

@@ -22,18 +22,25 @@ TEST(CodePageTest, InvalidInputNeverFails)
         std::u16string expected;
     };
     const std::vector<Case> cases = {
-        {"\x81", u"\uFFFD"},      // lead byte at the end
-        {"\x81 A", u"\uFFFD A"},  // lead byte without a trail byte
+        {"\x81", u"\xDC81"},      // lead byte at the end
+        {"\x81 A", u"\xDC81 A"},  // lead byte without a trail byte
         {"a\xFF"
          "b",
-         u"a\uFFFDb"},                  // byte that starts no character
-        {"\xB2\xE2\xCA", u"测\uFFFD"},  // character cut in half
+         u"a\xDCFF"
+         u"b"},                         // byte that starts no character
+        {"\xB2\xE2\xCA", u"测\xDCCA"},  // character cut in half
+        {"\x80\xFF\xFE", u"\u20AC\xDCFF\xDCFE"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(MultiByteToWide(c.bytes, CP_ACP), c.expected);
+        // Undecodable bytes are kept when the text is written back.
+        EXPECT_EQ(WideToMultiByte(c.expected, CP_ACP), c.bytes);
+    }
     // Characters GBK cannot hold become the default character.
     EXPECT_EQ(WideToMultiByte(u"a\u00C0\U0001F600b", CP_ACP), "a??b");
     EXPECT_EQ(WideToMultiByte(std::u16string(u"x") + char16_t(0xDC00), CP_ACP), "x?");
+    // The database boundary stays UTF-8: an escaped byte is no character there.
+    EXPECT_EQ(WideToMultiByte(u"a\xDC81", CP_UTF8), "a\xEF\xBF\xBD");
     EXPECT_EQ(MultiByteToWide("", CP_ACP), std::u16string());
 }
 
@@ -44,7 +51,7 @@ TEST(CodePageTest, EveryThreadConvertsOnItsOwn)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < 500; ++i) {
-                if (MultiByteToWide("\xB2\xE2\xCA\xD4\x81", CP_ACP) != u"测试\uFFFD" ||
+                if (MultiByteToWide("\xB2\xE2\xCA\xD4\x81", CP_ACP) != u"测试\xDC81" ||
                     WideToMultiByte(u"测试", CP_ACP) != "\xB2\xE2\xCA\xD4")
                     ++failures[std::size_t(t)];
             }

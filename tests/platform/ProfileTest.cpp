@@ -147,6 +147,34 @@ TEST_F(ProfileTest, Utf16FileStaysUtf16)
     EXPECT_EQ(Get(u"S", u"Other"), CString(u"x"));
 }
 
+TEST_F(ProfileTest, Utf16FileWithAnOddByteCountTakesWritesThatReadBack)
+{
+    // With and without a line end before the lone last byte, in the section
+    // written to and in another.
+    for (const std::u16string text : {u"[S]\r\nKey=1\r\n", u"[S]\r\nKey=1", u"[T]\r\nA=2\r\n"}) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : text) {
+            bytes += char(c & 0xFF);
+            bytes += char(c >> 8);
+        }
+        Put(bytes + "\x41");
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"New", u"值", m_path));
+        ASSERT_TRUE(WritePrivateProfileStringW(u"U", u"Other", u"x", m_path));
+        EXPECT_EQ(Get(u"S", u"New"), CString(u"值"));
+        EXPECT_EQ(Get(u"U", u"Other"), CString(u"x"));
+        EXPECT_EQ(Bytes().size() % 2, 0u);
+    }
+}
+
+TEST_F(ProfileTest, BytesGbkCannotDecodeSurviveAValueWrittenBack)
+{
+    Put("[SETTING]\r\nTITLE=a\x81\xFF\xB2\xE2\xFE\r\nOTHER=\xFF\r\n");
+    const CString title = Get(u"SETTING", u"TITLE");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"SETTING", u"TITLE", title, m_path));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"SETTING", u"COPY", title, m_path));
+    EXPECT_EQ(Bytes(), "[SETTING]\r\nTITLE=a\x81\xFF\xB2\xE2\xFE\r\nOTHER=\xFF\r\nCOPY=a\x81\xFF\xB2\xE2\xFE\r\n");
+}
+
 TEST_F(ProfileTest, ConcurrentWritersLoseNoKey)
 {
     std::vector<std::thread> threads;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -244,6 +246,39 @@ TEST_F(ChromaInfoTest, MalformedFilesKeepTheList)
     EXPECT_EQ(missing.LoadChromaText(CString::FromUtf8((m_dir / "none.txt").string())), 0);
     EXPECT_EQ(missing.m_regions.size(), 8u);
     EXPECT_EQ(SaveChromaText(missing.m_regions, CString::FromUtf8((m_dir / "no" / "x.txt").string())), 0);
+}
+
+TEST_F(ChromaInfoTest, NothingTheReaderRefusesIsWritten)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(ChromaRegion&);
+    };
+    const Case cases[] = {
+        {"infinite corner", [](ChromaRegion& r) { r.m_xPoints[2] = INFINITY; }},
+        {"nan centre", [](ChromaRegion& r) { r.m_yPoints[0] = NAN; }},
+        {"empty name", [](ChromaRegion& r) { r.m_name = u""; }},
+        {"name with a tab", [](ChromaRegion& r) { r.m_name = u"A\tB"; }},
+        {"over-long name", [](ChromaRegion& r) { r.m_name = CString(std::string(260, 'n')); }},
+    };
+    const std::string old = "0\r\n";
+    for (const Case& c : cases) {
+        Put(old);
+        CChromaInfo info;
+        c.spoil(info.m_regions[1]);
+        EXPECT_EQ(SaveChromaText(info.m_regions, m_path), 0) << c.what;
+        EXPECT_EQ(Bytes(), old) << c.what << ": the file stays as it was";
+    }
+}
+
+TEST_F(ChromaInfoTest, NameBytesGbkCannotDecodeSurviveOpenAndSave)
+{
+    Put("1\r\nBin\x81\xFF\xB2\xE2\r\n2\r\nx0=0.300000\r\ny0=0.310000\r\nx1=0.320000\r\ny1=0.330000\r\n");
+    const std::string before = Bytes();
+    CChromaInfo info;
+    ASSERT_EQ(info.LoadChromaText(m_path), 1);
+    ASSERT_EQ(SaveChromaText(info.m_regions, m_path), 1);
+    EXPECT_EQ(Bytes(), before);
 }
 
 TEST(ChromaInfoArchiveTest, ArchiveFormRoundTripsAndIsBounded)

@@ -206,6 +206,66 @@ TEST_F(SettingsFile, SetPointsAreStableOverLoadAndSaveCycles)
     EXPECT_EQ(last.m_ifSet, 1.15f);
 }
 
+TEST_F(SettingsFile, LargeSetPointsAreWrittenBackAsRead)
+{
+    const std::string values[] = {"16777216", "16777217", "16777219", "2147483647", "-2147483647", "99999999"};
+    for (const std::string& v : values) {
+        Put("[SETTING]\r\nVFSET=" + v + "\r\nIFSET=" + v + "\r\n");
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            CSysSettingInfo s;
+            s.LoadSettingsProfile(m_path);
+            s.SaveSettingsProfile(m_path);
+        }
+        EXPECT_EQ(Value(u"SETTING", u"VFSET"), CString::FromUtf8(v));
+        EXPECT_EQ(Value(u"SETTING", u"IFSET"), CString::FromUtf8(v));
+    }
+    // A set point changed after reading is written from its new value.
+    Put("[SETTING]\r\nVFSET=16777217\r\n");
+    CSysSettingInfo s;
+    s.LoadSettingsProfile(m_path);
+    s.m_vfSet = 12.5f;
+    s.SaveSettingsProfile(m_path);
+    EXPECT_EQ(Value(u"SETTING", u"VFSET"), CString(u"1250"));
+}
+
+TEST_F(SettingsFile, TimingPartsOutsideTheirRangeReadAsDefaults)
+{
+    struct Case {
+        const char* text;
+        int addMinute, addSecond, testHour, testMinute;
+    };
+    const Case cases[] = {
+        {"ADDMINUTE=99999999\r\nADDSECOND=-1\r\nTESTHOUR=2147483647\r\nTESTMINUTE=100000\r\n", 0, 3, 1, 0},
+        {"ADDMINUTE=99999\r\nADDSECOND=99999\r\nTESTHOUR=99999\r\nTESTMINUTE=99999\r\n", 99999, 99999, 99999, 99999},
+        {"ADDMINUTE=0\r\nADDSECOND=0\r\nTESTHOUR=0\r\nTESTMINUTE=0\r\n", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Put(std::string("[SETTING]\r\n") + c.text);
+        CSysSettingInfo s;
+        s.LoadSettingsProfile(m_path);
+        EXPECT_EQ(s.m_addMinute, c.addMinute) << c.text;
+        EXPECT_EQ(s.m_addSecond, c.addSecond) << c.text;
+        EXPECT_EQ(s.m_testHour, c.testHour) << c.text;
+        EXPECT_EQ(s.m_testMinute, c.testMinute) << c.text;
+        // The largest accepted parts still give an interval and a duration in an int.
+        EXPECT_LE(std::int64_t{s.m_testHour} * 3600 + std::int64_t{s.m_testMinute} * 60, INT32_MAX);
+    }
+}
+
+TEST_F(SettingsFile, TextBytesGbkCannotDecodeSurviveLoadAndSave)
+{
+    const std::string title = "Lab\x81\xFF\xB2\xE2\xFE";
+    Put("[SETTING]\r\nTITLE=" + title + "\r\n[MARK]\r\nMODEL=" + title + "\r\n");
+    CSysSettingInfo s;
+    s.LoadSettingsProfile(m_path);
+    s.SaveSettingsProfile(m_path);
+    CMarkInfo m;
+    m.LoadMarkProfile(m_path);
+    m.SaveMarkProfile(m_path);
+    EXPECT_NE(Bytes().find("TITLE=" + title + "\r\n"), std::string::npos);
+    EXPECT_NE(Bytes().find("MODEL=" + title + "\r\n"), std::string::npos);
+}
+
 TEST_F(SettingsFile, OtherSectionsSurviveASave)
 {
     Put("[DATANAME]\r\nNAME1=Lux\r\nNAME2=CCT\r\n[SETTING]\r\nADDSECOND=9\r\n");
@@ -267,6 +327,23 @@ TEST(SysSettingArchive, ItemsInTheirOrderAndBack)
     EXPECT_EQ(back.m_showPpfRqe, 0x0F);
     EXPECT_EQ(back.m_vfSet, 0.0f);
     EXPECT_EQ(back.m_comPort, CString(u"COM1"));
+
+    // Timing parts outside their range read as their defaults here too.
+    std::vector<std::uint8_t> spoiled = bytes;
+    spoiled[0] = 0xFF;  // addMinute 0x7FFFFFFF
+    spoiled[1] = 0xFF;
+    spoiled[2] = 0xFF;
+    spoiled[3] = 0x7F;
+    spoiled[4] = 0xFF;  // addSecond -1
+    spoiled[5] = 0xFF;
+    spoiled[6] = 0xFF;
+    spoiled[7] = 0xFF;
+    CSysSettingInfo clamped;
+    CArchive spoiledIn(spoiled, CArchive::load);
+    clamped.Serialize(spoiledIn);
+    EXPECT_EQ(clamped.m_addMinute, 0);
+    EXPECT_EQ(clamped.m_addSecond, 3);
+    EXPECT_EQ(clamped.m_showRValue, 0x0C);
 }
 
 TEST_F(MarkFile, DefaultsWithoutAFile)

@@ -259,6 +259,51 @@ TEST_F(SdcmInfoTest, MalformedFilesKeepTheList)
     EXPECT_EQ(SaveSdcmText(CString::FromUtf8((m_dir / "no" / "x.txt").string()), missing.m_ellipses), 0);
 }
 
+TEST_F(SdcmInfoTest, NothingTheReaderRefusesIsWritten)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(SdcmEllipse&);
+    };
+    const Case cases[] = {
+        {"infinite g11", [](SdcmEllipse& e) { e.m_g11 = INFINITY; }},
+        {"nan x", [](SdcmEllipse& e) { e.m_x = NAN; }},
+        {"negative infinite ys", [](SdcmEllipse& e) { e.m_ys = -INFINITY; }},
+        {"empty name", [](SdcmEllipse& e) { e.m_name = u""; }},
+        {"name with a blank", [](SdcmEllipse& e) { e.m_name = u"My standard"; }},
+        {"over-long name", [](SdcmEllipse& e) { e.m_name = CString(std::string(260, 'n')); }},
+    };
+    for (const Case& c : cases) {
+        Put(kBuiltInSdcmText);
+        CSDCMInfo info;
+        c.spoil(info.m_ellipses[3]);
+        EXPECT_EQ(SaveSdcmText(m_path, info.m_ellipses), 0) << c.what;
+        EXPECT_EQ(Bytes(), kBuiltInSdcmText) << c.what << ": the file stays as it was";
+    }
+    // The largest floats are written in full and read back.
+    CSDCMInfo info;
+    info.m_ellipses[0].m_g11 = 3.4028235e38f;
+    info.m_ellipses[0].m_g12 = -3.4028235e38f;
+    ASSERT_EQ(SaveSdcmText(m_path, info.m_ellipses), 1);
+    CSDCMInfo back;
+    ASSERT_EQ(back.LoadSdcmText(m_path), 1);
+    EXPECT_EQ(back.m_ellipses[0].m_g11, 3.4028235e38f);
+    EXPECT_EQ(back.m_ellipses[0].m_g12, -3.4028235e38f);
+}
+
+TEST_F(SdcmInfoTest, NameBytesGbkCannotDecodeSurviveOpenAndSave)
+{
+    const std::string name = "Lot\x81\xFF\xB2\xE2\xFE";
+    Put("1\r\n" + name +
+        "\r\nx=0.300000 y=0.310000\r\ng11=40.000000 g12=-20.000000 g22=30.000000\r\n"
+        "xs=0.290000 ys=0.300000\r\n");
+    const std::string before = Bytes();
+    CSDCMInfo info;
+    ASSERT_EQ(info.LoadSdcmText(m_path), 1);
+    ASSERT_EQ(SaveSdcmText(m_path, info.m_ellipses), 1);
+    EXPECT_EQ(Bytes(), before);
+}
+
 TEST(SdcmInfoArchiveTest, ArchiveFormRoundTripsAndIsBounded)
 {
     CSDCMInfo info;
