@@ -12,9 +12,10 @@
 bool SaveTestFile(CKOLMDoc& doc, const CString& path)
 {
     std::vector<std::uint8_t> bytes;
+    CSpectDataInfo record = doc.CurrentRecord();
     try {
         CArchive ar(bytes, CArchive::store);
-        doc.Serialize(ar);
+        record.Serialize(ar);
         ar.Close();
     } catch (const CArchiveException&) {
         return false;
