@@ -63,7 +63,6 @@ public:
     // Thread starts; each returns at once when its thread may not run now.
     void StartConnectThread();
     void StartListenThread();
-    void StartTestThread();
 
     // The test commands (UI thread). Each returns at once when it may not run now.
     void OnSingleTest();

@@ -15,7 +15,6 @@
 
 void TestControl::StartConnectThread() { Launch(Worker::Connect, nullptr); }
 void TestControl::StartListenThread() { Launch(Worker::Listen, nullptr); }
-void TestControl::StartTestThread() { Launch(Worker::Test, nullptr); }
 
 void TestControl::Launch(Worker next, std::atomic<int>* finishing) { TryLaunch(next, finishing); }
 

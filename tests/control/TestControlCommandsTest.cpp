@@ -208,8 +208,8 @@ TEST_F(TestCommands, AnExceptionInTheRunEndsTheTestQuietly)
 TEST_F(TestCommands, AChangedIntegrationTimeWaitsAgainWithTheNewOne)
 {
     // 100 ms, one spectrum: steps of 10 ms; then 300 ms: steps of 30 ms.
-    // The instrument is not ready at the first poll.
-    sim.Configure([](SimInstrument& s) { s.sampleTimeMs = 60; });
+    // The instrument is ready only once the time has changed.
+    sim.Configure([](SimInstrument& s) { s.sampleTimeMs = 1000000000; });
     Connect();
     std::atomic<int> changed{0};
     timing.SetHook([&] {
@@ -221,7 +221,10 @@ TEST_F(TestCommands, AChangedIntegrationTimeWaitsAgainWithTheNewOne)
                                         [](const SimRequest& r) { return r.command == kStartSample; });
         if (std::any_of(start, requests.end(), [](const SimRequest& r) { return r.command == kReadTestState; })) {
             changed = 1;
-            sim.Configure([](SimInstrument& s) { s.integrationUs = 300000; });
+            sim.Configure([](SimInstrument& s) {
+                s.integrationUs = 300000;
+                s.sampleTimeMs = 0;
+            });
         }
     });
     sim.ClearRequests();
