@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kSteps = 200;
 constexpr auto kCommandBound = 20s;
+constexpr auto kSettleBound = 30s;
 
 class Interleaving : public TestControlEndToEnd {
 protected:
@@ -50,13 +51,12 @@ protected:
         return n;
     }
 
-    // No test, no command, the instrument answering: back to listening with
-    // the supply off and sampling stopped, and every reading shown stored.
+    // No key press pending, no test, no command, the instrument answering:
+    // back to listening with the supply off and sampling stopped, and every
+    // reading shown stored.
     void ExpectSettled()
     {
-        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi&) {
-            return control->ListenerRunning() && control->Connected() && !control->Busy();
-        }));
+        ASSERT_TRUE(Settle());
         // Sampling stop asked after the last start (a silent instrument logs it unanswered).
         const std::vector<SimRequest> requests = sim.Requests();
         auto last = [&](uint8_t command) {
@@ -75,6 +75,29 @@ protected:
             EXPECT_GE(r.ID, 1);
         RawSqlite raw(WorkingFile());
         EXPECT_EQ(std::to_string(appended.size()), raw.Value("select count(*) from kolm_test_data"));
+    }
+
+    // A key press still unread would start a test right after the settle
+    // (the listener reads it, then launches the test): it is withdrawn, and
+    // the control counts as settled only when listening after a test-state
+    // read made since, which a key read before can no longer follow. A test
+    // started meanwhile is stopped.
+    bool Settle()
+    {
+        sim.Configure([](SimInstrument& s) { s.trigger = 0; });
+        const size_t withdrawn = sim.Requests().size();
+        const auto until = std::chrono::steady_clock::now() + kSettleBound;
+        while (std::chrono::steady_clock::now() < until) {
+            control->OnStopTest();
+            const std::vector<SimRequest> requests = sim.Requests();
+            const bool readSince =
+                std::any_of(requests.begin() + static_cast<long>(std::min(withdrawn, requests.size())), requests.end(),
+                            [](const SimRequest& r) { return r.command == kReadTestState; });
+            if (readSince && control->ListenerRunning() && control->Connected() && !control->Busy())
+                return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
     }
 
     MeterSimulator supply;
