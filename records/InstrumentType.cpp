@@ -1,6 +1,5 @@
 #include "records/InstrumentType.h"
 
-
 #include <array>
 #include <cstddef>
 #include <string>

@@ -320,8 +320,8 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(bool& h
         DbConnection file;
         DbReader check;
         CString result;
-        const bool ok = file.Connect(path, CString(), false) && check.Open(file, u"pragma quick_check(1)") && check.Read() &&
-                        check.GetTextAt(0, &result) && result == CString(u"ok");
+        const bool ok = file.Connect(path, CString(), false) && check.Open(file, u"pragma quick_check(1)") &&
+                        check.Read() && check.GetTextAt(0, &result) && result == CString(u"ok");
         if (!ok)
             WriteLog(3, u"working database damaged: %s", result);
         return ok;
