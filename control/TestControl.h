@@ -172,6 +172,8 @@ private:
     // Types that need firmware 1210: the message, and back to listening.
     void RefuseOldFirmware();
     void ClearTestsAndViews();
+    // Reads the instrument's integration time (kept when the read fails) and shows it.
+    void ShowInstrumentIntegrationTime();
 
     CKOLMDoc& m_doc;
     CMeterLink& m_link;

@@ -50,13 +50,7 @@ int TestControl::ReadResult(CSpectDataInfo& record, bool& decoded)
         m_ui.RetitleColumns(record);
     m_lastMeasureMode = record.TestType;
 
-    float integ = 0.0f;
-    int autoInteg = 0;
-    if (m_link.ReadIntegrationTime(integ, autoInteg) == 0) {
-        m_integTime = integ;
-        m_autoInteg = autoInteg;
-    }
-    m_ui.ShowIntegrationTime(m_autoInteg, m_integTime);
+    ShowInstrumentIntegrationTime();
     return 1;
 }
 
@@ -85,3 +79,14 @@ int TestControl::PowerSourceOff()
 void TestControl::SetTestProgressRange() { m_ui.SetProgressRange(0, 100); }
 
 void TestControl::SetTestProgress(int position) { m_ui.SetProgress(position); }
+
+void TestControl::ShowInstrumentIntegrationTime()
+{
+    float integ = 0.0f;
+    int autoInteg = 0;
+    if (m_link.ReadIntegrationTime(integ, autoInteg) == 0) {
+        m_integTime = integ;
+        m_autoInteg = autoInteg;
+    }
+    m_ui.ShowIntegrationTime(m_autoInteg, m_integTime);
+}

@@ -189,13 +189,7 @@ void TestControl::ConnectThread()
     }
     m_ui.RefreshParameterTree();
 
-    float integ = 0.0f;
-    int autoInteg = 0;
-    if (m_link.ReadIntegrationTime(integ, autoInteg) == 0) {
-        m_integTime = integ;
-        m_autoInteg = autoInteg;
-    }
-    m_ui.ShowIntegrationTime(m_autoInteg, m_integTime);
+    ShowInstrumentIntegrationTime();
 
     TestSetting setting;
     m_link.ReadTestSetting(setting);
