@@ -102,7 +102,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     if (const std::optional<WorkingDatabaseDamage> damage = m_pDocument->WorkingDatabaseStartDamage())
         AfxMessageBox(WorkingDatabaseDamageMessage(*damage), MB_OK | MB_ICONWARNING);
     m_pMainWnd = std::make_unique<CMainFrame>();
-    if (m_pMainWnd->OnCreate(m_pDocument.get()) != 0) {
+    if (m_pMainWnd->OnCreate(m_pDocument.get(), m_paramNames) != 0) {
         m_pMainWnd.reset();
         m_pDocument.reset();
         return FALSE;

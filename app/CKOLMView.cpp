@@ -1,7 +1,5 @@
 #include "CKOLMView.h"
 
-#include "CKOLMApp.h"
-
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -158,12 +156,12 @@ std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
     return panes;
 }
 
-CKOLMView::CKOLMView(CKOLMDoc* document, QWidget* parent)
+CKOLMView::CKOLMView(CKOLMDoc* document, const std::vector<CString>& paramNames, QWidget* parent)
     : QWidget(parent), m_dlgCIE(&document->PaneData().m_curSpectData, PaneLock(document), ChartColors()),
       m_dlgSpectrogram(&document->PaneData().m_curSpectData, &document->PaneData().m_refSpectData,
                        &document->PaneData().m_spectDataList, &document->PaneData().m_sysSetting, PaneLock(document),
                        ChartColors()),
-      m_dlgWave(theApp.m_paramNames), m_pDocument(document),
+      m_dlgWave(paramNames), m_pDocument(document), m_paramNames(paramNames),
       m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
     TakeShownRecord();

@@ -56,7 +56,8 @@ inline constexpr int kPaneFlagCount = 11;
 class CKOLMView : public QWidget, private MultiPaneCtrlNotify, private TestControlUi, private PaneCommandListener {
     Q_OBJECT
 public:
-    CKOLMView(CKOLMDoc* document, QWidget* parent = nullptr);
+    // The parameter names are the application's; they outlive the view.
+    CKOLMView(CKOLMDoc* document, const std::vector<CString>& paramNames, QWidget* parent = nullptr);
     ~CKOLMView() override;
 
     // Builds the pane control and the panes and arranges their tabs from
@@ -65,6 +66,72 @@ public:
     // The Window menu's pane commands with their check marks, and the test
     // commands with their update handlers.
     void WireCommands(CommandManager& commands);
+    // File Open and the spectral CSV export.
+    void WireFileCommands(CommandManager& commands);
+    // The application's document opener (command line, drops, recent list).
+    BOOL OpenDocumentFile(const CString& path);
+    // Saves the layout, stops the workers (events keep running) and writes the
+    // link's state back into the settings. Runs once.
+    void OnDestroy();
+    // The application's restart; see RestartProgram.
+    void SetRestartHandler(std::function<void()> restart) { m_restartProgram = std::move(restart); }
+    // The file dialogs (tests replace them): the chosen path, empty on cancel.
+    using FileChooser = std::function<CString(bool save, const QString& filter)>;
+    void SetFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
+
+    // 1 when the tab of the pane with the control id was found and removed.
+    int HidePane(UINT controlId);
+    void SyncPaneFlags();
+    // Repaints every pane for the document's current record; any thread (a
+    // worker's request runs on the UI thread and waits for it).
+    void RefreshResultPanes() override;
+    float GetChartFullScale() const;
+    // A Window menu command: shows or hides its pane.
+    void OnWindowPane(UINT command);
+    // The data list's messages: a row's test becomes the current record, a
+    // row's box was ticked or cleared.
+    void OnSelectRecord(int row);
+    void OnCheckRecord(int row, int checked);
+
+    CKOLMDoc* GetDocument() const { return m_pDocument; }
+    TestControl& GetTestControl() { return *m_testControl; }
+    MultiPaneCtrl& PaneCtrl() { return *m_paneCtrl; }
+    bool IsInitialized() const { return m_initialized != 0; }
+
+    // Printing (Print, Print Preview, Print Setup): the report of the current
+    // test, or of the ticked tests in multi-page mode, over copies of the
+    // records and the panes' choices taken when printing starts.
+    std::unique_ptr<ReportPrinter> OnPreparePrinting();
+    // The printer the print commands share, at 600 dpi.
+    QPrinter& Printer();
+    // Writes every page of the report into a PDF file; false when it cannot be written.
+    bool PrintReportToFile(const QString& pdfPath);
+    // Id of the test on the last page printed in multi-page mode, else 0.
+    int PrintRecordId() const { return m_printRecordId; }
+
+    // What the tests and the benchmark look at: the pane tabs in hosting
+    // order, whether the pane with the index (control id - kFirstPaneId) is
+    // shown, the copy of the current record the panes show, and three panes.
+    const std::vector<PaneTab>& PaneTabs() const { return m_paneTabs; }
+    int IsPaneShown(int index) const { return m_paneShown[index]; }
+    const CSpectDataInfo& ShownRecord() const { return m_shownRecord; }
+    const CDlgDataList& DataListPane() const { return m_dlgDataList; }
+    const CDlgParameter& ParameterPane() const { return m_dlgParameter; }
+    const CDlgSpectrogram& SpectrumPane() const { return m_dlgSpectrogram; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // One hosted pane: its window and the document parts it is given.
+    struct HostedPane {
+        UINT controlId;
+        CDialog& (*pane)(CKOLMView& view);
+        void (*attach)(CKOLMView& view);
+    };
+    static std::span<const HostedPane> HostedPanes();
+
     // The one-time set-up after the window was first shown: images and fonts,
     // the dialog bar, the settings, the accelerators, the working database
     // into the document and the panes, the link settings, the connection.
@@ -72,8 +139,6 @@ public:
     // After a document file was opened: the opened test joins the list and the panes.
     void OnInitialUpdate();
 
-    // File Open and the spectral CSV export.
-    void WireFileCommands(CommandManager& commands);
     void OnFileOpen();
     // Save As: the current test as a test file; a file that cannot be written is reported.
     void OnFileSaveAs();
@@ -84,52 +149,77 @@ public:
     // runs on a worker; the window keeps working and the dialog bar shows
     // the tests written.
     int SaveSpectralCsv(const CString& path, int step);
-    // The application's document opener (command line, drops, recent list).
-    BOOL OpenDocumentFile(const CString& path);
-    // Saves the layout, stops the workers (events keep running) and writes the
-    // link's state back into the settings. Runs once.
-    void OnDestroy();
 
     void LayoutPaneCtrl();
     // 1 when the pane's tab was added to the first tab group.
     int ShowPane(QWidget* pane, const CString& caption, int image);
-    // 1 when the tab of the pane with the control id was found and removed.
-    int HidePane(UINT controlId);
     void RemoveEmptyPaneGroups(MultiPaneNode* pane);
-    void SyncPaneFlags();
-    // Repaints every pane for the document's current record; any thread (a
-    // worker's request runs on the UI thread and waits for it).
-    void RefreshResultPanes() override;
-    float GetChartFullScale() const;
-
-    // A Window menu command: shows or hides its pane.
-    void OnWindowPane(UINT command);
     void OnUpdateWindowPane(CCmdUI* pCmdUI) const;
-
-    CKOLMDoc* GetDocument() const { return m_pDocument; }
-    TestControl& GetTestControl() { return *m_testControl; }
-    MultiPaneCtrl& PaneCtrl() { return *m_paneCtrl; }
     // The window of the pane with the control id, null when that pane is not created.
     QWidget* PaneWindow(UINT controlId) const;
-    bool IsInitialized() const { return m_initialized != 0; }
 
-    // Printing (Print, Print Preview, Print Setup): the report of the current
-    // test, or of the ticked tests in multi-page mode, over copies of the
-    // records and the panes' choices taken when printing starts.
-    std::unique_ptr<ReportPrinter> OnPreparePrinting();
+    void WirePrintCommands(CommandManager& commands);
     void OnFilePrint();
     // Every page to the printer the print commands share (the default
     // printer until Print Setup chose another), without a dialog.
     void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
-    // The printer the print commands share, at 600 dpi.
-    QPrinter& Printer();
-    // Writes every page of the report into a PDF file; false when it cannot be written.
-    bool PrintReportToFile(const QString& pdfPath);
-    // Id of the test on the last page printed in multi-page mode, else 0.
-    int m_printRecordId = 0;
 
+    void OnTabCloseButtonClicked(MultiPaneCtrl* ctrl, MultiPaneNode* group) override;
+    // Copies the document's current record and settings for the panes.
+    void TakeShownRecord();
+
+    // TestControlUi: each call runs on the UI thread.
+    void ShowStatusText(const CString& text) override;
+    void ShowIntegrationTime(int autoIntegration, float integrationMs) override;
+    void SetProgressRange(int lower, int upper) override;
+    void SetProgress(int position) override;
+    void AppendTestRow(const CSpectDataInfo& record) override;
+    void RetitleColumns(const CSpectDataInfo& record) override;
+    void InitDataList() override;
+    void BuildParameterTree() override;
+    void RefreshParameterTree() override;
+    void ArmLinkStatusTimer(int delayMs) override;
+    void DeleteSelected() override;
+    bool RunBarcodeDialog(bool autoClose) override;
+    void ProcessEvents() override;
+    // Step 10 of the set-up: every stored test into the document, the data list and the parameter tree.
+    void LoadWorkingDatabase();
+
+    // ---- The view's commands and message handlers (CKOLMViewCommands.cpp) ----
+    // The database, tool-dialog and layout commands with their update handlers,
+    // the data list's and the dialog bar's messages to the view.
+    void WireViewCommands(CommandManager& commands);
+    void OnOpenDatabase();
+    // The colour standards manager, and the bin editor.
+    void OnSdcmChromaEditer();
+    void OnBinEditer();
+    // The SDCM pane's popup chose a command.
+    void OnPaneCommand(UINT commandId) override;
+    void OnSaveDatabase();
+    void OnExportExcelFile();
+    void OnDeleteSelected();
+    void OnSystemSetting();
+    void OnProductMark();
+    void OnParameterCorrect();
+    void OnCalibration();
+    void OnLuxCalibration();
+    void OnDefaultLayout();
+    void OnUpdateOpenDatabase(CCmdUI* pCmdUI) const;
+    void OnUpdateSaveDatabase(CCmdUI* pCmdUI) const;
+    void OnUpdateCalibration(CCmdUI* pCmdUI) const;
+    void OnSetIntegration(const IntegrationSetting& setting);
+    // Ends the program in order and starts it again; the handler comes from the application.
+    void RestartProgram();
+    // The working database into the lists and panes again (Open Database).
+    void ReloadDatabase();
+    // Delete Selected's work; the command adds that no test runs.
+    void DeleteCheckedTests();
+    void RedrawSpectrum();
+    // ---- end of the commands ----
+
+    int m_printRecordId = 0;
     CMainFrame* m_pMainFrame = nullptr;
     MultiPaneCtrl* m_paneCtrl = nullptr;
     std::vector<PaneTab> m_paneTabs;
@@ -158,87 +248,13 @@ public:
     int m_paneShown[kPaneFlagCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     std::atomic<int> m_initialized{0};
     CMeterLink m_meterLink;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    // One hosted pane: its window and the document parts it is given.
-    struct HostedPane {
-        UINT controlId;
-        CDialog& (*pane)(CKOLMView& view);
-        void (*attach)(CKOLMView& view);
-    };
-    static std::span<const HostedPane> HostedPanes();
-
-    void WirePrintCommands(CommandManager& commands);
-
-    void OnTabCloseButtonClicked(MultiPaneCtrl* ctrl, MultiPaneNode* group) override;
-    // Copies the document's current record and settings for the panes.
-    void TakeShownRecord();
-
-    // TestControlUi: each call runs on the UI thread.
-    void ShowStatusText(const CString& text) override;
-    void ShowIntegrationTime(int autoIntegration, float integrationMs) override;
-    void SetProgressRange(int lower, int upper) override;
-    void SetProgress(int position) override;
-    void AppendTestRow(const CSpectDataInfo& record) override;
-    void RetitleColumns(const CSpectDataInfo& record) override;
-    void InitDataList() override;
-    void BuildParameterTree() override;
-    void RefreshParameterTree() override;
-    void ArmLinkStatusTimer(int delayMs) override;
-    void DeleteSelected() override;
-    bool RunBarcodeDialog(bool autoClose) override;
-    void ProcessEvents() override;
-    // Step 10 of the set-up: every stored test into the document, the data list and the parameter tree.
-    void LoadWorkingDatabase();
-
-    // ---- The view's commands and message handlers (CKOLMViewCommands.cpp) ----
-public:
-    // The database, tool-dialog and layout commands with their update handlers,
-    // the data list's and the dialog bar's messages to the view.
-    void WireViewCommands(CommandManager& commands);
-    void OnOpenDatabase();
-    // The colour standards manager, and the bin editor.
-    void OnSdcmChromaEditer();
-    void OnBinEditer();
-    // The SDCM pane's popup chose a command.
-    void OnPaneCommand(UINT commandId) override;
-    void OnSaveDatabase();
-    void OnExportExcelFile();
-    void OnDeleteSelected();
-    void OnSystemSetting();
-    void OnProductMark();
-    void OnParameterCorrect();
-    void OnCalibration();
-    void OnLuxCalibration();
-    void OnDefaultLayout();
-    void OnUpdateOpenDatabase(CCmdUI* pCmdUI) const;
-    void OnUpdateSaveDatabase(CCmdUI* pCmdUI) const;
-    void OnUpdateCalibration(CCmdUI* pCmdUI) const;
-    void OnSelectRecord(int row);
-    void OnCheckRecord(int row, int checked);
-    void OnSetIntegration(const IntegrationSetting& setting);
-    // Ends the program in order and starts it again; the handler comes from the application.
-    void RestartProgram();
-    void SetRestartHandler(std::function<void()> restart) { m_restartProgram = std::move(restart); }
-    // The file dialogs (tests replace it): the chosen path, empty on cancel.
-    std::function<CString(bool save, const QString& filter)> m_chooseFile;
-
-private:
-    // The working database into the lists and panes again (Open Database).
-    void ReloadDatabase();
-    // Delete Selected's work; the command adds that no test runs.
-    void DeleteCheckedTests();
-    void RedrawSpectrum();
+    FileChooser m_chooseFile;
     std::unique_ptr<DataListListener> m_recordListener;
     std::unique_ptr<LinkStatusTimer> m_linkStatusTimer;
     std::function<void()> m_restartProgram;
-    // ---- end of the commands ----
 
     CKOLMDoc* m_pDocument;
+    const std::vector<CString>& m_paramNames;
     TestTiming m_timing;
     std::unique_ptr<TestControl> m_testControl;
     bool m_firstShowSeen = false;

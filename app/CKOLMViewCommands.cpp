@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QFileDialog>
 
-#include "CKOLMApp.h"
 #include "CKOLMView.h"
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
@@ -428,7 +427,7 @@ void CKOLMView::OnSdcmChromaEditer()
 
 void CKOLMView::OnBinEditer()
 {
-    CDlgBinEditer editor(theApp.m_paramNames, this);
+    CDlgBinEditer editor(m_paramNames, this);
     editor.DoModal();
 }
 

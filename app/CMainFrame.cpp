@@ -61,7 +61,7 @@ CMainFrame::~CMainFrame()
     g_hMainFrame.compare_exchange_strong(self, nullptr);
 }
 
-int CMainFrame::OnCreate(CKOLMDoc* document)
+int CMainFrame::OnCreate(CKOLMDoc* document, const std::vector<CString>& paramNames)
 {
     const ResMenu* menu = FindMenuResource(IDR_MAINFRAME);
     const ResToolBar* toolBarTable = FindToolBarResource(IDR_MAINFRAME);
@@ -103,7 +103,7 @@ int CMainFrame::OnCreate(CKOLMDoc* document)
         m_statusPanes[i + 1] = pane;
     }
 
-    m_view = new CKOLMView(document, this);
+    m_view = new CKOLMView(document, paramNames, this);
     setCentralWidget(m_view);
     if (m_view->OnCreate() != 0)
         return -1;

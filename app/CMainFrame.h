@@ -2,6 +2,7 @@
 // The main window: menus, toolbar 128, the dialog bar beside it, the six-pane
 // status bar with its clock, and the view as the client. It stays maximised.
 #include <atomic>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -21,8 +22,9 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Builds the bars and the view of the document; -1 when a bar or the view cannot be built.
-    int OnCreate(CKOLMDoc* document);
+    // Builds the bars and the view of the document, which is given the
+    // application's parameter names; -1 when a bar or the view cannot be built.
+    int OnCreate(CKOLMDoc* document, const std::vector<CString>& paramNames);
     // Shows the text in status-bar pane 1.
     void OnStatusText(const CString& text);
     void SetTestProgressRange(int lower, int upper);

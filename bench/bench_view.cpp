@@ -85,13 +85,13 @@ void BM_StartWithWorkingDatabase(benchmark::State& state)
         while (!view->IsInitialized() && timer.elapsed() < 120000)
             QCoreApplication::processEvents();
         state.counters["load_ms"] = double(timer.nsecsElapsed()) / 1e6;
-        if (view->m_dlgDataList.m_list->GetItemCount() != tests)
+        if (view->DataListPane().m_list->GetItemCount() != tests)
             state.SkipWithError("wrong row count");
         state.PauseTiming();
         // The list shown and drawn, as the operator sees it.
-        view->m_dlgDataList.m_list->window()->activateWindow();
+        view->DataListPane().m_list->window()->activateWindow();
         Settle();
-        view->m_dlgDataList.m_list->repaint();
+        view->DataListPane().m_list->repaint();
         state.counters["rss_mb"] = StatusMegabytes("VmRSS");
         state.counters["peak_mb"] = StatusMegabytes("VmHWM");
         app.ExitInstance();

@@ -180,8 +180,8 @@ TEST_F(MainViewTest, HidingTheLastTabOfAGroupRemovesTheGroupAndEmptyParents)
     MultiPaneNode& root = ctrl.Root();
     root.Clear();
     root.splitFlag = 1;
-    root.AddChild()->AddTab(view->m_paneTabs[0]);
-    root.AddChild()->AddChild()->AddTab(view->m_paneTabs[2]);
+    root.AddChild()->AddTab(view->PaneTabs()[0]);
+    root.AddChild()->AddChild()->AddTab(view->PaneTabs()[2]);
     ctrl.Update();
     view->SyncPaneFlags();
 
@@ -190,8 +190,8 @@ TEST_F(MainViewTest, HidingTheLastTabOfAGroupRemovesTheGroupAndEmptyParents)
     EXPECT_EQ(root.Child(0)->TabCount(), 1);
     EXPECT_EQ(view->HidePane(2027), 0);
     view->SyncPaneFlags();
-    EXPECT_EQ(view->m_paneShown[0], 1);
-    EXPECT_EQ(view->m_paneShown[2], 0);
+    EXPECT_EQ(view->IsPaneShown(0), 1);
+    EXPECT_EQ(view->IsPaneShown(2), 0);
 }
 
 TEST_F(MainViewTest, TheLayoutIsSavedAtTheEndAndRestoredAtTheNextStart)
@@ -205,7 +205,7 @@ TEST_F(MainViewTest, TheLayoutIsSavedAtTheEndAndRestoredAtTheNextStart)
     view = Start();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Captions(FirstGroup(view)), Without(kHostedCaptions, "Parameter"));
-    EXPECT_EQ(view->m_paneShown[0], 0);
+    EXPECT_EQ(view->IsPaneShown(0), 0);
     EXPECT_FALSE(Checked(ID_WINDOW_PARAMETER));
 }
 
@@ -238,20 +238,20 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
             during.push_back(n);
     EXPECT_EQ(during, (std::vector<std::size_t>{100, 200}));
     ASSERT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }), 250u);
-    EXPECT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 250);
+    EXPECT_EQ(view->DataListPane().m_list->GetItemCount(), 250);
     EXPECT_EQ(doc->CurrentRecord().Lx, 250.0f);
     EXPECT_EQ(doc->CurrentRecord().ID, 250);
     EXPECT_EQ(view->GetTestControl().MeterType(), 0);
     EXPECT_EQ(view->GetTestControl().MeterVersion(), 1220);
     // The parameter tree shows the last test.
     const QList<QTreeWidgetItem*> items =
-        view->m_dlgParameter.m_tree->findItems(QStringLiteral("250"), Qt::MatchContains | Qt::MatchRecursive);
+        view->ParameterPane().m_tree->findItems(QStringLiteral("250"), Qt::MatchContains | Qt::MatchRecursive);
     EXPECT_FALSE(items.isEmpty());
     // The spectrum pane shows it over the display range, scaled to its peak.
-    EXPECT_NEAR(view->m_dlgSpectrogram.m_fullScale, 1.4f, 1e-5);
-    EXPECT_EQ(view->m_dlgSpectrogram.m_rangeStart, 380);
-    EXPECT_EQ(view->m_dlgSpectrogram.m_rangeEnd, 780);
-    EXPECT_FALSE(view->m_dlgSpectrogram.m_curvePoints.empty());
+    EXPECT_NEAR(view->SpectrumPane().m_fullScale, 1.4f, 1e-5);
+    EXPECT_EQ(view->SpectrumPane().m_rangeStart, 380);
+    EXPECT_EQ(view->SpectrumPane().m_rangeEnd, 780);
+    EXPECT_FALSE(view->SpectrumPane().m_curvePoints.empty());
 }
 
 TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
@@ -266,8 +266,8 @@ TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
     const auto checkList = doc->Read([](const KOLMDocData& d) { return d.m_checkList; });
     ASSERT_EQ(checkList.size(), 2u);
     EXPECT_EQ(checkList[1].first, 3);
-    ASSERT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 2);
-    EXPECT_EQ(view->m_dlgDataList.m_list->GetItemText(1, 0), CString(u"2"));
+    ASSERT_EQ(view->DataListPane().m_list->GetItemCount(), 2);
+    EXPECT_EQ(view->DataListPane().m_list->GetItemText(1, 0), CString(u"2"));
 }
 
 TEST_F(MainViewTest, ChartFullScale)
@@ -347,7 +347,8 @@ TEST_F(MainViewTest, RefreshFromAWorkerRunsOnTheUiThread)
     while (!done && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
-    EXPECT_FALSE(view->m_dlgParameter.m_tree->findItems(QStringLiteral("321"), Qt::MatchContains | Qt::MatchRecursive)
+    EXPECT_FALSE(view->ParameterPane()
+                     .m_tree->findItems(QStringLiteral("321"), Qt::MatchContains | Qt::MatchRecursive)
                      .isEmpty());
 }
 

@@ -542,7 +542,7 @@ TEST_F(ReportViewTest, MultiPageReportPrintsThreeOfFiveTickedTestsAndKeepsTheCur
     const char* expected[] = {"100.00", "200.00", "400.00"};
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(pages[size_t(i)].find(expected[i]), std::string::npos) << i;
-    EXPECT_EQ(view->m_printRecordId, ids[3]);
+    EXPECT_EQ(view->PrintRecordId(), ids[3]);
     // The document and the panes keep the test they showed before printing.
     EXPECT_EQ(doc->CurrentRecord().ID, currentId);
     EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 500.0f);

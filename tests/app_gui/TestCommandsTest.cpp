@@ -80,13 +80,13 @@ TEST_F(TestCommandsTest, SingleTestFromTheToolbarAddsARow)
     EXPECT_TRUE(Enabled(ID_SINGLE_TEST));
     EXPECT_TRUE(Enabled(ID_CONTINUOUS_TEST));
     EXPECT_FALSE(Enabled(ID_STOP_TEST));
-    EXPECT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 0);
+    EXPECT_EQ(view->DataListPane().m_list->GetItemCount(), 0);
 
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
-    ASSERT_TRUE(WaitUntil([&] { return view->m_dlgDataList.m_list->GetItemCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return view->DataListPane().m_list->GetItemCount() == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
     EXPECT_TRUE(Enabled(ID_SINGLE_TEST));
-    EXPECT_EQ(view->m_dlgDataList.m_list->GetItemCount(), 1);
+    EXPECT_EQ(view->DataListPane().m_list->GetItemCount(), 1);
     EXPECT_EQ(boxes.Count(), 0);
 }
 

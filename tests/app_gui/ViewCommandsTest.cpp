@@ -142,7 +142,7 @@ protected:
         app.GetMainWnd()->Commands().UpdateAll();
         return app.GetMainWnd()->Commands().Action(command)->isEnabled();
     }
-    int Rows() { return view->m_dlgDataList.m_list->GetItemCount(); }
+    int Rows() { return view->DataListPane().m_list->GetItemCount(); }
     TestControl& Control() { return view->GetTestControl(); }
     CKOLMDoc& Doc() { return *view->GetDocument(); }
 
@@ -231,7 +231,7 @@ TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
     }
     view->OnSelectRecord(1);
     EXPECT_EQ(firstId, Doc().CurrentRecord().ID);
-    EXPECT_EQ(firstId, view->m_shownRecord.ID);
+    EXPECT_EQ(firstId, view->ShownRecord().ID);
 }
 
 TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
@@ -241,11 +241,11 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
     SingleTest();
     SingleTest();
     const std::string copy = (folder.Path() / "three.db").string();
-    view->m_chooseFile = [&](bool save, const QString& filter) {
+    view->SetFileChooser([&](bool save, const QString& filter) {
         EXPECT_TRUE(save);
         EXPECT_EQ(QStringLiteral("Database Files(*.db);;All Files(*.*)"), filter);
         return CString(copy);
-    };
+    });
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
     EXPECT_EQ("3", RawSqlite(copy).Value("select count(*) from kolm_test_data"));
 
@@ -257,10 +257,10 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
     // The saved copy opened again: the (empty) working database is put aside,
     // the three tests come back into the lists and the panes.
     SingleTest();
-    view->m_chooseFile = [&](bool save, const QString&) {
+    view->SetFileChooser([&](bool save, const QString&) {
         EXPECT_FALSE(save);
         return CString(copy);
-    };
+    });
     boxes.Answer(IDYES);  // the current record holds a test
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     EXPECT_EQ(3, Rows());
@@ -273,7 +273,7 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
     // A file that is no database: the message, the tests stay.
     const std::string junk = (folder.Path() / "junk.db").string();
     std::ofstream(junk) << "not a database";
-    view->m_chooseFile = [&](bool, const QString&) { return CString(junk); };
+    view->SetFileChooser([&](bool, const QString&) { return CString(junk); });
     boxes.Answer(IDYES);
     boxes.Answer(IDOK);
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
@@ -352,10 +352,10 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
     EXPECT_EQ(boxes.Count(), 0) << boxes.Texts().front().ToUtf8();
     // The copies the chart and the printed report draw with.
-    EXPECT_EQ(0, view->m_dlgSpectrogram.m_printColor);
-    EXPECT_EQ(1, view->m_dlgSpectrogram.m_multiSpect);
-    EXPECT_EQ(1, view->m_dlgSpectrogram.m_showRelative);
-    EXPECT_EQ(1, view->m_dlgSpectrogram.m_showPpfRqe);
+    EXPECT_EQ(0, view->SpectrumPane().m_printColor);
+    EXPECT_EQ(1, view->SpectrumPane().m_multiSpect);
+    EXPECT_EQ(1, view->SpectrumPane().m_showRelative);
+    EXPECT_EQ(1, view->SpectrumPane().m_showPpfRqe);
 
     // The instrument is lost and found again; the operator keeps the file's test.
     ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
@@ -435,7 +435,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     // The next copy connects and takes tests, now with the bar-code column.
     StartListening();
     EXPECT_EQ(0, boxes.Count());
-    EXPECT_EQ(CString(u"Barcode"), view->m_dlgDataList.m_list->GetColumnHeading(1));
+    EXPECT_EQ(CString(u"Barcode"), view->DataListPane().m_list->GetColumnHeading(1));
     EXPECT_EQ(1u, archives().size());
 
     // Switching back while no archive can be made: the test in this copy's
@@ -471,11 +471,11 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
     }
 
     const std::string chosen = (folder.Path() / "lamp").string();
-    view->m_chooseFile = [&](bool save, const QString& filter) {
+    view->SetFileChooser([&](bool save, const QString& filter) {
         EXPECT_TRUE(save);
         EXPECT_EQ(QStringLiteral("文件 (*.venk *.vnk)"), filter);
         return CString(chosen);
-    };
+    });
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_SAVE_AS));
     EXPECT_EQ(0, boxes.Count());
     const CSpectDataInfo saved = Doc().CurrentRecord();
@@ -489,7 +489,7 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
 
     // A file that cannot be written: the message names it.
     const std::string unwritable = (folder.Path() / "missing" / "lamp.venk").string();
-    view->m_chooseFile = [&](bool, const QString&) { return CString(unwritable); };
+    view->SetFileChooser([&](bool, const QString&) { return CString(unwritable); });
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_SAVE_AS));
     ASSERT_EQ(1, boxes.Count());
     EXPECT_EQ(CString(u"Can't save this test file!\n") + CString(unwritable), boxes.Texts()[0]);
@@ -497,10 +497,10 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
     // Save Database without a working database asks for no file name.
     std::filesystem::rename(Profiles() / "KOLM_tmp.db", folder.Path() / "aside.db");
     bool asked = false;
-    view->m_chooseFile = [&](bool, const QString&) {
+    view->SetFileChooser([&](bool, const QString&) {
         asked = true;
         return CString();
-    };
+    });
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
     EXPECT_FALSE(asked);
     std::filesystem::rename(folder.Path() / "aside.db", Profiles() / "KOLM_tmp.db");
