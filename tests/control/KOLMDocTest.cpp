@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -218,14 +219,19 @@ std::vector<std::uint8_t> TestFile(CSpectDataInfo record)
     return bytes;
 }
 
+// The file of a measurement of the named model at firmware 1220.
+std::vector<std::uint8_t> InstrumentFile(CSpectDataInfo record, std::string_view model)
+{
+    std::memcpy(record.ModelBytes, model.data(), model.size());
+    record.Ver = 1220;
+    return TestFile(record);
+}
+
 TEST_F(KOLMDocTest, AnOpenedTestFileIsStoredAndListed)
 {
     CKOLMDoc doc;
     StoreTests(doc, 1, 0, u"VENK-470");
-    CSpectDataInfo file = Measurement(0, u"VENK-470", 55.0f);
-    std::memcpy(file.ModelBytes, "VENK-470", 8);
-    file.Ver = 1220;
-    std::vector<std::uint8_t> bytes = TestFile(file);
+    std::vector<std::uint8_t> bytes = InstrumentFile(Measurement(0, u"VENK-470", 55.0f), "VENK-470");
 
     CArchive ar(bytes, CArchive::load);
     EXPECT_EQ(CKOLMDoc::TakeResult::Taken, doc.LoadTestFile(ar));
@@ -253,10 +259,7 @@ TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
         RawSqlite raw(WorkingFile());
         raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'full'); end");
     }
-    CSpectDataInfo file = Measurement(0, u"VENK-470", 66.0f);
-    std::memcpy(file.ModelBytes, "VENK-470", 8);
-    file.Ver = 1220;
-    std::vector<std::uint8_t> bytes = TestFile(file);
+    std::vector<std::uint8_t> bytes = InstrumentFile(Measurement(0, u"VENK-470", 66.0f), "VENK-470");
 
     CArchive ar(bytes, CArchive::load);
     EXPECT_EQ(CKOLMDoc::TakeResult::Taken, doc.LoadTestFile(ar));
@@ -278,10 +281,7 @@ TEST_F(KOLMDocTest, AcceptedTypeChangeArchivesTheTestsBeforeTakingTheFile)
 {
     CKOLMDoc doc;
     StoreTests(doc, 2, 0, u"VENK-470");
-    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
-    std::memcpy(file.ModelBytes, "VENK-470L", 9);
-    file.Ver = 1220;
-    std::vector<std::uint8_t> bytes = TestFile(file);
+    std::vector<std::uint8_t> bytes = InstrumentFile(Measurement(5, u"VENK-470L", 66.0f), "VENK-470L");
 
     boxes.Answer(IDYES);
     CArchive ar(bytes, CArchive::load);
@@ -336,10 +336,7 @@ TEST_F(KOLMDocTest, OpeningAFileAsksWithoutHoldingTheDocument)
 {
     CKOLMDoc doc;
     StoreTests(doc, 1, 0, u"VENK-470");
-    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
-    std::memcpy(file.ModelBytes, "VENK-470L", 9);
-    file.Ver = 1220;
-    std::vector<std::uint8_t> bytes = TestFile(file);
+    std::vector<std::uint8_t> bytes = InstrumentFile(Measurement(5, u"VENK-470L", 66.0f), "VENK-470L");
 
     QuestionWhileAnotherThreadWorks box(doc);
     CArchive ar(bytes, CArchive::load);
@@ -377,10 +374,7 @@ TEST_F(KOLMDocTest, ARefusedFileLeavesTheCurrentRecordAsTheTestLeftIt)
 {
     CKOLMDoc doc;
     StoreTests(doc, 1, 0, u"VENK-470");
-    CSpectDataInfo file = Measurement(5, u"VENK-470L", 66.0f);
-    std::memcpy(file.ModelBytes, "VENK-470L", 9);
-    file.Ver = 1220;
-    std::vector<std::uint8_t> bytes = TestFile(file);
+    std::vector<std::uint8_t> bytes = InstrumentFile(Measurement(5, u"VENK-470L", 66.0f), "VENK-470L");
     CSpectDataInfo reading = Measurement(0, u"VENK-470", 77.0f);
     reading.HasData = 1;
 
