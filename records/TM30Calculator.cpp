@@ -1,7 +1,9 @@
 #include "records/TM30Calculator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 
@@ -69,15 +71,83 @@ void Multiply(const double m[3][3], const double in[3], double out[3])
         out[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2];
 }
 
-// x to the power p for the powers below: exp(p ln x) costs about half of pow
-// and agrees with it to a few units in the last place; a negative x gives NaN
-// and zero gives zero, as pow does.
-double Power(double x, double p) { return std::exp(p * std::log(x)); }
+// Logarithm and exponential written for the sample loops: no branches and no
+// calls, so the compiler turns each loop into vector operations. Both reduce
+// the argument exactly and sum a Taylor series far enough for the rounding to
+// dominate; over the arguments met here they stay within 4 units in the last
+// place of the exact values (the logarithm within 2.3e-16 below 1 in size).
+// The series are summed in a tree of pairs rather than one long chain, so
+// the processor overlaps the steps.
+constexpr double kLn2High = 6.93147180369123816490e-01;  // k * kLn2High is exact for |k| < 2^20
+constexpr double kLn2Low = 1.90821492927058770002e-10;
+constexpr int kLogTerms = 10;   // |s| <= 0.172 below: the first term left out is under 1e-17
+constexpr int kExpDegree = 13;  // |r| <= ln 2 / 2 below: the first term left out is under 1e-17
 
-// Post-adaptation compression; a negative response keeps its sign.
-double Compress(double v, double FL)
+struct SeriesCoefficients {
+    double atanh[kLogTerms];     // 2 / (2 k + 1)
+    double exp[kExpDegree + 1];  // 1 / k!
+    constexpr SeriesCoefficients() : atanh(), exp()
+    {
+        for (int k = 0; k < kLogTerms; ++k)
+            atanh[k] = 2.0 / (2 * k + 1);
+        double factorial = 1.0;
+        for (int k = 0; k <= kExpDegree; ++k) {
+            exp[k] = 1.0 / factorial;
+            factorial *= k + 1;
+        }
+    }
+};
+constexpr SeriesCoefficients kSeries;
+
+// ln x = e ln 2 + ln z with z = x / 2^e in [sqrt(1/2), sqrt(2)), and
+// ln z = 2 atanh(s), s = (z - 1) / (z + 1). A negative x, an infinite one or
+// NaN gives NaN (so does -0); zero and numbers below the normal range give
+// about -709, whose powers below are tiny instead of zero.
+inline double Log(double x)
 {
-    const double x = Power(FL * 0.01 * std::abs(v), 0.42);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    // Offset so that a mantissa from sqrt(2) up carries into the exponent.
+    constexpr std::uint64_t kRootHalf = 0x3FE6A09E667F3BCD;
+    const std::uint64_t biased = bits + (0x3FF0000000000000 - kRootHalf);
+    const double e = std::bit_cast<double>((biased >> 52) | 0x4330000000000000) - (0x1p52 + 1023.0);
+    const double z = std::bit_cast<double>(bits - ((biased & 0xFFF0000000000000) - 0x3FF0000000000000));
+    const double s = (z - 1.0) / (z + 1.0);
+    const double w = s * s;
+    const double w2 = w * w;
+    const double w4 = w2 * w2;
+    const double* c = kSeries.atanh;
+    const double series = (c[0] + c[1] * w) + w2 * (c[2] + c[3] * w) +
+                          w4 * ((c[4] + c[5] * w) + w2 * (c[6] + c[7] * w) + w4 * (c[8] + c[9] * w));
+    // Sign bit set, or an exponent of all ones (infinity, NaN): add a NaN.
+    const std::uint64_t special = (bits >> 63) | (((bits & 0x7FF0000000000000) + 0x0010000000000000) >> 63);
+    const double nan = std::bit_cast<double>((0 - special) & 0x7FF8000000000000);
+    return e * kLn2High + (s * series + e * kLn2Low) + nan;
+}
+
+// e^y for |y| < 708 (all the exponents below, which are at most 0.9 times a
+// logarithm above) or NaN: y = k ln 2 + r with k whole, e^y = 2^k e^r.
+inline double Exp(double y)
+{
+    // Adding 1.5 * 2^52 rounds to a whole number, which lands in the low bits.
+    constexpr double kShift = 0x1.8p52;
+    const double shifted = y * std::numbers::log2e + kShift;
+    const double k = shifted - kShift;
+    const double r = (y - k * kLn2High) - k * kLn2Low;
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double* c = kSeries.exp;
+    const double low = (c[0] + c[1] * r) + r2 * (c[2] + c[3] * r) + r4 * ((c[4] + c[5] * r) + r2 * (c[6] + c[7] * r));
+    const double high = (c[8] + c[9] * r) + r2 * (c[10] + c[11] * r) + r4 * (c[12] + c[13] * r);
+    const double twoToK = std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted) + 1023) << 52);
+    return (low + r8 * high) * twoToK;
+}
+
+// Post-adaptation compression of a cone response v, given ln(FL |v| / 100);
+// a negative response keeps its sign.
+inline double Compress(double v, double logScaled)
+{
+    const double x = Exp(0.42 * logScaled);
     return std::copysign(400.0 * x / (x + 27.13), v) + 0.1;
 }
 
@@ -161,34 +231,163 @@ void SampleTristimulus(const double (*rows)[kWeightWidth], const double* testSpe
         SampleTristimulusBlocks<kBlock>(rows, testSpectrum, refSpectrum, xyz);
 }
 
+// The viewing constants as the sample loops use them.
+struct AppearanceConstants {
+    double fl100;  // FL / 100
+    double Nbb;
+    double AwInverse;     // 1 / achromatic response of the white
+    double halfCz;        // c z / 2
+    double chromaFactor;  // (1.64 - 0.29^n)^0.73
+    double FL4;           // FL^(1/4)
+    double tFactor;       // 50000 / 13 Nc Ncb
+    double cos2;
+    double sin2;
+};
+
+// Every sample's lightness J' and coordinates a', b': the test side's
+// samples, then the reference side's.
+struct SampleCoordinates {
+    double Jp[2 * kS];
+    double ap[2 * kS];
+    double bp[2 * kS];
+};
+
+// The appearance of every sample under both sources, from their tristimulus
+// values and each side's matrix to cone responses. The work is staged in
+// passes over the samples of both sides, each a short loop the compiler turns
+// into vector operations with many samples in flight; the results do not
+// depend on the vector width.
+[[gnu::always_inline]] inline void SampleAppearanceLoops(const double (*xyz)[kWeightWidth],
+                                                         const double (*toCone)[3][3], const AppearanceConstants& c,
+                                                         SampleCoordinates& out)
+{
+    constexpr int kN = 2 * kS;  // both sides, test first
+    // Cone responses: red of all samples, then green, then blue.
+    double cone[3][kN];
+    for (int side = 0; side < 2; ++side) {
+        const double(&m)[3][3] = toCone[side];
+        const double* X = xyz[side];
+        const double* Y = xyz[side] + kS;
+        const double* Z = xyz[side] + 2 * kS;
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < kS; ++j)
+                cone[r][side * kS + j] = m[r][0] * X[j] + m[r][1] * Y[j] + m[r][2] * Z[j];
+    }
+
+    // Each power is taken through a logarithm of its own pass, so the
+    // logarithms of many samples overlap, then the exponentials.
+    double logCone[3][kN];
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < kN; ++j)
+            logCone[r][j] = Log(c.fl100 * std::abs(cone[r][j]));
+    double compressed[3][kN];
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < kN; ++j)
+            compressed[r][j] = Compress(cone[r][j], logCone[r][j]);
+
+    double a[kN];
+    double b[kN];
+    double logA[kN];  // ln(A / Aw)
+    double denominator[kN];
+    for (int j = 0; j < kN; ++j) {
+        const double Ra = compressed[0][j];
+        const double Ga = compressed[1][j];
+        const double Ba = compressed[2][j];
+        // Divisions by constants are multiplications by their reciprocals:
+        // each agrees with the division to a unit in the last place.
+        a[j] = Ra - 12.0 * Ga * kOneEleventh + Ba * kOneEleventh;
+        b[j] = (Ra + Ga - 2.0 * Ba) * kOneNinth;
+        logA[j] = Log((2.0 * Ra + Ga + Ba * 0.05 - 0.305) * c.Nbb * c.AwInverse);
+        denominator[j] = Ra + Ga + 1.05 * Ba;
+    }
+
+    // The hue angle h enters only through its cosine and sine, taken straight
+    // from (a, b); h is 0 where a and b both vanish (grey). The square root
+    // stays in a scalar loop: as a library call it keeps a loop from vectors.
+    double ab[kN];
+    double abInverse[kN];
+    double grey[kN];
+    for (int j = 0; j < kN; ++j) {
+        ab[j] = std::sqrt(a[j] * a[j] + b[j] * b[j]);
+        abInverse[j] = ab[j] > 0.0 ? 1.0 / ab[j] : 0.0;
+        grey[j] = ab[j] > 0.0 ? 0.0 : 1.0;
+    }
+
+    double logT[kN];
+    for (int j = 0; j < kN; ++j) {
+        const double cosH = a[j] * abInverse[j] + grey[j];
+        const double sinH = b[j] * abInverse[j];
+        const double et = (cosH * c.cos2 - sinH * c.sin2 + 3.8) / 4.0;  // (cos(h + 2) + 3.8) / 4
+        logT[j] = Log((c.tFactor * et * ab[j]) / denominator[j]);
+    }
+
+    // sqrt(J / 100) is (A / Aw) to half the exponent of J: one power gives
+    // both; the colourfulness M is t^0.9 sqrt(J / 100) times constants.
+    double J[kN];
+    double M[kN];
+    for (int j = 0; j < kN; ++j) {
+        const double rootJ = Exp(c.halfCz * logA[j]);
+        J[j] = 100.0 * rootJ * rootJ;
+        M[j] = Exp(0.9 * logT[j]) * rootJ * c.chromaFactor * c.FL4;
+    }
+
+    for (int j = 0; j < kN; ++j) {
+        const double Mp = Log(1.0 + 0.0228 * M[j]) * (1.0 / 0.0228);
+        const double cosH = a[j] * abInverse[j] + grey[j];
+        const double sinH = b[j] * abInverse[j];
+        out.Jp[j] = 1.7 * J[j] / (1.0 + 0.007 * J[j]);
+        out.ap[j] = Mp * cosH;
+        out.bp[j] = Mp * sinH;
+    }
+}
+
+// With 256-bit registers the vector loops take four samples at a time.
+__attribute__((target("avx2"))) void SampleAppearanceWide(const double (*xyz)[kWeightWidth],
+                                                          const double (*toCone)[3][3], const AppearanceConstants& c,
+                                                          SampleCoordinates& out)
+{
+    SampleAppearanceLoops(xyz, toCone, c, out);
+}
+
+void SampleAppearance(const double (*xyz)[kWeightWidth], const double (*toCone)[3][3], const AppearanceConstants& c,
+                      SampleCoordinates& out)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        SampleAppearanceWide(xyz, toCone, c, out);
+    else
+        SampleAppearanceLoops(xyz, toCone, c, out);
+}
+
 }  // namespace
 
+// What depends only on the method and the viewing conditions, made once.
 // Per wavelength, each sample's reflectance times the observer: the X of all
 // samples, then their Y, then their Z. A source's spectrum times these rows
 // gives every sample's tristimulus values.
-struct CTM30Calculator::SampleWeights {
+struct CTM30Calculator::Prepared {
     double rows[kW][kWeightWidth];  // zero beyond 3 kS
+    AppearanceConstants appearance;
 };
 
 // Scratch space of one computation: both spectra, the samples' colour
-// coordinates under test and reference, and the hue-bin results.
+// coordinates under test and reference, and the hue-bin results. Arrays are
+// left unset: each is written in full before it is read.
 struct CTM30Calculator::Work {
     double cct = 0.0;
-    double spectrum[2][kW] = {};
-    double Jp[2][kS] = {};
-    double ap[2][kS] = {};
-    double bp[2][kS] = {};
+    double spectrum[2][kW];
+    SampleCoordinates samples;
     double rf = 0.0;
 
-    double theta[kS] = {};
-    int bin[kS] = {};
+    double theta[kS];
+    int bin[kS];
 
     int binCount = 0;
-    double meanAt[kBins] = {};
-    double meanBt[kBins] = {};
-    double meanAr[kBins] = {};
-    double meanBr[kBins] = {};
-    double meanTheta[kBins] = {};
+    double meanAt[kBins];
+    double meanBt[kBins];
+    double meanAr[kBins];
+    double meanBr[kBins];
+    double meanTheta[kBins];
     double rg = 0.0;
 
     GamutPoint testPoints[kBins];
@@ -199,13 +398,6 @@ const Tm30Method& Tm30_15Method() { return kTm30_15; }
 
 CTM30Calculator::CTM30Calculator(const Tm30Method& method) : m_method(&method)
 {
-    auto weights = std::make_shared<SampleWeights>(SampleWeights{});
-    for (int i = 0; i < kW; ++i)
-        for (int c = 0; c < 3; ++c)
-            for (int j = 0; j < kS; ++j)
-                weights->rows[i][c * kS + j] = method.reflectances[i][j] * kObserver10Deg[i][c];
-    m_weights = std::move(weights);
-
     const double LA5 = 5.0 * 100.0;
     const double Yb = 20.0;
     const double Yw = 100.0;
@@ -217,6 +409,27 @@ CTM30Calculator::CTM30Calculator(const Tm30Method& method) : m_method(&method)
     m_viewing.Nbb = 0.725 * std::pow(m_viewing.n, -0.2);
     m_viewing.Ncb = m_viewing.Nbb;
     m_viewing.z = 1.48 + std::sqrt(m_viewing.n);
+
+    auto prepared = std::make_shared<Prepared>(Prepared{});
+    for (int i = 0; i < kW; ++i)
+        for (int c = 0; c < 3; ++c)
+            for (int j = 0; j < kS; ++j)
+                prepared->rows[i][c * kS + j] = method.reflectances[i][j] * kObserver10Deg[i][c];
+
+    const Tm30Viewing& v = m_viewing;
+    AppearanceConstants& a = prepared->appearance;
+    a.fl100 = v.FL * 0.01;
+    // The whites' cone responses are exactly 100.
+    const double whiteCompressed = Compress(100.0, Log(a.fl100 * 100.0));
+    a.Nbb = v.Nbb;
+    a.AwInverse = 1.0 / ((2.0 * whiteCompressed + whiteCompressed + whiteCompressed / 20.0 - 0.305) * v.Nbb);
+    a.halfCz = kSurroundC * v.z / 2.0;
+    a.chromaFactor = std::pow(1.64 - std::pow(0.29, v.n), 0.73);
+    a.FL4 = std::sqrt(std::sqrt(v.FL));
+    a.tFactor = 50000.0 / 13.0 * kSurroundNc * v.Ncb;
+    a.cos2 = std::cos(2.0);
+    a.sin2 = std::sin(2.0);
+    m_prepared = std::move(prepared);
 }
 
 bool CTM30Calculator::ReferenceSpectrum(double cct, double* out) const
@@ -275,7 +488,7 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
     double white[2][3] = {};
     const double* testSpectrum = work.spectrum[kTest];
     const double* refSpectrum = work.spectrum[kRef];
-    SampleTristimulus(m_weights->rows, testSpectrum, refSpectrum, xyz);
+    SampleTristimulus(m_prepared->rows, testSpectrum, refSpectrum, xyz);
     for (int i = 0; i < kW; ++i) {
         for (int c = 0; c < 3; ++c) {
             white[kTest][c] += testSpectrum[i] * kObserver10Deg[i][c];
@@ -285,19 +498,10 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
     if (!UsableSum(white[kTest][1]) || !UsableSum(white[kRef][1]))
         return false;
 
-    const Tm30Viewing& v = m_viewing;
-    const double whiteCompressed = Compress(100.0, v.FL);
-    const double Aw = (2.0 * whiteCompressed + whiteCompressed + whiteCompressed / 20.0 - 0.305) * v.Nbb;
-    const double AwInverse = 1.0 / Aw;
-    const double chromaFactor = std::pow(1.64 - std::pow(0.29, v.n), 0.73);
-    const double FL4 = std::sqrt(std::sqrt(v.FL));
-    const double halfCz = kSurroundC * v.z / 2.0;
-    const double cos2 = std::cos(2.0);
-    const double sin2 = std::sin(2.0);
-
+    // Normalising to Y = 100, CAT02, the von Kries step to the white, back to
+    // XYZ and on to cone responses are linear: one matrix per side.
+    double toCone[2][3][3];
     for (int side = 0; side < 2; ++side) {
-        // Normalising to Y = 100, CAT02, the von Kries step to the white, back
-        // to XYZ and on to cone responses are linear: one matrix per side.
         const double k = 100.0 / white[side][1];
         double whiteXyz[3];
         for (int c = 0; c < 3; ++c)
@@ -308,51 +512,19 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 adaptCat[r][c] = 100.0 * k * kCat02[r][c] / whiteRGB[r];
-        double toCone[3][3];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                toCone[r][c] = kConeFromCat02[r][0] * adaptCat[0][c] + kConeFromCat02[r][1] * adaptCat[1][c] +
-                               kConeFromCat02[r][2] * adaptCat[2][c];
-
-        for (int j = 0; j < kS; ++j) {
-            const double sample[3] = {xyz[side][j], xyz[side][kS + j], xyz[side][2 * kS + j]};
-            double cone[3];
-            Multiply(toCone, sample, cone);
-            const double Ra = Compress(cone[0], v.FL);
-            const double Ga = Compress(cone[1], v.FL);
-            const double Ba = Compress(cone[2], v.FL);
-
-            // Divisions by constants are multiplications by their reciprocals:
-            // each agrees with the division to a unit in the last place.
-            const double a = Ra - 12.0 * Ga * kOneEleventh + Ba * kOneEleventh;
-            const double b = (Ra + Ga - 2.0 * Ba) * kOneNinth;
-            // The hue angle h enters only through its cosine and sine, taken
-            // straight from (a, b); h is 0 where a and b both vanish.
-            const double ab = std::sqrt(a * a + b * b);
-            const double abInverse = ab > 0.0 ? 1.0 / ab : 0.0;
-            const double cosH = ab > 0.0 ? a * abInverse : 1.0;
-            const double sinH = ab > 0.0 ? b * abInverse : 0.0;
-            const double A = (2.0 * Ra + Ga + Ba * 0.05 - 0.305) * v.Nbb;
-            // sqrt(J / 100) is (A / Aw) to half the exponent of J: one power gives both.
-            const double rootJ = Power(A * AwInverse, halfCz);
-            const double J = 100.0 * rootJ * rootJ;
-            const double et = (cosH * cos2 - sinH * sin2 + 3.8) / 4.0;  // (cos(h + 2) + 3.8) / 4
-            const double t = (50000.0 / 13.0 * kSurroundNc * v.Ncb * et * ab) / (Ra + Ga + 1.05 * Ba);
-            const double C = Power(t, 0.9) * rootJ * chromaFactor;
-            const double M = C * FL4;
-
-            const double Mp = std::log(1.0 + 0.0228 * M) * (1.0 / 0.0228);
-            work.Jp[side][j] = 1.7 * J / (1.0 + 0.007 * J);
-            work.ap[side][j] = Mp * cosH;
-            work.bp[side][j] = Mp * sinH;
-        }
+                toCone[side][r][c] = kConeFromCat02[r][0] * adaptCat[0][c] + kConeFromCat02[r][1] * adaptCat[1][c] +
+                                     kConeFromCat02[r][2] * adaptCat[2][c];
     }
+    SampleAppearance(xyz, toCone, m_prepared->appearance, work.samples);
 
+    const SampleCoordinates& s = work.samples;
     double sumDeltaE = 0.0;
     for (int j = 0; j < kS; ++j) {
-        const double dJ = work.Jp[kTest][j] - work.Jp[kRef][j];
-        const double da = work.ap[kTest][j] - work.ap[kRef][j];
-        const double db = work.bp[kTest][j] - work.bp[kRef][j];
+        const double dJ = s.Jp[kTest * kS + j] - s.Jp[kRef * kS + j];
+        const double da = s.ap[kTest * kS + j] - s.ap[kRef * kS + j];
+        const double db = s.bp[kTest * kS + j] - s.bp[kRef * kS + j];
         sumDeltaE += std::sqrt(dJ * dJ + da * da + db * db);
     }
     // Far below any lamp's temperature a white's cone response can turn
@@ -367,9 +539,10 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
 
 void CTM30Calculator::ComputeHueBins(Work& work) const
 {
+    const SampleCoordinates& s = work.samples;
     int count[kBins] = {};
     for (int j = 0; j < kS; ++j) {
-        double theta = std::atan2(work.bp[kRef][j], work.ap[kRef][j]);
+        double theta = std::atan2(s.bp[kRef * kS + j], s.ap[kRef * kS + j]);
         if (theta < 0.0)
             theta += kTwoPi;
         work.theta[j] = theta;
@@ -380,10 +553,10 @@ void CTM30Calculator::ComputeHueBins(Work& work) const
     double sumAt[kBins] = {}, sumBt[kBins] = {}, sumAr[kBins] = {}, sumBr[kBins] = {}, sumTheta[kBins] = {};
     for (int j = 0; j < kS; ++j) {
         const int b = work.bin[j] - 1;
-        sumAt[b] += work.ap[kTest][j];
-        sumBt[b] += work.bp[kTest][j];
-        sumAr[b] += work.ap[kRef][j];
-        sumBr[b] += work.bp[kRef][j];
+        sumAt[b] += s.ap[kTest * kS + j];
+        sumBt[b] += s.bp[kTest * kS + j];
+        sumAr[b] += s.ap[kRef * kS + j];
+        sumBr[b] += s.bp[kRef * kS + j];
         sumTheta[b] += work.theta[j];
     }
     // Empty bins drop out, so the polygons may have fewer than 16 corners.

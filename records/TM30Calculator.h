@@ -65,7 +65,7 @@ public:
 
 private:
     struct Work;
-    struct SampleWeights;
+    struct Prepared;
 
     bool ComputeSampleColours(Work& work) const;
     void ComputeHueBins(Work& work) const;
@@ -73,7 +73,7 @@ private:
 
     const Tm30Method* m_method;
     Tm30Viewing m_viewing;
-    std::shared_ptr<const SampleWeights> m_weights;
+    std::shared_ptr<const Prepared> m_prepared;
 };
 
 // Rf and Rg are kept with one decimal, the fraction beyond it dropped (toward zero).
