@@ -143,6 +143,80 @@ inline double Exp(double y)
     return (low + r8 * high) * twoToK;
 }
 
+// e^y - 1 for |y| < 708 with the same reduction: 2^k (e^r - 1) + (2^k - 1),
+// where e^r - 1 is r times the exponential's series without its first term,
+// so small arguments keep their precision.
+inline double ExpMinusOne(double y)
+{
+    constexpr double kShift = 0x1.8p52;
+    const double shifted = y * std::numbers::log2e + kShift;
+    const double k = shifted - kShift;
+    const double r = (y - k * kLn2High) - k * kLn2Low;
+    const double r2 = r * r;
+    const double r4 = r2 * r2;
+    const double r8 = r4 * r4;
+    const double* c = kSeries.exp;
+    const double low = (c[1] + c[2] * r) + r2 * (c[3] + c[4] * r) + r4 * ((c[5] + c[6] * r) + r2 * (c[7] + c[8] * r));
+    const double high = (c[9] + c[10] * r) + r2 * (c[11] + c[12] * r) + r4 * c[13];
+    const double twoToK = std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted) + 1023) << 52);
+    return twoToK * (r * (low + r8 * high)) + (twoToK - 1.0);
+}
+
+// Bitwise choices for the vector loops, where a comparison of doubles would
+// keep the compiler from vectors: a where the mask is all ones, else b.
+inline double Select(std::uint64_t mask, double a, double b)
+{
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
+// All ones where a > b, for a, b >= 0: their bit patterns order as they do.
+inline std::uint64_t Greater(double a, double b)
+{
+    return 0 - ((std::bit_cast<std::uint64_t>(b) - std::bit_cast<std::uint64_t>(a)) >> 63);
+}
+
+constexpr int kAtanTerms = 11;  // |u| <= tan(pi / 16) below: the first term left out is under 1e-17
+
+struct AtanCoefficients {
+    double c[kAtanTerms];  // (-1)^k / (2 k + 1)
+    constexpr AtanCoefficients() : c()
+    {
+        for (int k = 0; k < kAtanTerms; ++k)
+            c[k] = (k % 2 == 0 ? 1.0 : -1.0) / (2 * k + 1);
+    }
+};
+constexpr AtanCoefficients kAtan;
+
+// atan2(y, x) for finite arguments, zero or of normal size, signs of zero
+// included, within 4.5e-16: the ratio of the smaller size to the larger is t
+// in [0, 1], whose angle is that of the nearest of 0, pi / 8 and pi / 4 plus
+// the arctangent of u = (t - c) / (1 + t c), c the tangent of that angle.
+inline double Atan2(double y, double x)
+{
+    constexpr double kPi = std::numbers::pi;
+    const double ay = std::abs(y);
+    const double ax = std::abs(x);
+    const std::uint64_t steep = Greater(ay, ax);
+    // Both zero gives 0 / (smallest normal number): the angle 0.
+    const double larger = Select(steep, ay, ax);
+    const double t = Select(steep, ax, ay) / Select(Greater(0x1p-1022, larger), 0x1p-1022, larger);
+    const std::uint64_t middle = Greater(t, 0.19891236737965800691);  // tan(pi / 16)
+    const std::uint64_t upper = Greater(t, 0.66817863791929891999);   // tan(3 pi / 16)
+    const double c = Select(upper, 1.0, Select(middle, 0.41421356237309504880, 0.0));
+    const double centre = Select(upper, kPi / 4.0, Select(middle, kPi / 8.0, 0.0));
+    const double u = (t - c) / (1.0 + t * c);
+    const double w = u * u;
+    const double w2 = w * w;
+    const double w4 = w2 * w2;
+    const double* k = kAtan.c;
+    const double series = (k[0] + k[1] * w) + w2 * (k[2] + k[3] * w) +
+                          w4 * ((k[4] + k[5] * w) + w2 * (k[6] + k[7] * w) + w4 * ((k[8] + k[9] * w) + w2 * k[10]));
+    const double angle = centre + u * series;
+    const double octant = Select(steep, kPi / 2.0 - angle, angle);
+    const double half = Select(0 - (std::bit_cast<std::uint64_t>(x) >> 63), kPi - octant, octant);
+    return std::copysign(half, y);
+}
+
 // Post-adaptation compression of a cone response v, given ln(FL |v| / 100);
 // a negative response keeps its sign.
 inline double Compress(double v, double logScaled)
@@ -162,15 +236,25 @@ double LuminanceSum(const double* spectrum)
 bool UsableSum(double sum) { return std::isfinite(sum) && sum > 0.0; }
 
 // Planckian radiator summing to 100 over the grid; false where it underflows.
+// The values are made in a loop the compiler vectorises, then summed in order.
 bool Planckian(double cct, double* out)
 {
-    double sum = 0.0;
+    double x[kW];
+    double lambda5[kW];
     for (int i = 0; i < kW; ++i) {
         const double lambda = 380.0 + 5.0 * i;
-        const double lambda5 = lambda * lambda * lambda * lambda * lambda;
-        out[i] = 1.0 / lambda5 / std::expm1(kSecondRadiationConstant / (lambda * cct));
-        sum += out[i];
+        lambda5[i] = lambda * lambda * lambda * lambda * lambda;
+        x[i] = kSecondRadiationConstant / (lambda * cct);
+        out[i] = 1.0 / lambda5[i] / ExpMinusOne(x[i]);
     }
+    // Far below any lamp's temperature (under 54 K) the exponents leave the
+    // range of that form; the library takes them, overflow included.
+    for (int i = 0; i < kW; ++i)
+        if (x[i] >= 700.0)
+            out[i] = 1.0 / lambda5[i] / std::expm1(x[i]);
+    double sum = 0.0;
+    for (int i = 0; i < kW; ++i)
+        sum += out[i];
     if (!UsableSum(sum))
         return false;
     for (int i = 0; i < kW; ++i)
@@ -540,9 +624,12 @@ bool CTM30Calculator::ComputeSampleColours(Work& work) const
 void CTM30Calculator::ComputeHueBins(Work& work) const
 {
     const SampleCoordinates& s = work.samples;
+    // The angles in a loop of their own, which the compiler vectorises.
+    for (int j = 0; j < kS; ++j)
+        work.theta[j] = Atan2(s.bp[kRef * kS + j], s.ap[kRef * kS + j]);
     int count[kBins] = {};
     for (int j = 0; j < kS; ++j) {
-        double theta = std::atan2(s.bp[kRef * kS + j], s.ap[kRef * kS + j]);
+        double theta = work.theta[j];
         if (theta < 0.0)
             theta += kTwoPi;
         work.theta[j] = theta;
