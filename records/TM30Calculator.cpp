@@ -74,8 +74,9 @@ void Multiply(const double m[3][3], const double in[3], double out[3])
 // Logarithm and exponential written for the sample loops: no branches and no
 // calls, so the compiler turns each loop into vector operations. Both reduce
 // the argument exactly and sum a Taylor series far enough for the rounding to
-// dominate; over the arguments met here they stay within 4 units in the last
-// place of the exact values (the logarithm within 2.3e-16 below 1 in size).
+// dominate: over the arguments met here they stay within 4 units in the last
+// place of the exact values, and the logarithm of a number near 1 within
+// 2.3e-16.
 // The series are summed in a tree of pairs rather than one long chain, so
 // the processor overlaps the steps.
 constexpr double kLn2High = 6.93147180369123816490e-01;  // k * kLn2High is exact for |k| < 2^20
@@ -124,41 +125,48 @@ inline double Log(double x)
     return e * kLn2High + (s * series + e * kLn2Low) + nan;
 }
 
-// e^y for |y| < 708 (all the exponents below, which are at most 0.9 times a
-// logarithm above) or NaN: y = k ln 2 + r with k whole, e^y = 2^k e^r.
-inline double Exp(double y)
+// y = k ln 2 + r with k whole and |r| <= ln 2 / 2, for |y| < 708 or NaN.
+struct ReducedExponent {
+    double r;
+    double twoToK;
+};
+
+inline ReducedExponent ReduceExponent(double y)
 {
     // Adding 1.5 * 2^52 rounds to a whole number, which lands in the low bits.
     constexpr double kShift = 0x1.8p52;
     const double shifted = y * std::numbers::log2e + kShift;
     const double k = shifted - kShift;
-    const double r = (y - k * kLn2High) - k * kLn2Low;
+    return {(y - k * kLn2High) - k * kLn2Low,
+            std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted) + 1023) << 52)};
+}
+
+// e^y = 2^k e^r for |y| < 708 (all the exponents below, which are at most
+// 0.9 times a logarithm above) or NaN.
+inline double Exp(double y)
+{
+    const auto [r, twoToK] = ReduceExponent(y);
     const double r2 = r * r;
     const double r4 = r2 * r2;
     const double r8 = r4 * r4;
     const double* c = kSeries.exp;
     const double low = (c[0] + c[1] * r) + r2 * (c[2] + c[3] * r) + r4 * ((c[4] + c[5] * r) + r2 * (c[6] + c[7] * r));
     const double high = (c[8] + c[9] * r) + r2 * (c[10] + c[11] * r) + r4 * (c[12] + c[13] * r);
-    const double twoToK = std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted) + 1023) << 52);
     return (low + r8 * high) * twoToK;
 }
 
-// e^y - 1 for |y| < 708 with the same reduction: 2^k (e^r - 1) + (2^k - 1),
-// where e^r - 1 is r times the exponential's series without its first term,
-// so small arguments keep their precision.
+// e^y - 1 = 2^k (e^r - 1) + (2^k - 1) for |y| < 708, where e^r - 1 is r
+// times the exponential's series without its first term, so small arguments
+// keep their precision.
 inline double ExpMinusOne(double y)
 {
-    constexpr double kShift = 0x1.8p52;
-    const double shifted = y * std::numbers::log2e + kShift;
-    const double k = shifted - kShift;
-    const double r = (y - k * kLn2High) - k * kLn2Low;
+    const auto [r, twoToK] = ReduceExponent(y);
     const double r2 = r * r;
     const double r4 = r2 * r2;
     const double r8 = r4 * r4;
     const double* c = kSeries.exp;
     const double low = (c[1] + c[2] * r) + r2 * (c[3] + c[4] * r) + r4 * ((c[5] + c[6] * r) + r2 * (c[7] + c[8] * r));
     const double high = (c[9] + c[10] * r) + r2 * (c[11] + c[12] * r) + r4 * c[13];
-    const double twoToK = std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted) + 1023) << 52);
     return twoToK * (r * (low + r8 * high)) + (twoToK - 1.0);
 }
 
