@@ -33,9 +33,9 @@ struct Tm30Viewing {
 
 // Fidelity index Rf, gamut index Rg and the colour vector graphic of a light
 // source, from its spectrum and correlated colour temperature. The calculator
-// holds its method, its viewing constants and the samples' weights made from
-// them once (shared by copies); each computation works in its own scratch
-// space, so one calculator may serve several threads.
+// holds its method, its viewing constants, and the samples' weights and the
+// derived constants made from them once (shared by copies); each computation
+// works in its own scratch space, so one calculator may serve several threads.
 class CTM30Calculator {
 public:
     // The method is referred to, not copied: it must outlive the calculator.
