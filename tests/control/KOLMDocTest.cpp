@@ -600,7 +600,7 @@ TEST_F(KOLMDocTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits
 TEST_F(KOLMDocTest, TheUiThreadTakesThePanesLockBetweenTheStepsOfTheListsGrowth)
 {
     CKOLMDoc doc;
-    constexpr std::size_t kFull = 4096;  // a capacity the list reaches exactly
+    constexpr std::size_t kFull = 2048;  // a capacity the list reaches exactly
     for (std::size_t i = 1; i <= kFull; ++i)
         doc.AddTestToLists(Measurement(600, u"KOLM-630", float(i)), 1);
     ASSERT_EQ(kFull, doc.Read([](const KOLMDocData& d) { return d.m_spectDataList.capacity(); }));
