@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include <QApplication>
 #include <QFileDialog>
 
 #include "CKOLMView.h"
@@ -156,35 +155,11 @@ void CKOLMView::OnOpenDatabase()
 
 void CKOLMView::ReloadDatabase()
 {
-    CKOLMDoc& doc = *m_pDocument;
-    doc.ClearTestLists();
-    std::vector<int> ids;
-    doc.LoadTestIds(ids);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool first = true;
-    for (int id : ids) {
-        CSpectDataInfo record;
-        if (!doc.LoadTestRecords(id, record))
-            continue;
-        doc.AddTestToLists(record, 1);
-        TakeShownRecord();
-        if (first) {
-            first = false;
-            m_dlgDataList.InitList();
-            m_dlgParameter.BuildParameterTree();
-            m_testControl->SetRecordsInstrument(m_shownRecord.TypeCode);
-        }
-        m_dlgDataList.AppendTestRow();
-        QCoreApplication::processEvents();
-    }
-    if (first) {
-        // No test left: the list shows no rows of the file before.
-        TakeShownRecord();
-        m_dlgDataList.InitList();
-    }
-    RefreshResultPanes();
+    // The rows of the file before go at once; the tests loaded are listed as
+    // at start-up, every row in one step with the document's records.
+    m_dlgDataList.InitList();
+    LoadWorkingDatabase();
     RedrawSpectrum();
-    QApplication::restoreOverrideCursor();
 }
 
 void CKOLMView::OnSaveDatabase()

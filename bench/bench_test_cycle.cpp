@@ -8,8 +8,10 @@
 // kept) for the given seconds, a reading every pace_ms (250: the fastest the
 // test loop's own waits allow; 0: back to back, a stress), while the UI thread
 // takes the panes' lock and runs an update handler's read once a frame
-// (16 ms). Counters: the longest wait of the UI thread for the lock, and the
-// longest durable commit of a test (the wait when the commit held the lock).
+// (16 ms). Counters: the longest wait of the UI thread for the lock, the
+// number of tests listed when it came (a power of two when the list's growth
+// held the lock), and the longest durable commit of a test (the wait when the
+// commit held the lock).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -113,23 +115,30 @@ void BM_PaneLockWait(benchmark::State& state)
             }
         });
         long long longestWaitUs = 0;
+        std::size_t listedAtLongestWait = 0;
         long frames = 0;
         const auto end = Clock::now() + seconds;
         while (Clock::now() < end) {
             const auto asked = Clock::now();
+            std::size_t listed = 0;
             {
                 auto lock = doc.LockForPanes();
-                benchmark::DoNotOptimize(doc.PaneData().m_spectDataList.size());
+                listed = doc.PaneData().m_spectDataList.size();
             }
             benchmark::DoNotOptimize(doc.Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData; }));
-            longestWaitUs = std::max<long long>(
-                longestWaitUs, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked).count());
+            const long long waitUs =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - asked).count();
+            if (waitUs > longestWaitUs) {
+                longestWaitUs = waitUs;
+                listedAtLongestWait = listed;
+            }
             ++frames;
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
         running = false;
         testThread.join();
         state.counters["ui_longest_wait_ms"] = double(longestWaitUs) / 1000.0;
+        state.counters["listed_at_longest_wait"] = double(listedAtLongestWait);
         state.counters["longest_commit_ms"] = double(longestCommitUs.load()) / 1000.0;
         state.counters["readings"] = double(readings.load());
         state.counters["frames"] = double(frames);

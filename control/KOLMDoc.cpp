@@ -1,8 +1,10 @@
 #include "control/KOLMDoc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "platform/Archive.h"
 #include "platform/HugePages.h"
@@ -14,6 +16,14 @@ CString ConfigPath() { return GetProgramFolder() + CString(u"kolm.cfg"); }
 
 // Stored tests are read this many rows at a time when a database is loaded.
 constexpr int kLoadRun = 100;
+
+// Records copied under one hold of the data's lock while the list grows
+// (about half a megabyte).
+constexpr std::size_t kGrowthStep = 64;
+// Copies started again after an edit before the rest is copied in one hold.
+constexpr int kGrowthAttempts = 3;
+
+std::size_t GrownCapacity(std::size_t size) { return std::max<std::size_t>(2 * size, 16); }
 
 }  // namespace
 
@@ -35,7 +45,7 @@ CKOLMDoc::CKOLMDoc() : m_database(GetProfilesFolder())
 CKOLMDoc::~CKOLMDoc()
 {
     {
-        std::lock_guard lock(m_mutex);
+        const auto lock = LockData();
         m_data.m_sysSetting.SaveSettingsProfile(ConfigPath());
         m_data.m_markInfo.SaveMarkProfile(ConfigPath());
     }
@@ -49,7 +59,7 @@ int CKOLMDoc::RenewWorkingDatabase()
     if (!ArchiveWorkingDatabaseLocked())
         return 0;
     {
-        std::lock_guard lock(m_mutex);
+        const auto lock = LockData();
         ClearTestListsLocked();
         m_data.m_dataType = -1;
     }
@@ -103,7 +113,7 @@ CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
     if (!record.LoadAccepted) {
         // Only the refusal is noted: a running test may have replaced the
         // current record while the operator was being asked.
-        std::lock_guard lock(m_mutex);
+        const auto lock = LockData();
         m_data.m_curSpectData.LoadAccepted = 0;
         return TakeResult::Refused;
     }
@@ -134,7 +144,8 @@ CKOLMDoc::TakeResult CKOLMDoc::TakeLoadedRecord(const CSpectDataInfo& record)
     }
     CSpectDataInfo taken = record;
     const bool inserted = m_database.InsertTestRecord(taken) == TestDatabase::kInsertStored;
-    std::lock_guard lock(m_mutex);
+    MakeRoomForOneTestLocked();
+    const auto lock = LockData();
     KOLMDocData& d = m_data;
     d.m_curSpectData = taken;
     if (inserted)
@@ -148,15 +159,75 @@ void CKOLMDoc::AddTestToLists(const CSpectDataInfo& record, int keepType)
 {
     // A record that could not be stored has no ID; it must not make the
     // stored tests go. The database is emptied outside the panes' lock.
+    std::lock_guard databaseLock(m_databaseMutex);
     if (keepType == 0 && record.ID >= 1 && Read([](const KOLMDocData& d) { return d.m_dataType; }) != record.TypeCode) {
-        std::lock_guard databaseLock(m_databaseMutex);
         m_database.ClearDatabase();
-        std::lock_guard lock(m_mutex);
+        const auto lock = LockData();
         m_data.m_dataType = record.TypeCode;
         ClearTestListsLocked();
     }
-    std::lock_guard lock(m_mutex);
+    MakeRoomForOneTestLocked();
+    const auto lock = LockData();
     AddTestToListsLocked(record);
+}
+
+void CKOLMDoc::MakeRoomForOneTestLocked()
+{
+    for (int attempt = 0; attempt < kGrowthAttempts; ++attempt) {
+        std::size_t size = 0;
+        std::uint64_t edits = 0;
+        {
+            const auto lock = LockData();
+            const std::vector<CSpectDataInfo>& list = m_data.m_spectDataList;
+            if (list.size() < list.capacity())
+                return;
+            size = list.size();
+            edits = m_edits;
+        }
+        // The old records are freed with `grown` once it holds them, outside the lock.
+        std::vector<CSpectDataInfo> grown;
+        grown.reserve(GrownCapacity(size));
+        // The new buffer's pages are touched here, not in the steps: a first
+        // touch costs more than the copy itself.
+        std::memset(static_cast<void*>(grown.data()), 0, grown.capacity() * sizeof(CSpectDataInfo));
+        if (CopyListInSteps(grown, edits))
+            return;
+    }
+    // Edited at every try: the vector grows under one hold, as it always did.
+    const auto lock = LockData();
+    std::vector<CSpectDataInfo>& list = m_data.m_spectDataList;
+    if (list.size() == list.capacity())
+        list.reserve(GrownCapacity(list.size()));
+}
+
+bool CKOLMDoc::CopyListInSteps(std::vector<CSpectDataInfo>& grown, std::uint64_t edits)
+{
+    for (std::size_t copied = 0;;) {
+        {
+            // Not LockData: the growth is the one that lets the others go first.
+            std::lock_guard lock(m_mutex);
+            if (m_edits != edits)
+                return false;
+            std::vector<CSpectDataInfo>& list = m_data.m_spectDataList;
+            const std::size_t end = std::min(copied + kGrowthStep, list.size());
+            grown.insert(grown.end(), list.begin() + std::ptrdiff_t(copied), list.begin() + std::ptrdiff_t(end));
+            copied = end;
+            if (copied == list.size()) {
+                list.swap(grown);
+                return true;
+            }
+        }
+        while (m_dataWaiters.load() > 0)
+            std::this_thread::yield();
+    }
+}
+
+std::unique_lock<std::mutex> CKOLMDoc::LockData() const
+{
+    ++m_dataWaiters;
+    std::unique_lock lock(m_mutex);
+    --m_dataWaiters;
+    return lock;
 }
 
 void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record)
@@ -187,12 +258,13 @@ void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record)
 
 void CKOLMDoc::ClearTestLists()
 {
-    std::lock_guard lock(m_mutex);
+    const auto lock = LockData();
     ClearTestListsLocked();
 }
 
 void CKOLMDoc::ClearTestListsLocked()
 {
+    ++m_edits;
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
     m_data.m_waveEnd = 780;
@@ -204,7 +276,7 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
     int count = 0;
     CountTestRecords(count);
     {
-        std::lock_guard lock(m_mutex);
+        const auto lock = LockData();
         ClearTestListsLocked();
         // Room for every test at once: a growing list would copy the records again and again.
         m_data.m_spectDataList.reserve(std::size_t(std::max(count, 0)));
@@ -256,13 +328,13 @@ CString CKOLMDoc::GetDatabasePath() const
 
 CSpectDataInfo CKOLMDoc::CurrentRecord() const
 {
-    std::lock_guard lock(m_mutex);
+    const auto lock = LockData();
     return m_data.m_curSpectData;
 }
 
 CSysSettingInfo CKOLMDoc::Settings() const
 {
-    std::lock_guard lock(m_mutex);
+    const auto lock = LockData();
     return m_data.m_sysSetting;
 }
 

@@ -10,7 +10,16 @@
 // its files have a lock of their own, always taken before the data's. No
 // lock is held while waiting for anyone: a function given to Read or Edit
 // must not call the document again, ask a question or wait for the UI thread.
+//
+// The record list grows without the data's lock held across the copy: a test
+// is listed under the database's lock, so no other test is listed meanwhile,
+// and a full list is copied into a larger buffer a few records at a time,
+// each step under the data's lock, the new buffer taking the old one's place
+// in the last step. Whoever waits for the data goes between two steps. An
+// edit (Edit, or emptying the lists) between two steps starts the copy again.
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -117,33 +126,46 @@ public:
     // The chart panes draw straight from the document (the record list is too
     // large to copy for every repaint): they keep pointers into PaneData() and
     // read or write through them only on the UI thread while holding
-    // LockForPanes().
+    // LockForPanes(). The record list is only read that way; it is changed
+    // through Edit.
     KOLMDocData& PaneData() { return m_data; }
-    std::unique_lock<std::mutex> LockForPanes() const { return std::unique_lock(m_mutex); }
+    std::unique_lock<std::mutex> LockForPanes() const { return LockData(); }
 
     // Runs f with the data under the lock and returns its result.
     template <class F>
     decltype(auto) Read(F&& f) const
     {
-        std::lock_guard lock(m_mutex);
+        const auto lock = LockData();
         return std::forward<F>(f)(std::as_const(m_data));
     }
     template <class F>
     decltype(auto) Edit(F&& f)
     {
-        std::lock_guard lock(m_mutex);
+        const auto lock = LockData();
+        ++m_edits;
         return std::forward<F>(f)(m_data);
     }
 
 private:
+    // The data's lock, taken by everyone but the list's growth: the growth
+    // lets those waiting for it go first.
+    std::unique_lock<std::mutex> LockData() const;
+    // Makes room in the record list for one more test (the database's lock held).
+    void MakeRoomForOneTestLocked();
+    // Copies the list into `grown` step by step and swaps the two in the last
+    // step; false, with the list unchanged, when an edit came between two steps.
+    bool CopyListInSteps(std::vector<CSpectDataInfo>& grown, std::uint64_t edits);
+
     void AddTestToListsLocked(const CSpectDataInfo& record);
     void ClearTestListsLocked();
     // What the exit does with the working database: a file with tests is
     // archived, an empty one deleted. 1 when nothing is left in its place.
     int ArchiveWorkingDatabaseLocked();
 
-    mutable std::mutex m_mutex;  // m_data
+    mutable std::mutex m_mutex;  // m_data, m_edits
+    mutable std::atomic<int> m_dataWaiters{0};
     KOLMDocData m_data;
+    std::uint64_t m_edits = 0;           // edits of the data that may have changed the record list
     mutable std::mutex m_databaseMutex;  // m_database and its files
     TestDatabase m_database;
 };

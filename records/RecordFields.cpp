@@ -267,8 +267,6 @@ const RecordField kFields[] = {
     TEST_DATA(CPFD_B),
     TEST_DATA(CPFD_G),
     TEST_DATA(CPFD_R),
-
-    FIELD(Derived, PhotonSpectrum),
     MARK("Model", m_model),
     MARK("Manu", m_manufacturer),
     MARK("Operator", m_operator),

@@ -4,8 +4,9 @@
 // program use. The database builds its columns from it, the record's copies
 // and the tests walk it, so no field list is written twice.
 //
-// Not listed: the TM-30 state (Tm30Calc, GamutTest, GamutRef), which is not
-// plain data. The product mark's six texts are listed under their column names.
+// Not listed: the TM-30 state (Tm30Calc, GamutTest, GamutRef) and the photon
+// spectrum drawn for the chart (PhotonSpectrum), which are not plain data.
+// The product mark's six texts are listed under their column names.
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -22,7 +23,7 @@ enum class FieldGroup {
     Test,        // measured values and test data: date and time, spectra, waveform, range, bar code
     State,       // the record's place in the document: ID, HasData, Checked
     LoadResult,  // LoadAccepted: outcome of the last file load
-    Derived,     // computed for charts and TM-30: SpectPeak, Spect5nmData, PhotonSpectrum
+    Derived,     // computed for charts and TM-30: SpectPeak, Spect5nmData
     Mark,        // the product mark: Model, Manu, Operator, Temperature, Humi, Remark
 };
 

@@ -24,17 +24,11 @@ float ComputeSpectPeak(const CSpectDataInfo& r)
 // record's range; elements outside the array are never touched.
 void CopyPhotonWindow(CSpectDataInfo& dst, const CSpectDataInfo& src)
 {
-    const int start = dst.WaveStart;
-    for (int w = std::max(300, start); w <= 950; ++w) {
-        if (w > dst.WaveEnd) {
-            break;
-        }
-        const long long i = static_cast<long long>(w) - start;
-        if (i >= kSpect1nmSize) {
-            break;
-        }
-        dst.PhotonSpectrum[i] = src.PhotonSpectrum[i];
-    }
+    const long long start = dst.WaveStart;
+    const long long first = std::max(300LL, start) - start;
+    const long long last = std::min({950LL, static_cast<long long>(dst.WaveEnd), start + kSpect1nmSize - 1}) - start;
+    if (first <= last)
+        dst.PhotonSpectrum.CopyRange(src.PhotonSpectrum, std::size_t(first), std::size_t(last) + 1);
 }
 
 bool CopiedWithTest(FieldGroup group)

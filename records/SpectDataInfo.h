@@ -12,6 +12,7 @@
 #include "platform/WinTypes.h"
 #include "records/GamutPoint.h"
 #include "records/MarkInfo.h"
+#include "records/OnDemandSpectrum.h"
 #include "records/Tm30CalcHandle.h"
 
 #include <vector>
@@ -22,6 +23,7 @@ inline constexpr int kSpect1nmSize = 901;
 inline constexpr int kSpect5nmSize = 181;
 inline constexpr int kFlickerSize = 400;
 inline constexpr int kRiCount = 15;
+static_assert(OnDemandSpectrum::size() == kSpect1nmSize);
 
 class CSpectDataInfo {
 public:
@@ -97,8 +99,9 @@ public:
     float C_LUX = 0, CPFD = 0, CPFD_UV = 0, CPFD_B = 0, CPFD_G = 0, CPFD_R = 0;
 
     // Spectral photon values for the chart, element i at WaveStart + i nm;
-    // filled by the spectrum pane.
-    float PhotonSpectrum[kSpect1nmSize] = {};
+    // filled by the spectrum pane when it draws the record, held only from then
+    // (0 before). No file or database row carries them.
+    OnDemandSpectrum PhotonSpectrum;
 
     // TM-30 state: only the TM-30 update touches it.
     Tm30CalcHandle Tm30Calc;
@@ -110,7 +113,8 @@ public:
 
     // Copies the test from source to destination: identity, measured values,
     // spectra, date and time, ID, HasData, Checked and the texts. SpectPeak is
-    // recomputed; PhotonSpectrum is copied over the range within 300..950 nm.
+    // recomputed; PhotonSpectrum is copied over the range within 300..950 nm
+    // (reading 0 there when the source has none).
     // The destination keeps its LoadAccepted, 5 nm spectrum, TM-30 state and mark.
     static void CopyRecord(CSpectDataInfo& destination, const CSpectDataInfo& source);
     // Copies only what names the instrument: TypeCode, model bytes, SysType,

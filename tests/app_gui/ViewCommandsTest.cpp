@@ -281,6 +281,57 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
     EXPECT_EQ(CString(u"Can't open this database file!"), boxes.Texts().back());
 }
 
+// Open Database with more tests than a run of rows read at once: every
+// readable test is listed, the rows of the lists before gone, and row i
+// shows record i of the document.
+TEST_F(ViewCommandsTest, OpenDatabaseListsEveryReadableTestRowForRow)
+{
+    StartListening();
+    SingleTest();
+    const std::string copy = (folder.Path() / "many.db").string();
+    view->SetFileChooser([&](bool, const QString&) { return CString(copy); });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+    {
+        std::string columns;
+        for (const TestTableColumn& column : TestTableColumns())
+            if (column.kind != ColumnKind::Id)
+                columns += (columns.empty() ? "" : ",") + column.name.ToUtf8();
+        RawSqlite raw(copy);
+        raw.Exec("begin");
+        for (int i = 1; i < 250; ++i)
+            raw.Exec("insert into kolm_test_data(" + columns + ") select " + columns +
+                     " from kolm_test_data where ID=1");
+        raw.Exec("update kolm_test_data set Lx=ID");
+        raw.Exec("update kolm_test_data set WaveEnd=5000 where ID=120");  // cannot be read
+        raw.Exec("commit");
+    }
+    SingleTest();  // a second row in the lists before
+
+    boxes.Answer(IDYES);  // the current record holds a test
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+
+    const KOLMDocData data = Doc().Read([](const KOLMDocData& d) { return d; });
+    ASSERT_EQ(249u, data.m_spectDataList.size());
+    ASSERT_EQ(249u, data.m_checkList.size());
+    ASSERT_EQ(249, Rows());
+    // The illuminance column shows each record's own value (its ID here).
+    const CXListCtrl& list = *view->DataListPane().m_list;
+    int lxColumn = 0;
+    while (lxColumn < list.GetColumnCount() && list.GetColumnHeading(lxColumn) != CString(u"E(lx)"))
+        ++lxColumn;
+    ASSERT_LT(lxColumn, list.GetColumnCount());
+    for (int row = 0; row < 249; ++row) {
+        const CSpectDataInfo& record = data.m_spectDataList[std::size_t(row)];
+        const int id = row < 119 ? row + 1 : row + 2;
+        ASSERT_EQ(id, record.ID) << "row " << row;
+        ASSERT_EQ(float(id), record.Lx) << "row " << row;
+        ASSERT_EQ(id, data.m_checkList[std::size_t(row)].first) << "row " << row;
+        ASSERT_EQ(CString::FromUtf8(std::to_string(id) + ".00"), list.GetItemText(row, lxColumn)) << "row " << row;
+        ASSERT_EQ(CString::FromUtf8(std::to_string(row + 1)), list.GetItemText(row, 0)) << "row " << row;
+    }
+    EXPECT_EQ(250, data.m_curSpectData.ID);
+}
+
 TEST_F(ViewCommandsTest, ABarCodeReachesTheStoredTest)
 {
     Setting(u"ISBARCODE", u"1");

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -518,6 +522,115 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
         EXPECT_EQ(105, d.m_curSpectData.ID);
         EXPECT_EQ(204.0f, d.m_curSpectData.Lx);
         EXPECT_EQ(104, d.m_refSpectData.ID);
+    });
+}
+
+// Tests listed with IDs 1, 2, ... (not stored), the list growing many times,
+// while the UI thread reads the list under the panes' lock and toggles check
+// marks through Edit. After every step: no test lost or out of order, the
+// check list in step with the records, every check mark as last set.
+// KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
+TEST_F(KOLMDocTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits)
+{
+    const char* given = std::getenv("KOLM_SCHEDULE_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
+    std::mt19937 uiRandom(seed);
+    constexpr int kTests = 700;  // past seven growths
+
+    CKOLMDoc doc;
+    std::atomic<bool> done{false};
+    std::thread testThread([&, testSeed = seed + 1] {
+        std::mt19937 random(testSeed);
+        for (int id = 1; id <= kTests; ++id) {
+            CSpectDataInfo r = Measurement(600, u"KOLM-630", float(id));
+            r.ID = id;
+            doc.AddTestToLists(r, 1);
+            if (random() % 8 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
+        }
+        done = true;
+    });
+
+    std::map<int, int> marks;  // row -> check mark last set; 1 where never set
+    auto check = [&](const KOLMDocData& d) {
+        ASSERT_EQ(d.m_checkList.size(), d.m_spectDataList.size());
+        for (std::size_t row = 0; row < d.m_spectDataList.size(); ++row) {
+            const int id = int(row) + 1;
+            ASSERT_EQ(id, d.m_spectDataList[row].ID) << "row " << row;
+            ASSERT_EQ(id, d.m_checkList[row].first) << "row " << row;
+            const auto mark = marks.find(int(row));
+            const int expected = mark == marks.end() ? 1 : mark->second;
+            ASSERT_EQ(expected, d.m_spectDataList[row].Checked) << "row " << row;
+            ASSERT_EQ(expected, d.m_checkList[row].second) << "row " << row;
+        }
+    };
+    bool finished = false;
+    while (!finished && !::testing::Test::HasFatalFailure()) {
+        finished = done;
+        switch (uiRandom() % 3) {
+        case 0: {
+            auto lock = doc.LockForPanes();
+            check(doc.PaneData());
+            break;
+        }
+        case 1:
+            doc.Read(check);
+            break;
+        default:
+            doc.Edit([&](KOLMDocData& d) {
+                if (d.m_spectDataList.empty())
+                    return;
+                const std::size_t row = uiRandom() % d.m_spectDataList.size();
+                const int mark = marks.contains(int(row)) ? 1 - marks[int(row)] : 0;
+                marks[int(row)] = mark;
+                d.m_checkList[row].second = mark;
+                d.m_spectDataList[row].Checked = mark;
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(uiRandom() % 300));
+    }
+    testThread.join();
+    doc.Read(check);
+    EXPECT_EQ(std::size_t(kTests), Data(doc).m_spectDataList.size());
+}
+
+// A full list grows in steps: the UI thread, asking for the panes' lock again
+// and again, gets it many times while one test is being listed.
+TEST_F(KOLMDocTest, TheUiThreadTakesThePanesLockBetweenTheStepsOfTheListsGrowth)
+{
+    CKOLMDoc doc;
+    constexpr std::size_t kFull = 2048;  // a capacity the list reaches exactly
+    for (std::size_t i = 1; i <= kFull; ++i)
+        doc.AddTestToLists(Measurement(600, u"KOLM-630", float(i)), 1);
+    ASSERT_EQ(kFull, doc.Read([](const KOLMDocData& d) { return d.m_spectDataList.capacity(); }));
+
+    std::atomic<bool> listing{false};
+    std::atomic<bool> done{false};
+    std::thread testThread([&] {
+        listing = true;
+        doc.AddTestToLists(Measurement(600, u"KOLM-630", 0.0f), 1);
+        done = true;
+    });
+    while (!listing)
+        std::this_thread::yield();
+    int takenWhileGrowing = 0;
+    while (!done) {
+        {
+            auto lock = doc.LockForPanes();
+            if (!done && doc.PaneData().m_spectDataList.size() == kFull)
+                ++takenWhileGrowing;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    testThread.join();
+    // One hold over the whole copy would let the UI in only before it began.
+    EXPECT_GE(takenWhileGrowing, 8);
+    doc.Read([](const KOLMDocData& d) {
+        ASSERT_EQ(kFull + 1, d.m_spectDataList.size());
+        EXPECT_EQ(1.0f, d.m_spectDataList.front().Lx);
+        EXPECT_EQ(float(kFull), d.m_spectDataList[kFull - 1].Lx);
+        EXPECT_EQ(0.0f, d.m_spectDataList.back().Lx);
     });
 }
 

@@ -331,7 +331,7 @@ TEST(SpectDataInfo, CopyRecordCopiesTheTestAndKeepsTheDestinationsOwn)
                                         "Operator",     "Temperature",  "Humi",  "Remark"};
     for (const RecordField& f : RecordFields()) {
         const std::string name(f.name);
-        if (name == "SpectPeak" || name == "PhotonSpectrum") {
+        if (name == "SpectPeak") {
             continue;
         }
         if (kept.count(name)) {
@@ -347,9 +347,6 @@ TEST(SpectDataInfo, CopyRecordCopiesTheTestAndKeepsTheDestinationsOwn)
     EXPECT_EQ(dst.GamutRef, before.GamutRef);
     // The filled spectrum rises with the index, so its peak is the range's last element.
     EXPECT_EQ(dst.SpectPeak, src.Spect1nmData[400]);
-    for (int i = 0; i < kSpect1nmSize; ++i) {
-        ASSERT_EQ(dst.PhotonSpectrum[i], i <= 400 ? src.PhotonSpectrum[i] : before.PhotonSpectrum[i]) << i;
-    }
 }
 
 struct PhotonCase {
@@ -369,19 +366,47 @@ TEST(SpectDataInfo, CopyRecordCopiesThePhotonSpectrumWithin300To950nm)
         {"reversed range", 780, 380, 1, 0},
     };
     for (const PhotonCase& c : cases) {
-        CSpectDataInfo src, dst;
-        for (int i = 0; i < kSpect1nmSize; ++i) {
-            src.PhotonSpectrum[i] = static_cast<float>(i + 1);
-            dst.PhotonSpectrum[i] = -1.0f;
-        }
-        src.WaveStart = c.waveStart;
-        src.WaveEnd = c.waveEnd;
-        CSpectDataInfo::CopyRecord(dst, src);
-        for (int i = 0; i < kSpect1nmSize; ++i) {
-            const bool copied = i >= c.firstCopied && i <= c.lastCopied;
-            ASSERT_EQ(dst.PhotonSpectrum[i], copied ? static_cast<float>(i + 1) : -1.0f) << c.what << " at " << i;
+        // Drawn source and destination; then a never-drawn source, whose
+        // photon values read 0 in the copied window.
+        for (const bool sourceDrawn : {true, false}) {
+            CSpectDataInfo src, dst;
+            for (int i = 0; i < kSpect1nmSize; ++i) {
+                if (sourceDrawn)
+                    src.PhotonSpectrum[i] = static_cast<float>(i + 1);
+                dst.PhotonSpectrum[i] = -1.0f;
+            }
+            src.WaveStart = c.waveStart;
+            src.WaveEnd = c.waveEnd;
+            CSpectDataInfo::CopyRecord(dst, src);
+            const CSpectDataInfo& copied = dst;
+            for (int i = 0; i < kSpect1nmSize; ++i) {
+                const bool inWindow = i >= c.firstCopied && i <= c.lastCopied;
+                const float expected = !inWindow ? -1.0f : sourceDrawn ? static_cast<float>(i + 1) : 0.0f;
+                ASSERT_EQ(copied.PhotonSpectrum[i], expected)
+                    << c.what << (sourceDrawn ? "" : ", never drawn") << " at " << i;
+            }
         }
     }
+}
+
+// A listed record holds photon values only when it was drawn: copies of a
+// never-drawn record hold none, also when copied into a drawn one whose
+// values lay inside the copied window.
+TEST(SpectDataInfo, CopiesOfANeverDrawnRecordHoldNoPhotonValues)
+{
+    CSpectDataInfo loaded;
+    loaded.Spect1nmData[10] = 3.0f;
+    CSpectDataInfo current;
+    for (int i = 0; i <= 400; ++i)
+        current.PhotonSpectrum[i] = 1.0f;
+
+    CSpectDataInfo::CopyRecord(current, loaded);
+    const CSpectDataInfo listed = current;
+
+    EXPECT_FALSE(current.PhotonSpectrum.HasValues());
+    EXPECT_FALSE(listed.PhotonSpectrum.HasValues());
+    EXPECT_FALSE(CSpectDataInfo(loaded).PhotonSpectrum.HasValues());
+    EXPECT_EQ(3.0f, listed.Spect1nmData[10]);
 }
 
 TEST(SpectDataInfo, CopyRecordIdentityGivesTheInstrumentAndNothingMeasured)
