@@ -78,7 +78,7 @@ struct Interval {
     Ns end;
 };
 
-std::mutex g_sleepMutex;
+std::mutex g_timesMutex;
 std::vector<Interval> g_sleeps;
 std::vector<Interval> g_commits;
 std::vector<Interval> g_syncs;
@@ -92,12 +92,10 @@ extern "C" int fdatasync(int fd)
     const Ns begin = Now();
     const int r = int(syscall(SYS_fdatasync, fd));
     const Ns end = Now();
-    std::lock_guard lock(g_sleepMutex);
+    std::lock_guard lock(g_timesMutex);
     g_syncs.push_back({begin, end});
     return r;
 }
-
-class CSpectDataInfo;
 
 // Every Sleep of the program, timed (linked with --wrap=_Z5Sleepj).
 extern "C" void __real__Z5Sleepj(DWORD ms);  // NOLINT(bugprone-reserved-identifier)
@@ -106,7 +104,7 @@ extern "C" void __wrap__Z5Sleepj(DWORD ms)   // NOLINT(bugprone-reserved-identif
     const Ns begin = Now();
     __real__Z5Sleepj(ms);
     const Ns end = Now();
-    std::lock_guard lock(g_sleepMutex);
+    std::lock_guard lock(g_timesMutex);
     g_sleeps.push_back({begin, end});
 }
 
@@ -120,7 +118,7 @@ extern "C" int __wrap__ZN12TestDatabase15SaveCurrentTestER14CSpectDataInfoRi(voi
     const Ns begin = Now();
     const int saved = __real__ZN12TestDatabase15SaveCurrentTestER14CSpectDataInfoRi(db, record, type);
     const Ns end = Now();
-    std::lock_guard lock(g_sleepMutex);
+    std::lock_guard lock(g_timesMutex);
     g_commits.push_back({begin, end});
     return saved;
 }
@@ -327,7 +325,7 @@ TestFigures Figures(Session& s, Ns start, Ns drawn, Ns cpuStart, Ns cpuEnd)
     }
     TestFigures f;
     {
-        std::lock_guard lock(g_sleepMutex);
+        std::lock_guard lock(g_timesMutex);
         for (const Interval& c : g_commits)
             if (c.begin >= start && c.end <= drawn)
                 f.store = Ms(c.end - c.begin);
@@ -346,7 +344,7 @@ TestFigures Figures(Session& s, Ns start, Ns drawn, Ns cpuStart, Ns cpuEnd)
 void ClearRecords(Session& s)
 {
     s.Sim().ClearRequests();
-    std::lock_guard lock(g_sleepMutex);
+    std::lock_guard lock(g_timesMutex);
     g_sleeps.clear();
     g_commits.clear();
     g_syncs.clear();
