@@ -478,7 +478,12 @@ void CKOLMView::TakeShownRecord()
     });
 }
 
-void CKOLMView::ShowStatusText(const CString& text) { SendStatusText(text); }
+// The status text and the progress: the test loop hands them over without
+// waiting for them to be drawn (see ShowOnUiThread).
+void CKOLMView::ShowStatusText(const CString& text)
+{
+    ShowOnUiThread(this, [text] { SendStatusText(text); });
+}
 
 void CKOLMView::ShowIntegrationTime(int autoIntegration, float integrationMs)
 {
@@ -490,7 +495,7 @@ void CKOLMView::ShowIntegrationTime(int autoIntegration, float integrationMs)
 
 void CKOLMView::SetProgressRange(int lower, int upper)
 {
-    RunOnUiThread([this, lower, upper] {
+    ShowOnUiThread(this, [this, lower, upper] {
         if (m_pMainFrame)
             m_pMainFrame->SetTestProgressRange(lower, upper);
     });
@@ -498,7 +503,7 @@ void CKOLMView::SetProgressRange(int lower, int upper)
 
 void CKOLMView::SetProgress(int position)
 {
-    RunOnUiThread([this, position] {
+    ShowOnUiThread(this, [this, position] {
         if (m_pMainFrame)
             m_pMainFrame->SetTestProgress(position);
     });

@@ -103,6 +103,6 @@ void CDlgParameter::RefreshParameterTree()
                     new QTreeWidgetItem(caption, QStringList{ToQString(texts[k])});
             }
         }
-        m_tree->update();
+        // The tree repaints the rows whose text changed, not the whole pane.
     });
 }

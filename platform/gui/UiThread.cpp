@@ -28,3 +28,12 @@ void PostToUiThread(std::function<void()> fn)
     }
     QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
+
+void ShowOnUiThread(QObject* context, std::function<void()> fn)
+{
+    if (IsUiThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}

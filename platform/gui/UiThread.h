@@ -4,6 +4,8 @@
 // for posted work.
 #include <functional>
 
+class QObject;
+
 // True on the thread that runs the application's event loop (or when there is no application).
 bool IsUiThread();
 
@@ -13,3 +15,10 @@ void RunOnUiThread(std::function<void()> fn);
 
 // Queues fn to run on the UI thread and returns at once.
 void PostToUiThread(std::function<void()> fn);
+
+// For what a worker shows and need not wait for (a status text, a progress
+// step): runs fn directly on the UI thread; from another thread queues it and
+// returns at once. Queued work is dropped when `context` (a UI-thread object)
+// goes first. Work queued by one thread keeps its order, also with that
+// thread's RunOnUiThread calls.
+void ShowOnUiThread(QObject* context, std::function<void()> fn);

@@ -309,7 +309,7 @@ BOOL CXListCtrl::SetCheckbox(int row, int column, int state)
     if (!IsCell(row, column))
         return FALSE;
     WriteBox(m_model->EnsureCell(row, column), std::clamp(state, -1, 1));
-    m_model->CellChanged(row, column);
+    m_model->BoxChanged(row, column);
     SyncHeaderBox(column);
     return TRUE;
 }
@@ -322,7 +322,7 @@ BOOL CXListCtrl::SetCheckboxes(int firstRow, int count, int column, int state)
         WriteBox(m_model->EnsureCell(row, column), std::clamp(state, -1, 1));
     // One cell is drawn alone; a block of rows with the whole list.
     if (count == 1)
-        m_model->CellChanged(firstRow, column);
+        m_model->BoxChanged(firstRow, column);
     else
         m_model->RowsChanged(firstRow, firstRow + count - 1);
     SyncHeaderBox(column);

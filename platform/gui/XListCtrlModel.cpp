@@ -141,10 +141,10 @@ XListCtrlModel::Cell& XListCtrlModel::EnsureCell(int row, int column)
     return cell;
 }
 
-void XListCtrlModel::CellChanged(int row, int column)
+void XListCtrlModel::CellChanged(int row, int column, const QList<int>& roles)
 {
     const QModelIndex at = index(row, column);
-    emit dataChanged(at, at);
+    emit dataChanged(at, at, roles);
 }
 
 void XListCtrlModel::RowsChanged(int firstRow, int lastRow)

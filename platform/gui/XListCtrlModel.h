@@ -50,9 +50,13 @@ public:
 
     const Cell* FindCell(int row, int column) const;
     // The cell's own data, created empty when it has none yet; after a change
-    // the caller reports it with CellChanged.
+    // the caller reports it with CellChanged, naming the roles that changed
+    // when it knows them (none: any may have).
     Cell& EnsureCell(int row, int column);
-    void CellChanged(int row, int column);
+    void CellChanged(int row, int column, const QList<int>& roles = {});
+    // A cell's check box changed: the header keeps its size (any other
+    // change makes the list measure its header again).
+    void BoxChanged(int row, int column) { CellChanged(row, column, {Qt::CheckStateRole}); }
     // Rows whose texts from the source changed.
     void RowsChanged(int firstRow, int lastRow);
     QString Text(int row, int column) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,43 @@ TEST(UiThreadTest, PostedWorkRunsLaterInOrderAndRunOnTheUiThreadRunsAtOnce)
     EXPECT_EQ(order, std::vector<int>{0});
     QCoreApplication::processEvents();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+// A worker's status and progress steps do not wait for the UI thread; they
+// run there in the order given, before the worker's next waiting call, and
+// not at all once their context is gone.
+TEST(UiThreadTest, ShownWorkDoesNotWaitKeepsItsOrderAndGoesWithItsContext)
+{
+    EnsureQtApp();
+    std::vector<int> order;
+    auto context = std::make_unique<QObject>();
+    std::thread first([&] {
+        for (int i = 0; i < 5; ++i)
+            ShowOnUiThread(context.get(), [&, i] { order.push_back(i); });
+    });
+    first.join();  // returned without the UI thread running anything
+    EXPECT_TRUE(order.empty());
+
+    std::atomic<int> done{0};
+    std::thread second([&] {
+        ShowOnUiThread(context.get(), [&] { order.push_back(5); });
+        RunOnUiThread([&] { order.push_back(6); });
+        ShowOnUiThread(context.get(), [&] { order.push_back(7); });
+        done = 1;
+    });
+    WaitProcessingEvents(done);
+    second.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+    std::thread third([&] { ShowOnUiThread(context.get(), [&] { order.push_back(8); }); });
+    third.join();
+    context.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order.size(), 8u);
+
+    ShowOnUiThread(nullptr, [&] { order.push_back(9); });  // on the UI thread: at once
+    EXPECT_EQ(order.back(), 9);
 }
 
 // A worker's question appears as a modal box on the UI thread; the answer goes back.

@@ -190,7 +190,14 @@ void InstrumentSimulator::Run()
         SimRequest request;
         while (TakeRequest(request, lastByte)) {
             const bool framed = request.framed;
-            Send(Answer(request), framed);
+            std::vector<uint8_t> reply = Answer(request);
+            const size_t replyBytes = reply.size();
+            Send(std::move(reply), framed);
+            std::lock_guard lock(m_mutex);
+            if (!m_requests.empty()) {
+                m_requests.back().answered = Clock::now();
+                m_requests.back().replyBytes = replyBytes;
+            }
         }
     }
 }
@@ -226,6 +233,7 @@ bool InstrumentSimulator::TakeRequest(SimRequest& request, Clock::time_point las
     }
 
     request = {};
+    request.received = lastByte;
     request.raw.assign(m_input.begin(), m_input.begin() + static_cast<long>(total));
     m_input.erase(m_input.begin(), m_input.begin() + static_cast<long>(total));
     if (request.raw[0] == kStart) {

@@ -3,6 +3,7 @@
 // values, the faults it can be told to make, and the requests it received.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -68,4 +69,9 @@ struct SimRequest {
     uint8_t command = 0;
     std::vector<uint8_t> payload;  // after [address][command], or the frame's payload
     std::vector<uint8_t> raw;      // every byte of the request
+    // When its last byte was read, and when its reply was written out in
+    // full (the same time when it got none), with the reply's length.
+    std::chrono::steady_clock::time_point received{};
+    std::chrono::steady_clock::time_point answered{};
+    size_t replyBytes = 0;
 };
