@@ -159,12 +159,12 @@ void CKOLMDoc::AddTestToLists(const CSpectDataInfo& record, int keepType)
     AddTestToListsLocked(record);
 }
 
-void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record)
+void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows)
 {
     KOLMDocData& d = m_data;
 
     if (d.m_sysSetting.m_lockRef == 0) {
-        if (d.m_curSpectData.HasData)
+        if (d.m_curSpectData.HasData && referenceFollows)
             CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
     } else if (!d.m_refSpectData.HasData && d.m_curSpectData.HasData) {
         CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
@@ -237,8 +237,14 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
             break;
         afterId = run.lastId;
         next = std::async(std::launch::async, readAfter, afterId);
-        for (const CSpectDataInfo& record : run.records) {
-            AddTestToLists(record, 1);
+        for (std::size_t i = 0; i < run.records.size(); ++i) {
+            {
+                // As AddTestToLists; the reference record that follows the
+                // current one is copied only before the last test of a run,
+                // where a caller may look at it.
+                std::lock_guard lock(m_mutex);
+                AddTestToListsLocked(run.records[i], i + 1 == run.records.size());
+            }
             if (loaded)
                 loaded(position);
             ++position;

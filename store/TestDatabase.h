@@ -16,6 +16,7 @@
 // same transactions as the rows they belong to. Files without it (written by
 // earlier versions) load as before.
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "store/DbReader.h"
 
 class CSpectDataInfo;
+struct RecordField;
 
 // What the start-up found wrong with the working file, and where the file was
 // kept: it is never deleted, and a new, empty working file takes its place.
@@ -142,8 +144,21 @@ private:
     bool HasExtraTable();
     int StoreExtraValues(const CSpectDataInfo& record, int id);
     void LoadExtraValues(int id, CSpectDataInfo& record);
+    // One side value read ahead: the test's id, the field and its value's bits.
+    struct ExtraValue {
+        int id;
+        std::int32_t bits;
+        const RecordField* field;
+    };
     // Side values of the rows after `afterId` up to `lastId`, given to the records of those ids.
     void LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first);
+    // Inside a batch the side table is read whole, in one pass over the
+    // table instead of a lookup per value, up to the tests then stored.
+    void ReadAllExtraValues();
+    // The side values of the query's rows (ID, Name, Value) that name a
+    // field without a column, appended in id order.
+    static void ReadExtraValues(DbReader& reader, std::vector<ExtraValue>& values);
+    static void GiveExtraValue(const ExtraValue& value, CSpectDataInfo& record);
     int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
     int ExecuteWithId(const CString& sql, int id);
     int CloseReaderAndEndOperation(DbReader& reader);
@@ -171,7 +186,10 @@ private:
     std::optional<RecordQuery> m_recordQuery;
     std::optional<RecordQuery> m_rangeQuery;
     DbReader m_extraReader;
-    DbReader m_extraRangeReader;
+    // The side values read for the batch, in id order, and the largest test
+    // id they cover (-1 none read).
+    std::vector<ExtraValue> m_extraValues;
+    int m_extraValuesUpTo = -1;
     int m_extraTable = -1;
     std::optional<WorkingDatabaseDamage> m_startDamage;
     // Device and inode of the file the kept connection opened.
