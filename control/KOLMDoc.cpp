@@ -201,6 +201,29 @@ void CKOLMDoc::ClearTestListsLocked()
 
 int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
 {
+    // The next run of rows is read on a worker, over a connection of its own
+    // to the working file, while the tests of the run before are added. Two
+    // runs' records take turns, so their memory is not handed back and
+    // faulted in again for every run.
+    struct Run {
+        std::vector<CSpectDataInfo> records;
+        int lastId = 0;
+        int read = 0;
+    };
+    TestDatabase reader(m_database.GetProfilesFolder());
+    reader.BeginBatch();
+    const auto readAfter = [&reader](int afterId, std::vector<CSpectDataInfo> records) {
+        Run run;
+        run.records = std::move(records);
+        run.records.clear();
+        run.records.reserve(kLoadRun);
+        run.lastId = afterId;
+        run.read = reader.LoadTestRecordRange(afterId, kLoadRun, run.records, run.lastId);
+        return run;
+    };
+    int afterId = 0;
+    std::future<Run> next = std::async(std::launch::async, readAfter, afterId, std::vector<CSpectDataInfo>());
+
     int count = 0;
     CountTestRecords(count);
     {
@@ -212,31 +235,14 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
         AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
     }
-    // The next run of rows is read on a worker, over a connection of its own
-    // to the working file, while the tests of the run before are added.
-    struct Run {
-        std::vector<CSpectDataInfo> records;
-        int lastId = 0;
-        int read = 0;
-    };
-    TestDatabase reader(m_database.GetProfilesFolder());
-    reader.BeginBatch();
-    const auto readAfter = [&reader](int afterId) {
-        Run run;
-        run.records.reserve(kLoadRun);
-        run.lastId = afterId;
-        run.read = reader.LoadTestRecordRange(afterId, kLoadRun, run.records, run.lastId);
-        return run;
-    };
     int position = 0;
-    int afterId = 0;
-    std::future<Run> next = std::async(std::launch::async, readAfter, afterId);
+    std::vector<CSpectDataInfo> spare;
     for (;;) {
-        const Run run = next.get();
+        Run run = next.get();
         if (!run.read || run.lastId == afterId)
             break;
         afterId = run.lastId;
-        next = std::async(std::launch::async, readAfter, afterId);
+        next = std::async(std::launch::async, readAfter, afterId, std::move(spare));
         for (std::size_t i = 0; i < run.records.size(); ++i) {
             {
                 // As AddTestToLists; the reference record that follows the
@@ -249,6 +255,7 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
                 loaded(position);
             ++position;
         }
+        spare = std::move(run.records);
     }
     reader.EndBatch();
     return position;

@@ -611,6 +611,9 @@ void TestDatabase::ReadAllExtraValues()
         return;
     }
     m_extraValuesUpTo = maxId;
+    int rows = 0;
+    if (reader.Open(m_dbConn, u"select count(*) from kolm_test_extra") && reader.Read() && reader.GetIntAt(0, &rows))
+        m_extraValues.reserve(std::size_t(std::max(rows, 0)));
     if (reader.Open(m_dbConn, u"select ID,Name,Value from kolm_test_extra"))
         ReadExtraValues(reader, m_extraValues);
     reader.Close();
