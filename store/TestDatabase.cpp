@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -251,8 +250,7 @@ void TestDatabase::ReleaseKeptQueries()
     m_recordQuery.reset();
     m_rangeQuery.reset();
     m_extraReader.Close();
-    std::vector<ExtraValue>().swap(m_extraValues);
-    m_extraValuesUpTo = -1;
+    m_sideValues.reset();
     m_extraTable = -1;
 }
 
@@ -519,104 +517,34 @@ void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
 
 void TestDatabase::LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first)
 {
-    std::vector<ExtraValue> local;
     if (m_batchDepth > 0) {
-        if (lastId > m_extraValuesUpTo)
-            ReadAllExtraValues();
-    } else if (HasExtraTable()) {
-        DbReader reader;
-        if (reader.Open(m_dbConn, u"select ID,Name,Value from kolm_test_extra where ID>:after and ID<=:last") &&
-            reader.BindInt(u":after", afterId) && reader.BindInt(u":last", lastId))
-            ReadExtraValues(reader, local);
-        reader.Close();
-    }
-    const std::vector<ExtraValue>& values = m_batchDepth > 0 ? m_extraValues : local;
-    // Both walks go up by id: each side value finds its record by advancing.
-    auto value = std::ranges::upper_bound(values, afterId, {}, &ExtraValue::id);
-    std::size_t at = first;
-    for (; value != values.end() && value->id <= lastId; ++value) {
-        while (at < records.size() && records[at].ID < value->id)
-            ++at;
-        if (at == records.size())
-            break;
-        if (records[at].ID == value->id)
-            GiveExtraValue(*value, records[at]);
-    }
-}
-
-void TestDatabase::ReadExtraValues(DbReader& reader, std::vector<ExtraValue>& values)
-{
-    const std::size_t first = values.size();
-    // Every test has the same names in the same order: the field of the name
-    // at the same place in the test before is nearly always the one.
-    std::vector<std::pair<std::string, const RecordField*>> fieldAt;
-    std::size_t place = 0;
-    int lastId = 0;
-    while (reader.Read()) {
-        ExtraValue value{};
-        std::string_view name;
-        reader.GetIntAt(0, &value.id);
-        if (!reader.GetUtf8At(1, &name))
-            continue;
-        place = fieldAt.empty() || value.id != lastId ? 0 : place + 1;
-        lastId = value.id;
-        if (place == fieldAt.size())
-            fieldAt.emplace_back(std::string(name), FindExtraValueField(name));
-        else if (fieldAt[place].first != name)
-            fieldAt[place] = {std::string(name), FindExtraValueField(name)};
-        value.field = fieldAt[place].second;
-        if (value.field == nullptr)
-            continue;
-        if (value.field->type == FieldType::Int) {
-            reader.GetIntAt(2, &value.bits);
-        } else {
-            float f = 0;
-            reader.GetFloatAt(2, &f);
-            value.bits = std::bit_cast<std::int32_t>(f);
+        // A test stored after the pass began is not in it: read again.
+        if (m_sideValues && !m_sideValues->Covers(lastId)) {
+            m_sideValues.reset();
+            ScanSideValues();
         }
-        values.push_back(value);
+        if (m_sideValues && m_sideValues->Give(afterId, lastId, records, first))
+            return;
     }
-    // The table's own order is the order the tests were stored in, so this
-    // is nearly always in order already.
-    const auto added = std::ranges::subrange(values.begin() + std::ptrdiff_t(first), values.end());
-    if (!std::ranges::is_sorted(added, {}, &ExtraValue::id))
-        std::ranges::stable_sort(added, {}, &ExtraValue::id);
+    if ((m_batchDepth > 0 && m_extraTable == 0) || !HasExtraTable())
+        return;
+    DbReader reader;
+    std::vector<SideValue> values;
+    if (reader.Open(m_dbConn, u"select ID,Name,Value from kolm_test_extra where ID>:after and ID<=:last order by ID") &&
+        reader.BindInt(u":after", afterId) && reader.BindInt(u":last", lastId))
+        ReadSideValueRows(reader, values, std::numeric_limits<std::size_t>::max());
+    reader.Close();
+    GiveSideValues(values, afterId, lastId, records, first);
 }
 
-void TestDatabase::GiveExtraValue(const ExtraValue& value, CSpectDataInfo& record)
+void TestDatabase::ScanSideValues()
 {
-    FieldRef ref = value.field->Ref(record);
-    if (value.field->type == FieldType::Int)
-        *std::get<int*>(ref) = value.bits;
-    else
-        *std::get<float*>(ref) = std::bit_cast<float>(value.bits);
-}
-
-void TestDatabase::ReadAllExtraValues()
-{
-    m_extraValues.clear();
-    m_extraValuesUpTo = std::numeric_limits<int>::max();
+    if (m_sideValues)
+        return;
     if (m_extraTable < 0)
         m_extraTable = HasExtraTable() ? 1 : 0;
-    if (m_extraTable == 0)
-        return;
-    // Every test stored up to the largest id now has its side values in the
-    // table (they are written in the test's transaction); a test stored
-    // later makes the batch read the table again.
-    int maxId = 0;
-    DbReader reader;
-    if (!reader.Open(m_dbConn, u"select max(ID) from kolm_test_data") || !reader.Read() ||
-        !reader.GetIntAt(0, &maxId) || !reader.Close()) {
-        m_extraValuesUpTo = -1;
-        return;
-    }
-    m_extraValuesUpTo = maxId;
-    int rows = 0;
-    if (reader.Open(m_dbConn, u"select count(*) from kolm_test_extra") && reader.Read() && reader.GetIntAt(0, &rows))
-        m_extraValues.reserve(std::size_t(std::max(rows, 0)));
-    if (reader.Open(m_dbConn, u"select ID,Name,Value from kolm_test_extra"))
-        ReadExtraValues(reader, m_extraValues);
-    reader.Close();
+    if (m_extraTable == 1)
+        m_sideValues = std::make_unique<SideValueScan>(m_dbPath);
 }
 
 int TestDatabase::RecordQuery::Open(DbConnection& connection, const CString& sql)
@@ -730,6 +658,8 @@ int TestDatabase::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpe
     lastId = afterId;
     if (!ConnectIfClosed())
         return 0;
+    if (m_batchDepth > 0)
+        ScanSideValues();
     RecordQuery local;
     if (m_batchDepth > 0 && !m_rangeQuery)
         m_rangeQuery.emplace();

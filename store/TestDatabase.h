@@ -16,9 +16,9 @@
 // same transactions as the rows they belong to. Files without it (written by
 // earlier versions) load as before.
 
-#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,9 +27,9 @@
 #include "store/DbCommand.h"
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
+#include "store/SideValueScan.h"
 
 class CSpectDataInfo;
-struct RecordField;
 
 // What the start-up found wrong with the working file, and where the file was
 // kept: it is never deleted, and a new, empty working file takes its place.
@@ -144,21 +144,11 @@ private:
     bool HasExtraTable();
     int StoreExtraValues(const CSpectDataInfo& record, int id);
     void LoadExtraValues(int id, CSpectDataInfo& record);
-    // One side value read ahead: the test's id, the field and its value's bits.
-    struct ExtraValue {
-        int id;
-        std::int32_t bits;
-        const RecordField* field;
-    };
     // Side values of the rows after `afterId` up to `lastId`, given to the records of those ids.
     void LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first);
-    // Inside a batch the side table is read whole, in one pass over the
-    // table instead of a lookup per value, up to the tests then stored.
-    void ReadAllExtraValues();
-    // The side values of the query's rows (ID, Name, Value) that name a
-    // field without a column, appended in id order.
-    static void ReadExtraValues(DbReader& reader, std::vector<ExtraValue>& values);
-    static void GiveExtraValue(const ExtraValue& value, CSpectDataInfo& record);
+    // Inside a batch the side table is read whole, in one pass beside the
+    // reads of the tests, instead of a lookup per value.
+    void ScanSideValues();
     int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
     int ExecuteWithId(const CString& sql, int id);
     int CloseReaderAndEndOperation(DbReader& reader);
@@ -186,10 +176,7 @@ private:
     std::optional<RecordQuery> m_recordQuery;
     std::optional<RecordQuery> m_rangeQuery;
     DbReader m_extraReader;
-    // The side values read for the batch, in id order, and the largest test
-    // id they cover (-1 none read).
-    std::vector<ExtraValue> m_extraValues;
-    int m_extraValuesUpTo = -1;
+    std::unique_ptr<SideValueScan> m_sideValues;
     int m_extraTable = -1;
     std::optional<WorkingDatabaseDamage> m_startDamage;
     // Device and inode of the file the kept connection opened.
