@@ -60,13 +60,14 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-// The CPU time of the whole process (every thread) in milliseconds.
-double ProcessCpuMs()
+// The CPU time of the whole process (every thread) in milliseconds: user
+// and system time together, or the system time alone.
+double ProcessCpuMs(bool systemOnly = false)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
+    return (systemOnly ? 0.0 : ms(usage.ru_utime)) + ms(usage.ru_stime);
 }
 
 // When the main window's first frame was drawn: the first expose or update
@@ -114,7 +115,8 @@ private:
 // "window_ms" is the time to the main window's first frame drawn and
 // "load_ms" the view's first-showing set-up alone, from the window being
 // shown. "cpu_ms" is the CPU time of every thread of the process over the
-// same span (the benchmark's CPU time is the UI thread's).
+// same span (the benchmark's CPU time is the UI thread's), "sys_ms" the part
+// of it spent in the system.
 void BM_StartWithWorkingDatabase(benchmark::State& state)
 {
     const int tests = int(state.range(0));
@@ -133,6 +135,7 @@ void BM_StartWithWorkingDatabase(benchmark::State& state)
         CKOLMApp app;
         QElapsedTimer sinceStart;
         const double cpuAtStart = ProcessCpuMs();
+        const double systemAtStart = ProcessCpuMs(true);
         sinceStart.start();
         const FirstFrameClock firstFrame(sinceStart);
         if (!app.InitInstance({}, "en_US.UTF-8")) {
@@ -147,6 +150,7 @@ void BM_StartWithWorkingDatabase(benchmark::State& state)
         state.counters["load_ms"] = double(timer.nsecsElapsed()) / 1e6;
         state.counters["listed_ms"] = double(sinceStart.nsecsElapsed()) / 1e6;
         state.counters["cpu_ms"] = ProcessCpuMs() - cpuAtStart;
+        state.counters["sys_ms"] = ProcessCpuMs(true) - systemAtStart;
         state.counters["window_ms"] = firstFrame.DrawnMs();
         if (view->DataListPane().m_list->GetItemCount() != tests)
             state.SkipWithError("wrong row count");

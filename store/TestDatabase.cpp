@@ -326,11 +326,12 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(bool& h
             WriteLog(3, u"working database damaged: %s", result);
         return ok;
     });
-    // Rows count, not only the ids that can be listed: a row is a test.
-    std::vector<int> ids;
+    // Rows count, not only the ids that can be listed: a row is a test. The
+    // count walks every leaf of the table; the largest id must fit a record.
     int rows = 0;
+    int maxId = 0;
     std::optional<Kind> found;
-    if (!LoadTestIds(ids) || !CountTestRecords(rows))
+    if (!CountTestRecords(rows) || !GetMaxTestId(maxId))
         found = Kind::Unreadable;
     else if (!CheckWorkingTable())
         found = Kind::OtherTable;
