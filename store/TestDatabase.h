@@ -112,8 +112,10 @@ public:
     // Deletes the working file.
     void RemoveTempDatabase();
 
-    // Record reads between these keep their queries prepared; batches nest.
-    // Archiving or removing the working file ends every batch.
+    // Record reads between these keep their queries prepared, and ranges of
+    // records take their side values from one pass over the side table
+    // (SideValueScan) instead of a lookup each; batches nest. Archiving or
+    // removing the working file ends every batch.
     void BeginBatch();
     void EndBatch();
 
