@@ -201,6 +201,17 @@ void CKOLMDoc::ClearTestListsLocked()
 
 int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
 {
+    int count = 0;
+    CountTestRecords(count);
+    {
+        std::lock_guard lock(m_mutex);
+        ClearTestListsLocked();
+        // Room for every test at once: a growing list would copy the records again and again.
+        m_data.m_spectDataList.reserve(std::size_t(std::max(count, 0)));
+        m_data.m_checkList.reserve(std::size_t(std::max(count, 0)));
+        // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
+        AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
+    }
     // The next run of rows is read on a worker, over a connection of its own
     // to the working file, while the tests of the run before are added. Two
     // runs' records take turns, so their memory is not handed back and
@@ -221,21 +232,9 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         run.read = reader.LoadTestRecordRange(afterId, kLoadRun, run.records, run.lastId);
         return run;
     };
+    int position = 0;
     int afterId = 0;
     std::future<Run> next = std::async(std::launch::async, readAfter, afterId, std::vector<CSpectDataInfo>());
-
-    int count = 0;
-    CountTestRecords(count);
-    {
-        std::lock_guard lock(m_mutex);
-        ClearTestListsLocked();
-        // Room for every test at once: a growing list would copy the records again and again.
-        m_data.m_spectDataList.reserve(std::size_t(std::max(count, 0)));
-        m_data.m_checkList.reserve(std::size_t(std::max(count, 0)));
-        // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
-        AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
-    }
-    int position = 0;
     std::vector<CSpectDataInfo> spare;
     for (;;) {
         Run run = next.get();
