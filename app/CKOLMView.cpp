@@ -277,10 +277,6 @@ void CKOLMView::OnDraw()
     if (m_hDlgBar)
         m_hDlgBar->SetViewTarget([this](const IntegrationSetting& setting) { OnSetIntegration(setting); });
 
-    const UINT printImages[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976, IDB_LOGO};
-    for (int i = 0; i < 4; ++i)
-        m_printImages[i].LoadBitmapResource(printImages[i]);
-
     const CSysSettingInfo settings = m_pDocument->Settings();
     m_testControl->ApplyTestTiming(settings);
 
@@ -304,6 +300,9 @@ void CKOLMView::LoadWorkingDatabase()
 {
     CKOLMDoc& doc = *m_pDocument;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window draws its first frame before the tests are read, not after
+    // the first of them.
+    QCoreApplication::processEvents();
     const int loaded = doc.LoadWorkingDatabase([&](int position) {
         // A row that cannot be read is left out, so the first record is the first one loaded.
         if (position == 0) {

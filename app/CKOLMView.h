@@ -132,8 +132,8 @@ private:
     };
     static std::span<const HostedPane> HostedPanes();
 
-    // The one-time set-up after the window was first shown: images and fonts,
-    // the dialog bar, the settings, the accelerators, the working database
+    // The one-time set-up after the window was first shown: tab images and
+    // fonts, the dialog bar, the settings, the accelerators, the working database
     // into the document and the panes, the link settings, the connection.
     void OnDraw();
     // After a document file was opened: the opened test joins the list and the panes.
@@ -159,6 +159,7 @@ private:
     QWidget* PaneWindow(UINT controlId) const;
 
     void WirePrintCommands(CommandManager& commands);
+    const CDibImage* PrintImages();
     void OnFilePrint();
     // Every page to the printer the print commands share (the default
     // printer until Print Setup chose another), without a dialog.
@@ -243,8 +244,10 @@ private:
     CDlgTCM m_dlgTCM;
     CDlgElectricalParam m_dlgElectricalParam;
     CMyDlgBar* m_hDlgBar = nullptr;
-    // The printed report's images: the three CIE diagram backgrounds and the logo.
+    // The printed report's images: the three CIE diagram backgrounds and the
+    // logo, read when first printed (PrintImages).
     CDibImage m_printImages[4];
+    bool m_printImagesRead = false;
     int m_paneShown[kPaneFlagCount] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     std::atomic<int> m_initialized{0};
     CMeterLink m_meterLink;

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/CommandManager.h"
 #include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
 
 void CKOLMView::WirePrintCommands(CommandManager& commands)
 {
@@ -25,6 +26,17 @@ QPrinter& CKOLMView::Printer()
         m_printer->setResolution(600);
     }
     return *m_printer;
+}
+
+const CDibImage* CKOLMView::PrintImages()
+{
+    if (!m_printImagesRead) {
+        const UINT ids[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976, IDB_LOGO};
+        for (int i = 0; i < 4; ++i)
+            m_printImages[i].LoadBitmapResource(ids[i]);
+        m_printImagesRead = true;
+    }
+    return m_printImages;
 }
 
 std::unique_ptr<ReportPrinter> CKOLMView::OnPreparePrinting()
@@ -47,7 +59,7 @@ std::unique_ptr<ReportPrinter> CKOLMView::OnPreparePrinting()
         [this](CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference) {
             m_dlgSpectrogram.DrawSpectrum(dc, r, 1, &record, &reference, nullptr);
         },
-        m_printImages);
+        PrintImages());
 }
 
 void CKOLMView::OnFilePrint()

@@ -1,6 +1,7 @@
 // The main view as the operator meets it (offscreen; no instrument):
 // - start-up on a working database of 10,000 tests, each with its full
-//   spectrum, until the main window lists them all, with the memory the
+//   spectrum: the time to the main window's first frame drawn ("window_ms")
+//   and to every test listed (the benchmark's time), with the memory the
 //   program then holds ("rss_mb"; Arg 0 gives the idle figure);
 // - the host cost of appending one test's row to the data list and drawing it.
 // Run each start-up on its own (--benchmark_filter=.../10000$): the memory is
@@ -14,6 +15,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
+#include <sys/resource.h>
 
 #include "BenchDatabaseFixture.h"
 #include "app/CKOLMApp.h"
@@ -56,9 +60,63 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-// Time from the start of the program to the end of the view's first-showing
-// set-up, which holds the load of the working database and the listing of
-// its tests; "load_ms" is the set-up alone, from the window being shown.
+// The CPU time of the whole process (every thread) in milliseconds: user
+// and system time together, or the system time alone.
+double ProcessCpuMs(bool systemOnly = false)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return (systemOnly ? 0.0 : ms(usage.ru_utime)) + ms(usage.ru_stime);
+}
+
+// When the main window's first frame was drawn: the first expose or update
+// of a window during which a widget of the main frame painted, taken once
+// that pass (every widget it paints) is over.
+class FirstFrameClock : public QObject {
+public:
+    explicit FirstFrameClock(const QElapsedTimer& since) : m_since(since) { qApp->installEventFilter(this); }
+    ~FirstFrameClock() override { qApp->removeEventFilter(this); }
+    FirstFrameClock(const FirstFrameClock&) = delete;
+    FirstFrameClock& operator=(const FirstFrameClock&) = delete;
+    // Milliseconds since `since`; negative while nothing was drawn.
+    double DrawnMs() const { return double(m_drawnNs) / 1e6; }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (m_drawnNs >= 0)
+            return false;
+        if (event->type() == QEvent::Paint) {
+            const auto* widget = qobject_cast<QWidget*>(target);
+            m_painted = m_painted || (widget != nullptr && qobject_cast<CMainFrame*>(widget->window()) != nullptr);
+            return false;
+        }
+        if (m_inPass || (event->type() != QEvent::Expose && event->type() != QEvent::UpdateRequest))
+            return false;
+        // The pass runs here, so its end is known.
+        m_inPass = true;
+        target->event(event);
+        m_inPass = false;
+        if (m_painted)
+            m_drawnNs = m_since.nsecsElapsed();
+        return true;
+    }
+
+private:
+    const QElapsedTimer& m_since;
+    qint64 m_drawnNs = -1;
+    bool m_painted = false;
+    bool m_inPass = false;
+};
+
+// Time from the start of the program (the application's InitInstance) until
+// every test is listed, which holds the load of the working database;
+// "window_ms" is the time to the main window's first frame drawn and
+// "load_ms" the view's first-showing set-up alone, from the window being
+// shown. "cpu_ms" is the CPU time of every thread of the process over the
+// same span (the benchmark's CPU time is the UI thread's), "sys_ms" the part
+// of it spent in the system.
 void BM_StartWithWorkingDatabase(benchmark::State& state)
 {
     const int tests = int(state.range(0));
@@ -75,6 +133,11 @@ void BM_StartWithWorkingDatabase(benchmark::State& state)
     for (auto _ : state) {
         boxes.Answer(IDYES);  // restore the tests
         CKOLMApp app;
+        QElapsedTimer sinceStart;
+        const double cpuAtStart = ProcessCpuMs();
+        const double systemAtStart = ProcessCpuMs(true);
+        sinceStart.start();
+        const FirstFrameClock firstFrame(sinceStart);
         if (!app.InitInstance({}, "en_US.UTF-8")) {
             state.SkipWithError("start-up failed");
             break;
@@ -82,9 +145,13 @@ void BM_StartWithWorkingDatabase(benchmark::State& state)
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
         QElapsedTimer timer;
         timer.start();
-        while (!view->IsInitialized() && timer.elapsed() < 120000)
+        while ((!view->IsInitialized() || firstFrame.DrawnMs() < 0) && timer.elapsed() < 120000)
             QCoreApplication::processEvents();
         state.counters["load_ms"] = double(timer.nsecsElapsed()) / 1e6;
+        state.counters["listed_ms"] = double(sinceStart.nsecsElapsed()) / 1e6;
+        state.counters["cpu_ms"] = ProcessCpuMs() - cpuAtStart;
+        state.counters["sys_ms"] = ProcessCpuMs(true) - systemAtStart;
+        state.counters["window_ms"] = firstFrame.DrawnMs();
         if (view->DataListPane().m_list->GetItemCount() != tests)
             state.SkipWithError("wrong row count");
         state.PauseTiming();

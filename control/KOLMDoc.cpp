@@ -230,12 +230,12 @@ std::unique_lock<std::mutex> CKOLMDoc::LockData() const
     return lock;
 }
 
-void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record)
+void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows)
 {
     KOLMDocData& d = m_data;
 
     if (d.m_sysSetting.m_lockRef == 0) {
-        if (d.m_curSpectData.HasData)
+        if (d.m_curSpectData.HasData && referenceFollows)
             CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
     } else if (!d.m_refSpectData.HasData && d.m_curSpectData.HasData) {
         CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
@@ -285,7 +285,9 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
     }
     // The next run of rows is read on a worker, over a connection of its own
-    // to the working file, while the tests of the run before are added.
+    // to the working file, while the tests of the run before are added. Two
+    // runs' records take turns, so their memory is not handed back and
+    // faulted in again for every run.
     struct Run {
         std::vector<CSpectDataInfo> records;
         int lastId = 0;
@@ -293,8 +295,10 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
     };
     TestDatabase reader(m_database.GetProfilesFolder());
     reader.BeginBatch();
-    const auto readAfter = [&reader](int afterId) {
+    const auto readAfter = [&reader](int afterId, std::vector<CSpectDataInfo> records) {
         Run run;
+        run.records = std::move(records);
+        run.records.clear();
         run.records.reserve(kLoadRun);
         run.lastId = afterId;
         run.read = reader.LoadTestRecordRange(afterId, kLoadRun, run.records, run.lastId);
@@ -302,19 +306,29 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
     };
     int position = 0;
     int afterId = 0;
-    std::future<Run> next = std::async(std::launch::async, readAfter, afterId);
+    std::future<Run> next = std::async(std::launch::async, readAfter, afterId, std::vector<CSpectDataInfo>());
+    std::vector<CSpectDataInfo> spare;
     for (;;) {
-        const Run run = next.get();
+        Run run = next.get();
         if (!run.read || run.lastId == afterId)
             break;
         afterId = run.lastId;
-        next = std::async(std::launch::async, readAfter, afterId);
-        for (const CSpectDataInfo& record : run.records) {
-            AddTestToLists(record, 1);
+        next = std::async(std::launch::async, readAfter, afterId, std::move(spare));
+        for (std::size_t i = 0; i < run.records.size(); ++i) {
+            {
+                // As AddTestToLists; the reference record that follows the
+                // current one is copied only before the last test of a run,
+                // where a caller may look at it. Counted as an edit: a list
+                // growing meanwhile for a test starts its copy again.
+                const auto lock = LockData();
+                ++m_edits;
+                AddTestToListsLocked(run.records[i], i + 1 == run.records.size());
+            }
             if (loaded)
                 loaded(position);
             ++position;
         }
+        spare = std::move(run.records);
     }
     reader.EndBatch();
     return position;

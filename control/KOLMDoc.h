@@ -156,7 +156,9 @@ private:
     // step; false, with the list unchanged, when an edit came between two steps.
     bool CopyListInSteps(std::vector<CSpectDataInfo>& grown, std::uint64_t edits);
 
-    void AddTestToListsLocked(const CSpectDataInfo& record);
+    // `referenceFollows` false leaves out the copy of the current record into
+    // an unlocked reference, for a run of tests of which only the last counts.
+    void AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows = true);
     void ClearTestListsLocked();
     // What the exit does with the working database: a file with tests is
     // archived, an empty one deleted. 1 when nothing is left in its place.

@@ -16,7 +16,10 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
         Close();
 
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread at a time uses a connection (its owner serialises the
+    // operations), so SQLite's own lock around every call, column reads
+    // included, is left out.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"open db fail! %d path: %s", rc, path);

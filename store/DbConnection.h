@@ -1,6 +1,7 @@
 #pragma once
 // One connection to an SQLite database file. Every operation returns 1 on
 // success and 0 on failure; failures are logged with SQLite's code and message.
+// A connection and its queries are used by one thread at a time.
 
 #include <cstdint>
 

@@ -31,6 +31,7 @@ int DbReader::Open(DbConnection& connection, const CString& sql)
     }
     m_db = db;
     m_stmt = stmt;
+    m_columnCount = sqlite3_column_count(stmt);
     m_sql = sql;
     return 1;
 }
@@ -86,6 +87,7 @@ int DbReader::Close()
     sqlite3* db = m_db;
     m_db = nullptr;
     m_stmt = nullptr;
+    m_columnCount = 0;
     if (rc != SQLITE_OK) {
         WriteLog(3, u"close fail! %d, %s, %s", rc, DbErrorMessage(db), m_sql);
         return 0;
@@ -93,10 +95,7 @@ int DbReader::Close()
     return 1;
 }
 
-bool DbReader::ValidIndex(int index) const
-{
-    return m_stmt != nullptr && index >= 0 && index < sqlite3_column_count(m_stmt);
-}
+bool DbReader::ValidIndex(int index) const { return m_stmt != nullptr && index >= 0 && index < m_columnCount; }
 
 int DbReader::GetIntAt(int index, int* out)
 {

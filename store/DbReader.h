@@ -57,6 +57,7 @@ private:
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    int m_columnCount = 0;
     CString m_sql;
     std::map<std::u16string, int> m_columnIndex;
 };

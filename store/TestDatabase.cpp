@@ -250,7 +250,7 @@ void TestDatabase::ReleaseKeptQueries()
     m_recordQuery.reset();
     m_rangeQuery.reset();
     m_extraReader.Close();
-    m_extraRangeReader.Close();
+    m_sideValues.reset();
     m_extraTable = -1;
 }
 
@@ -326,11 +326,12 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(bool& h
             WriteLog(3, u"working database damaged: %s", result);
         return ok;
     });
-    // Rows count, not only the ids that can be listed: a row is a test.
-    std::vector<int> ids;
+    // Rows count, not only the ids that can be listed: a row is a test. The
+    // count walks every leaf of the table; the largest id must fit a record.
     int rows = 0;
+    int maxId = 0;
     std::optional<Kind> found;
-    if (!LoadTestIds(ids) || !CountTestRecords(rows))
+    if (!CountTestRecords(rows) || !GetMaxTestId(maxId))
         found = Kind::Unreadable;
     else if (!CheckWorkingTable())
         found = Kind::OtherTable;
@@ -517,34 +518,34 @@ void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)
 
 void TestDatabase::LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first)
 {
-    DbReader local;
-    DbReader& reader = m_batchDepth > 0 ? m_extraRangeReader : local;
-    if (!reader.IsOpen()) {
-        if (m_batchDepth == 0 || m_extraTable < 0)
-            m_extraTable = HasExtraTable() ? 1 : 0;
-        if (m_extraTable == 0 ||
-            !reader.Open(m_dbConn,
-                         u"select ID,Name,Value from kolm_test_extra where ID>:after and ID<=:last order by ID"))
+    if (m_batchDepth > 0) {
+        // A test stored after the pass began is not in it: read again.
+        if (m_sideValues && !m_sideValues->Covers(lastId)) {
+            m_sideValues.reset();
+            ScanSideValues();
+        }
+        if (m_sideValues && m_sideValues->Give(afterId, lastId, records, first))
             return;
     }
-    // Both walks go up by id: each side value finds its record by advancing.
-    std::size_t at = first;
-    if (reader.Rewind() && reader.BindInt(u":after", afterId) && reader.BindInt(u":last", lastId)) {
-        while (reader.Read()) {
-            int id = 0;
-            reader.GetIntAt(0, &id);
-            while (at < records.size() && records[at].ID < id)
-                ++at;
-            if (at == records.size())
-                break;
-            if (records[at].ID == id)
-                ApplyExtraValue(reader, 1, records[at]);
-        }
-    }
-    if (&reader == &local)
-        reader.Close();
-    else
-        reader.Rewind();
+    if ((m_batchDepth > 0 && m_extraTable == 0) || !HasExtraTable())
+        return;
+    DbReader reader;
+    std::vector<SideValue> values;
+    if (reader.Open(m_dbConn, u"select ID,Name,Value from kolm_test_extra where ID>:after and ID<=:last order by ID") &&
+        reader.BindInt(u":after", afterId) && reader.BindInt(u":last", lastId))
+        ReadSideValueRows(reader, values, std::numeric_limits<std::size_t>::max());
+    reader.Close();
+    GiveSideValues(values, afterId, lastId, records, first);
+}
+
+void TestDatabase::ScanSideValues()
+{
+    if (m_sideValues)
+        return;
+    if (m_extraTable < 0)
+        m_extraTable = HasExtraTable() ? 1 : 0;
+    if (m_extraTable == 1)
+        m_sideValues = std::make_unique<SideValueScan>(m_dbPath);
 }
 
 int TestDatabase::RecordQuery::Open(DbConnection& connection, const CString& sql)
@@ -607,17 +608,12 @@ int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
             break;
         }
         }
-        if (column.field == nullptr)
-            continue;
-        if (column.field->name == "SysType") {
-            record.TypeCode = GetInstrumentType(record.SysType);
-            CopyLowBytes(record.SysType, record.ModelBytes, 10);
-        } else if (column.field->name == "TestDate") {
-            CopyLowBytes(record.TestDate, record.DateText, 10);
-        } else if (column.field->name == "TestTime") {
-            CopyLowBytes(record.TestTime, record.TimeText, 8);
-        }
     }
+    // What the model, date and time texts give, once they are all read.
+    record.TypeCode = GetInstrumentType(record.SysType);
+    CopyLowBytes(record.SysType, record.ModelBytes, 10);
+    CopyLowBytes(record.TestDate, record.DateText, 10);
+    CopyLowBytes(record.TestTime, record.TimeText, 8);
     return 1;
 }
 
@@ -663,6 +659,8 @@ int TestDatabase::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpe
     lastId = afterId;
     if (!ConnectIfClosed())
         return 0;
+    if (m_batchDepth > 0)
+        ScanSideValues();
     RecordQuery local;
     if (m_batchDepth > 0 && !m_rangeQuery)
         m_rangeQuery.emplace();

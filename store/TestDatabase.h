@@ -18,6 +18,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "store/DbCommand.h"
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
+#include "store/SideValueScan.h"
 
 class CSpectDataInfo;
 
@@ -110,8 +112,10 @@ public:
     // Deletes the working file.
     void RemoveTempDatabase();
 
-    // Record reads between these keep their queries prepared; batches nest.
-    // Archiving or removing the working file ends every batch.
+    // Record reads between these keep their queries prepared, and ranges of
+    // records take their side values from one pass over the side table
+    // (SideValueScan) instead of a lookup each; batches nest. Archiving or
+    // removing the working file ends every batch.
     void BeginBatch();
     void EndBatch();
 
@@ -144,6 +148,9 @@ private:
     void LoadExtraValues(int id, CSpectDataInfo& record);
     // Side values of the rows after `afterId` up to `lastId`, given to the records of those ids.
     void LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first);
+    // Inside a batch the side table is read whole, in one pass beside the
+    // reads of the tests, instead of a lookup per value.
+    void ScanSideValues();
     int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
     int ExecuteWithId(const CString& sql, int id);
     int CloseReaderAndEndOperation(DbReader& reader);
@@ -171,7 +178,7 @@ private:
     std::optional<RecordQuery> m_recordQuery;
     std::optional<RecordQuery> m_rangeQuery;
     DbReader m_extraReader;
-    DbReader m_extraRangeReader;
+    std::unique_ptr<SideValueScan> m_sideValues;
     int m_extraTable = -1;
     std::optional<WorkingDatabaseDamage> m_startDamage;
     // Device and inode of the file the kept connection opened.

@@ -610,6 +610,42 @@ TEST_F(TestDatabaseTest, RangesWalkTheRowsInIdOrder)
     }
 }
 
+// A batch reads the side table once for the tests it has seen: side rows
+// stored out of id order still reach their tests, and a test stored after
+// that reading brings its own side values.
+TEST_F(TestDatabaseTest, ABatchGivesEveryTestItsOwnSideValues)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (int i = 1; i <= 3; ++i) {
+        CSpectDataInfo r;
+        r.Lux1 = float(10 * i);
+        Insert(r);
+    }
+    {
+        RawSqlite raw(DbFile());
+        // Rewritten so that the table holds test 3's values before test 1's.
+        raw.Exec("update kolm_test_extra set Value=Value+0.5 where ID=1");
+        raw.Exec("create table t as select * from kolm_test_extra order by ID desc, Name");
+        raw.Exec("delete from kolm_test_extra");
+        raw.Exec("insert into kolm_test_extra select * from t");
+        raw.Exec("drop table t");
+    }
+    db.BeginBatch();
+    std::vector<CSpectDataInfo> records;
+    int lastId = 0;
+    ASSERT_EQ(1, db.LoadTestRecordRange(0, 2, records, lastId));
+    CSpectDataInfo later;
+    later.Lux1 = 40.0f;
+    Insert(later);
+    ASSERT_EQ(1, db.LoadTestRecordRange(lastId, 2, records, lastId));
+    db.EndBatch();
+    ASSERT_EQ(4u, records.size());
+    EXPECT_EQ(10.5f, records[0].Lux1);
+    EXPECT_EQ(20.0f, records[1].Lux1);
+    EXPECT_EQ(30.0f, records[2].Lux1);
+    EXPECT_EQ(40.0f, records[3].Lux1);
+}
+
 // Open Database copies another file over the working one; its table may hold
 // the columns in another order, and a batch after that reads it by its own names.
 TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)
