@@ -67,16 +67,6 @@ int DbCommand::BindParameter(const CString& name, const DbValue& value)
     return BindVariantAt(index - 1, value);
 }
 
-int DbCommand::BindBlob(const CString& name, const DbBlob& blob)
-{
-    if (m_stmt == nullptr)
-        return 0;
-    int index = ParameterIndex(name);
-    if (index == 0)
-        return 0;
-    return BindBlobAt(index - 1, blob);
-}
-
 void DbCommand::LogBindFailure(const char16_t* format, int rc, int index)
 {
     WriteLog(3, format, rc, DbErrorMessage(m_db), m_sql, index);

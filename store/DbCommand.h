@@ -24,7 +24,6 @@ public:
     // `index` is 0-based. A value type outside the accepted set binds nothing
     // and returns kDbInvalidArg.
     int BindVariantAt(int index, const DbValue& value);
-    int BindBlob(const CString& name, const DbBlob& blob);
     int BindBlobAt(int index, const DbBlob& blob);
     // Steps once and resets; a row or done both count as success.
     int ExecuteNonQuery(int* changes = nullptr, int64_t* lastRowId = nullptr);

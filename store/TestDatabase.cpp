@@ -258,6 +258,9 @@ void TestDatabase::CloseConnection()
 {
     m_batchDepth = 0;
     ReleaseKeptQueries();
+    // SQLite refuses to close a connection with statements still prepared.
+    m_dbCommand.Finalize();
+    m_extraCommand.Finalize();
     m_dbConn.Close();
 }
 
@@ -388,21 +391,22 @@ bool TestDatabase::HasExtraTable()
 
 int TestDatabase::StoreExtraValues(const CSpectDataInfo& record, int id)
 {
-    if (!m_dbConn.ExecuteSql(u"create table if not exists kolm_test_extra("
-                             u"ID integer not null,Name varchar not null,Value float,"
-                             u"primary key(ID,Name))"))
-        return 0;
-    DbCommand command;
-    if (!m_dbConn.CreateCommand(command) ||
-        !command.PrepareCommand(u"insert or replace into kolm_test_extra values(:ID,:Name,:Value)"))
+    // Prepared once for the connection; the table exists while it is (a
+    // failed insert closes the connection, its rollback may have dropped it).
+    if (!m_extraCommand.IsPrepared() &&
+        (!m_dbConn.ExecuteSql(u"create table if not exists kolm_test_extra("
+                              u"ID integer not null,Name varchar not null,Value float,"
+                              u"primary key(ID,Name))") ||
+         !m_dbConn.CreateCommand(m_extraCommand) ||
+         !m_extraCommand.PrepareCommand(u"insert or replace into kolm_test_extra values(:ID,:Name,:Value)")))
         return 0;
     for (const RecordField* field : ExtraValueFields()) {
         ConstFieldRef ref = field->Ref(record);
         const DbValue value = field->type == FieldType::Int ? DbValue::Int(*std::get<const int*>(ref))
                                                             : DbValue::Float(*std::get<const float*>(ref));
-        if (command.BindVariantAt(0, DbValue::Int(id)) != 1 ||
-            command.BindVariantAt(1, DbValue::Text(CString(field->name))) != 1 ||
-            command.BindVariantAt(2, value) != 1 || !command.ExecuteNonQuery())
+        if (m_extraCommand.BindVariantAt(0, DbValue::Int(id)) != 1 ||
+            m_extraCommand.BindVariantAt(1, DbValue::Text(CString(field->name))) != 1 ||
+            m_extraCommand.BindVariantAt(2, value) != 1 || !m_extraCommand.ExecuteNonQuery())
             return 0;
     }
     return 1;
@@ -430,10 +434,12 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
     } else if (!m_dbCommand.Reset()) {
         WriteLog(3, u"Execute m_dbCommand.Reset failed!\n");
         failed = kInsertReset;
-    } else if (!m_dbCommand.PrepareCommand(InsertTestRecordStatement())) {
+    } else if (!m_dbCommand.IsPrepared() && !m_dbCommand.PrepareCommand(InsertTestRecordStatement())) {
         WriteLog(3, u"Execute m_dbCommand.PrepareCommand failed!\n");
         failed = kInsertPrepare;
     } else {
+        // The statement's parameters follow the columns after ID, in order.
+        int index = 0;
         for (const TestTableColumn& column : TestTableColumns()) {
             int bound = 1;
             if (column.kind == ColumnKind::Id) {
@@ -441,9 +447,9 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
             } else if (column.kind == ColumnKind::Blob) {
                 DbBlob blob;
                 blob.Assign(std::get<std::span<float>>(column.field->Ref(record)).data(), column.blobBytes);
-                bound = m_dbCommand.BindBlob(column.parameter, blob);
+                bound = m_dbCommand.BindBlobAt(index++, blob);
             } else {
-                bound = m_dbCommand.BindParameter(column.parameter, ValueOf(column, record));
+                bound = m_dbCommand.BindVariantAt(index++, ValueOf(column, record));
             }
             if (bound != 1) {
                 WriteLog(3, u"Execute m_dbCommand.BindParameter failed! %s\n", column.parameter);
@@ -464,7 +470,6 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
             failed = kInsertExtraValues;
         }
     }
-    m_dbCommand.Finalize();
     // The insert may have made the side table, or rolled that back.
     if (!m_extraReader.IsOpen())
         m_extraTable = -1;

@@ -166,7 +166,10 @@ private:
 
     CString m_profilesFolder;
     DbConnection m_dbConn;
+    // The inserts of a test row and of its side values, prepared on the first
+    // insert and kept until the connection closes.
     DbCommand m_dbCommand;
+    DbCommand m_extraCommand;
     DbReader m_dbReader;
     CString m_dbPath;
     Clock m_clock;

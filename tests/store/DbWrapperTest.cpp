@@ -277,7 +277,6 @@ TEST_F(DbWrapperTest, BindFailuresAreReportedAndLogged)
     ASSERT_EQ(1, command.PrepareCommand(u"insert into t values(:v)"));
 
     EXPECT_EQ(0, command.BindParameter(u":V", DbValue::Int(1)));  // names are exact
-    EXPECT_EQ(0, command.BindBlob(u":w", blob));
     EXPECT_TRUE(folder.LogContains("index is zero!"));
     EXPECT_EQ(0, command.BindVariantAt(5, DbValue::Int(1)));
     EXPECT_TRUE(folder.LogContains("bind fail! 25, column index out of range, insert into t values(:v), index: 6"));

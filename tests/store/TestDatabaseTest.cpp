@@ -497,6 +497,61 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
     EXPECT_EQ(1, r.ID);
 }
 
+// The inserts stay prepared between tests: every field is bound again for
+// each, a failure of a kept statement leaves nothing stored and nothing
+// pending, and a working file made anew is written through new statements.
+TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (int seed : {1, 2}) {
+        CSpectDataInfo original = FilledRecord(seed);
+        ASSERT_EQ(0, db.InsertTestRecord(original));
+        CSpectDataInfo loaded;
+        ASSERT_EQ(1, db.LoadTestRecords(original.ID, loaded));
+        for (const RecordField& field : RecordFields()) {
+            if (StoredByTheDatabase(field)) {
+                EXPECT_TRUE(FieldEquals(field, original, loaded)) << field.name << " of test " << seed;
+            }
+        }
+    }
+
+    struct Refusal {
+        const char* trigger;
+        int result;
+    };
+    const Refusal refusals[] = {
+        {"create trigger refuse before insert on kolm_test_data begin select raise(abort, 'refused'); end",
+         TestDatabase::kInsertExecute},
+        {"create trigger refuse before insert on kolm_test_extra when new.Name = 'Lux5' "
+         "begin select raise(abort, 'refused'); end",
+         TestDatabase::kInsertExtraValues},
+    };
+    int nextId = 3;
+    for (const Refusal& refusal : refusals) {
+        ASSERT_EQ(nextId, Insert(FilledRecord(nextId)));  // the statements are kept now
+        ++nextId;
+        {
+            RawSqlite raw(DbFile());
+            raw.Exec(refusal.trigger);
+        }
+        CSpectDataInfo r;
+        r.ID = 42;
+        EXPECT_EQ(refusal.result, db.InsertTestRecord(r)) << refusal.trigger;
+        EXPECT_EQ(0, r.ID);
+        RawSqlite raw(DbFile());
+        raw.Exec("begin immediate; commit");  // no write is left pending
+        EXPECT_EQ(std::to_string(nextId - 1), raw.Value("select count(*) from kolm_test_data"));
+        EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID >= " + std::to_string(nextId)));
+        raw.Exec("drop trigger refuse");
+    }
+    EXPECT_EQ(nextId, Insert(FilledRecord(nextId)));
+
+    db.RemoveTempDatabase();
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    EXPECT_EQ(1, Insert(FilledRecord(9)));
+    EXPECT_EQ(std::vector<int>{1}, Ids());
+}
+
 TEST_F(TestDatabaseTest, InsertWithoutADatabaseFailsAtPrepare)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
