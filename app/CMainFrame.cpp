@@ -137,8 +137,18 @@ void CMainFrame::SetTestProgressRange(int lower, int upper)
 
 void CMainFrame::SetTestProgress(int position)
 {
-    if (m_wndDlgBar)
-        m_wndDlgBar->GetProgressCtrl()->setValue(position);
+    if (!m_wndDlgBar)
+        return;
+    // The bar would repaint at once for every new value, in the middle of the
+    // test's own work; it is drawn with the next event pass instead.
+    QProgressBar* bar = m_wndDlgBar->GetProgressCtrl();
+    if (!bar->updatesEnabled()) {
+        bar->setValue(position);
+        return;
+    }
+    bar->setUpdatesEnabled(false);
+    bar->setValue(position);
+    bar->setUpdatesEnabled(true);  // schedules the repaint
 }
 
 void CMainFrame::UpdateClock()

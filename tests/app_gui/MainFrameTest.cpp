@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QToolBar>
@@ -22,6 +23,16 @@
 #include "resources/CommandIds.h"
 
 namespace {
+
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -90,6 +101,29 @@ TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
     EXPECT_TRUE(clock.match(frame->GetStatusPane(5)->text()).hasMatch())
         << frame->GetStatusPane(5)->text().toStdString();
     EXPECT_EQ(frame->GetStatusPane(0)->text(), QString::fromUtf8("就绪"));
+}
+
+// A test's progress steps come in the middle of its work: the bar takes the
+// value at once and is drawn with the next event pass, not within the call.
+TEST_F(MainFrameTest, ProgressStepsRepaintWithTheNextEventPass)
+{
+    QProgressBar* bar = frame->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    frame->show();
+    PaintCounter paints(bar);
+    for (int position : {10, 20}) {
+        QCoreApplication::processEvents();
+        paints.count = 0;
+        frame->SetTestProgress(position);
+        EXPECT_EQ(position, bar->value());
+        EXPECT_EQ(0, paints.count) << "painted within the call";
+        QElapsedTimer timer;
+        timer.start();
+        while (paints.count == 0 && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_GE(paints.count, 1) << "never painted";
+        EXPECT_TRUE(bar->updatesEnabled());
+    }
 }
 
 // The view installs them in its first-showing set-up.
