@@ -39,6 +39,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,6 +52,7 @@
 #include <QTimer>
 
 #include "BenchDatabaseFixture.h"
+#include "BenchProgram.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -409,10 +411,21 @@ bool PrepareListedTests(TempFolder& folder, int listed)
     return true;
 }
 
-void CopyShippedFiles(const std::filesystem::path& to)
+// The program started on `listed` tests (the shipped files copied first) and
+// connected; null, with the benchmark's error set, when it is not.
+std::unique_ptr<Session> StartOnListedTests(benchmark::State& state, TempFolder& folder, int listed, int addSecond)
 {
-    for (const char* file : {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"})
-        std::filesystem::copy_file(std::filesystem::path(KOLM_PROGRAM_DIR) / file, to / file);
+    CopyShippedFiles(folder.Path());
+    if (!PrepareListedTests(folder, listed)) {
+        state.SkipWithError("could not list the first tests");
+        return nullptr;
+    }
+    auto session = std::make_unique<Session>(folder, addSecond);
+    if (!session->Start() || session->Rows() != listed) {
+        state.SkipWithError("start-up or connection failed");
+        return nullptr;
+    }
+    return session;
 }
 
 // range(0) tests listed first, range(1) single tests; range(2) 1: the data
@@ -423,16 +436,10 @@ void BM_SingleTest(benchmark::State& state)
     const int count = int(state.range(1));
     for (auto _ : state) {
         TempFolder folder;
-        CopyShippedFiles(folder.Path());
-        if (!PrepareListedTests(folder, listed)) {
-            state.SkipWithError("could not list the first tests");
+        const std::unique_ptr<Session> session = StartOnListedTests(state, folder, listed, 3);
+        if (!session)
             break;
-        }
-        Session s(folder, 3);
-        if (!s.Start() || s.Rows() != listed) {
-            state.SkipWithError("start-up or connection failed");
-            break;
-        }
+        Session& s = *session;
         PaintWatch paints(&s.View());
         if (state.range(2))
             s.ShowDataList();
@@ -474,16 +481,10 @@ void BM_ContinuousTest(benchmark::State& state)
     const int count = int(state.range(1));
     for (auto _ : state) {
         TempFolder folder;
-        CopyShippedFiles(folder.Path());
-        if (!PrepareListedTests(folder, listed)) {
-            state.SkipWithError("could not list the first tests");
+        const std::unique_ptr<Session> session = StartOnListedTests(state, folder, listed, 0);
+        if (!session)
             break;
-        }
-        Session s(folder, 0);
-        if (!s.Start() || s.Rows() != listed) {
-            state.SkipWithError("start-up or connection failed");
-            break;
-        }
+        Session& s = *session;
         PaintWatch paints(&s.View());
         if (state.range(2))
             s.ShowDataList();
@@ -520,12 +521,4 @@ BENCHMARK(BM_ContinuousTest)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

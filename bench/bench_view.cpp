@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 #include "BenchDatabaseFixture.h"
+#include "BenchProgram.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -29,13 +30,6 @@
 #include "store/TestDatabase.h"
 
 namespace {
-
-// The files the program needs at start-up, from the build's program folder.
-void CopyShippedFiles(const std::filesystem::path& to)
-{
-    for (const char* file : {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"})
-        std::filesystem::copy_file(std::filesystem::path(KOLM_PROGRAM_DIR) / file, to / file);
-}
 
 // A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
 double StatusMegabytes(const std::string& key)
@@ -206,12 +200,4 @@ BENCHMARK(BM_AppendRowAndDraw)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
