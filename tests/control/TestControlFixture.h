@@ -312,6 +312,19 @@ protected:
         ASSERT_EQ(1, int(control->Connected()));
     }
 
+    // A continuous test's timing: a reading kept every addMinute:addSecond,
+    // the test ending after testHour:testMinute.
+    void SetContinuousTiming(int addMinute, int addSecond, int testHour, int testMinute)
+    {
+        doc->Edit([=](KOLMDocData& d) {
+            d.m_sysSetting.m_addMinute = addMinute;
+            d.m_sysSetting.m_addSecond = addSecond;
+            d.m_sysSetting.m_testHour = testHour;
+            d.m_sysSetting.m_testMinute = testMinute;
+        });
+        control->ApplyTestTiming(doc->Settings());
+    }
+
     // Runs a command and waits until the test it started has ended and the
     // listener runs again.
     void RunToListening(const std::function<void()>& command)

@@ -114,13 +114,7 @@ TEST_F(Interleaving, KeyCommandsDialogsAndASilentInstrumentNeverHangSpinOrNest)
 
     UseSupply(supply);
     // Continuous tests end after a virtual minute unless stopped earlier.
-    doc->Edit([](KOLMDocData& d) {
-        d.m_sysSetting.m_addMinute = 0;
-        d.m_sysSetting.m_addSecond = 0;
-        d.m_sysSetting.m_testHour = 0;
-        d.m_sysSetting.m_testMinute = 1;
-    });
-    control->ApplyTestTiming(doc->Settings());
+    SetContinuousTiming(0, 0, 0, 1);
     sim.Configure([](SimInstrument& s) { s.sampleTimeMs = 20; });
     OperatorStopsLongWaits();
     Connect();

@@ -104,13 +104,7 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
         if (position == 0 && secondPerReading)
             timing.AdvanceSeconds(1);
     };
-    doc->Edit([](KOLMDocData& d) {
-        d.m_sysSetting.m_addMinute = 0;
-        d.m_sysSetting.m_addSecond = 20;
-        d.m_sysSetting.m_testHour = 0;
-        d.m_sysSetting.m_testMinute = 2;
-    });
-    control->ApplyTestTiming(doc->Settings());
+    SetContinuousTiming(0, 20, 0, 2);
     Connect();
     sim.ClearRequests();
     RunToListening([&] { control->OnContinuousTest(); });
@@ -375,12 +369,7 @@ TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIs
         RawSqlite raw(WorkingFile());
         raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'full'); end");
     }
-    doc->Edit([](KOLMDocData& d) {
-        d.m_sysSetting.m_addSecond = 0;
-        d.m_sysSetting.m_testMinute = 1;
-        d.m_sysSetting.m_testHour = 0;
-    });
-    control->ApplyTestTiming(doc->Settings());
+    SetContinuousTiming(0, 0, 0, 1);
     RunToListening([&] { control->OnContinuousTest(); });
     const auto appended = ui.Read([](const RecordingUi& u) { return u.appended; });
     ASSERT_GE(appended.size(), 2u);

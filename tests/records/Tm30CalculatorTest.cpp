@@ -13,8 +13,10 @@
 #include <thread>
 #include <vector>
 
+using tm30test::ComputeFor;
 using tm30test::Illuminant;
 using tm30test::ReadDataCsv;
+using tm30test::Result;
 
 namespace {
 
@@ -23,21 +25,6 @@ constexpr double kPerfectRf = 100.000454;  // 10 ln(e^10 + 1)
 constexpr int k560 = (560 - 380) / 5;
 
 using Spectrum = std::array<double, kW>;
-
-struct Result {
-    bool ok = false;
-    float rf = -1.0f;
-    float rg = -1.0f;
-    std::vector<GamutPoint> test;
-    std::vector<GamutPoint> reference;
-};
-
-Result ComputeFor(const CTM30Calculator& calc, const std::vector<float>& spectrum, float cct)
-{
-    Result r;
-    r.ok = calc.Compute(spectrum.data(), cct, r.rf, r.rg, r.test, r.reference);
-    return r;
-}
 
 Spectrum Reference(const CTM30Calculator& calc, double cct)
 {

@@ -188,22 +188,18 @@ TEST(Tm30Captured, ResultsStayWithinOneBillionth)
     const CTM30Calculator calc;
     for (const Captured& c : kCaptured) {
         SCOPED_TRACE(c.name);
-        const std::vector<float> spectrum = tm30test::Illuminant(c.name);
-        float rf = 0.0f;
-        float rg = 0.0f;
-        std::vector<GamutPoint> test;
-        std::vector<GamutPoint> reference;
-        ASSERT_TRUE(calc.Compute(spectrum.data(), c.cct, rf, rg, test, reference));
-        EXPECT_NEAR(rf, c.rf, 1e-9);
-        EXPECT_NEAR(rg, c.rg, 1e-9);
-        ASSERT_EQ(test.size(), c.points.size());
-        ASSERT_EQ(reference.size(), c.points.size());
+        const tm30test::Result r = tm30test::ComputeFor(calc, tm30test::Illuminant(c.name), c.cct);
+        ASSERT_TRUE(r.ok);
+        EXPECT_NEAR(r.rf, c.rf, 1e-9);
+        EXPECT_NEAR(r.rg, c.rg, 1e-9);
+        ASSERT_EQ(r.test.size(), c.points.size());
+        ASSERT_EQ(r.reference.size(), c.points.size());
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_NEAR(test[i].x, c.points[i][0], 1e-9);
-            EXPECT_NEAR(test[i].y, c.points[i][1], 1e-9);
-            EXPECT_NEAR(reference[i].x, c.points[i][2], 1e-9);
-            EXPECT_NEAR(reference[i].y, c.points[i][3], 1e-9);
+            EXPECT_NEAR(r.test[i].x, c.points[i][0], 1e-9);
+            EXPECT_NEAR(r.test[i].y, c.points[i][1], 1e-9);
+            EXPECT_NEAR(r.reference[i].x, c.points[i][2], 1e-9);
+            EXPECT_NEAR(r.reference[i].y, c.points[i][3], 1e-9);
         }
     }
 }

@@ -29,18 +29,14 @@ TEST(Tm30Published, FluorescentIlluminantsUnderTheLaterEdition)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<float> spectrum = tm30test::Illuminant(c.name);
-        float rf = 0.0f;
-        float rg = 0.0f;
-        std::vector<GamutPoint> test;
-        std::vector<GamutPoint> reference;
-        ASSERT_TRUE(calc.Compute(spectrum.data(), c.cct, rf, rg, test, reference));
-        EXPECT_NEAR(rf, c.rf, 0.3);
+        const tm30test::Result r = tm30test::ComputeFor(calc, tm30test::Illuminant(c.name), c.cct);
+        ASSERT_TRUE(r.ok);
+        EXPECT_NEAR(r.rf, c.rf, 0.3);
         if (c.rg != 0.0) {
-            EXPECT_NEAR(rg, c.rg, 0.5);
+            EXPECT_NEAR(r.rg, c.rg, 0.5);
         }
-        EXPECT_EQ(test.size(), 16u);
-        EXPECT_EQ(reference.size(), 16u);
+        EXPECT_EQ(r.test.size(), 16u);
+        EXPECT_EQ(r.reference.size(), 16u);
     }
 }
 

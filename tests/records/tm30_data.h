@@ -2,6 +2,7 @@
 
 // Reads the colorimetric CSV tables of data/ for checks against published values.
 
+#include "records/TM30Calculator.h"
 #include "records/Tm30Tables.h"
 
 #include <charconv>
@@ -72,6 +73,22 @@ inline std::vector<float> Illuminant(const std::string& name)
     static const CsvColumns csv = ReadDataCsv("cie_illuminants_5nm.csv");
     const std::vector<double>& column = csv.at(name);
     return std::vector<float>(column.begin(), column.end());
+}
+
+// What one Compute gives; rf and rg stay -1 where it gives nothing.
+struct Result {
+    bool ok = false;
+    float rf = -1.0f;
+    float rg = -1.0f;
+    std::vector<GamutPoint> test;
+    std::vector<GamutPoint> reference;
+};
+
+inline Result ComputeFor(const CTM30Calculator& calc, const std::vector<float>& spectrum, float cct)
+{
+    Result r;
+    r.ok = calc.Compute(spectrum.data(), cct, r.rf, r.rg, r.test, r.reference);
+    return r;
 }
 
 }  // namespace tm30test
