@@ -446,9 +446,11 @@ float CKOLMView::GetChartFullScale() const
     return fullScale == 0.0f ? 1.0f : fullScale;
 }
 
+// A test thread hands the panes' refresh and the new row over without waiting
+// (its commit goes on meanwhile) and waits in WaitUntilShown.
 void CKOLMView::RefreshResultPanes()
 {
-    RunOnUiThread([this] {
+    ShowOnUiThread(this, [this] {
         const auto [waveStart, waveEnd] =
             m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
         m_dlgSpectrogram.Refresh(GetChartFullScale(), waveStart, waveEnd);
@@ -512,7 +514,7 @@ void CKOLMView::AppendTestRow(const CSpectDataInfo& /*record*/)
 {
     // The row shows the record just listed, which is the current record: with
     // the TM-30 values the refresh computed for it, as the other panes show.
-    RunOnUiThread([this] {
+    ShowOnUiThread(this, [this] {
         m_pDocument->Edit([](KOLMDocData& d) {
             if (d.m_spectDataList.empty())
                 return;
@@ -522,6 +524,11 @@ void CKOLMView::AppendTestRow(const CSpectDataInfo& /*record*/)
         TakeShownRecord();
         m_dlgDataList.AppendTestRow();
     });
+}
+
+void CKOLMView::WaitUntilShown()
+{
+    RunOnUiThread([] {});
 }
 
 void CKOLMView::RetitleColumns(const CSpectDataInfo& record)

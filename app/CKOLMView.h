@@ -83,8 +83,9 @@ public:
     int HidePane(UINT controlId);
     void SyncPaneFlags();
     // Repaints every pane for the document's current record; any thread (a
-    // worker's request runs on the UI thread and waits for it).
+    // worker's request is queued to the UI thread; WaitUntilShown waits for it).
     void RefreshResultPanes() override;
+    void WaitUntilShown() override;
     float GetChartFullScale() const;
     // A Window menu command: shows or hides its pane.
     void OnWindowPane(UINT command);

@@ -3,11 +3,11 @@
 // with the framed protocol, tests run through the view's own commands.
 //
 // Per test:
-// - "wall_ms": from the command (single test) or from the previous row drawn
-//   (continuous run) to the row committed and drawn. The database commit
-//   precedes the row (the test thread stores before it lists), so the first
-//   paint of the data list after its row appeared closes the test; the time
-//   taken is the end of that event pass.
+// - "wall_ms": from the command (single test) or from the previous test's end
+//   (continuous run) to the row committed and drawn: the later of the end of
+//   the durable commit and the end of the first event pass after the row
+//   appeared that painted (the panes show the test while its commit waits for
+//   the disk).
 // - "wait_ms": the part of it spent waiting on the instrument, up to the
 //   reply that carried the measurement: every interval between a request's
 //   last byte reaching the simulator and its reply written out in full
@@ -110,22 +110,40 @@ extern "C" void __wrap__Z5Sleepj(DWORD ms)   // NOLINT(bugprone-reserved-identif
     g_sleeps.push_back({begin, end});
 }
 
-// Every store of a test (the durable insert and its commit), timed (linked
-// with --wrap=_ZN12TestDatabase15SaveCurrentTestER14CSpectDataInfoRi).
-extern "C" int __real__ZN12TestDatabase15SaveCurrentTestER14CSpectDataInfoRi(void* db, CSpectDataInfo& record,
-                                                                             int& type);
-extern "C" int __wrap__ZN12TestDatabase15SaveCurrentTestER14CSpectDataInfoRi(void* db, CSpectDataInfo& record,
-                                                                             int& type)
+// Every store of a test, timed from its insert to the end of its durable
+// commit (linked with --wrap for both steps); the panes show the test
+// meanwhile, so the commit may end after the row is drawn.
+extern "C" int __real__ZN12TestDatabase15StageTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record);
+extern "C" int __wrap__ZN12TestDatabase15StageTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record)
 {
     const Ns begin = Now();
-    const int saved = __real__ZN12TestDatabase15SaveCurrentTestER14CSpectDataInfoRi(db, record, type);
+    const int staged = __real__ZN12TestDatabase15StageTestRecordER14CSpectDataInfo(db, record);
+    std::lock_guard lock(g_timesMutex);
+    g_commits.push_back({begin, 0});
+    return staged;
+}
+extern "C" int __real__ZN12TestDatabase16CommitStagedTestER14CSpectDataInfo(void* db, CSpectDataInfo& record);
+extern "C" int __wrap__ZN12TestDatabase16CommitStagedTestER14CSpectDataInfo(void* db, CSpectDataInfo& record)
+{
+    const int committed = __real__ZN12TestDatabase16CommitStagedTestER14CSpectDataInfo(db, record);
     const Ns end = Now();
     std::lock_guard lock(g_timesMutex);
-    g_commits.push_back({begin, end});
-    return saved;
+    if (!g_commits.empty())
+        g_commits.back().end = end;
+    return committed;
 }
 
 namespace {
+
+// The end of the commit of the store that began after `start`; 0 while none has ended.
+Ns CommitEnd(Ns start)
+{
+    std::lock_guard lock(g_timesMutex);
+    for (const Interval& c : g_commits)
+        if (c.begin >= start && c.end != 0)
+            return c.end;
+    return 0;
+}
 
 // Length of the union of the intervals clipped to [from, to].
 Ns CoveredLength(std::vector<Interval> intervals, Ns from, Ns to)
@@ -285,11 +303,12 @@ struct TestFigures {
 
 // Gives the command (0: none), then runs events until `rows` rows are listed
 // and the panes painted what changed: the end of the last event pass that
-// painted, or the time the row was seen when nothing needed painting; 0 when
-// the command was refused or on time-out. Not inlined, so that a profiler can
+// painted, or the time the row was seen when nothing needed painting, or the
+// end of the durable commit of the store begun after `start` when that comes
+// later; 0 when the command was refused or on time-out. Not inlined, so that a profiler can
 // collect within it alone (valgrind --tool=callgrind --collect-atstart=no
 // --toggle-collect='*RunUntilRowDrawn*').
-[[gnu::noinline]] Ns RunUntilRowDrawn(Session& s, const PaintWatch& paints, int rows, UINT command)
+[[gnu::noinline]] Ns RunUntilRowDrawn(Session& s, const PaintWatch& paints, int rows, UINT command, Ns start)
 {
     int seen = paints.Paints();
     if (command != 0 && !s.Commands().Execute(command))
@@ -308,7 +327,9 @@ struct TestFigures {
             ++quiet;
         }
     }
-    return drawn;
+    if (!Session::RunUntil([&] { return CommitEnd(start) != 0; }, 60000))
+        return 0;
+    return std::max(drawn, CommitEnd(start));
 }
 
 // The figures of one test that began at `start`, ended drawn at `drawn`.
@@ -449,7 +470,7 @@ void BM_SingleTest(benchmark::State& state)
             ClearRecords(s);
             const Ns cpuStart = s.CpuNow();
             const Ns start = Now();
-            const Ns drawn = RunUntilRowDrawn(s, paints, listed + i + 1, ID_SINGLE_TEST);
+            const Ns drawn = RunUntilRowDrawn(s, paints, listed + i + 1, ID_SINGLE_TEST, start);
             const Ns cpuEnd = s.CpuNow();
             if (drawn == 0) {
                 state.SkipWithError("no row drawn");
@@ -492,11 +513,11 @@ void BM_ContinuousTest(benchmark::State& state)
             state.SkipWithError("continuous test refused");
             break;
         }
-        Ns start = RunUntilRowDrawn(s, paints, listed + 1, 0);
+        Ns start = RunUntilRowDrawn(s, paints, listed + 1, 0, Now());
         Ns cpuStart = s.CpuNow();
         std::vector<TestFigures> tests;
         for (int i = 0; i < count && start != 0; ++i) {
-            const Ns drawn = RunUntilRowDrawn(s, paints, listed + i + 2, 0);
+            const Ns drawn = RunUntilRowDrawn(s, paints, listed + i + 2, 0, start);
             const Ns cpuEnd = s.CpuNow();
             if (drawn == 0) {
                 state.SkipWithError("no row drawn");

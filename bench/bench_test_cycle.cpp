@@ -73,13 +73,12 @@ void BM_TestCycle(benchmark::State& state)
         if (!DecodeMeasurement(body, record, &StampedTime))
             state.SkipWithError("decode failed");
         record.HasData = 1;
-        if (doc.SaveCurrentTest(record) != 1)
+        if (doc.StoreAndListTest(record, {}) != 1)
             state.SkipWithError("insert failed");
         if (flush) {
             Flush(dbFile);
             Flush(home.Profiles());
         }
-        doc.AddTestToLists(record, 0);
         shown.push_back(record);
     }
 }
@@ -105,11 +104,10 @@ void BM_PaneLockWait(benchmark::State& state)
                     return;
                 record.HasData = 1;
                 const auto commit = Clock::now();
-                doc.SaveCurrentTest(record);
+                doc.StoreAndListTest(record, {});
                 const long long us =
                     std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - commit).count();
                 longestCommitUs = std::max(longestCommitUs.load(), us);
-                doc.AddTestToLists(record, 0);
                 ++readings;
                 std::this_thread::sleep_for(pace);
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -358,18 +359,49 @@ std::optional<WorkingDatabaseDamage> CKOLMDoc::WorkingDatabaseStartDamage() cons
     return m_database.StartDamage();
 }
 
-int CKOLMDoc::SaveCurrentTest(CSpectDataInfo& record)
+int CKOLMDoc::StoreAndListTest(CSpectDataInfo& record, const std::function<void()>& listed)
 {
-    // The durable commit runs outside the panes' lock.
-    int dataType = Read([](const KOLMDocData& d) { return d.m_dataType; });
-    int saved = 0;
+    std::lock_guard databaseLock(m_databaseMutex);
+    const bool staged = m_database.StageTestRecord(record) == TestDatabase::kInsertStored;
+    MakeRoomForOneTestLocked();
     {
-        std::lock_guard databaseLock(m_databaseMutex);
-        saved = m_database.SaveCurrentTest(record, dataType);
+        const auto lock = LockData();
+        AddTestToListsLocked(record);
     }
-    if (saved)
-        Edit([&](KOLMDocData& d) { d.m_dataType = dataType; });
-    return saved;
+    std::exception_ptr listedFailed;
+    try {
+        if (listed)
+            listed();
+    } catch (...) {
+        listedFailed = std::current_exception();
+    }
+    const int listedId = record.ID;
+    const bool stored = staged && m_database.CommitStagedTest(record) == TestDatabase::kInsertStored;
+    Edit([&](KOLMDocData& d) {
+        if (stored) {
+            d.m_dataType = record.TypeCode;
+            return;
+        }
+        // The listed copies lose the ID the commit did not keep; no test is
+        // listed meanwhile (the database's lock is held).
+        if (listedId == 0)
+            return;
+        if (d.m_curSpectData.ID == listedId)
+            d.m_curSpectData.ID = 0;
+        for (std::size_t i = d.m_spectDataList.size(); i-- > 0;)
+            if (d.m_spectDataList[i].ID == listedId) {
+                d.m_spectDataList[i].ID = 0;
+                break;
+            }
+        for (std::size_t i = d.m_checkList.size(); i-- > 0;)
+            if (d.m_checkList[i].first == listedId) {
+                d.m_checkList[i].first = 0;
+                break;
+            }
+    });
+    if (listedFailed)
+        std::rethrow_exception(listedFailed);
+    return stored ? 1 : 0;
 }
 
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)

@@ -83,6 +83,12 @@ public:
     // keepType 0, a stored record of another instrument type first empties
     // the lists and the database.
     void AddTestToLists(const CSpectDataInfo& record, int keepType);
+    // A new test: stores the record durably (its ID set, 0 when it could not
+    // be stored) and makes it current and listed. `listed` runs once it is
+    // listed, while the commit still waits for the disk, so that showing it
+    // costs no time of its own; it must not wait for the document. A commit
+    // that fails leaves the listed test without an ID. 1 when stored.
+    int StoreAndListTest(CSpectDataInfo& record, const std::function<void()>& listed);
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
     // to them in id order, as AddTestToLists with keepType 1 does; a row that
@@ -96,7 +102,6 @@ public:
 
     // What the start-up found wrong with the working file, if anything.
     std::optional<WorkingDatabaseDamage> WorkingDatabaseStartDamage() const;
-    int SaveCurrentTest(CSpectDataInfo& record);
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
     int LoadWaveRange(int& start, int& end);

@@ -230,10 +230,13 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
 
 void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
 {
-    const bool stored = m_doc.SaveCurrentTest(record) == 1;
-    m_doc.AddTestToLists(record, 0);
-    m_ui.RefreshResultPanes();
-    m_ui.AppendTestRow(record);
+    // The panes show the reading while its commit waits for the disk; the
+    // test goes on once both are done.
+    const bool stored = m_doc.StoreAndListTest(record, [&] {
+        m_ui.RefreshResultPanes();
+        m_ui.AppendTestRow(record);
+    }) == 1;
+    m_ui.WaitUntilShown();
     // The reading stays listed (without an ID); the operator learns once per
     // test that readings are not being kept.
     if (!stored && !storeFailureShown) {

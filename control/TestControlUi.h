@@ -19,11 +19,13 @@ public:
     virtual void SetProgressRange(int lower, int upper) = 0;
     virtual void SetProgress(int position) = 0;
 
-    // The result panes show the document's current record again.
+    // The result panes show the document's current record again, and the
+    // data list gets a row for the record just added. Both may return before
+    // the UI thread has done them (in order); WaitUntilShown returns once it has.
     virtual void RefreshResultPanes() = 0;
-    // The data list: a row for the record just added, its columns retitled
-    // for a record of another test type, or emptied.
     virtual void AppendTestRow(const CSpectDataInfo& record) = 0;
+    virtual void WaitUntilShown() = 0;
+    // The data list's columns retitled for a record of another test type, or emptied.
     virtual void RetitleColumns(const CSpectDataInfo& record) = 0;
     virtual void InitDataList() = 0;
     // The parameter pane's tree, rebuilt for another instrument or refreshed.

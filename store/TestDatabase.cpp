@@ -414,6 +414,12 @@ int TestDatabase::StoreExtraValues(const CSpectDataInfo& record, int id)
 
 int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
 {
+    const int staged = StageTestRecord(record);
+    return staged == kInsertStored ? CommitStagedTest(record) : staged;
+}
+
+int TestDatabase::StageTestRecord(CSpectDataInfo& record)
+{
     if (!ConnectIfClosed()) {
         WriteLog(3, u"Execute m_dbConn.Connect failed!\n");
         record.ID = 0;
@@ -480,24 +486,21 @@ int TestDatabase::InsertTestRecord(CSpectDataInfo& record)
         record.ID = 0;
         return failed;
     }
-    if (!m_dbConn.CommitTransaction(kSaveTransaction)) {
-        WriteLog(3, u"Execute m_dbConn.CommitTransaction failed!\n");
-        AbandonTransaction(kSaveTransaction);
-        record.ID = 0;
-        return kInsertCommit;
-    }
     // The id is the row's own, taken on this connection (a later insert by
     // anyone else cannot change it).
     record.ID = static_cast<int>(rowId);
     return kInsertStored;
 }
 
-int TestDatabase::SaveCurrentTest(CSpectDataInfo& record, int& dataType)
+int TestDatabase::CommitStagedTest(CSpectDataInfo& record)
 {
-    if (InsertTestRecord(record) != kInsertStored)
-        return 0;
-    dataType = record.TypeCode;
-    return 1;
+    if (!m_dbConn.CommitTransaction(kSaveTransaction)) {
+        WriteLog(3, u"Execute m_dbConn.CommitTransaction failed!\n");
+        AbandonTransaction(kSaveTransaction);
+        record.ID = 0;
+        return kInsertCommit;
+    }
+    return kInsertStored;
 }
 
 void TestDatabase::LoadExtraValues(int id, CSpectDataInfo& record)

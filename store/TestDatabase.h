@@ -78,8 +78,13 @@ public:
     // 0 when stored (the record's ID is then its new id), else the failing
     // step; a record not stored gets ID 0.
     int InsertTestRecord(CSpectDataInfo& record);
-    // 1 when stored; `dataType` then becomes the record's type code.
-    int SaveCurrentTest(CSpectDataInfo& record, int& dataType);
+    // InsertTestRecord in two steps, so that other work can go on while the
+    // commit waits for the disk: the first leaves the insert's transaction
+    // pending (on success only) with the record's new ID set, the second
+    // commits it. Results as InsertTestRecord's; nothing else may use the
+    // database between the two.
+    int StageTestRecord(CSpectDataInfo& record);
+    int CommitStagedTest(CSpectDataInfo& record);
     // Loads the row `id` (id < 1: the smallest id) into the record in place.
     // A row with an impossible wavelength range or oversized values is refused.
     int LoadTestRecords(int id, CSpectDataInfo& record);

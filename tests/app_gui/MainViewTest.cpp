@@ -340,6 +340,7 @@ TEST_F(MainViewTest, RefreshFromAWorkerRunsOnTheUiThread)
     std::atomic<int> done{0};
     std::thread worker([&] {
         view->RefreshResultPanes();
+        view->WaitUntilShown();
         done = 1;
     });
     QElapsedTimer timer;

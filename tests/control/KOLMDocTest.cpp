@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "control/KOLMDoc.h"
 #include "platform/Archive.h"
@@ -66,8 +69,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             CSpectDataInfo r = Measurement(typeCode, model, 100.0f + i);
-            ASSERT_EQ(1, doc.SaveCurrentTest(r));
-            doc.AddTestToLists(r, 0);
+            ASSERT_EQ(1, doc.StoreAndListTest(r, {}));
         }
     }
 
@@ -201,14 +203,60 @@ TEST_F(KOLMDocTest, OnlyAStoredRecordOfAnotherTypeEmptiesListsAndDatabase)
         if (c.insertRefused) {
             RawSqlite(WorkingFile())
                 .Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'full'); end");
-            ASSERT_EQ(0, doc.SaveCurrentTest(other));
+            ASSERT_EQ(0, doc.StoreAndListTest(other, {}));
+        } else {
+            doc.AddTestToLists(other, 0);
         }
-        doc.AddTestToLists(other, 0);
         EXPECT_EQ(c.dataType, Data(doc).m_dataType);
         ASSERT_EQ(c.listed, Data(doc).m_checkList.size());
         EXPECT_EQ(7.0f, Data(doc).m_spectDataList.back().Lx);
         EXPECT_EQ(c.storedRows, StoredRows());
     }
+}
+
+// The panes are told of a test while its commit still waits for the disk. A
+// commit that then fails (here the file may not grow: the disk is full)
+// leaves the test listed and current without an ID, the stored tests as they
+// were, and the next test stores normally.
+TEST_F(KOLMDocTest, ATestWhoseCommitFailsStaysListedWithoutAnId)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 20);
+    CSpectDataInfo reading = Measurement(602, u"KOLM-630P", 99.0f);
+    int listedId = -1;
+    int stored = -1;
+    {
+        // The insert's journal fits below the limit; the file's new pages,
+        // written at the commit, do not.
+        rlimit saved{};
+        ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+        rlimit full = saved;
+        full.rlim_cur = std::filesystem::file_size(WorkingFile());
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
+        stored = doc.StoreAndListTest(reading, [&] {
+            listedId = Data(doc).m_spectDataList.back().ID;
+            EXPECT_EQ(99.0f, Data(doc).m_curSpectData.Lx);
+        });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(0, stored);
+    EXPECT_EQ(21, listedId);
+    EXPECT_EQ(0, reading.ID);
+    const KOLMDocData data = Data(doc);
+    ASSERT_EQ(21u, data.m_spectDataList.size());
+    EXPECT_EQ(0, data.m_spectDataList.back().ID);
+    EXPECT_EQ(99.0f, data.m_spectDataList.back().Lx);
+    EXPECT_EQ(0, data.m_checkList.back().first);
+    EXPECT_EQ(0, data.m_curSpectData.ID);
+    EXPECT_EQ(600, data.m_dataType);
+    EXPECT_EQ(20, StoredRows());
+
+    CSpectDataInfo next = Measurement(600, u"KOLM-630", 100.0f);
+    EXPECT_EQ(1, doc.StoreAndListTest(next, {}));
+    EXPECT_EQ(21, StoredRows());
+    EXPECT_EQ(next.ID, Data(doc).m_checkList.back().first);
 }
 
 // A test file as the program writes it, from a record of the given type.
@@ -362,8 +410,7 @@ public:
     {
         std::async(std::launch::async, [this] {
             CSpectDataInfo reading = m_reading;
-            m_doc.SaveCurrentTest(reading);
-            m_doc.AddTestToLists(reading, 0);
+            m_doc.StoreAndListTest(reading, {});
         }).wait();
         return IDNO;
     }
@@ -462,8 +509,7 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
     std::thread testThread([&] {
         for (int i = 0; i < kTests; ++i) {
             CSpectDataInfo r = Measurement(600, u"KOLM-630", static_cast<float>(i));
-            if (doc.SaveCurrentTest(r))
-                doc.AddTestToLists(r, 0);
+            doc.StoreAndListTest(r, {});
         }
         done = 1;
     });
@@ -473,7 +519,7 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
             seen = d.m_checkList.size();
             EXPECT_EQ(d.m_checkList.size(), d.m_spectDataList.size());
         });
-        // Every listed test was stored before it was listed.
+        // A listed test is stored by the time the database is free again.
         std::vector<int> ids;
         doc.LoadTestIds(ids);
         EXPECT_GE(ids.size(), seen);
@@ -643,7 +689,7 @@ TEST_F(KOLMDocTest, ThePanesLockIsFreeWhileATestIsWrittenToDisk)
     std::atomic<int> saved{-1};
     std::thread writer([&] {
         CSpectDataInfo record = Measurement(600, u"KOLM-630", 10.0f);
-        saved = doc.SaveCurrentTest(record);
+        saved = doc.StoreAndListTest(record, {});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(-1, saved.load());  // still waiting for the file

@@ -52,8 +52,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             CSpectDataInfo r = Measurement(firstLux + float(i));
-            ASSERT_EQ(1, doc.SaveCurrentTest(r));
-            doc.AddTestToLists(r, 0);
+            ASSERT_EQ(1, doc.StoreAndListTest(r, {}));
         }
     }
     static void Check(CKOLMDoc& doc, std::initializer_list<int> rows, int mark = 1)
@@ -84,7 +83,7 @@ TEST_F(RecordCommandsTest, DeletingEveryTestEmptiesListsAndRestartsIds)
     EXPECT_EQ(0, doc.Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData; }));
 
     CSpectDataInfo next = Measurement(200.0f);
-    ASSERT_EQ(1, doc.SaveCurrentTest(next));
+    ASSERT_EQ(1, doc.StoreAndListTest(next, {}));
     EXPECT_EQ(1, next.ID);
 }
 

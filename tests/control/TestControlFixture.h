@@ -160,6 +160,7 @@ public:
             appendTimes.push_back(now);
         });
     }
+    void WaitUntilShown() override {}
     void RetitleColumns(const CSpectDataInfo&) override {}
     void InitDataList() override
     {

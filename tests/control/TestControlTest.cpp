@@ -333,8 +333,7 @@ TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherInstrumentGoOnlyWhenTheOperatorA
     held.SysType = u"KOLM-630";
     held.Ver = 1220;
     held.HasData = 1;
-    ASSERT_EQ(1, doc->SaveCurrentTest(held));
-    doc->AddTestToLists(held, 0);
+    ASSERT_EQ(1, doc->StoreAndListTest(held, {}));
     control->SetRecordsInstrument(600, 1220);
 
     boxes.Answer(IDNO);

@@ -562,10 +562,9 @@ TEST_F(TestDatabaseTest, InsertWithoutADatabaseFailsAtPrepare)
     CSpectDataInfo r;
     EXPECT_EQ(TestDatabase::kInsertPrepare, db.InsertTestRecord(r));
     EXPECT_TRUE(folder.LogContains("Execute m_dbCommand.PrepareCommand failed!\n"));
-    int dataType = -1;
-    r.TypeCode = 600;
-    EXPECT_EQ(0, db.SaveCurrentTest(r, dataType));
-    EXPECT_EQ(-1, dataType);
+    r.ID = 4;
+    EXPECT_EQ(TestDatabase::kInsertPrepare, db.StageTestRecord(r));
+    EXPECT_EQ(0, r.ID);
 }
 
 TEST_F(TestDatabaseTest, InsertWithoutAFolderFailsAtConnect)
@@ -579,15 +578,20 @@ TEST_F(TestDatabaseTest, InsertWithoutAFolderFailsAtConnect)
     EXPECT_TRUE(folder.LogContains("Execute m_dbConn.Connect failed!\n"));
 }
 
-TEST_F(TestDatabaseTest, SaveCurrentTestSetsTheDataType)
+TEST_F(TestDatabaseTest, AStagedTestIsStoredOnceCommitted)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
-    CSpectDataInfo r;
-    r.TypeCode = 602;
-    int dataType = -1;
-    ASSERT_EQ(1, db.SaveCurrentTest(r, dataType));
-    EXPECT_EQ(602, dataType);
-    EXPECT_EQ(1, r.ID);
+    for (int id : {1, 2}) {
+        CSpectDataInfo r = FilledRecord(id);
+        r.ID = 0;
+        ASSERT_EQ(TestDatabase::kInsertStored, db.StageTestRecord(r));
+        EXPECT_EQ(id, r.ID);  // known before the commit
+        EXPECT_EQ(std::to_string(id - 1), RawSqlite(DbFile()).Value("select count(*) from kolm_test_data"));
+        ASSERT_EQ(TestDatabase::kInsertStored, db.CommitStagedTest(r));
+        EXPECT_EQ(id, r.ID);
+        EXPECT_EQ(std::to_string(id), RawSqlite(DbFile()).Value("select count(*) from kolm_test_data"));
+    }
+    EXPECT_EQ((std::vector<int>{1, 2}), Ids());
 }
 
 TEST_F(TestDatabaseTest, HostileRowsAreRefused)
