@@ -479,8 +479,8 @@ void CKOLMView::TakeShownRecord()
     });
 }
 
-// The status text and the progress: the test loop hands them over without
-// waiting for them to be drawn (see ShowOnUiThread).
+// The status text, the integration time and the progress: the test loop hands
+// them over without waiting for them to be drawn (see ShowOnUiThread).
 void CKOLMView::ShowStatusText(const CString& text)
 {
     ShowOnUiThread(this, [text] { SendStatusText(text); });
@@ -488,7 +488,7 @@ void CKOLMView::ShowStatusText(const CString& text)
 
 void CKOLMView::ShowIntegrationTime(int autoIntegration, float integrationMs)
 {
-    RunOnUiThread([this, autoIntegration, integrationMs] {
+    ShowOnUiThread(this, [this, autoIntegration, integrationMs] {
         if (m_hDlgBar)
             m_hDlgBar->OnShowIntegration(IntegrationSetting{autoIntegration, integrationMs});
     });
