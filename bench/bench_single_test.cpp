@@ -21,6 +21,11 @@
 //   database's own call, timed), "flush_ms" the disk flushes within it
 //   (fdatasync, timed) and "host_less_flush_ms" the host cost without them:
 //   the flush time is the disk's, and varies widely on a shared machine.
+// - "host_port_ms": as host_ms, but waiting on the instrument as the program
+//   sees it: the time spent in the link's reads of replies (from a request
+//   written until its reply's bytes are read) instead of the simulator's own
+//   request-to-reply times. The difference is the pseudo-terminal's delivery
+//   and the simulator's wake-ups, which a real line replaces with its own.
 // - "cpu_ms": CPU time of the process over the test's wall time, the
 //   simulator's thread excluded (every core counted; for the 2-core goal).
 // Each figure is the median over the run's tests; --benchmark_repetitions
@@ -84,6 +89,8 @@ std::mutex g_timesMutex;
 std::vector<Interval> g_sleeps;
 std::vector<Interval> g_commits;
 std::vector<Interval> g_syncs;
+std::vector<Interval> g_portReads;
+Ns g_measurementRead = 0;  // the end of the read that completed the last measurement reply
 
 }  // namespace
 
@@ -108,6 +115,21 @@ extern "C" void __wrap__Z5Sleepj(DWORD ms)   // NOLINT(bugprone-reserved-identif
     const Ns end = Now();
     std::lock_guard lock(g_timesMutex);
     g_sleeps.push_back({begin, end});
+}
+
+// Every read of a reply from the port, timed (linked with --wrap): the
+// program waits in it for the instrument's bytes.
+extern "C" int __real__ZN6Serial4ReadER10SerialPortPhi(void* serial, void* port, unsigned char* data, int n);
+extern "C" int __wrap__ZN6Serial4ReadER10SerialPortPhi(void* serial, void* port, unsigned char* data, int n)
+{
+    const Ns begin = Now();
+    const int read = __real__ZN6Serial4ReadER10SerialPortPhi(serial, port, data, n);
+    const Ns end = Now();
+    std::lock_guard lock(g_timesMutex);
+    g_portReads.push_back({begin, end});
+    if (n >= 1000)
+        g_measurementRead = end;
+    return read;
 }
 
 // Every store of a test, timed from its insert to the end of its durable
@@ -299,6 +321,7 @@ struct TestFigures {
     double cpu = 0;
     double store = 0;
     double flush = 0;
+    double portWait = 0;
 };
 
 // Gives the command (0: none), then runs events until `rows` rows are listed
@@ -356,6 +379,10 @@ TestFigures Figures(Session& s, Ns start, Ns drawn, Ns cpuStart, Ns cpuEnd)
             if (c.begin >= start && c.end <= drawn)
                 f.flush += Ms(c.end - c.begin);
         waits.insert(waits.end(), g_sleeps.begin(), g_sleeps.end());
+        std::vector<Interval> portWaits = g_sleeps;
+        portWaits.insert(portWaits.end(), g_portReads.begin(), g_portReads.end());
+        const Ns measurementRead = std::max(start, g_measurementRead);
+        f.portWait = Ms(CoveredLength(std::move(portWaits), start, measurementRead));
     }
     f.wall = Ms(drawn - start);
     f.wait = Ms(CoveredLength(std::move(waits), start, measurement));
@@ -371,6 +398,8 @@ void ClearRecords(Session& s)
     g_sleeps.clear();
     g_commits.clear();
     g_syncs.clear();
+    g_portReads.clear();
+    g_measurementRead = 0;
 }
 
 double Median(std::vector<double> v)
@@ -400,6 +429,10 @@ void Report(benchmark::State& state, const std::vector<TestFigures>& tests)
     for (const TestFigures& f : tests)
         beyondFlush.push_back(f.wall - f.wait - f.flush);
     state.counters["host_less_flush_ms"] = Median(beyondFlush);
+    std::vector<double> beyondPortWaits;
+    for (const TestFigures& f : tests)
+        beyondPortWaits.push_back(f.wall - f.portWait);
+    state.counters["host_port_ms"] = Median(beyondPortWaits);
     std::vector<double> hosts;
     for (const TestFigures& f : tests)
         hosts.push_back(f.wall - f.wait);
