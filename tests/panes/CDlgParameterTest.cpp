@@ -120,6 +120,47 @@ TEST_F(ParameterFixture, RadiantFluxUnitFollowsEachRecordShown)
     }
 }
 
+// A value row that carries a height carries the one the tree measures for its
+// text: in both languages, after a refresh, and after the pane's font changed.
+TEST_F(ParameterFixture, RowHeightsCarriedAreTheMeasuredOnes)
+{
+    record.TestType = 1;
+    record.RadiaFlux = 2.5f;
+    QAbstractItemModel* model = pane->m_tree->model();
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int carried = 0;
+        for (int group = 0; group < model->rowCount(); ++group) {
+            const QModelIndex caption = model->index(group, 0);
+            for (int row = 0; row < model->rowCount(caption); ++row) {
+                const QModelIndex index = model->index(row, 0, caption);
+                const QVariant hint = index.data(Qt::SizeHintRole);
+                if (!hint.isValid())
+                    continue;
+                ++carried;
+                model->setData(index, QVariant(), Qt::SizeHintRole);
+                EXPECT_EQ(hint.toSize().height(), pane->m_tree->sizeHintForIndex(index).height())
+                    << FromQString(index.data().toString()).ToUtf8();
+                model->setData(index, hint, Qt::SizeHintRole);
+            }
+        }
+        EXPECT_GT(carried, 10);
+    };
+    for (int english : {1, 0}) {
+        g_english = english;
+        pane->BuildParameterTree();
+        check(english ? "English" : "Chinese");
+    }
+    record.Lx = 98765.4f;
+    record.TypeCode = 23;
+    pane->RefreshParameterTree();
+    check("refreshed");
+    QFont large = pane->font();
+    large.setPointSize(large.pointSize() * 2);
+    pane->setFont(large);
+    check("larger font");
+}
+
 // A refresh tells the view of exactly the rows whose text changed, each on its own.
 TEST_F(ParameterFixture, RefreshReportsOnlyTheChangedTexts)
 {
