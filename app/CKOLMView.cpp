@@ -161,6 +161,13 @@ CKOLMView::CKOLMView(CKOLMDoc* document, const std::vector<CString>& paramNames,
       m_dlgSpectrogram(&document->PaneData().m_curSpectData, &document->PaneData().m_refSpectData,
                        &document->PaneData().m_spectDataList, &document->PaneData().m_sysSetting, PaneLock(document),
                        ChartColors()),
+      m_parameterRefresh(m_dlgParameter, [this] { m_dlgParameter.RefreshParameterTree(); }),
+      m_spectrumRefresh(m_dlgSpectrogram,
+                        [this] {
+                            const auto [waveStart, waveEnd] = m_pDocument->Read(
+                                [](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
+                            m_dlgSpectrogram.Refresh(GetChartFullScale(), waveStart, waveEnd);
+                        }),
       m_dlgWave(paramNames), m_pDocument(document), m_paramNames(paramNames),
       m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
@@ -451,9 +458,7 @@ float CKOLMView::GetChartFullScale() const
 void CKOLMView::RefreshResultPanes()
 {
     ShowOnUiThread(this, [this] {
-        const auto [waveStart, waveEnd] =
-            m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
-        m_dlgSpectrogram.Refresh(GetChartFullScale(), waveStart, waveEnd);
+        m_spectrumRefresh.Request();
         m_dlgCIE.Refresh();
         m_pDocument->Edit([](KOLMDocData& d) {
             CSpectDataInfo& current = d.m_curSpectData;
@@ -463,7 +468,8 @@ void CKOLMView::RefreshResultPanes()
         });
         // After the TM-30 update, which may change Rf and Rg.
         TakeShownRecord();
-        m_dlgParameter.RefreshParameterTree();
+        m_parameterRefresh.Request();
+        // Hidden panes ignore the repaint and paint the shown record once shown.
         for (QWidget* pane :
              {static_cast<QWidget*>(&m_dlgTM30), static_cast<QWidget*>(&m_dlgChroma), static_cast<QWidget*>(&m_dlgSDCM),
               static_cast<QWidget*>(&m_dlgCRI), static_cast<QWidget*>(&m_dlgFlicker)})
@@ -556,7 +562,7 @@ void CKOLMView::RefreshParameterTree()
 {
     RunOnUiThread([this] {
         TakeShownRecord();
-        m_dlgParameter.RefreshParameterTree();
+        m_parameterRefresh.Request();
     });
 }
 

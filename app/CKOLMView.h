@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "LinkStatusTimer.h"
+#include "PaneRefresh.h"
 #include "ReportPrinter.h"
 #include "UserMessages.h"
 #include "control/TestControl.h"
@@ -239,6 +240,11 @@ private:
     CDlgTM30 m_dlgTM30;
     CDlgSDCM m_dlgSDCM;
     CDlgFlicker m_dlgFlicker;
+    // The two panes whose refresh does work beyond a repaint: refreshed at
+    // once while on screen, else when next shown. The other panes draw the
+    // shown record when they paint.
+    PaneRefresh m_parameterRefresh;
+    PaneRefresh m_spectrumRefresh;
     // Constructed with the view but never shown: the trend pane keeps its rows
     // in "waveitem.cfg"; the colour-difference pane follows the test commands.
     CDlgWave m_dlgWave;

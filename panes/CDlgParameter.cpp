@@ -1,5 +1,9 @@
 #include "CDlgParameter.h"
 
+#include <algorithm>
+
+#include <QEvent>
+
 #include "platform/Language.h"
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/QtText.h"
@@ -47,6 +51,37 @@ void CDlgParameter::paintEvent(QPaintEvent* event)
     }
 }
 
+void CDlgParameter::changeEvent(QEvent* event)
+{
+    CScrollDialog::changeEvent(event);
+    if (m_tree && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        HintPlainRows();
+}
+
+void CDlgParameter::SetRowHint(QTreeWidgetItem* item, const QString& text) const
+{
+    // An empty row may measure otherwise: the tree measures it.
+    const bool plain =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QVariant hint = plain && m_plainRowHeight > 0 ? QVariant(QSize(0, m_plainRowHeight)) : QVariant();
+    // Unchanged, it is not set again: every set is a change the tree reacts to.
+    if (item->data(0, Qt::SizeHintRole) != hint)
+        item->setData(0, Qt::SizeHintRole, hint);
+}
+
+void CDlgParameter::HintPlainRows()
+{
+    // Measured by the tree on a probe row.
+    auto* probe = new QTreeWidgetItem(m_tree, QStringList{QStringLiteral("0")});
+    m_plainRowHeight = m_tree->sizeHintForIndex(m_tree->model()->index(m_tree->topLevelItemCount() - 1, 0)).height();
+    delete probe;
+    for (int group = 0; group < m_tree->topLevelItemCount(); ++group) {
+        QTreeWidgetItem* caption = m_tree->topLevelItem(group);
+        for (int k = 0; k < caption->childCount(); ++k)
+            SetRowHint(caption->child(k), caption->child(k)->text(0));
+    }
+}
+
 const std::vector<CString>& CDlgParameter::GroupTexts(int group) const
 {
     switch (group) {
@@ -81,6 +116,7 @@ void CDlgParameter::BuildParameterTree()
                 new QTreeWidgetItem(caption, QStringList{ToQString(text)});
             caption->setExpanded(group != kClosedGroup);
         }
+        HintPlainRows();
         m_tree->update();
     });
 }
@@ -97,10 +133,11 @@ void CDlgParameter::RefreshParameterTree()
             while (caption->childCount() > int(texts.size()))
                 delete caption->takeChild(caption->childCount() - 1);
             for (std::size_t k = 0; k < texts.size(); ++k) {
-                if (int(k) < caption->childCount())
-                    caption->child(int(k))->setText(0, ToQString(texts[k]));
-                else
-                    new QTreeWidgetItem(caption, QStringList{ToQString(texts[k])});
+                const QString text = ToQString(texts[k]);
+                QTreeWidgetItem* row = int(k) < caption->childCount() ? caption->child(int(k))
+                                                                      : new QTreeWidgetItem(caption, QStringList{text});
+                SetRowHint(row, text);
+                row->setText(0, text);
             }
         }
         // The tree repaints the rows whose text changed, not the whole pane.

@@ -39,8 +39,18 @@ protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT type, int cx, int cy) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The texts of group 0 … 3.
     const std::vector<CString>& GroupTexts(int group) const;
+    // A row of plain ASCII text is as high as every such row, so it carries
+    // that height as its size hint and a changed value costs no layout of its
+    // text; other rows (symbols, CJK drawn in fallback fonts of other heights)
+    // are measured by the tree.
+    void SetRowHint(QTreeWidgetItem* item, const QString& text) const;
+    // Measures the plain row height for the tree's font and hints every value row.
+    void HintPlainRows();
+
+    int m_plainRowHeight = 0;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -247,7 +250,9 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
     const QList<QTreeWidgetItem*> items =
         view->ParameterPane().m_tree->findItems(QStringLiteral("250"), Qt::MatchContains | Qt::MatchRecursive);
     EXPECT_FALSE(items.isEmpty());
-    // The spectrum pane shows it over the display range, scaled to its peak.
+    // The spectrum pane, once shown, shows it over the display range, scaled to its peak.
+    QTabWidget* tabs = FirstGroup(view);
+    tabs->setCurrentIndex(Captions(tabs).indexOf("Spectrogram"));
     EXPECT_NEAR(view->SpectrumPane().m_fullScale, 1.4f, 1e-5);
     EXPECT_EQ(view->SpectrumPane().m_rangeStart, 380);
     EXPECT_EQ(view->SpectrumPane().m_rangeEnd, 780);
@@ -351,6 +356,84 @@ TEST_F(MainViewTest, RefreshFromAWorkerRunsOnTheUiThread)
     EXPECT_FALSE(view->ParameterPane()
                      .m_tree->findItems(QStringLiteral("321"), Qt::MatchContains | Qt::MatchRecursive)
                      .isEmpty());
+}
+
+// After a test, a pane behind another tab or closed keeps what it showed; once
+// shown it shows the test. A pane on screen shows each test at once.
+TEST_F(MainViewTest, HiddenPanesShowTheTestOnceShown)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    CommandManager& commands = app.GetMainWnd()->Commands();
+    const auto treeShows = [view](float lx) {
+        const QString text = QStringLiteral("E(lx): %1").arg(double(lx), 0, 'f', 2);
+        return !view->ParameterPane().m_tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    };
+    const auto activate = [this, view](const QString& caption) {
+        QTabWidget* tabs = FirstGroup(view);
+        tabs->setCurrentIndex(Captions(tabs).indexOf(caption));
+        QCoreApplication::processEvents();
+    };
+    // The test thread's refresh after a test of illuminance lx.
+    const auto runTest = [this, view](float lx) {
+        app.GetDocument()->Edit([lx](KOLMDocData& d) {
+            d.m_curSpectData = Measurement(lx);
+            d.m_curSpectData.SpectPeak = lx / 100.0f;
+        });
+        std::atomic<int> done{0};
+        std::thread worker([&] {
+            view->RefreshResultPanes();
+            done = 1;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        worker.join();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"behind the data list", [&] { activate("Data List"); }, [&] { activate("Parameter"); }},
+        {"closed and opened again", [&] { ASSERT_TRUE(commands.Execute(ID_WINDOW_PARAMETER)); },
+         [&] {
+             ASSERT_TRUE(commands.Execute(ID_WINDOW_PARAMETER));
+             activate("Parameter");
+         }},
+        {"default layout restored", [&] { ASSERT_TRUE(commands.Execute(ID_WINDOW_PARAMETER)); },
+         [&] {
+             ASSERT_TRUE(commands.Execute(ID_DEFAULT_LAYOUT));
+             QCoreApplication::processEvents();
+         }},
+    };
+    float lx = 100.0f;
+    runTest(lx);
+    ASSERT_TRUE(treeShows(lx));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hide();
+        ASSERT_FALSE(view->ParameterPane().isVisible());
+        runTest(lx + 1.0f);
+        runTest(lx + 2.0f);
+        EXPECT_TRUE(treeShows(lx));
+        lx += 2.0f;
+        c.show();
+        ASSERT_TRUE(view->ParameterPane().isVisible());
+        EXPECT_TRUE(treeShows(lx));
+        EXPECT_FALSE(treeShows(lx - 1.0f));
+        // On screen: the next test shows at once.
+        lx += 1.0f;
+        runTest(lx);
+        EXPECT_TRUE(treeShows(lx));
+    }
+    // The spectrum pane, hidden all along, scales to the last test once shown.
+    EXPECT_NE(view->SpectrumPane().m_fullScale, lx / 100.0f);
+    activate("Spectrogram");
+    EXPECT_FLOAT_EQ(view->SpectrumPane().m_fullScale, lx / 100.0f);
+    EXPECT_FALSE(view->SpectrumPane().m_curvePoints.empty());
+    runTest(lx + 1.0f);
+    EXPECT_FLOAT_EQ(view->SpectrumPane().m_fullScale, (lx + 1.0f) / 100.0f);
 }
 
 // Started with an empty program folder of its own, the program makes its

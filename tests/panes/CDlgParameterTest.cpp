@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include <QAbstractItemModel>
 
 #include "PaneTestSupport.h"
 #include "panes/CDlgParameter.h"
@@ -115,6 +118,83 @@ TEST_F(ParameterFixture, RadiantFluxUnitFollowsEachRecordShown)
         pane->FillParameterValues();
         EXPECT_EQ(fluxText(), CString(code == 23 ? u"Фe(mW): 2.500" : u"Фe(W): 2.500"));
     }
+}
+
+// A value row that carries a height carries the one the tree measures for its
+// text: in both languages, after a refresh, and after the pane's font changed.
+TEST_F(ParameterFixture, RowHeightsCarriedAreTheMeasuredOnes)
+{
+    record.TestType = 1;
+    record.RadiaFlux = 2.5f;
+    QAbstractItemModel* model = pane->m_tree->model();
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int carried = 0;
+        for (int group = 0; group < model->rowCount(); ++group) {
+            const QModelIndex caption = model->index(group, 0);
+            for (int row = 0; row < model->rowCount(caption); ++row) {
+                const QModelIndex index = model->index(row, 0, caption);
+                const QVariant hint = index.data(Qt::SizeHintRole);
+                if (!hint.isValid())
+                    continue;
+                ++carried;
+                model->setData(index, QVariant(), Qt::SizeHintRole);
+                EXPECT_EQ(hint.toSize().height(), pane->m_tree->sizeHintForIndex(index).height())
+                    << FromQString(index.data().toString()).ToUtf8();
+                model->setData(index, hint, Qt::SizeHintRole);
+            }
+        }
+        EXPECT_GT(carried, 10);
+    };
+    for (int english : {1, 0}) {
+        g_english = english;
+        pane->BuildParameterTree();
+        check(english ? "English" : "Chinese");
+    }
+    record.Lx = 98765.4f;
+    record.TypeCode = 23;
+    pane->RefreshParameterTree();
+    check("refreshed");
+    QFont large = pane->font();
+    large.setPointSize(large.pointSize() * 2);
+    pane->setFont(large);
+    check("larger font");
+}
+
+// A refresh tells the view of exactly the rows whose text changed, each on its own.
+TEST_F(ParameterFixture, RefreshReportsOnlyTheChangedTexts)
+{
+    pane->BuildParameterTree();
+    const QAbstractItemModel* model = pane->m_tree->model();
+    const auto texts = [&] {
+        std::vector<QString> all;
+        for (int group = 0; group < model->rowCount(); ++group)
+            for (int row = 0; row < model->rowCount(model->index(group, 0)); ++row)
+                all.push_back(model->index(row, 0, model->index(group, 0)).data().toString());
+        return all;
+    };
+    std::vector<QModelIndex> changed;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        EXPECT_EQ(from, to);
+        changed.push_back(from);
+    });
+
+    pane->RefreshParameterTree();
+    EXPECT_TRUE(changed.empty()) << changed.size() << " rows reported for the same record";
+
+    const std::vector<QString> before = texts();
+    record.Lx = 77.0f;
+    record.TestTime = u"10:00:00";
+    pane->RefreshParameterTree();
+    const std::vector<QString> after = texts();
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t differing = 0;
+    for (std::size_t k = 0; k < after.size(); ++k)
+        differing += after[k] != before[k] ? 1 : 0;
+    EXPECT_GE(differing, 2u);
+    EXPECT_EQ(changed.size(), differing);
+    for (const QModelIndex& index : changed)
+        EXPECT_TRUE(index.parent().isValid()) << "a caption was reported";
 }
 
 TEST_F(ParameterFixture, FirstPaintBuildsTheTreeOnce)
