@@ -383,6 +383,7 @@ TEST_F(MainViewTest, HiddenPanesShowTheTestOnceShown)
         std::atomic<int> done{0};
         std::thread worker([&] {
             view->RefreshResultPanes();
+            view->WaitUntilShown();
             done = 1;
         });
         while (!done)
