@@ -56,6 +56,12 @@ CXListCtrl::CXListCtrl(QWidget* parent) : QTableView(parent), m_model(new XListC
     if (disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars())))
         connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CXListCtrl::OnRowRangeChanged,
                 Qt::QueuedConnection);
+    // The header shows whether rows are selected, each column's section alike
+    // when whole rows are; the selection moving from one row to another
+    // leaves it as drawn.
+    if (disconnect(selectionModel(), SIGNAL(selectionChanged(QItemSelection, QItemSelection)), horizontalHeader(),
+                   SLOT(selectionChanged(QItemSelection, QItemSelection))))
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CXListCtrl::OnSelectionChanged);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
@@ -275,8 +281,12 @@ void CXListCtrl::SelectItem(int row)
     // The row becomes current without scrolling to it: EnsureVisible does that when asked.
     const bool autoScroll = hasAutoScroll();
     setAutoScroll(false);
-    clearSelection();
-    selectRow(row);
+    // Whole rows are selected in one step, the old row dropped as the new one is taken.
+    if (selectionBehavior() == SelectRows)
+        selectionModel()->select(m_model->index(row, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        clearSelection();
     setCurrentCell(row, 0);
     setAutoScroll(autoScroll);
 }
@@ -545,6 +555,15 @@ void CXListCtrl::OnRowRangeChanged(int minimum, int maximum)
         m_rowsScroll = scrolls;
         setViewportMargins(viewportMargins());
     }
+}
+
+void CXListCtrl::OnSelectionChanged()
+{
+    const int selectedRows = int(selectionModel()->selectedRows().size());
+    const int look = selectedRows == 0 ? 0 : selectedRows == GetItemCount() ? 2 : 1;
+    if (look != m_headerLook || selectionBehavior() != SelectRows)
+        horizontalHeader()->viewport()->update();
+    m_headerLook = look;
 }
 
 bool CXListCtrl::IsCell(int row, int column) const

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -390,14 +391,10 @@ TEST_F(DataListFixture, ColumnsAreWideEnoughForTheirHeaders)
 
 // A test appended to a long list scrolled to its end: the list scrolls to
 // the new row, and only the new row and the one that lost the selection are
-// drawn again; nothing behind the list, no scroll-bar frame and not the
-// horizontal scroll bar, which did not change.
+// drawn again; nothing behind the list, no scroll-bar frame, neither the
+// header nor the horizontal scroll bar, which did not change.
 TEST_F(DataListFixture, AppendingToAScrolledListDrawsOnlyTheRowsThatChanged)
 {
-    const auto settle = [] {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    };
     CreatePane(0);
     QWidget window;
     auto* tabs = new QTabWidget;
@@ -407,7 +404,7 @@ TEST_F(DataListFixture, AppendingToAScrolledListDrawsOnlyTheRowsThatChanged)
     window.show();
     records.assign(1000, record);
     pane->AppendTestRows(1000);
-    settle();
+    SettleEvents();
     CXListCtrl& list = *pane->m_list;
     QScrollBar* bar = list.verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
@@ -419,13 +416,14 @@ TEST_F(DataListFixture, AppendingToAScrolledListDrawsOnlyTheRowsThatChanged)
                                                    pane.get(),
                                                    &list,
                                                    bar->parentWidget(),
+                                                   list.horizontalHeader()->viewport(),
                                                    list.horizontalScrollBar(),
                                                    list.horizontalScrollBar()->parentWidget()};
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         PaintRecorder paints;
         Append(u"");
-        settle();
+        SettleEvents();
         const int last = list.GetItemCount() - 1;
         const auto rowRect = [&](int row) {
             return QRect(0, list.rowViewportPosition(row), list.viewport()->width(), list.rowHeight(row));

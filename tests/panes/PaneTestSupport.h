@@ -96,6 +96,13 @@ inline QImage RenderPdfPage(const std::string& pdf, int dpi)
 #endif
 }
 
+// Runs the posted events and the drawing they lead to.
+inline void SettleEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
 // The regions each widget painted while the recorder lived.
 class PaintRecorder : public QObject {
 public:

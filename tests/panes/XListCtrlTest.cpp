@@ -1,8 +1,10 @@
 // The check-box list's rules for cell boxes, header boxes, combo cells and the column order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -275,16 +277,12 @@ QRect SliderRect(const QScrollBar& bar)
 // frame nor the scroll bars' holders are drawn.
 TEST_F(XListFixture, VerticalBarIsDrawnOnlyWhenItsSliderMoves)
 {
-    const auto settle = [] {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    };
     list.resize(300, 200);
     list.show();
     // A few rows more than fit: the slider first shrinks with each row, then stays at its least length.
     list.InsertItems(3, 12);
     list.EnsureVisible(14);
-    settle();
+    SettleEvents();
     QScrollBar* bar = list.verticalScrollBar();
     int moved = 0;
     int still = 0;
@@ -295,7 +293,7 @@ TEST_F(XListFixture, VerticalBarIsDrawnOnlyWhenItsSliderMoves)
         const int row = list.InsertItems(list.GetItemCount(), 1);
         list.EnsureVisible(row);
         list.SelectItem(row);
-        settle();
+        SettleEvents();
         EXPECT_EQ(bar->value(), bar->maximum());
         const bool sliderMoved = SliderRect(*bar) != before;
         EXPECT_EQ(paints.Painted(bar), sliderMoved);
@@ -306,6 +304,25 @@ TEST_F(XListFixture, VerticalBarIsDrawnOnlyWhenItsSliderMoves)
     }
     EXPECT_GT(moved, 0);
     EXPECT_GT(still, 0);
+}
+
+// The header shows whether rows are selected: it is drawn again when a
+// selection starts or ends, not when it moves from one row to another.
+TEST_F(XListFixture, HeaderIsDrawnAgainOnlyWhenItsLookOfTheSelectionChanges)
+{
+    list.resize(300, 200);
+    list.show();
+    SettleEvents();
+    const QWidget* header = list.horizontalHeader()->viewport();
+    const auto drawnAfter = [&](const std::function<void()>& change) {
+        PaintRecorder paints;
+        change();
+        SettleEvents();
+        return paints.Painted(header);
+    };
+    EXPECT_TRUE(drawnAfter([&] { list.SelectItem(0); }));
+    EXPECT_FALSE(drawnAfter([&] { list.SelectItem(2); }));
+    EXPECT_TRUE(drawnAfter([&] { list.clearSelection(); }));
 }
 
 }  // namespace
