@@ -171,10 +171,12 @@ void CDlgDataList::AppendRows(int count)
         m_rows.Append(++m_idCounter);
     m_list->InsertItems(first, count);
     const int last = first + count - 1;
+    // Asked before the list places the new rows, so a list at its end moves
+    // straight to the new end.
+    m_list->EnsureVisible(last);
     // New records are checked in the view's lists as well: no message goes to the view.
     m_list->SetCheckboxes(first, count, 0, 1);
     m_list->SelectItem(last);
-    m_list->EnsureVisible(last);
 }
 
 void CDlgDataList::DeleteCheckedRows()

@@ -7,11 +7,13 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
 
 #include "QtText.h"
+#include "XListScrollBar.h"
 
 namespace {
 
@@ -46,6 +48,20 @@ QIcon BoxIcon(const QWidget* widget, bool checked)
 CXListCtrl::CXListCtrl(QWidget* parent) : QTableView(parent), m_model(new XListCtrlModel(this))
 {
     setModel(m_model);
+    setVerticalScrollBar(new XListScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new XListScrollBar(Qt::Horizontal, this));
+    // The scroll area lays itself out again after every change of the
+    // vertical range, raising both scroll bars, which draws them and every
+    // widget behind them; only a change of whether the bar is needed calls for it.
+    if (disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars())))
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CXListCtrl::OnRowRangeChanged,
+                Qt::QueuedConnection);
+    // The header shows whether rows are selected, each column's section alike
+    // when whole rows are; the selection moving from one row to another
+    // leaves it as drawn.
+    if (disconnect(selectionModel(), SIGNAL(selectionChanged(QItemSelection, QItemSelection)), horizontalHeader(),
+                   SLOT(selectionChanged(QItemSelection, QItemSelection))))
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CXListCtrl::OnSelectionChanged);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
@@ -265,8 +281,12 @@ void CXListCtrl::SelectItem(int row)
     // The row becomes current without scrolling to it: EnsureVisible does that when asked.
     const bool autoScroll = hasAutoScroll();
     setAutoScroll(false);
-    clearSelection();
-    selectRow(row);
+    // Whole rows are selected in one step, the old row dropped as the new one is taken.
+    if (selectionBehavior() == SelectRows)
+        selectionModel()->select(m_model->index(row, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        clearSelection();
     setCurrentCell(row, 0);
     setAutoScroll(autoScroll);
 }
@@ -478,10 +498,72 @@ void CXListCtrl::doItemsLayout()
         QTableView::doItemsLayout();
         return;
     }
-    updateGeometries();
+    // Rows added to a list that already scrolled change only the vertical
+    // range; laying the whole view out again would also lay out the scroll
+    // area, which raises the scroll bars and so draws them and all behind them.
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->minimum() < bar->maximum() && verticalHeader()->length() > maximumViewportSize().height())
+        UpdateRowRange();
+    else
+        updateGeometries();
     const int top = std::max(rowViewportPosition(appendedFrom), 0);
     if (top < viewport()->height())
         viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
+}
+
+void CXListCtrl::UpdateRowRange()
+{
+    QHeaderView* rows = verticalHeader();
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    const int viewportHeight = viewport()->height();
+    if (verticalScrollMode() == ScrollPerItem) {
+        int fit = 0;
+        for (int height = 0, position = rows->count() - 1; position >= 0; --position) {
+            const int logical = rows->logicalIndex(position);
+            if (rows->isSectionHidden(logical))
+                continue;
+            height += rows->sectionSize(logical);
+            if (height > viewportHeight)
+                break;
+            ++fit;
+        }
+        fit = std::max(fit, 1);
+        const int maximum = rows->count() - rows->hiddenSectionCount() - fit;
+        // When the new last row is to be shown, the bar goes straight to its end.
+        auto* own = qobject_cast<XListScrollBar*>(bar);
+        if (own && atEnd && m_rowToShow == GetItemCount() - 1)
+            own->SetRangeAndValue(0, maximum, maximum);
+        else
+            bar->setRange(0, maximum);
+        bar->setPageStep(fit);
+        if (bar->maximum() > 0 && bar->value() == bar->maximum())
+            rows->setOffsetToLastSection();
+        else
+            rows->setOffsetToSectionPosition(bar->value());
+    } else {
+        bar->setPageStep(viewportHeight);
+        bar->setRange(0, rows->length() - viewportHeight);
+        rows->setOffset(bar->value());
+    }
+}
+
+void CXListCtrl::OnRowRangeChanged(int minimum, int maximum)
+{
+    const bool scrolls = minimum < maximum;
+    if (scrolls != m_rowsScroll) {
+        m_rowsScroll = scrolls;
+        setViewportMargins(viewportMargins());
+    }
+}
+
+void CXListCtrl::OnSelectionChanged()
+{
+    const int selectedRows = int(selectionModel()->selectedRows().size());
+    const int look = selectedRows == 0 ? 0 : selectedRows == GetItemCount() ? 2 : 1;
+    if (look != m_headerLook || selectionBehavior() != SelectRows)
+        horizontalHeader()->viewport()->update();
+    m_headerLook = look;
 }
 
 bool CXListCtrl::IsCell(int row, int column) const

@@ -100,6 +100,8 @@ public:
     // Scrolls the row into view once the events are next processed; requests
     // made before then scroll once, to the last row asked for (placing a row
     // lays out every row, which must not happen for each of many new rows).
+    // A list at its end asked for its new last row before the new rows are
+    // placed goes straight to the new end when they are.
     void EnsureVisible(int row);
     void UpdateSubItem(int row, int column);
     // Draws the rows again whose texts from the cell source changed.
@@ -144,6 +146,12 @@ protected:
     void doItemsLayout() override;
 
 private:
+    // The vertical range after rows were appended to a list that scrolls already.
+    void UpdateRowRange();
+    // Lays the scroll area out again when the rows start or stop needing the vertical bar.
+    void OnRowRangeChanged(int minimum, int maximum);
+    // Draws the header again when its look of the selection changed.
+    void OnSelectionChanged();
     bool IsCell(int row, int column) const;
     // Sets a cell's box and keeps its column's count of checked boxes.
     void WriteBox(XListCtrlModel::Cell& cell, int state);
@@ -164,4 +172,8 @@ private:
     // appended; -1 when none, or when the list changed otherwise as well.
     int m_appendedFrom = -1;
     bool m_otherChange = false;
+    // The rows needed the vertical bar at the last change of its range.
+    bool m_rowsScroll = false;
+    // The header as last drawn for the selection: no rows, some or every row selected.
+    int m_headerLook = 0;
 };

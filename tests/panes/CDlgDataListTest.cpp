@@ -8,6 +8,10 @@
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "PaneTestSupport.h"
 #include "panes/CDlgDataList.h"
@@ -383,6 +387,59 @@ TEST_F(DataListFixture, ColumnsAreWideEnoughForTheirHeaders)
         EXPECT_GT(wider, 0) << "some headers need more than 80 pixels";
         EXPECT_EQ(pane->m_list->GetColumnWidth(n - 1), 0);
     }
+}
+
+// A test appended to a long list scrolled to its end: the list scrolls to
+// the new row, and only the new row and the one that lost the selection are
+// drawn again; nothing behind the list, no scroll-bar frame, neither the
+// header nor the horizontal scroll bar, which did not change.
+TEST_F(DataListFixture, AppendingToAScrolledListDrawsOnlyTheRowsThatChanged)
+{
+    CreatePane(0);
+    QWidget window;
+    auto* tabs = new QTabWidget;
+    (new QVBoxLayout(&window))->addWidget(tabs);
+    tabs->addTab(pane.get(), QStringLiteral("Data List"));
+    window.resize(1000, 500);
+    window.show();
+    records.assign(1000, record);
+    pane->AppendTestRows(1000);
+    SettleEvents();
+    CXListCtrl& list = *pane->m_list;
+    QScrollBar* bar = list.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    ASSERT_TRUE(list.horizontalScrollBar()->isVisible());
+
+    const std::vector<const QWidget*> unchanged = {&window,
+                                                   tabs,
+                                                   pane.get(),
+                                                   &list,
+                                                   bar->parentWidget(),
+                                                   list.horizontalHeader()->viewport(),
+                                                   list.horizontalScrollBar(),
+                                                   list.horizontalScrollBar()->parentWidget()};
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        PaintRecorder paints;
+        Append(u"");
+        SettleEvents();
+        const int last = list.GetItemCount() - 1;
+        const auto rowRect = [&](int row) {
+            return QRect(0, list.rowViewportPosition(row), list.viewport()->width(), list.rowHeight(row));
+        };
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_TRUE(list.viewport()->rect().contains(rowRect(last)));
+        EXPECT_EQ(list.currentRow(), last);
+        EXPECT_EQ(list.GetCheckbox(last, 0), 1);
+
+        const QRegion drawn = paints.Region(list.viewport());
+        EXPECT_TRUE((QRegion(rowRect(last)) - drawn).isEmpty()) << "the new row is drawn";
+        EXPECT_TRUE((drawn - rowRect(last) - rowRect(last - 1)).isEmpty()) << "no other row is drawn";
+        for (const QWidget* widget : unchanged)
+            EXPECT_FALSE(paints.Painted(widget)) << widget->metaObject()->className();
+    }
+    pane.reset();
 }
 
 TEST_F(DataListFixture, WorkerThreadAppendsThroughTheUiThread)

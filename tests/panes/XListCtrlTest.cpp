@@ -1,10 +1,14 @@
 // The check-box list's rules for cell boxes, header boxes, combo cells and the column order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "PaneTestSupport.h"
 #include "platform/gui/XListCtrl.h"
@@ -248,6 +252,77 @@ TEST_F(XListFixture, EnsureVisibleScrollsToTheLastRowAskedFor)
     EXPECT_EQ(0, list.verticalScrollBar()->value());
     QCoreApplication::processEvents();
     EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(list.model()->index(199, 0)).center()));
+}
+
+// Where the style draws a scroll bar's slider.
+QRect SliderRect(const QScrollBar& bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    if (bar.orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+}
+
+// Rows appended one by one to a list kept at its end: the vertical scroll bar
+// is drawn again when its slider moves, and only then; neither the list's
+// frame nor the scroll bars' holders are drawn.
+TEST_F(XListFixture, VerticalBarIsDrawnOnlyWhenItsSliderMoves)
+{
+    list.resize(300, 200);
+    list.show();
+    // A few rows more than fit: the slider first shrinks with each row, then stays at its least length.
+    list.InsertItems(3, 12);
+    list.EnsureVisible(14);
+    SettleEvents();
+    QScrollBar* bar = list.verticalScrollBar();
+    int moved = 0;
+    int still = 0;
+    for (int k = 0; k < 60; ++k) {
+        SCOPED_TRACE(k);
+        const QRect before = SliderRect(*bar);
+        PaintRecorder paints;
+        const int row = list.InsertItems(list.GetItemCount(), 1);
+        list.EnsureVisible(row);
+        list.SelectItem(row);
+        SettleEvents();
+        EXPECT_EQ(bar->value(), bar->maximum());
+        const bool sliderMoved = SliderRect(*bar) != before;
+        EXPECT_EQ(paints.Painted(bar), sliderMoved);
+        EXPECT_FALSE(paints.Painted(&list));
+        EXPECT_FALSE(paints.Painted(bar->parentWidget()));
+        EXPECT_FALSE(paints.Painted(list.horizontalScrollBar()->parentWidget()));
+        ++(sliderMoved ? moved : still);
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(still, 0);
+}
+
+// The header shows whether rows are selected: it is drawn again when a
+// selection starts or ends, not when it moves from one row to another.
+TEST_F(XListFixture, HeaderIsDrawnAgainOnlyWhenItsLookOfTheSelectionChanges)
+{
+    list.resize(300, 200);
+    list.show();
+    SettleEvents();
+    const QWidget* header = list.horizontalHeader()->viewport();
+    const auto drawnAfter = [&](const std::function<void()>& change) {
+        PaintRecorder paints;
+        change();
+        SettleEvents();
+        return paints.Painted(header);
+    };
+    EXPECT_TRUE(drawnAfter([&] { list.SelectItem(0); }));
+    EXPECT_FALSE(drawnAfter([&] { list.SelectItem(2); }));
+    EXPECT_TRUE(drawnAfter([&] { list.clearSelection(); }));
 }
 
 }  // namespace
