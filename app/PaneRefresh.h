@@ -14,7 +14,6 @@ public:
 
     // Refreshes now when the pane is visible, else marks it for its next showing.
     void Request();
-    bool Stale() const { return m_stale; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -465,10 +465,12 @@ bool PrepareListedTests(TempFolder& folder, int listed)
     return true;
 }
 
-// The program started on `listed` tests (the shipped files copied first) and
-// connected; null, with the benchmark's error set, when it is not.
-std::unique_ptr<Session> StartOnListedTests(benchmark::State& state, TempFolder& folder, int listed, int addSecond)
+// The program started on range(0) tests (the shipped files copied first),
+// connected, and with the data list's tab active when range(2) is 1; null,
+// with the benchmark's error set, when it is not.
+std::unique_ptr<Session> StartOnListedTests(benchmark::State& state, TempFolder& folder, int addSecond)
 {
+    const int listed = int(state.range(0));
     CopyShippedFiles(folder.Path());
     if (!PrepareListedTests(folder, listed)) {
         state.SkipWithError("could not list the first tests");
@@ -479,6 +481,8 @@ std::unique_ptr<Session> StartOnListedTests(benchmark::State& state, TempFolder&
         state.SkipWithError("start-up or connection failed");
         return nullptr;
     }
+    if (state.range(2))
+        session->ShowDataList();
     return session;
 }
 
@@ -490,13 +494,11 @@ void BM_SingleTest(benchmark::State& state)
     const int count = int(state.range(1));
     for (auto _ : state) {
         TempFolder folder;
-        const std::unique_ptr<Session> session = StartOnListedTests(state, folder, listed, 3);
+        const std::unique_ptr<Session> session = StartOnListedTests(state, folder, 3);
         if (!session)
             break;
         Session& s = *session;
         PaintWatch paints(&s.View());
-        if (state.range(2))
-            s.ShowDataList();
         std::vector<TestFigures> tests;
         for (int i = 0; i < count; ++i) {
             Session::RunUntil([] { return false; }, 200);  // the listener at its pace again
@@ -535,13 +537,11 @@ void BM_ContinuousTest(benchmark::State& state)
     const int count = int(state.range(1));
     for (auto _ : state) {
         TempFolder folder;
-        const std::unique_ptr<Session> session = StartOnListedTests(state, folder, listed, 0);
+        const std::unique_ptr<Session> session = StartOnListedTests(state, folder, 0);
         if (!session)
             break;
         Session& s = *session;
         PaintWatch paints(&s.View());
-        if (state.range(2))
-            s.ShowDataList();
         if (!s.Commands().Execute(ID_CONTINUOUS_TEST)) {
             state.SkipWithError("continuous test refused");
             break;
