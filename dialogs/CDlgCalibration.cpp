@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogDataExchange.h"
 #include "platform/gui/QtText.h"
+#include "records/StandardListFile.h"
 #include "records/TestSetting.h"
 #include "resources/ResourceIds.h"
 
@@ -166,6 +167,11 @@ void CDlgCalibration::OnBnClickedWrite()
         return;
     if (!IsWritableStandardCct(m_stdCct)) {
         ToolMessage(u"The standard CCT must lie between 0 and 32767 K.", u"标准色温须在0到32767 K之间。");
+        return;
+    }
+    if (!AllFinite({m_stdIlluminance, m_integTime})) {
+        ToolMessage(u"The standard value and the integration time must be finite numbers.",
+                    u"标准值和积分时间必须为有限数。");
         return;
     }
     const int written = m_pMeterLink->WriteCalibrationData(m_stdCct, m_stdIlluminance);

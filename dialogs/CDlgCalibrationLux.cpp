@@ -11,6 +11,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogDataExchange.h"
+#include "records/StandardListFile.h"
 #include "records/TestSetting.h"
 #include "resources/ResourceIds.h"
 
@@ -157,6 +158,10 @@ void CDlgCalibrationLux::OnBnClickedSave()
     }
     if (!IsUsableCoefficient(m_coefficient)) {
         ToolMessage(u"Ks must be a positive number.", u"系数Ks必须为正数。");
+        return;
+    }
+    if (!AllFinite({m_testValue, m_stdValue})) {
+        ToolMessage(u"The test value and the standard value must be finite numbers.", u"测量值和标准值必须为有限数。");
         return;
     }
     CorrectData block = m_block;

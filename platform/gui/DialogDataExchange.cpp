@@ -1,6 +1,8 @@
 #include "DialogDataExchange.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include <QAbstractButton>
@@ -93,8 +95,11 @@ void ExchangeReal(CDataExchange* pDX, UINT id, T& value, int digits)
     if (!control)
         return;
     if (pDX->m_bSaveAndValidate) {
+        // "inf", "nan" and numbers beyond the member's type are no numbers to
+        // a field: they would reach files and the instrument as such.
         double v = 0;
-        if (ParseNumber(GetControlText(control), v))
+        if (ParseNumber(GetControlText(control), v) && std::isfinite(v) &&
+            std::fabs(v) <= double(std::numeric_limits<T>::max()))
             value = T(v);
         else
             Refuse(pDX, u"Please enter a number.");

@@ -1,7 +1,9 @@
 #pragma once
 // Transfers between members and controls, with the framework's validation: on
 // save a text that is not a number shows "Please enter an integer." or "Please
-// enter a number." and fails the pass; the range checks show their range.
+// enter a number." and fails the pass; the range checks show their range. A
+// real field takes only finite numbers within its type's range (a number too
+// small for it becomes 0).
 // Numbers are read and written without regard to the process locale.
 #include "CDataExchange.h"
 #include "platform/CString.h"

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -230,6 +231,69 @@ TEST_P(InstrumentDialogs, LuxCalibrationProposesKsAndSavesItInTheCorrectionBlock
     EXPECT_EQ(boxes.Count(), 1);
     ASSERT_EQ(link.ReadCorrectData(back), 0);
     EXPECT_FLOAT_EQ(back.luxCoefficient, 1.25f);
+}
+
+// A typed value that is no finite number of the field's type stops the write
+// with the message of a field without a number; a computed one that overflowed
+// stops it as well. Nothing reaches the instrument either way.
+TEST_P(InstrumentDialogs, NonFiniteValuesReachNoInstrument)
+{
+    CorrectData block{};
+    block.luxCoefficient = 2.0f;
+    ASSERT_EQ(link.WriteCorrectData(block), 0);
+    CDlgCalibrationLux lux;
+    lux.m_pMeterLink = &link;
+    lux.Create(nullptr);
+    CDlgCalibration cal;
+    cal.m_pMeterLink = &link;
+    cal.Create(nullptr);
+    ASSERT_EQ(boxes.Count(), 0);
+
+    struct Field {
+        CDialog& dialog;
+        UINT edit;
+        UINT button;
+    };
+    const Field fields[] = {{lux, IDC_LUX_STD_VALUE, IDC_LUX_SAVE},
+                            {lux, IDC_LUX_KS, IDC_LUX_SAVE},
+                            {cal, IDC_CAL_STD_VALUE, IDC_CAL_WRITE},
+                            {cal, IDC_CAL_STD_CCT, IDC_CAL_WRITE}};
+    for (const Field& f : fields) {
+        for (const char16_t* typed : {u"inf", u"-inf", u"nan", u"1e39"}) {
+            const CString before = f.dialog.GetDlgItemText(f.edit);
+            f.dialog.SetDlgItemText(f.edit, typed);
+            sim.ClearRequests();
+            const int shown = boxes.Count();
+            Click(f.dialog, f.button);
+            EXPECT_TRUE(sim.Requests().empty()) << f.edit << " " << CString(typed).ToUtf8();
+            ASSERT_EQ(boxes.Count(), shown + 1) << f.edit << " " << CString(typed).ToUtf8();
+            EXPECT_EQ(boxes.Texts().back(), CString(u"Please enter a number."));
+            f.dialog.SetDlgItemText(f.edit, before);
+        }
+    }
+    EXPECT_EQ(sim.Instrument().calibrationIlluminance, 1000.0f);
+
+    // A reading far beyond the stored Ks makes a test value no float holds.
+    sim.Configure([](SimInstrument& s) { s.measurementBody = BodyWithLux(3e38f); });
+    block.luxCoefficient = 1e-3f;
+    ASSERT_EQ(link.WriteCorrectData(block), 0);
+    CDlgCalibrationLux overflow;
+    overflow.m_pMeterLink = &link;
+    overflow.Create(nullptr);
+    overflow.SetDlgItemText(IDC_LUX_STD_VALUE, u"1000");
+    Click(overflow, IDC_LUX_START);
+    ASSERT_TRUE(WaitUntil([&] { return overflow.Reading().Lx == 3e38f; }));
+    Click(overflow, IDC_LUX_STOP);
+    ASSERT_TRUE(std::isinf(overflow.m_testValue));
+    sim.ClearRequests();
+    const int shown = boxes.Count();
+    Click(overflow, IDC_LUX_SAVE);
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(boxes.Count(), shown + 1);
+    CorrectData back{};
+    ASSERT_EQ(link.ReadCorrectData(back), 0);
+    EXPECT_EQ(back.luxCoefficient, 1e-3f);
+    EXPECT_EQ(back.luxTest, 0.0f);
 }
 
 TEST_P(InstrumentDialogs, RefusedCalibrationModeLeavesEveryInstrumentActionOff)

@@ -21,6 +21,7 @@ public:
         AddControl(m_floatEdit = new QLineEdit(this), 1002);
         AddControl(new QCheckBox(this), 1003);
         AddControl(m_combo = new QComboBox(this), 1004);
+        AddControl(m_doubleEdit = new QLineEdit(this), 1005);
         m_combo->addItems({"COM1", "COM2", "/dev/ttyUSB0"});
         for (UINT i = 0; i < 3; ++i)
             AddControl(new QRadioButton(this), 1010 + i);
@@ -29,11 +30,13 @@ public:
 
     int m_int = 0;
     float m_float = 0;
+    double m_double = 0;
     int m_check = 0;
     CString m_port;
     int m_radio = 0;
     QLineEdit* m_intEdit;
     QLineEdit* m_floatEdit;
+    QLineEdit* m_doubleEdit;
     QComboBox* m_combo;
 
 protected:
@@ -43,6 +46,7 @@ protected:
         DDV_MinMaxInt(pDX, m_int, 0, 255);
         DDX_Text(pDX, 1002, m_float);
         DDX_Check(pDX, 1003, m_check);
+        DDX_Text(pDX, 1005, m_double);
         DDX_CBString(pDX, 1004, m_port);
         DDX_Radio(pDX, 1010, m_radio);
     }
@@ -108,6 +112,60 @@ TEST_F(DialogDataExchangeTest, BadTextsFailWithTheFrameworkMessages)
     }
 }
 
+// A real field takes finite numbers within its type's range; anything else gets
+// the message of a field without a number and leaves the member as it was.
+TEST_F(DialogDataExchangeTest, RealFieldsTakeOnlyFiniteNumbersOfTheirType)
+{
+    struct Case {
+        const char* text;
+        bool floatTaken;
+        float floatValue;
+        bool doubleTaken;
+        double doubleValue;
+    };
+    const Case cases[] = {
+        {"inf", false, 0, false, 0},
+        {"-inf", false, 0, false, 0},
+        {"+INF", false, 0, false, 0},
+        {"infinity", false, 0, false, 0},
+        {"nan", false, 0, false, 0},
+        {"-nan", false, 0, false, 0},
+        {"1e39", false, 0, true, 1e39},
+        {"-1e39", false, 0, true, -1e39},
+        {"3.4e38", true, 3.4e38f, true, 3.4e38},
+        {"1e309", false, 0, false, 0},
+        {"1e-50", true, 0.0f, true, 1e-50},
+        {"12,5", false, 0, false, 0},
+        {"", false, 0, false, 0},
+        {" -12.5 ", true, -12.5f, true, -12.5},
+    };
+    for (const Case& c : cases) {
+        for (const bool isFloat : {true, false}) {
+            ScriptedMessageBox local;
+            dlg.m_intEdit->setText("1");
+            dlg.m_floatEdit->setText(isFloat ? c.text : "1");
+            dlg.m_doubleEdit->setText(isFloat ? "1" : c.text);
+            dlg.m_float = 77.0f;
+            dlg.m_double = 77.0;
+            const bool taken = isFloat ? c.floatTaken : c.doubleTaken;
+            const char* field = isFloat ? "float" : "double";
+            EXPECT_EQ(dlg.UpdateData(TRUE), taken) << field << " \"" << c.text << '"';
+            if (taken) {
+                EXPECT_EQ(local.Count(), 0) << field << " \"" << c.text << '"';
+                if (isFloat)
+                    EXPECT_EQ(dlg.m_float, c.floatValue) << c.text;
+                else
+                    EXPECT_EQ(dlg.m_double, c.doubleValue) << c.text;
+            } else {
+                ASSERT_EQ(local.Count(), 1) << field << " \"" << c.text << '"';
+                EXPECT_EQ(local.Texts()[0], CString(u"Please enter a number.")) << field << " \"" << c.text << '"';
+                EXPECT_EQ(isFloat ? double(dlg.m_float) : dlg.m_double, 77.0)
+                    << field << " \"" << c.text << "\": nothing stored";
+            }
+        }
+    }
+}
+
 TEST_F(DialogDataExchangeTest, OkStaysOpenWhenValidationFails)
 {
     dlg.m_intEdit->setText("abc");
@@ -115,6 +173,7 @@ TEST_F(DialogDataExchangeTest, OkStaysOpenWhenValidationFails)
     EXPECT_EQ(dlg.result(), 0);
     dlg.m_intEdit->setText("3");
     dlg.m_floatEdit->setText("1");
+    dlg.m_doubleEdit->setText("1");
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), IDOK);
 }
