@@ -43,6 +43,10 @@ BOOL CDlgLogin::OnInitDialog()
     m_pswPath = GetProgramFolder() + u"kolm.psw";
     m_file = PasswordFile(m_pswPath, m_defaultPassword);
     m_file.Load();
+    if (m_file.IsDamaged())
+        ToolMessage(u"The password file \"kolm.psw\" cannot be read. It is kept as it is, and the default password is "
+                    u"in force until a new password is set.",
+                    u"密码文件\"kolm.psw\"无法读取。该文件保持不变，在设置新密码之前默认密码有效。", MB_ICONWARNING);
     return TRUE;
 }
 

@@ -103,6 +103,7 @@ void PasswordFile::Load()
 {
     m_password = m_defaultPassword;
     m_fromFile = false;
+    m_damaged = false;
     CFile file;
     if (!file.Open(m_path, CFile::modeRead | CFile::typeBinary))
         return;
@@ -117,12 +118,15 @@ void PasswordFile::Load()
         // damaged file, never a clear-text password.
         HashForm form;
         const std::string text = password.ToUtf8();
-        if (HasSchemePrefix(text) && !ParseHashForm(text, form))
+        if (HasSchemePrefix(text) && !ParseHashForm(text, form)) {
+            m_damaged = true;
             return;
+        }
         m_password = password;
         m_fromFile = true;
     } catch (const std::exception&) {
         m_password = m_defaultPassword;
+        m_damaged = true;
     }
 }
 
@@ -162,6 +166,7 @@ bool PasswordFile::Store(const CString& password)
         return false;
     m_password = CString::FromUtf8(form);
     m_fromFile = true;
+    m_damaged = false;
     return true;
 }
 

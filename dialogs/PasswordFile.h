@@ -13,6 +13,11 @@ public:
     // Reads the file; a missing, short, unreadable or foreign file leaves the
     // default password in force.
     void Load();
+    // True after a Load that found a file it could not read as a password
+    // file of its own (cut short, or a damaged hash): the operator is told,
+    // the file stays as it is and the default is in force until a new
+    // password is stored. A missing or foreign file is no damage.
+    bool IsDamaged() const { return m_damaged; }
     // True when the typed text is the password in force (case-sensitive; a
     // hash is compared in constant time).
     bool Check(const CString& typed) const;
@@ -39,4 +44,5 @@ private:
     CString m_defaultPassword;
     CString m_password;  // as stored: clear text or hash form
     bool m_fromFile = false;
+    bool m_damaged = false;
 };

@@ -12,6 +12,7 @@
 
 #include "dialogs/CDlgLogin.h"
 #include "dialogs/PasswordFile.h"
+#include "platform/Language.h"
 #include "platform/ModulePath.h"
 #include "platform/ScriptedMessageBox.h"
 #include "resources/ResourceIds.h"
@@ -167,6 +168,24 @@ TEST_F(PasswordFileTest, RoundCountOutsideTheAcceptedRangeIsADamagedFile)
     EXPECT_FALSE(Loaded().Check(u"000000"));
 }
 
+TEST_F(PasswordFileTest, DamagedFilesAreToldApartFromMissingAndForeignOnes)
+{
+    const std::string badSalt = "pbkdf2-sha256$200000$00112233445566778899aabbccddeezz$" + std::string(64, 'a');
+    for (const Bytes& bytes : {EarlierVersionFile("KOLM_Password", badSalt), Bytes{0x0D, 'K', 'O'}, Bytes{}}) {
+        WriteBytes(bytes);
+        PasswordFile file = Loaded();
+        EXPECT_TRUE(file.IsDamaged()) << bytes.size();
+        EXPECT_TRUE(file.Check(u"000000")) << bytes.size();
+    }
+    for (const Bytes& bytes :
+         {EarlierVersionFile("OTHER_Marker", "123456"), EarlierVersionFile("KOLM_Password", "1")}) {
+        WriteBytes(bytes);
+        EXPECT_FALSE(Loaded().IsDamaged());
+    }
+    std::filesystem::remove(Path());
+    EXPECT_FALSE(Loaded().IsDamaged());
+}
+
 }  // namespace
 
 namespace {
@@ -209,6 +228,43 @@ TEST_F(LoginDialogTest, WrongPasswordsAndUnusableNewPasswordsKeepTheDialogOpen)
     EXPECT_FALSE(std::filesystem::exists(Path()));
     EXPECT_EQ(Submit(dlg, u"000000", true, u"abc", u"abc"), IDOK);
     EXPECT_TRUE(Loaded().Check(u"abc"));
+}
+
+// A hash line whose salt is no hexadecimal: the login says so in the interface
+// language, keeps the file byte for byte and takes the default password until
+// a new one is set.
+TEST_F(LoginDialogTest, DamagedPasswordFileIsReportedKeptAndLeavesTheDefault)
+{
+    DestroyModulePathCache();
+    const int english = g_english;
+    const Bytes damaged = EarlierVersionFile("KOLM_Password", "pbkdf2-sha256$200000$0011223344556677zz99aabbccddeeff$" +
+                                                                  std::string(64, 'a'));
+    for (const bool inEnglish : {true, false}) {
+        g_english = inEnglish ? 1 : 0;
+        WriteBytes(damaged);
+        const int before = boxes.Count();
+        CDlgLogin dlg;
+        dlg.Create(nullptr);
+        ASSERT_EQ(boxes.Count(), before + 1);
+        const CString said = boxes.Texts().back();
+        EXPECT_NE(said.Find(u"kolm.psw"), -1) << said.ToUtf8();
+        EXPECT_NE(said.Find(inEnglish ? u"default password" : u"默认密码"), -1) << said.ToUtf8();
+        EXPECT_EQ(Submit(dlg, u"000000"), IDOK);
+        EXPECT_EQ(ReadBytes(), damaged) << "a login with the default leaves the file as it was";
+    }
+    g_english = english;
+
+    CDlgLogin dlg;
+    dlg.Create(nullptr);
+    EXPECT_EQ(Submit(dlg, u"000000", true, u"fresh1", u"fresh1"), IDOK);
+    const PasswordFile renewed = Loaded();
+    EXPECT_FALSE(renewed.IsDamaged());
+    EXPECT_TRUE(renewed.Check(u"fresh1"));
+    EXPECT_FALSE(renewed.Check(u"000000"));
+    const int before = boxes.Count();
+    CDlgLogin next;
+    next.Create(nullptr);
+    EXPECT_EQ(boxes.Count(), before) << "a repaired file is not reported";
 }
 
 }  // namespace
