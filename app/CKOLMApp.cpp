@@ -1,6 +1,7 @@
 #include "CKOLMApp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 
 #include "CAboutDlg.h"
@@ -15,6 +16,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/ParameterNames.h"
@@ -73,6 +75,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     // The recent-file list lives in a small file of the program folder.
     m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileCount);
     m_recentFiles->ReadList();
+    ForgetChosenFolder();
 
     g_english = ChooseEnglishInterface(args, systemLocale) ? 1 : 0;
     m_hResDll = false;
@@ -108,8 +111,10 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         return FALSE;
     }
     WireCommands();
-    if (CKOLMView* view = m_pMainWnd->GetActiveView())
+    if (CKOLMView* view = m_pMainWnd->GetActiveView()) {
         view->SetRestartHandler([this] { RequestRestart(); });
+        view->SetRecentFileHandler([this](const CString& path) { AddToRecentFileList(path); });
+    }
     // A document named on the command line must open, or start-up ends without a further message.
     if (!m_documentPath.IsEmpty() && !OpenDocumentFile(m_documentPath)) {
         m_pMainWnd.reset();
@@ -146,10 +151,34 @@ void CKOLMApp::WireCommands()
 
 void CKOLMApp::RefreshRecentFileMenu()
 {
-    m_pMainWnd->UpdateRecentFileMenu(*m_recentFiles, [this](int index) {
-        if (index < m_recentFiles->GetSize())
-            OpenDocumentFile((*m_recentFiles)[index]);
-    });
+    m_pMainWnd->UpdateRecentFileMenu(*m_recentFiles, [this](int index) { OpenRecentFile(index); });
+}
+
+void CKOLMApp::AddToRecentFileList(const CString& path)
+{
+    m_recentFiles->Add(path);
+    m_recentFiles->WriteList();
+    if (m_pMainWnd)
+        RefreshRecentFileMenu();
+}
+
+void CKOLMApp::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles->GetSize())
+        return;
+    const CString path = (*m_recentFiles)[index];
+    if (!QFileInfo(ToQString(path)).isFile()) {
+        AfxMessageBox(FormatText(g_english ? u"The file no longer exists and leaves the Recent File list:\n%s"
+                                           : u"该文件已不存在，已从最近文件列表中删除：\n%s",
+                                 path),
+                      MB_OK | MB_ICONWARNING);
+    } else if (OpenDocumentFile(path)) {
+        return;
+    }
+    // A file that exists but did not open has been reported by the opener.
+    m_recentFiles->Remove(index);
+    m_recentFiles->WriteList();
+    RefreshRecentFileMenu();
 }
 
 int CKOLMApp::ExitInstance()
@@ -180,8 +209,6 @@ BOOL CKOLMApp::OpenDocumentFile(const CString& path)
 {
     if (!m_openDocument || !m_openDocument(path))
         return FALSE;
-    m_recentFiles->Add(path);
-    if (m_pMainWnd)
-        RefreshRecentFileMenu();
+    AddToRecentFileList(path);
     return TRUE;
 }

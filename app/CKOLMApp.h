@@ -35,6 +35,12 @@ public:
     // Opens a document through the opener the view installs; a document that
     // opened is remembered in the recent-file list.
     BOOL OpenDocumentFile(const CString& path);
+    // A document file opened or saved: first in the recent-file list, which
+    // "recent.lst" keeps at once.
+    void AddToRecentFileList(const CString& path);
+    // The recent-file entry chosen: its document opens; an entry whose file is
+    // gone (or does not open) leaves the list, a missing file with a message.
+    void OpenRecentFile(int index);
     void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
 
     // The program ends as on Exit (settings written, tests archived, the

@@ -5,7 +5,6 @@
 #include <future>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QResizeEvent>
 
 #include "CMainFrame.h"
@@ -20,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/ControlIds.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/gui/FontFaceMap.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
@@ -584,12 +584,16 @@ void CKOLMView::WireFileCommands(CommandManager& commands)
 
 void CKOLMView::OnFileOpen()
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(nullptr, QString(), QString(),
-                                                             kTestFileFilter + QStringLiteral(";;文件 (*.csv)"));
+    const QStringList chosen = ChooseOpenFileNames(nullptr, kTestFileFilter + QStringLiteral(";;文件 (*.csv)"));
     std::vector<CString> paths;
     for (const QString& path : chosen)
         paths.push_back(FromQString(path));
-    OpenChosenFiles(*m_pDocument, paths, [this] { OnInitialUpdate(); });
+    OpenChosenFiles(*m_pDocument, paths, [this](const CString& path) {
+        OnInitialUpdate();
+        // An instrument CSV is an import, not a document to open again.
+        if (m_addRecentFile && !IsMeterCsvPath(path))
+            m_addRecentFile(path);
+    });
 }
 
 void CKOLMView::OnFileSaveAs()
@@ -601,20 +605,20 @@ void CKOLMView::OnFileSaveAs()
     if (!SaveTestFile(*m_pDocument, path))
         KMessageBox((g_english ? CString(u"Can't save this test file!\n") : CString(u"无法保存该测试文件！\n")) + path,
                     g_english ? u"Error" : u"错误", MB_ICONERROR);
+    else if (m_addRecentFile)
+        m_addRecentFile(path);
 }
 
 void CKOLMView::OnSaveSpectData()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
+    const QString path = ChooseSaveFileName(this, QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
     if (!path.isEmpty())
         SaveSpectralCsv(FromQString(path), 1);
 }
 
 void CKOLMView::OnSaveSpectData5nm()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
+    const QString path = ChooseSaveFileName(this, QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
     if (!path.isEmpty())
         SaveSpectralCsv(FromQString(path), 5);
 }

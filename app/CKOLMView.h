@@ -76,6 +76,8 @@ public:
     void OnDestroy();
     // The application's restart; see RestartProgram.
     void SetRestartHandler(std::function<void()> restart) { m_restartProgram = std::move(restart); }
+    // Told of every document file File Open read and Save As wrote.
+    void SetRecentFileHandler(std::function<void(const CString&)> add) { m_addRecentFile = std::move(add); }
     // The file dialogs (tests replace them): the chosen path, empty on cancel.
     using FileChooser = std::function<CString(bool save, const QString& filter)>;
     void SetFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
@@ -262,6 +264,7 @@ private:
     std::unique_ptr<DataListListener> m_recordListener;
     std::unique_ptr<LinkStatusTimer> m_linkStatusTimer;
     std::function<void()> m_restartProgram;
+    std::function<void(const CString&)> m_addRecentFile;
 
     CKOLMDoc* m_pDocument;
     const std::vector<CString>& m_paramNames;

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include <QFileDialog>
-
 #include "CKOLMView.h"
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
@@ -26,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
 #include "platform/gui/CommandManager.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/UiThread.h"
 #include "records/RecordGlobals.h"
@@ -54,8 +53,12 @@ private:
 
 CString ChooseFileWithQt(QWidget* parent, bool save, const QString& filter)
 {
-    const QString path = save ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
-                              : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    // Database files start where the archives of earlier runs lie.
+    const bool database = filter == kDatabaseFilter;
+    const FileDialogPlace place = database ? FileDialogPlace::Profiles : FileDialogPlace::ProgramFolder;
+    const QString path =
+        save ? ChooseSaveFileName(parent, filter, place, {}, database ? QStringLiteral("db") : QString())
+             : ChooseOpenFileName(parent, filter, place);
     return FromQString(path);
 }
 
@@ -169,7 +172,7 @@ void CKOLMView::OnSaveDatabase()
     const CString path = m_chooseFile(true, kDatabaseFilter);
     if (path.IsEmpty())
         return;
-    switch (SaveDatabaseAs(*m_pDocument, path)) {
+    switch (SaveDatabaseAs(*m_pDocument, DatabaseSaveName(path))) {
     case SaveDatabaseResult::SameFile:
         ErrorBox(g_english ? u"Can't save the database onto itself!" : u"不能保存到当前数据库！");
         break;

@@ -46,7 +46,7 @@ FileRead ReadTestFile(CKOLMDoc& doc, const CString& path)
 
 bool IsMeterCsvPath(const CString& path) { return path.GetLength() >= 3 && path.Right(3).CompareNoCase(u"csv") == 0; }
 
-int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std::function<void()>& taken)
+int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std::function<void(const CString&)>& taken)
 {
     int added = 0;
     for (const CString& path : paths) {
@@ -62,7 +62,7 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std:
             continue;
         ++added;
         if (taken)
-            taken();
+            taken(path);
     }
     return added;
 }

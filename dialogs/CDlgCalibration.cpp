@@ -1,7 +1,6 @@
 #include "dialogs/CDlgCalibration.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QTreeWidget>
@@ -14,6 +13,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogDataExchange.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "records/StandardListFile.h"
 #include "records/TestSetting.h"
@@ -215,8 +215,7 @@ void CDlgCalibration::OnBnClickedUvBand()
 
 void CDlgCalibration::OnBnClickedOpenCal()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("文件 (*.venk *.vnk);;文件 (*.csv)"));
+    const QString path = ChooseOpenFileName(this, QStringLiteral("文件 (*.venk *.vnk);;文件 (*.csv)"));
     if (!path.isEmpty())
         LoadCalibrationFile(FromQString(path));
 }

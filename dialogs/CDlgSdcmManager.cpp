@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +12,7 @@
 #include "dialogs/ToolDialogControls.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "resources/ResourceIds.h"
 
@@ -244,8 +244,8 @@ bool CDlgSdcmManager::RunChromaEditor(ChromaRegion& region)
 CString CDlgSdcmManager::ChooseFile(bool save, const CString& initial, const CString& filter)
 {
     const QString qtFilter = QtFilter(filter);
-    QString path = save ? QFileDialog::getSaveFileName(this, QString(), ToQString(initial), qtFilter)
-                        : QFileDialog::getOpenFileName(this, QString(), ToQString(initial), qtFilter);
+    QString path = save ? ChooseSaveFileName(this, qtFilter, FileDialogPlace::ProgramFolder, ToQString(initial))
+                        : ChooseOpenFileName(this, qtFilter, FileDialogPlace::ProgramFolder, ToQString(initial));
     if (save && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
     return FromQString(path);

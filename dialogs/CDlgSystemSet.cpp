@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImageReader>
@@ -18,6 +17,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DialogDataExchange.h"
+#include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/ConnectedInstrument.h"
@@ -384,8 +384,8 @@ BOOL CDlgSystemSet::DrawLogo(const CString& path)
 void CDlgSystemSet::OnBnClickedBrowseLogo()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, QString(), ToQString(m_logoPath),
-                                     QStringLiteral("Image Files(*.bmp *.jpg *.jpeg *.png);;All Files(*.*)"));
+        ChooseOpenFileName(this, QStringLiteral("Image Files(*.bmp *.jpg *.jpeg *.png);;All Files(*.*)"),
+                           FileDialogPlace::ProgramFolder, ToQString(m_logoPath));
     if (path.isEmpty())
         return;
     if (QImage(path).isNull()) {

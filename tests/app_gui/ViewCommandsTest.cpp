@@ -20,10 +20,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTimer>
 
 #include "AppTestSupport.h"
@@ -555,6 +558,81 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
     EXPECT_FALSE(asked);
     std::filesystem::rename(folder.Path() / "aside.db", Profiles() / "KOLM_tmp.db");
+}
+
+// The entries of the File menu's recent-file list, as shown ("&1 path").
+QStringList RecentEntries(CMainFrame& frame)
+{
+    QStringList entries;
+    for (QAction* action : frame.menuBar()->findChildren<QAction*>())
+        if (action->isVisible() && action->isEnabled() && action->text().startsWith('&') && action->text().size() > 2 &&
+            action->text()[1].isDigit())
+            entries << action->text();
+    entries.sort();
+    return entries;
+}
+
+// Save Database adds ".db" to a name typed without an extension; a document
+// file opened or saved enters the Recent File list, which the next start
+// shows again; an entry whose file is gone leaves it with a message.
+TEST_F(ViewCommandsTest, DatabaseExtensionAndTheRecentFileListAcrossARestart)
+{
+    StartListening();
+    SingleTest();
+    for (const char* typed : {"lamps", "lamps.old"}) {
+        const std::string chosen = (folder.Path() / typed).string();
+        view->SetFileChooser([&](bool, const QString&) { return CString(chosen); });
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "lamps.db"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "lamps"));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "lamps.old"));
+    EXPECT_TRUE(RecentEntries(*app.GetMainWnd()).isEmpty()) << "databases are no documents";
+
+    const std::string first = (folder.Path() / "first.venk").string();
+    const std::string second = (folder.Path() / "second.venk").string();
+    for (const std::string& file : {first, second}) {
+        view->SetFileChooser([&](bool, const QString&) { return CString(file); });
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_SAVE_AS));
+    }
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_EQ(RecentEntries(*app.GetMainWnd()),
+              QStringList({"&1 " + QString::fromStdString(second), "&2 " + QString::fromStdString(first)}));
+
+    // The next start shows the same list. File Open's dialog starts in the
+    // program folder again, and the file it opens moves to the front.
+    app.ExitInstance();
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    const QString firstEntry = QString::fromStdString(first), secondEntry = QString::fromStdString(second);
+    EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + secondEntry, "&2 " + firstEntry}));
+    const int before = Rows();
+    QString shownFolder;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().canonicalPath();
+        dialog->selectFile(firstEntry);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_OPEN));
+    EXPECT_EQ(shownFolder, QDir(QString::fromStdString(folder.Path().string())).canonicalPath());
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == before + 1; }));
+    EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + firstEntry, "&2 " + secondEntry}));
+
+    // Choosing an entry opens its file.
+    app.OpenRecentFile(1);
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == before + 2; }));
+    EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + secondEntry, "&2 " + firstEntry}));
+
+    std::filesystem::remove(second);
+    app.OpenRecentFile(0);
+    ASSERT_EQ(1, boxes.Count());
+    EXPECT_NE(-1, boxes.Texts()[0].Find(CString(second))) << boxes.Texts()[0].ToUtf8();
+    EXPECT_EQ(before + 2, Rows());
+    EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + firstEntry}));
+    std::ifstream list(folder.Path() / "recent.lst");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), first + "\n") << "kept at once";
 }
 
 class FramedViewTest : public ViewCommandsTest {
