@@ -78,6 +78,8 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     ForgetChosenFolder();
 
     g_english = ChooseEnglishInterface(args, systemLocale) ? 1 : 0;
+    // Without Qt's translation installed its dialogs stay English; the program's own texts do not depend on it.
+    m_qtTranslation.Use(g_english == 0);
     m_hResDll = false;
     if (g_english) {
         const CString library = FindShippedFile(kResourceLibraryName);

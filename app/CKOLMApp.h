@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QtStandardTranslation.h"
 #include "RecentFileList.h"
 #include "platform/CString.h"
 #include "platform/ProgramFolderLock.h"
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<CKOLMDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CRecentFileList> m_recentFiles;
+    QtStandardTranslation m_qtTranslation;
     CString m_documentPath;
     bool m_restartRequested = false;
     std::function<BOOL(const CString&)> m_openDocument;

@@ -3,7 +3,7 @@
 # Sourced by ./test and ./run.
 kolm_packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libssl-dev qt6-base-dev fonts-noto-cjk fonts-dejavu-core ccache
-  poppler-utils xvfb)
+  poppler-utils xvfb qt6-translations-l10n)
 
 kolm_install_deps() {
   local missing=() pkg

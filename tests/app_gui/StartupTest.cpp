@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
@@ -101,6 +102,22 @@ TEST_F(StartupTest, ChineseSystemWithoutTheSwitchRunsInChinese)
     ASSERT_EQ(app.m_paramNames.size(), 74u);
     EXPECT_EQ(app.m_paramNames[2], CString(u"测试时间"));
     EXPECT_EQ(app.m_paramNames[73], CString(u"Eir红外辐照度(mW/cm2)"));
+}
+
+// Qt's own texts follow the interface: Chinese with the Chinese interface
+// (file dialogs, standard buttons), English again after an English start.
+TEST_F(StartupTest, QtOwnTextsFollowTheInterfaceLanguage)
+{
+    ProgramFolder folder(kShippedFiles);
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
+    EXPECT_EQ(cancel(), QString::fromUtf8("取消"));
+    EXPECT_NE(lookIn(), QStringLiteral("Look in:"));
+    app.ExitInstance();
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    EXPECT_EQ(lookIn(), QStringLiteral("Look in:"));
 }
 
 // The shipped files are also found beside the program, and they lie beside
