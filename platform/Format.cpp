@@ -103,7 +103,7 @@ void FormatInteger(std::u16string& out, const Conversion& conversion, const Form
     if (conversion.alt && magnitude != 0 && base == 16)
         prefix = conversion.letter == u'x' ? "0x" : "0X";
     if (conversion.alt && base == 8 && (digits.empty() || digits[0] != '0'))
-        digits.insert(0, "0");
+        digits.insert(digits.begin(), '0');
     AppendPadded(out, conversion, Ascii(prefix), Ascii(digits),
                  conversion.zero && !conversion.left && conversion.precision < 0);
 }
@@ -154,7 +154,7 @@ Exact RoundDigits(Exact e, int count)
         if (i >= 0) {
             ++e.digits[std::size_t(i)];
         } else {
-            e.digits.insert(0, "1");
+            e.digits.insert(e.digits.begin(), '1');
             ++e.point;
         }
     }
@@ -179,7 +179,7 @@ std::string FixedText(const Exact& value, int precision, bool alt)
     if (r.point > int(r.digits.size()))
         intPart.append(std::size_t(r.point - int(r.digits.size())), '0');
     if (intPart.empty())
-        intPart = "0";
+        intPart.push_back('0');
     // Fraction digits that precede the first significant digit are already '0'.
     std::string text = intPart;
     if (precision > 0 || alt)

@@ -168,9 +168,14 @@ bool InstrumentSimulator::WaitForReplies(size_t n, int timeoutMs) const
 
 std::vector<uint8_t> InstrumentSimulator::Frame(uint8_t command, const std::vector<uint8_t>& payload)
 {
-    Bytes f{kStart, static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size()), command};
-    f.insert(f.end(), payload.begin(), payload.end());
-    f.push_back(Xor(f, 1, f.size()));
+    // Sized once: growing a four-byte vector draws a false array-bounds warning from the optimiser.
+    Bytes f(payload.size() + 5);
+    f[0] = kStart;
+    f[1] = static_cast<uint8_t>(payload.size() >> 8);
+    f[2] = static_cast<uint8_t>(payload.size());
+    f[3] = command;
+    std::copy(payload.begin(), payload.end(), f.begin() + 4);
+    f.back() = Xor(f, 1, f.size() - 1);
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/MeterSimulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <poll.h>
 #include <unistd.h>
@@ -22,7 +23,12 @@ MeterSimulator::~MeterSimulator()
 void MeterSimulator::Answer(const Bytes& request, const Bytes& reply)
 {
     std::lock_guard lock(m_mutex);
-    m_script[request] = reply;
+    const auto known =
+        std::find_if(m_script.begin(), m_script.end(), [&](const auto& s) { return s.first == request; });
+    if (known != m_script.end())
+        known->second = reply;
+    else
+        m_script.emplace_back(request, reply);
 }
 
 std::vector<MeterSimulator::Bytes> MeterSimulator::Requests() const
@@ -50,7 +56,8 @@ void MeterSimulator::Run()
         Bytes reply;
         {
             std::lock_guard lock(m_mutex);
-            const auto match = m_script.find(input);
+            const auto match =
+                std::find_if(m_script.begin(), m_script.end(), [&](const auto& s) { return s.first == input; });
             if (match == m_script.end()) {
                 if (std::chrono::steady_clock::now() - lastByte > kQuiet) {
                     m_requests.push_back(input);

@@ -8,10 +8,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class MeterSimulator {
@@ -36,7 +36,9 @@ private:
 
     PtyPair m_pty;
     mutable std::mutex m_mutex;
-    std::map<Bytes, Bytes> m_script;
+    // Request and reply pairs; a list, as an ordered map's key comparison
+    // draws a false overread warning from the optimiser.
+    std::vector<std::pair<Bytes, Bytes>> m_script;
     std::vector<Bytes> m_requests;
     std::atomic<int> m_stop{0};
     std::thread m_thread;
