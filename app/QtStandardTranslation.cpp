@@ -8,7 +8,8 @@ QtStandardTranslation::QtStandardTranslation() = default;
 
 QtStandardTranslation::~QtStandardTranslation()
 {
-    if (m_translator)
+    // The program's application object outlives Qt's; Qt's then took its translators along.
+    if (m_translator && QCoreApplication::instance())
         QCoreApplication::removeTranslator(m_translator.get());
 }
 
