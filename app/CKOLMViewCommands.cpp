@@ -22,7 +22,6 @@
 #include "panes/PaneLayout.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
-#include "platform/ModulePath.h"
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
@@ -235,6 +234,7 @@ void CKOLMView::OnSystemSetting()
         if (dialog.DoModal() != IDOK)
             return;
         m_pDocument->Edit([&](KOLMDocData& d) { d.m_sysSetting = settings; });
+        m_pDocument->SaveSettings();
         control.ApplyTestTiming(settings);
         if (dialog.m_linkReady)
             control.SetAverageCount(int(dialog.m_testSetting.averageCount));
@@ -252,7 +252,6 @@ void CKOLMView::OnSystemSetting()
         TakeShownRecord();
         m_dlgParameter.BuildParameterTree();
         m_dlgDataList.InitList();
-        settings.SaveSettingsProfile(GetProgramFolder() + CString(u"kolm.cfg"));
     }
     RestartProgram();
 }
@@ -290,6 +289,7 @@ void CKOLMView::OnProductMark()
         d.m_curSpectData.Power = dialog.m_power;
         d.m_curSpectData.Pf = dialog.m_powerFactor;
     });
+    m_pDocument->SaveSettings();
     RefreshResultPanes();
 }
 

@@ -1,15 +1,59 @@
 // The view's print commands: thin handlers over ReportPrinter.
+#include <unistd.h>
+
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <cstring>
+#include <functional>
+#include <string>
 
 #include "CKOLMView.h"
 #include "control/KOLMDoc.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplaceFile.h"
 #include "platform/gui/CommandManager.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
+
+namespace {
+
+// A PDF written to its end closes with this mark; the PDF writer reports no
+// error of its own when the disk is full.
+bool EndsLikeAPdf(int fd)
+{
+    char tail[32] = {};
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const off_t from = size > off_t(sizeof tail) ? size - off_t(sizeof tail) : 0;
+    const ssize_t n = size > 0 ? ::pread(fd, tail, std::size_t(size - from), from) : 0;
+    return n > 0 && ::memmem(tail, std::size_t(n), "%%EOF", 5) != nullptr;
+}
+
+// Prints; a printer that writes a file writes it under a temporary name, and
+// the file replaces the chosen one only when complete and on the disk.
+bool PrintWhole(QPrinter& printer, const std::function<bool(QPrinter&)>& print)
+{
+    const QString target = printer.outputFileName();
+    if (target.isEmpty())
+        return print(printer);
+    const bool printed = ReplaceFileWith(CString::FromUtf8(QFile::encodeName(target).toStdString()),
+                                         [&](int fd, const std::string& temp) {
+                                             printer.setOutputFileName(QFile::decodeName(temp.c_str()));
+                                             return print(printer) && EndsLikeAPdf(fd);
+                                         });
+    printer.setOutputFileName(target);
+    return printed;
+}
+
+void NotPrintedBox()
+{
+    KMessageBox(g_english ? u"The report could not be printed!" : u"无法打印报告！", g_english ? u"Error" : u"错误",
+                MB_ICONERROR);
+}
+
+}  // namespace
 
 void CKOLMView::WirePrintCommands(CommandManager& commands)
 {
@@ -71,17 +115,19 @@ void CKOLMView::OnFilePrint()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    report->PrintPages(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    const bool printed = PrintWhole(
+        printer, [&](QPrinter& p) { return report->PrintPages(p, range ? p.fromPage() : 0, range ? p.toPage() : 0); });
     m_printRecordId = report->PrintRecordId();
+    if (!printed)
+        NotPrintedBox();
 }
 
 void CKOLMView::OnFilePrintDirect()
 {
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
     // Every page: the range the last print dialog chose is not asked again.
-    if (!report->PrintPages(Printer(), 0, 0)) {
-        KMessageBox(g_english ? u"The report could not be printed!" : u"无法打印报告！", g_english ? u"Error" : u"错误",
-                    MB_ICONERROR);
+    if (!PrintWhole(Printer(), [&](QPrinter& p) { return report->PrintPages(p, 0, 0); })) {
+        NotPrintedBox();
         return;
     }
     m_printRecordId = report->PrintRecordId();
@@ -112,7 +158,7 @@ bool CKOLMView::PrintReportToFile(const QString& pdfPath)
     printer.setPageLayout(Printer().pageLayout());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
-    const bool printed = report->PrintPages(printer, 0, 0);
+    const bool printed = PrintWhole(printer, [&](QPrinter& p) { return report->PrintPages(p, 0, 0); });
     m_printRecordId = report->PrintRecordId();
     return printed;
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ReplaceFile.h"
+
 CRecentFileList::CRecentFileList(CString file, int maxEntries) : m_file(std::move(file)), m_maxEntries(maxEntries) {}
 
 namespace {
@@ -59,9 +61,10 @@ void CRecentFileList::ReadList()
 
 void CRecentFileList::WriteList() const
 {
-    std::ofstream out(m_file.ToUtf8(), std::ios::binary | std::ios::trunc);
+    std::string text;
     for (const CString& path : m_paths)
-        out << path.ToUtf8() << '\n';
+        text += path.ToUtf8() + '\n';
+    ReplaceFile(m_file, text);
 }
 
 void CRecentFileList::Add(const CString& path)

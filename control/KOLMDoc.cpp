@@ -9,7 +9,10 @@
 
 #include "platform/Archive.h"
 #include "platform/HugePages.h"
+#include "platform/Log.h"
 #include "platform/ModulePath.h"
+#include "platform/Profile.h"
+#include "platform/ReplaceFile.h"
 
 namespace {
 
@@ -45,13 +48,25 @@ CKOLMDoc::CKOLMDoc() : m_database(GetProfilesFolder())
 
 CKOLMDoc::~CKOLMDoc()
 {
-    {
-        const auto lock = LockData();
-        m_data.m_sysSetting.SaveSettingsProfile(ConfigPath());
-        m_data.m_markInfo.SaveMarkProfile(ConfigPath());
-    }
+    SaveSettings();
     std::lock_guard lock(m_databaseMutex);
     ArchiveWorkingDatabaseLocked();
+}
+
+int CKOLMDoc::SaveSettings()
+{
+    const CString path = ConfigPath();
+    // Copied inside the batch: the file's lock orders two saves, so the later
+    // copy is the one that stays.
+    const BOOL saved = WritePrivateProfileBatchW(path, [&] {
+        const auto [settings, mark] =
+            Read([](const KOLMDocData& d) { return std::pair(d.m_sysSetting, d.m_markInfo); });
+        settings.SaveSettingsProfile(path);
+        mark.SaveMarkProfile(path);
+    });
+    if (!saved)
+        WriteLog(3, u"settings not saved: %s", path);
+    return saved ? 1 : 0;
 }
 
 int CKOLMDoc::RenewWorkingDatabase()
@@ -89,22 +104,14 @@ int CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
     // Nothing is copied over tests that could not be put aside.
     if (!ArchiveWorkingDatabaseLocked())
         return 0;
-    std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(path.ToUtf8()),
-                               std::filesystem::path(m_database.GetDatabasePath().ToUtf8()),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    return ec ? 0 : 1;
+    return ReplaceFileWithCopy(m_database.GetDatabasePath(), path) ? 1 : 0;
 }
 
 int CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
     // Under the database's lock, so no test is written into the file while it is copied.
     std::lock_guard lock(m_databaseMutex);
-    std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(m_database.GetDatabasePath().ToUtf8()),
-                               std::filesystem::path(path.ToUtf8()), std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    return ec ? 0 : 1;
+    return ReplaceFileWithCopy(path, m_database.GetDatabasePath()) ? 1 : 0;
 }
 
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)

@@ -127,6 +127,9 @@ public:
     // Copies the test threads take.
     CSpectDataInfo CurrentRecord() const;
     CSysSettingInfo Settings() const;
+    // Writes the settings and the mark to "kolm.cfg" in one replacement of
+    // the file, on the disk when this returns; 1 when written.
+    int SaveSettings();
 
     // The chart panes draw straight from the document (the record list is too
     // large to copy for every repaint): they keep pointers into PaneData() and

@@ -1,11 +1,9 @@
 #include "control/SpectralCsvExport.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/CsvLine.h"
 #include "platform/Format.h"
+#include "platform/ReplaceFile.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
 
@@ -346,32 +345,24 @@ SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<int>& 
                                    const SpectralCsvProgress& progress)
 {
     const Grid grid{.start = gridStart, .end = gridEnd, .step = std::max(options.step, 1)};
-    // A name of our own beside the target: the rename at the end then stays
-    // on one file system and replaces the target in one step.
-    const std::string target = CStringToUtf8(path);
-    std::string temporary;
-    int fd = -1;
-    for (int n = 0; n < 100 && fd < 0; ++n) {
-        temporary = target + "." + std::to_string(n) + ".part";
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return SpectralCsvResult::NotCreated;
-    FilePtr out(fdopen(fd, "wb"), &std::fclose);
-    if (!out) {
-        close(fd);
-        unlink(temporary.c_str());
-        return SpectralCsvResult::NotCreated;
-    }
-    SpectralCsvResult result = WriteColumns(out.get(), ids, grid, load, options, progress);
-    if (std::fclose(out.release()) != 0 && result == SpectralCsvResult::Written)
+    // Written beside the target and renamed over it when whole; a failed or
+    // cancelled export leaves the target as it was.
+    SpectralCsvResult result = SpectralCsvResult::NotCreated;
+    const bool replaced = ReplaceFileWith(path, [&](int fd, const std::string&) {
+        const int own = dup(fd);
+        FilePtr out(own >= 0 ? fdopen(own, "wb") : nullptr, &std::fclose);
+        if (!out) {
+            if (own >= 0)
+                close(own);
+            return false;
+        }
+        result = WriteColumns(out.get(), ids, grid, load, options, progress);
+        if (std::fclose(out.release()) != 0 && result == SpectralCsvResult::Written)
+            result = SpectralCsvResult::Failed;
+        return result == SpectralCsvResult::Written;
+    });
+    if (!replaced && result == SpectralCsvResult::Written)
         result = SpectralCsvResult::Failed;
-    if (result == SpectralCsvResult::Written && std::rename(temporary.c_str(), target.c_str()) != 0)
-        result = SpectralCsvResult::Failed;
-    if (result != SpectralCsvResult::Written)
-        unlink(temporary.c_str());
     return result;
 }
 

@@ -149,8 +149,11 @@ void CDlgDataList::LoadColumnOrder()
 void CDlgDataList::SaveColumnOrder()
 {
     const std::vector<int> order = m_list->GetColumnOrderArray();
-    for (std::size_t k = 0; k < order.size(); ++k)
-        WritePrivateProfileStringW(kOrderSection, OrderKey(int(k) + 1), Number(order[k]), ConfigPath());
+    // One replacement of the file for all keys, not one flush per column.
+    WritePrivateProfileBatchW(ConfigPath(), [&] {
+        for (std::size_t k = 0; k < order.size(); ++k)
+            WritePrivateProfileStringW(kOrderSection, OrderKey(int(k) + 1), Number(order[k]), ConfigPath());
+    });
 }
 
 void CDlgDataList::AppendTestRow() { AppendTestRows(1); }

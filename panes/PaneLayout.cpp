@@ -1,10 +1,12 @@
 #include "PaneLayout.h"
 
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "platform/CFile.h"
 #include "platform/ModulePath.h"
+#include "platform/ReplaceFile.h"
 
 namespace {
 
@@ -33,16 +35,8 @@ bool SavePaneLayout(MultiPaneCtrl* ctrl)
         ctrl->SaveState(ar);
         ar.Close();
     }
-    CFile file;
-    if (!file.Open(PaneLayoutPath(kViewLayoutName), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return false;
-    try {
-        file.Write(bytes.data(), UINT(bytes.size()));
-        file.Close();
-    } catch (const CFileException&) {
-        return false;
-    }
-    return true;
+    return ReplaceFile(PaneLayoutPath(kViewLayoutName),
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 namespace {

@@ -17,8 +17,9 @@
 namespace {
 
 // One process-wide lock, so that two threads writing keys of the same file do
-// not lose each other's change.
-std::mutex g_writeMutex;
+// not lose each other's change. A batch holds it while its writes run, and
+// those may write other files.
+std::recursive_mutex g_writeMutex;
 
 // A line as read: its text, and its bytes with their line end. Lines a write
 // leaves alone go back byte for byte, so text the code page cannot represent
@@ -201,11 +202,9 @@ std::string Serialize(const ProfileText& text)
     return bytes;
 }
 
-BOOL Modify(const CString& section, const CString& key, const CString* value, const CString& file)
+// Applies one change (a null value deletes) to the text; false when there was nothing to change.
+bool Apply(ProfileText& text, const CString& section, const CString& key, const CString* value)
 {
-    std::lock_guard lock(g_writeMutex);
-    const auto bytes = ReadBytes(file);
-    ProfileText text = bytes ? Parse(*bytes) : ProfileText{};
     const Position pos = Locate(text, section, key);
     auto& lines = text.lines;
     if (!value) {
@@ -217,7 +216,7 @@ BOOL Modify(const CString& section, const CString& key, const CString* value, co
         } else if (pos.key >= 0) {
             lines.erase(lines.begin() + pos.key);
         } else {
-            return TRUE;
+            return false;
         }
     } else if (pos.key >= 0) {
         CString k, old;
@@ -232,6 +231,33 @@ BOOL Modify(const CString& section, const CString& key, const CString* value, co
         lines.push_back({u"[" + section + u"]", {}});
         lines.push_back({key + u"=" + *value, {}});
     }
+    return true;
+}
+
+ProfileText ReadText(const CString& file)
+{
+    const auto bytes = ReadBytes(file);
+    return bytes ? Parse(*bytes) : ProfileText{};
+}
+
+// The changes of a batch, kept for its file on the thread running it.
+struct PendingWrites {
+    CString file;
+    ProfileText text;
+    bool changed = false;
+};
+thread_local PendingWrites* t_pending = nullptr;
+
+BOOL Modify(const CString& section, const CString& key, const CString* value, const CString& file)
+{
+    if (t_pending && t_pending->file == file) {
+        t_pending->changed = Apply(t_pending->text, section, key, value) || t_pending->changed;
+        return TRUE;
+    }
+    std::lock_guard lock(g_writeMutex);
+    ProfileText text = ReadText(file);
+    if (!Apply(text, section, key, value))
+        return TRUE;
     return ReplaceFile(file, Serialize(text)) ? TRUE : FALSE;
 }
 
@@ -289,4 +315,21 @@ BOOL WritePrivateProfileStringW(const CString& section, const CString& key, cons
 BOOL DeletePrivateProfileKeyW(const CString& section, const CString& key, const CString& file)
 {
     return Modify(section, key, nullptr, file);
+}
+
+BOOL WritePrivateProfileBatchW(const CString& file, const std::function<void()>& writes)
+{
+    // Inside a batch the outer one collects and writes.
+    if (t_pending) {
+        writes();
+        return TRUE;
+    }
+    std::lock_guard lock(g_writeMutex);
+    PendingWrites pending{file, ReadText(file)};
+    t_pending = &pending;
+    struct EndBatch {
+        ~EndBatch() { t_pending = nullptr; }
+    } end;
+    writes();
+    return !pending.changed || ReplaceFile(file, Serialize(pending.text)) ? TRUE : FALSE;
 }

@@ -6,6 +6,8 @@
 // with CR LF; a file that starts with the UTF-16LE byte-order mark is read and
 // written as UTF-16LE. Writing keeps every other line as it was and replaces the
 // file through a temporary file and a rename.
+#include <functional>
+
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -18,3 +20,8 @@ int GetPrivateProfileIntW(const CString& section, const CString& key, int def, c
 BOOL WritePrivateProfileStringW(const CString& section, const CString& key, const CString& value, const CString& file);
 // Removes the key (value null in Win32) or, with an empty key, the whole section.
 BOOL DeletePrivateProfileKeyW(const CString& section, const CString& key, const CString& file);
+// Runs `writes`, keeping the keys it writes to `file` on this thread, then
+// replaces the file once with all of them: the file on the disk has none or
+// all of the changes, at the cost of one flush. Reads made by `writes` see the
+// file as it was. FALSE when the file cannot be written.
+BOOL WritePrivateProfileBatchW(const CString& file, const std::function<void()>& writes);

@@ -1,6 +1,8 @@
 #include "Utf16LeFile.h"
 
-#include "CFile.h"
+#include <string_view>
+
+#include "ReplaceFile.h"
 
 std::vector<std::uint8_t> Utf16LeWithBom(std::u16string_view text)
 {
@@ -16,14 +18,5 @@ std::vector<std::uint8_t> Utf16LeWithBom(std::u16string_view text)
 bool WriteUtf16LeFile(const CString& path, std::u16string_view text)
 {
     const std::vector<std::uint8_t> bytes = Utf16LeWithBom(text);
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return false;
-    try {
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Close();
-        return true;
-    } catch (const CFileException&) {
-        return false;
-    }
+    return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

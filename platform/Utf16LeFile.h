@@ -9,6 +9,6 @@
 
 // The byte-order mark FF FE, then each UTF-16 unit low byte first.
 std::vector<std::uint8_t> Utf16LeWithBom(std::u16string_view text);
-// Creates or replaces the file with Utf16LeWithBom(text); false when it cannot
-// be opened or written.
+// Creates or replaces the file with Utf16LeWithBom(text) (ReplaceFile); false
+// when it cannot be written.
 bool WriteUtf16LeFile(const CString& path, std::u16string_view text);

@@ -21,6 +21,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "platform/ReplaceFile.h"
 #include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
@@ -65,6 +66,13 @@ std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
     if (stat(CStringToUtf8(path).c_str(), &info) != 0)
         return {};
     return {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino)};
+}
+
+// Flushes the renames, deletes and new names in the folder of `path` to the disk.
+void SyncFolder(const CString& path)
+{
+    if (!SyncFolderOf(path))
+        WriteLog(3, u"folder not flushed to the disk: %s", path);
 }
 
 // Renames without ever replacing an existing file (a plain rename would).
@@ -208,11 +216,14 @@ int TestDatabase::ConnectIfClosed()
     // survives a power loss or a system crash, not only a killed program. The
     // rollback journal leaves no side file behind once a commit is done, so
     // copying, opening and archiving the file stay plain file operations.
+    // Deleting the journal is the commit point, so EXTRA, which flushes the
+    // folder after that delete: with FULL a power cut can bring the journal
+    // back and roll the newest test away.
     // DELETE is also the journal mode with the fewest flushes per commit here:
     // SQLite closes the journal after every transaction unless it holds the
     // file exclusively, so TRUNCATE and PERSIST sync the folder for the
     // reopened journal as DELETE does, and add one flush of their own.
-    if (!m_dbConn.ExecuteSql(u"pragma journal_mode=DELETE") || !m_dbConn.ExecuteSql(u"pragma synchronous=FULL")) {
+    if (!m_dbConn.ExecuteSql(u"pragma journal_mode=DELETE") || !m_dbConn.ExecuteSql(u"pragma synchronous=EXTRA")) {
         m_dbConn.Close();
         return 0;
     }
@@ -279,6 +290,7 @@ void TestDatabase::RemoveFiles(const CString& path)
     std::filesystem::remove(std::filesystem::path(CStringToUtf8(path)), ec);
     // A journal left by an interrupted write belongs to the old file only.
     std::filesystem::remove(std::filesystem::path(CStringToUtf8(path + CString(u"-journal"))), ec);
+    SyncFolder(path);
 }
 
 int TestDatabase::CreateEmptyDatabase()
@@ -291,6 +303,7 @@ int TestDatabase::CreateEmptyDatabase()
         return 0;
     const int created = m_dbConn.ExecuteSql(CreateTestTableStatement());
     m_dbConn.Close();
+    SyncFolder(m_dbPath);
     return created;
 }
 
@@ -306,6 +319,9 @@ CString TestDatabase::RenameAside(const CString& stem)
             const CString journal = m_dbPath + CString(u"-journal");
             if (FileExists(journal))
                 RenameNoReplace(journal, target + CString(u"-journal"));
+            // Renamed either way; after a power cut without this flush the
+            // file may be back under the working name.
+            SyncFolder(target);
             return target;
         }
         if (errno != EEXIST)

@@ -410,6 +410,20 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     EXPECT_EQ(1, view->SpectrumPane().m_multiSpect);
     EXPECT_EQ(1, view->SpectrumPane().m_showRelative);
     EXPECT_EQ(1, view->SpectrumPane().m_showPpfRqe);
+    // Taken at OK, the options are in the settings file already, as is the
+    // product mark taken at its dialog's OK.
+    const CString cfg = CString::FromUtf8(ConfigFile());
+    EXPECT_EQ(CString(u"1"), GetPrivateProfileStringW(u"SETTING", u"MULTISPECT", u"", cfg));
+    OnNextModal([&](QWidget* dialog) {
+        auto* tester = qobject_cast<QLineEdit*>(static_cast<CDialog*>(dialog)->GetDlgItem(1065));
+        ASSERT_NE(tester, nullptr);
+        tester->setText(QStringLiteral("Operator 7"));
+        Click(dialog, IDC_OK);
+        if (dialog->isVisible())
+            Click(dialog, IDC_CANCEL);
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_PRODUCT_MARK));
+    EXPECT_EQ(CString(u"Operator 7"), GetPrivateProfileStringW(u"MARK", u"OPERATOR", u"", cfg));
 
     // The instrument is lost and found again; the operator keeps the file's test.
     ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "control/KOLMDoc.h"
 #include "platform/Archive.h"
@@ -476,6 +478,53 @@ TEST_F(KOLMDocTest, DestructionDeletesAnEmptyDatabaseWhateverTheCurrentRecord)
 
 // Before a restart: the tests go to an archive and an empty working database
 // with its table takes their place; the exit then leaves only that archive.
+// The settings and the mark a dialog's OK changed are in "kolm.cfg" as soon
+// as they are taken, not only after a clean exit: a child process that takes
+// them and is then killed leaves them in the file, and the next start reads them.
+TEST_F(KOLMDocTest, SettingsTakenAtOkSurviveAKilledProgram)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        CKOLMDoc doc;
+        doc.Edit([](KOLMDocData& d) {
+            d.m_sysSetting.m_multiSpect = 1;
+            d.m_sysSetting.m_title = u"Lamp report";
+            d.m_sysSetting.m_vfSet = 12.34f;
+            d.m_markInfo.m_operator = u"张工";
+        });
+        const char saved = char(doc.SaveSettings());
+        if (write(fds[1], &saved, 1) != 1)
+            _exit(2);
+        for (;;)
+            pause();
+    }
+    close(fds[1]);
+    char saved = 0;
+    const bool acknowledged = read(fds[0], &saved, 1) == 1;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(acknowledged);
+    ASSERT_EQ(1, saved);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const CString cfg = folder.Path("kolm.cfg");
+    EXPECT_EQ(CString(u"1"), GetPrivateProfileStringW(u"SETTING", u"MULTISPECT", u"", cfg));
+    EXPECT_EQ(CString(u"1234"), GetPrivateProfileStringW(u"SETTING", u"VFSET", u"", cfg));
+    EXPECT_EQ(CString(u"张工"), GetPrivateProfileStringW(u"MARK", u"OPERATOR", u"", cfg));
+    CKOLMDoc next;
+    const KOLMDocData d = Data(next);
+    EXPECT_EQ(1, d.m_sysSetting.m_multiSpect);
+    EXPECT_EQ(CString(u"Lamp report"), d.m_sysSetting.m_title);
+    EXPECT_EQ(CString(u"张工"), d.m_markInfo.m_operator);
+    EXPECT_EQ(CString(u"COM1"), d.m_sysSetting.m_comPort);  // the keys not changed are written as they were
+}
+
 TEST_F(KOLMDocTest, RenewingArchivesTheTestsAndLeavesAWorkingDatabaseWithItsTable)
 {
     {

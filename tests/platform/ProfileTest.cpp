@@ -191,3 +191,45 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey)
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(Get(u"S", CString::FromUtf8("k" + std::to_string(t) + "_" + std::to_string(i))), CString(u"v"));
 }
+
+// A batch writes the same bytes as the same writes made one by one, in one
+// replacement of the file; writes of other files inside it go straight out.
+TEST_F(ProfileTest, ABatchWritesWhatSingleWritesWouldInOneGo)
+{
+    const std::string utf16Sample("\xFF\xFE[\0S\0]\0\r\0\n\0a\0=\0"
+                                  "1\0",
+                                  18);
+    const std::string noLastLineEnd = "[SETTING]\r\nPort=COM1";
+    const CString other = CString::FromUtf8((m_dir / "other.cfg").string());
+    const auto writes = [&] {
+        WritePrivateProfileStringW(u"SETTING", u"Port", u"COM9", m_path);
+        WritePrivateProfileStringW(u"SETTING", u"NEW", u"\u6D4B", m_path);
+        WritePrivateProfileStringW(u"MARK", u"MODEL", u"", m_path);
+        DeletePrivateProfileKeyW(u"SETTING", u"Empty", m_path);
+        WritePrivateProfileStringW(u"MARK", u"MODEL", u"lamp", m_path);
+        WritePrivateProfileStringW(u"X", u"Y", u"Z", other);
+    };
+    for (const std::string& start : {std::string(), kSample, utf16Sample, noLastLineEnd}) {
+        SCOPED_TRACE(start);
+        Put(start);
+        writes();
+        const std::string oneByOne = Bytes();
+        Put(start);
+        std::filesystem::remove(other.ToUtf8());
+        bool otherWrittenInside = false;
+        EXPECT_TRUE(WritePrivateProfileBatchW(m_path, [&] {
+            writes();
+            otherWrittenInside = std::filesystem::exists(other.ToUtf8());
+            EXPECT_EQ(start, Bytes());  // nothing reaches the file before the end
+        }));
+        EXPECT_TRUE(otherWrittenInside);
+        EXPECT_EQ(oneByOne, Bytes());
+    }
+}
+
+TEST_F(ProfileTest, ABatchThatCannotWriteReportsIt)
+{
+    const CString inMissingFolder = CString::FromUtf8((m_dir / "missing" / "kolm.cfg").string());
+    EXPECT_FALSE(WritePrivateProfileBatchW(inMissingFolder,
+                                           [&] { WritePrivateProfileStringW(u"S", u"K", u"V", inMissingFolder); }));
+}

@@ -1,7 +1,9 @@
 #pragma once
 // Counts the flushes to the disk that SQLite asks for while it is alive: it
 // becomes the default file layer and forwards everything to the real one,
-// counting each sync of an open file (the database and its journal).
+// counting each sync of an open file (the database and its journal) and each
+// delete of a file (the journal at a commit), with or without the sync of its
+// folder that makes the delete itself durable.
 
 #include <sqlite3.h>
 
@@ -16,6 +18,7 @@ public:
         m_vfs.zName = "kolm_sync_counting";
         m_vfs.pNext = nullptr;
         m_vfs.xOpen = &Open;
+        m_vfs.xDelete = &Delete;
         sqlite3_vfs_register(&m_vfs, 1);
     }
     ~SyncCountingVfs() { sqlite3_vfs_unregister(&m_vfs); }
@@ -23,7 +26,14 @@ public:
     SyncCountingVfs& operator=(const SyncCountingVfs&) = delete;
 
     int Syncs() const { return s_syncs; }
-    void Reset() { s_syncs = 0; }
+    int Deletes() const { return s_deletes; }
+    int DeletesWithFolderSync() const { return s_folderSyncedDeletes; }
+    void Reset()
+    {
+        s_syncs = 0;
+        s_deletes = 0;
+        s_folderSyncedDeletes = 0;
+    }
 
 private:
     // The real layer gives the database and its journal different method
@@ -61,8 +71,18 @@ private:
         return SQLITE_IOERR;
     }
 
+    static int Delete(sqlite3_vfs*, const char* name, int syncFolder)
+    {
+        ++s_deletes;
+        if (syncFolder)
+            ++s_folderSyncedDeletes;
+        return s_real->xDelete(s_real, name, syncFolder);
+    }
+
     sqlite3_vfs m_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
     static inline Patch s_patches[4] = {};
     static inline std::atomic<int> s_syncs{0};
+    static inline std::atomic<int> s_deletes{0};
+    static inline std::atomic<int> s_folderSyncedDeletes{0};
 };

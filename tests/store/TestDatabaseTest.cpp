@@ -987,13 +987,17 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
 }  // namespace
 
 // A stored test reaches the disk before the insert returns (the journal and
-// the file are flushed), and no side file is left beside the working file.
+// the file are flushed, and the folder after the journal's delete, the commit
+// point: without that a power cut can bring the journal back and roll the
+// test away), and no side file is left beside the working file.
 TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDisk)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     SyncCountingVfs vfs;
     Insert(FilledRecord(1));
     EXPECT_GE(vfs.Syncs(), 2);
+    EXPECT_GE(vfs.Deletes(), 1);
+    EXPECT_EQ(vfs.Deletes(), vfs.DeletesWithFolderSync());
     for (const char* side : {"-journal", "-wal", "-shm"}) {
         EXPECT_FALSE(std::filesystem::exists(DbFile() + side)) << side;
     }
