@@ -579,6 +579,21 @@ TEST_F(FramedEndToEnd, LinkStatusReadsSignalAndBatteryAndHandsASilentLinkOver)
         EXPECT_TRUE(RequestsWith(kReadWifiSignal).empty());
     }
 
+    // The poll holds the link: the listener is off while the poll reads, and
+    // runs again after it.
+    sim.HoldNextReply(kReadWifiSignal);
+    std::thread poll([&] {
+        TestControl::LinkStatusReading held;
+        control->PollLinkStatus(held);
+    });
+    const bool held = sim.WaitUntilHeld(int(std::chrono::milliseconds(kWait).count()));
+    const bool listening = control->ListenerRunning();
+    sim.ReleaseHeldReply();
+    poll.join();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(listening);
+    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->ListenerRunning(); }));
+
     // A silent instrument: the values still go to the bar, the connection thread takes over.
     sim.SetFaults(SimFaults{.silentRequests = -1});
     const size_t from = ui.StatusCount();
