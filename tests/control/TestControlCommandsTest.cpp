@@ -39,7 +39,10 @@ protected:
             s.testSetting = settings;
         });
     }
-    size_t Appended() { return ui.Read([](const RecordingUi& u) { return u.appended.size(); }); }
+    size_t Appended()
+    {
+        return ui.Read([](const RecordingUi& u) { return u.appended.size(); });
+    }
     // Back to listening, nothing holds the link, sampling stopped.
     void ExpectListeningAndStopped()
     {
