@@ -262,7 +262,6 @@ private:
     CMeterLink m_meterLink;
     FileChooser m_chooseFile;
     std::unique_ptr<DataListListener> m_recordListener;
-    std::unique_ptr<LinkStatusTimer> m_linkStatusTimer;
     std::function<void()> m_restartProgram;
     std::function<void(const CString&)> m_addRecentFile;
 
@@ -270,6 +269,8 @@ private:
     const std::vector<CString>& m_paramNames;
     TestTiming m_timing;
     std::unique_ptr<TestControl> m_testControl;
+    // After the test control, so it goes first: its poll worker uses the control.
+    std::unique_ptr<LinkStatusTimer> m_linkStatusTimer;
     bool m_firstShowSeen = false;
     bool m_accelInstalled = false;
     bool m_destroyed = false;

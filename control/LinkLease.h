@@ -1,25 +1,40 @@
 #pragma once
-// The instrument link lent to a command or dialog for its whole run: the
-// listener is stopped, a running test is waited for (the UI's events keep
-// running, Stop Test stays available), and the link is given back whatever
-// way the scope ends; the listener then starts again when an instrument is
-// connected. Meanwhile the test control is busy, so the commands that could
-// re-enter are off.
+// The instrument link lent for a scope, and given back whatever way the scope
+// ends; the listener then starts again when an instrument is connected.
+//
+// A command or dialog (UI thread) waits for whoever holds the link: the
+// listener is stopped, a running test, the connection thread's identification
+// and the link-status poll are waited for (the UI's events keep running, Stop
+// Test stays available). Meanwhile the test control is busy, so the commands
+// that could re-enter are off.
 //
 //     const LinkLease lease(control);
 //     if (!lease.Held())
 //         return;  // another command is still waiting for the link
 //     ... run the dialog ...
+//
+// The link-status poll (any thread) takes the link only when nothing but the
+// listener holds it: LinkLease lease(control, LinkLease::kIfIdle).
 
 #include "control/TestControl.h"
 
 class LinkLease {
 public:
-    explicit LinkLease(TestControl& control) : m_control(control), m_held(control.AcquireLink()) {}
+    struct IfIdle {};
+    static constexpr IfIdle kIfIdle{};
+
+    explicit LinkLease(TestControl& control)
+        : m_control(control), m_hold(control.m_leases), m_held(control.AcquireLink())
+    {
+    }
+    LinkLease(TestControl& control, IfIdle)
+        : m_control(control), m_hold(control.m_pollOnLink), m_held(control.AcquireIdleLink())
+    {
+    }
     ~LinkLease()
     {
         if (m_held)
-            m_control.ReleaseLink();
+            m_control.ReleaseLink(m_hold);
     }
     LinkLease(const LinkLease&) = delete;
     LinkLease& operator=(const LinkLease&) = delete;
@@ -28,5 +43,6 @@ public:
 
 private:
     TestControl& m_control;
+    std::atomic<int>& m_hold;
     bool m_held;
 };

@@ -4,8 +4,6 @@
 #include "link/GetPhotoEle.h"
 #include "records/SysSettingInfo.h"
 
-std::atomic<int> g_singleTestBusy{0};
-
 TestControl::TestControl(CKOLMDoc& doc, CMeterLink& link, TestControlUi& ui, TestTiming& timing)
     : m_doc(doc), m_link(link), m_ui(ui), m_timing(timing), m_meters(std::make_unique<CGetPhotoEle>())
 {

@@ -13,10 +13,15 @@
 // test, a test restarting the listener) is never refused because it has not
 // finished yet, and Shutdown joins every thread ever started.
 //
-// A command or dialog that uses the link holds a LinkLease for its whole run:
-// the listener is stopped and cannot start again until the last lease ends.
-// While a lease is held or a test runs, Busy() is true: the commands that
-// could re-enter are disabled, and refuse when given anyway.
+// Nothing talks to the instrument without holding the link: the connection
+// thread while it asks (between two attempts it gives the link up), the
+// listener and the test thread while they run, and every command, dialog and
+// the link-status poll through a LinkLease, which is granted once whichever
+// of them holds the link has given it back. While a command's lease is held
+// or a test runs, Busy() is true: the commands that could re-enter are
+// disabled, and refuse when given anyway. A key press the listener read as
+// the link was lent starts its test when the link is given back, unless the
+// command that held it started a test itself.
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -39,9 +44,6 @@ class LinkLease;
 class TestControlUi;
 class TestTiming;
 
-// Set while the Single Test command runs; a second one meanwhile returns at once.
-extern std::atomic<int> g_singleTestBusy;
-
 class TestControl {
 public:
     TestControl(CKOLMDoc& doc, CMeterLink& link, TestControlUi& ui, TestTiming& timing);
@@ -60,9 +62,8 @@ public:
     void SetRecordsInstrument(int type) { m_meterType = type; }
     void SetRecordsInstrument(int type, int version);
 
-    // Thread starts; each returns at once when its thread may not run now.
+    // Starts the connection thread unless it runs already.
     void StartConnectThread();
-    void StartListenThread();
 
     // The test commands (UI thread). Each returns at once when it may not run now.
     void OnSingleTest();
@@ -90,13 +91,11 @@ public:
     bool ListenerRunning() const { return m_listenThreadRunning != 0; }
     bool TestRunning() const { return m_testThreadRunning != 0; }
     bool ConnectionRunning() const { return m_connectThreadRunning != 0; }
-    // Seconds of the running or last test's start, less one interval.
-    DWORD StartTime() const { return m_startTime; }
-    DWORD TestInterval() const { return m_testInterval; }
 
     // One run of the link-status timer (any thread; the reads may block on a
-    // silent link). `post` tells whether the values go to the dialog bar;
-    // the result is whether the timer is armed again.
+    // silent link). It reads only when the link is idle but for the
+    // listener, which it stops meanwhile. `post` tells whether the values go
+    // to the dialog bar; the result is whether the timer is armed again.
     struct LinkStatusReading {
         bool post = false;
         int signalDbm = -127;
@@ -131,10 +130,11 @@ private:
     };
 
     // Starts `next` (None: nothing) after clearing `finishing`, the running
-    // flag of the thread handing over, both under the launcher's lock.
-    void Launch(Worker next, std::atomic<int>* finishing);
+    // flag of the thread or the hold of the lease handing over, both under
+    // the launcher's lock. `key` is the sampling mode of a KeyTest.
+    void Launch(Worker next, std::atomic<int>* finishing, int key = 0);
     // The same; whether `next` was started.
-    bool TryLaunch(Worker next, std::atomic<int>* finishing);
+    bool TryLaunch(Worker next, std::atomic<int>* finishing, int key = 0);
     // Joins the threads that have ended (under the launcher's lock).
     void JoinFinished();
 
@@ -148,12 +148,22 @@ private:
     int ReadResult(CSpectDataInfo& record, bool& decoded);
     void AppendReading(CSpectDataInfo& record, bool& storeFailureShown);
 
-    // The lease: the listener stops, a running test, listener or connection
-    // hand-over is waited for with the UI's events running; false (nothing
-    // held) when another command holds the link or the program closes.
+    // A command's lease: the listener stops, and whoever holds the link is
+    // waited for with the UI's events running; false (nothing held) when
+    // another command holds the link or the program closes.
     bool AcquireLink();
-    // The last lease starts the listener again when an instrument is connected.
-    void ReleaseLink();
+    // The link-status poll's lease: only when nothing but the listener holds
+    // the link and an instrument is connected; the listener is stopped and
+    // waited for (it never waits for the UI).
+    bool AcquireIdleLink();
+    // Gives the link back (`hold` is m_leases or m_pollOnLink): the listener
+    // starts again when an instrument is connected, or the test of a key
+    // press read meanwhile.
+    void ReleaseLink(std::atomic<int>& hold);
+    // Someone talks to the instrument or is about to.
+    bool LinkInUse() const;
+    // The connection thread's hold for one attempt; false while lent.
+    bool TakeLinkToConnect();
     // Waits on the UI thread, processing its events, while `busy` holds.
     void WaitWithEvents(const std::function<bool()>& busy);
 
@@ -169,7 +179,7 @@ private:
     std::pair<int, int> StampInstrument(const CString& model, DWORD serial);
     // The question when the records held are of another instrument; false on No.
     bool ConfirmInstrumentChange(int type);
-    // Types that need firmware 1210: the message, and back to listening.
+    // Types that need firmware 1210: the message.
     void RefuseOldFirmware();
     void ClearTestsAndViews();
     // Reads the instrument's integration time (kept when the read fails) and shows it.
@@ -205,6 +215,12 @@ private:
     std::atomic<int> m_lastMeasureMode{0};
 
     std::mutex m_launchMutex;
-    std::atomic<int> m_leases{0};  // 1 while a command holds the link: the listener stays off
+    std::atomic<int> m_leases{0};         // 1 while a command holds the link: the listener stays off
+    std::atomic<int> m_pollOnLink{0};     // 1 while the link-status poll holds the link
+    std::atomic<int> m_connectOnLink{0};  // 1 while the connection thread asks the instrument
+    // The sampling mode of a key press read while the link was lent, 0 for none.
+    std::atomic<int> m_pendingKey{0};
+    // Continuous Test switched the supply on and started sampling; its test thread takes both over.
+    std::atomic<int> m_sessionHandedOver{0};
     std::vector<Running> m_threads;
 };

@@ -49,7 +49,6 @@ bool TestControl::ConfirmInstrumentChange(int type)
 
 void TestControl::RefuseOldFirmware()
 {
-    EndTesting();
     const CString requirement = g_english ? CString(u"This instrument needs firmware 1210 or later.")
                                           : CString(u"此型号仪器需要固件版本1210或以上。");
     FailureBox(kConnectFailed + CString(u"\n") + requirement);
@@ -90,6 +89,7 @@ std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continu
     }
     const auto [typeCode, version] = StampInstrument(model, serial);
     if (NeedsNewerFirmware(typeCode, version)) {
+        EndTesting();
         RefuseOldFirmware();
         return std::nullopt;
     }
@@ -98,11 +98,9 @@ std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continu
 
 void TestControl::OnSingleTest()
 {
-    if (Busy() || g_singleTestBusy.exchange(1))
+    // A second Single Test while the first still runs its command finds the link lent and returns.
+    if (Busy())
         return;
-    struct BusyEnd {
-        ~BusyEnd() { g_singleTestBusy = 0; }
-    } busyEnd;
     const LinkLease lease(*this);
     if (!lease.Held())
         return;
@@ -152,12 +150,15 @@ void TestControl::OnContinuousTest()
         return;
     }
     m_timing.Sleep(10);
-    // The test thread takes the supply and sampling over; when Stop Test came
-    // meanwhile, both end here.
-    if (TryLaunch(Worker::Test, nullptr))
+    // The test thread takes the supply and sampling over without starting
+    // them again; when Stop Test came meanwhile, both end here.
+    m_sessionHandedOver = 1;
+    if (TryLaunch(Worker::Test, nullptr)) {
         session.HandOver();
-    else
+    } else {
+        m_sessionHandedOver = 0;
         EndTesting();
+    }
 }
 
 void TestControl::OnStopTest()
@@ -165,8 +166,9 @@ void TestControl::OnStopTest()
     std::lock_guard lock(m_launchMutex);
     if (!m_testing)
         return;
-    m_testing = 0;
+    // The request first: a test thread that sees m_testing clear also sees why.
     m_stopRequest = 1;
+    m_testing = 0;
 }
 
 void TestControl::OnBarcodeTest(const CString& code)

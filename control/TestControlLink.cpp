@@ -21,27 +21,27 @@ void TestControl::OnSetIntegration(int autoIntegration, float integrationMs)
 
 bool TestControl::PollLinkStatus(LinkStatusReading& reading)
 {
-    // While a test or a command uses the link, the timer only re-arms.
-    if (!m_testing && !m_leases) {
-        if (!m_connected)
-            return false;
-        if (m_link.Framed()) {
-            reading = LinkStatusReading{};
-            BYTE first = 0;
-            BYTE signal = BYTE(-127);
-            const bool signalRead = m_link.ReadWifiSignal(first, signal) == 0;
-            if (!signalRead) {
-                m_connected = 0;
-                StartConnectThread();
-            }
-            m_timing.Sleep(10);
-            if (signalRead && m_link.ReadBatteryStatus(reading.block[0], reading.block[1], reading.block[2]) != 0) {
-                m_connected = 0;
-                StartConnectThread();
-            }
-            reading.signalDbm = static_cast<signed char>(signal);
-            reading.post = true;
+    // A legacy link has no status to read. While a test, a command or the
+    // connection thread has the link, the timer only re-arms.
+    if (!m_link.Framed())
+        return m_connected != 0;
+    const LinkLease lease(*this, LinkLease::kIfIdle);
+    if (lease.Held()) {
+        reading = LinkStatusReading{};
+        BYTE first = 0;
+        BYTE signal = BYTE(-127);
+        const bool signalRead = m_link.ReadWifiSignal(first, signal) == 0;
+        if (!signalRead) {
+            m_connected = 0;
+            StartConnectThread();
         }
+        m_timing.Sleep(10);
+        if (signalRead && m_link.ReadBatteryStatus(reading.block[0], reading.block[1], reading.block[2]) != 0) {
+            m_connected = 0;
+            StartConnectThread();
+        }
+        reading.signalDbm = static_cast<signed char>(signal);
+        reading.post = true;
     }
     return m_connected != 0;
 }

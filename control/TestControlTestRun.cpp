@@ -23,7 +23,6 @@ void TestControl::TestThread()
         next = RunTest(session);
     } catch (...) {
         // No message and no thread: the test just ends.
-        m_testing = 0;
         session.End();
         m_timing.Sleep(100);
         next = Worker::None;
@@ -34,9 +33,9 @@ void TestControl::TestThread()
 TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
 {
     const CSysSettingInfo settings = m_doc.Settings();
+    // The test's end (Launch) clears m_testing, whichever way it ends.
     auto fail = [&](const CString& text) {
         m_connected = 0;
-        m_testing = 0;
         session.End();
         FailureBox(text);
         return Worker::Connect;
@@ -52,10 +51,14 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
     m_startTime = start - m_testInterval;
     DWORD lastAppend = m_startTime;
 
+    // Continuous Test has switched the supply on and started sampling itself.
+    const bool handedOver = m_sessionHandedOver.exchange(0) != 0;
     if (SupplyConfigured(settings)) {
         session.SupplyOn();
-        PowerSourceOn();
-        m_timing.Sleep(50);
+        if (!handedOver) {
+            PowerSourceOn();
+            m_timing.Sleep(50);
+        }
     }
 
     float integ = 5000.0f;
@@ -71,7 +74,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
 
     m_timing.Sleep(50);
     session.SamplingStarted();
-    bool started = false;
+    bool started = handedOver;
     for (int i = 0; i < 6 && !started; ++i) {
         if (i > 0)
             m_timing.Sleep(50);
@@ -95,8 +98,6 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
     for (;;) {
         if (m_stopRequest || m_closing) {
             session.End();
-            m_testing = 0;
-            m_stopRequest = 0;
             m_ui.ShowStatusText(u"Listening");
             return g_barcodeMode == 0 ? Worker::Listen : Worker::None;
         }
@@ -174,7 +175,8 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
                     state = 30;
                 }
             }
-            if (state == 25 && t >= 12) {
+            // An operator's stop ends the polling: it takes the stop path, not this failure.
+            if (state == 25 && t >= 12 && !m_stopRequest && !m_closing) {
                 session.End();
                 m_timing.Sleep(100);
                 FailureBox(u"Read the test state 10 times failed!\n");

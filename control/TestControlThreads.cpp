@@ -14,15 +14,16 @@
 #include "records/TestSetting.h"
 
 void TestControl::StartConnectThread() { Launch(Worker::Connect, nullptr); }
-void TestControl::StartListenThread() { Launch(Worker::Listen, nullptr); }
 
-void TestControl::Launch(Worker next, std::atomic<int>* finishing) { TryLaunch(next, finishing); }
+void TestControl::Launch(Worker next, std::atomic<int>* finishing, int key) { TryLaunch(next, finishing, key); }
 
-bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing)
+bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing, int key)
 {
     std::lock_guard lock(m_launchMutex);
     if (finishing)
         *finishing = 0;
+    if (finishing == &m_connectThreadRunning)
+        m_connectOnLink = 0;
     // Whatever way a test ends, it is over: the commands come back on.
     if (finishing == &m_testThreadRunning) {
         m_testing = 0;
@@ -30,12 +31,21 @@ bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing)
     }
     if (next == Worker::None || m_closing)
         return false;
+    const bool lent = m_leases || m_pollOnLink;
+    if (next == Worker::Listen && m_pendingKey && m_connected && !lent && !m_testThreadRunning &&
+        !m_connectThreadRunning && !m_listenThreadRunning) {
+        // The key read while the link was lent: its test in place of the listener.
+        next = Worker::KeyTest;
+        key = m_pendingKey.exchange(0);
+    }
     void (TestControl::*procedure)() = nullptr;
     std::atomic<int>* running = nullptr;
     switch (next) {
     case Worker::Connect:
         if (m_connectThreadRunning)
             return false;
+        // Keys read from an instrument that was lost are forgotten.
+        m_pendingKey = 0;
         m_connectThreadRunning = 1;
         running = &m_connectThreadRunning;
         procedure = &TestControl::ConnectThread;
@@ -43,7 +53,7 @@ bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing)
     case Worker::Listen:
         // A lease keeps the link; a test or a connection hands over to the
         // listener itself when it ends.
-        if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning || m_leases)
+        if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning || lent || !m_connected)
             return false;
         m_listenThreadRunning = 1;
         // Set here, not in the thread: a command that stops the listener
@@ -57,13 +67,20 @@ bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing)
         if (m_listenThreadRunning || m_testThreadRunning || m_connectThreadRunning)
             return false;
         if (next == Worker::KeyTest) {
-            // A command took the link as the key was read: the command goes first.
-            if (m_leases)
+            // A command took the link as the key was read: the command goes
+            // first, the key's test when the link is given back.
+            if (lent) {
+                m_pendingKey = key;
                 return false;
+            }
+            m_testMode = key;
             m_testing = 1;
         } else if (!m_testing) {
             // Stop Test came while the command prepared the test.
             return false;
+        } else {
+            // The command's own test answers a key read meanwhile.
+            m_pendingKey = 0;
         }
         m_stopRequest = 0;
         m_testThreadRunning = 1;
@@ -134,8 +151,13 @@ void TestControl::ConnectThread()
     for (;;) {
         if (m_closing)
             return Launch(Worker::None, &m_connectThreadRunning);
-        if (m_link.ConnectMeter(model, serial) == 0)
-            break;
+        // While the link is lent no attempt is made; once one succeeds, the
+        // link stays held until the listener takes over.
+        if (TakeLinkToConnect()) {
+            if (m_link.ConnectMeter(model, serial) == 0)
+                break;
+            m_connectOnLink = 0;
+        }
         m_timing.Sleep(500);
     }
     const int type = GetInstrumentType(model);
@@ -211,7 +233,6 @@ void TestControl::ClearTestsAndViews()
 
 void TestControl::ListenThread()
 {
-    m_testing = 0;
     m_ui.ShowStatusText(u"Listening");
     while (!m_closing && m_listenActive) {
         int ready = 0;
@@ -225,9 +246,8 @@ void TestControl::ListenThread()
         // The instrument's key: 1 a single test, 2 a continuous one (the
         // framed link never reports it).
         if (trigger == 1 || trigger == 2) {
-            m_testMode = trigger;
             m_listenActive = 0;
-            return Launch(Worker::KeyTest, &m_listenThreadRunning);
+            return Launch(Worker::KeyTest, &m_listenThreadRunning, trigger);
         }
         m_timing.Sleep(100);
     }
@@ -236,6 +256,20 @@ void TestControl::ListenThread()
 }
 
 // ---- The link lent to a command ----
+
+bool TestControl::LinkInUse() const
+{
+    return m_listenThreadRunning || m_testThreadRunning || m_connectOnLink || m_pollOnLink;
+}
+
+bool TestControl::TakeLinkToConnect()
+{
+    std::lock_guard lock(m_launchMutex);
+    if (m_leases || m_pollOnLink)
+        return false;
+    m_connectOnLink = 1;
+    return true;
+}
 
 bool TestControl::AcquireLink()
 {
@@ -248,18 +282,26 @@ bool TestControl::AcquireLink()
         m_leases = 1;
         m_listenActive = 0;
     }
-    // Also the end of a test or of a connection, which may be about to start
-    // the listener or still use the link.
-    WaitWithEvents(
-        [this] { return m_listenThreadRunning || m_testThreadRunning || (m_connected && m_connectThreadRunning); });
+    // The listener ends after its current read; a test, a connection's
+    // identification and a poll are waited for to their end, a connection
+    // thread still looking for the instrument to the end of its attempt.
+    WaitWithEvents([this] { return LinkInUse(); });
     return true;
 }
 
-void TestControl::ReleaseLink()
+bool TestControl::AcquireIdleLink()
 {
-    m_leases = 0;
-    // Without an instrument the connection thread owns the link and starts
-    // the listener itself once it has found one.
-    if (m_connected)
-        StartListenThread();
+    {
+        std::lock_guard lock(m_launchMutex);
+        if (m_closing || m_leases || m_pollOnLink || m_testing || m_testThreadRunning || m_connectThreadRunning ||
+            !m_connected)
+            return false;
+        m_pollOnLink = 1;
+        m_listenActive = 0;
+    }
+    while (m_listenThreadRunning)
+        m_timing.Sleep(10);
+    return true;
 }
+
+void TestControl::ReleaseLink(std::atomic<int>& hold) { Launch(Worker::Listen, &hold); }

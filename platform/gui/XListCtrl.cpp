@@ -8,11 +8,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
 
 #include "QtText.h"
+#include "XListHeader.h"
 #include "XListScrollBar.h"
 
 namespace {
@@ -47,21 +49,10 @@ QIcon BoxIcon(const QWidget* widget, bool checked)
 
 CXListCtrl::CXListCtrl(QWidget* parent) : QTableView(parent), m_model(new XListCtrlModel(this))
 {
+    setHorizontalHeader(new XListHeader(this));
     setModel(m_model);
     setVerticalScrollBar(new XListScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new XListScrollBar(Qt::Horizontal, this));
-    // The scroll area lays itself out again after every change of the
-    // vertical range, raising both scroll bars, which draws them and every
-    // widget behind them; only a change of whether the bar is needed calls for it.
-    if (disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars())))
-        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CXListCtrl::OnRowRangeChanged,
-                Qt::QueuedConnection);
-    // The header shows whether rows are selected, each column's section alike
-    // when whole rows are; the selection moving from one row to another
-    // leaves it as drawn.
-    if (disconnect(selectionModel(), SIGNAL(selectionChanged(QItemSelection, QItemSelection)), horizontalHeader(),
-                   SLOT(selectionChanged(QItemSelection, QItemSelection))))
-        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CXListCtrl::OnSelectionChanged);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
@@ -500,10 +491,11 @@ void CXListCtrl::doItemsLayout()
     }
     // Rows added to a list that already scrolled change only the vertical
     // range; laying the whole view out again would also lay out the scroll
-    // area, which raises the scroll bars and so draws them and all behind them.
+    // area, which raises the scroll bars and so draws them and all behind
+    // them. A list that starts to scroll is laid out.
     const QScrollBar* bar = verticalScrollBar();
     if (bar->minimum() < bar->maximum() && verticalHeader()->length() > maximumViewportSize().height())
-        UpdateRowRange();
+        GrowRowRange();
     else
         updateGeometries();
     const int top = std::max(rowViewportPosition(appendedFrom), 0);
@@ -511,13 +503,18 @@ void CXListCtrl::doItemsLayout()
         viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
-void CXListCtrl::UpdateRowRange()
+void CXListCtrl::GrowRowRange()
 {
+    // The range as QTableView::updateGeometries sets it, which would also set
+    // the viewport margins and so lay out the scroll area.
     QHeaderView* rows = verticalHeader();
-    QScrollBar* bar = verticalScrollBar();
+    auto* bar = static_cast<XListScrollBar*>(verticalScrollBar());
     const bool atEnd = bar->value() == bar->maximum();
     const int viewportHeight = viewport()->height();
-    if (verticalScrollMode() == ScrollPerItem) {
+    const bool perItem = verticalScrollMode() == ScrollPerItem;
+    int maximum = rows->length() - viewportHeight;
+    int pageStep = viewportHeight;
+    if (perItem) {
         int fit = 0;
         for (int height = 0, position = rows->count() - 1; position >= 0; --position) {
             const int logical = rows->logicalIndex(position);
@@ -528,42 +525,29 @@ void CXListCtrl::UpdateRowRange()
                 break;
             ++fit;
         }
-        fit = std::max(fit, 1);
-        const int maximum = rows->count() - rows->hiddenSectionCount() - fit;
-        // When the new last row is to be shown, the bar goes straight to its end.
-        auto* own = qobject_cast<XListScrollBar*>(bar);
-        if (own && atEnd && m_rowToShow == GetItemCount() - 1)
-            own->SetRangeAndValue(0, maximum, maximum);
-        else
+        pageStep = std::max(fit, 1);
+        maximum = rows->count() - rows->hiddenSectionCount() - pageStep;
+    }
+    {
+        const XListScrollBar::Hold hold(*bar);
+        {
+            // The bar was needed and still is, so the scroll area has nothing
+            // to lay out: it does not hear of the new range. The range only
+            // grows, so the value stays where it was.
+            const QSignalBlocker quiet(bar);
             bar->setRange(0, maximum);
-        bar->setPageStep(fit);
-        if (bar->maximum() > 0 && bar->value() == bar->maximum())
-            rows->setOffsetToLastSection();
-        else
-            rows->setOffsetToSectionPosition(bar->value());
-    } else {
-        bar->setPageStep(viewportHeight);
-        bar->setRange(0, rows->length() - viewportHeight);
+        }
+        // When the new last row is to be shown, the bar goes straight to its end.
+        if (atEnd && m_rowToShow == GetItemCount() - 1)
+            bar->setValue(maximum);
+        bar->setPageStep(pageStep);
+    }
+    if (!perItem)
         rows->setOffset(bar->value());
-    }
-}
-
-void CXListCtrl::OnRowRangeChanged(int minimum, int maximum)
-{
-    const bool scrolls = minimum < maximum;
-    if (scrolls != m_rowsScroll) {
-        m_rowsScroll = scrolls;
-        setViewportMargins(viewportMargins());
-    }
-}
-
-void CXListCtrl::OnSelectionChanged()
-{
-    const int selectedRows = int(selectionModel()->selectedRows().size());
-    const int look = selectedRows == 0 ? 0 : selectedRows == GetItemCount() ? 2 : 1;
-    if (look != m_headerLook || selectionBehavior() != SelectRows)
-        horizontalHeader()->viewport()->update();
-    m_headerLook = look;
+    else if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        rows->setOffsetToLastSection();
+    else
+        rows->setOffsetToSectionPosition(bar->value());
 }
 
 bool CXListCtrl::IsCell(int row, int column) const

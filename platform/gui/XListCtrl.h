@@ -147,11 +147,7 @@ protected:
 
 private:
     // The vertical range after rows were appended to a list that scrolls already.
-    void UpdateRowRange();
-    // Lays the scroll area out again when the rows start or stop needing the vertical bar.
-    void OnRowRangeChanged(int minimum, int maximum);
-    // Draws the header again when its look of the selection changed.
-    void OnSelectionChanged();
+    void GrowRowRange();
     bool IsCell(int row, int column) const;
     // Sets a cell's box and keeps its column's count of checked boxes.
     void WriteBox(XListCtrlModel::Cell& cell, int state);
@@ -172,8 +168,4 @@ private:
     // appended; -1 when none, or when the list changed otherwise as well.
     int m_appendedFrom = -1;
     bool m_otherChange = false;
-    // The rows needed the vertical bar at the last change of its range.
-    bool m_rowsScroll = false;
-    // The header as last drawn for the selection: no rows, some or every row selected.
-    int m_headerLook = 0;
 };

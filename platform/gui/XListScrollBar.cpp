@@ -8,15 +8,6 @@ XListScrollBar::XListScrollBar(Qt::Orientation orientation, QWidget* parent) : Q
     setAutoFillBackground(true);
 }
 
-void XListScrollBar::SetRangeAndValue(int minimum, int maximum, int value)
-{
-    m_holding = true;
-    setRange(minimum, maximum);
-    setValue(value);
-    m_holding = false;
-    sliderChange(SliderValueChange);
-}
-
 void XListScrollBar::sliderChange(SliderChange change)
 {
     if (m_holding)

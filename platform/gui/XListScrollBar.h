@@ -11,9 +11,23 @@ class XListScrollBar : public QScrollBar {
 public:
     explicit XListScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
-    // Sets both at once, so a value that follows its range is not drawn
-    // first at the place the range alone would put it.
-    void SetRangeAndValue(int minimum, int maximum, int value);
+    // While held, changes of range and value draw nothing; as the hold ends
+    // the bar is drawn when its look changed. So a value that follows its
+    // range is not drawn first at the place the range alone would put it.
+    class Hold {
+    public:
+        explicit Hold(XListScrollBar& bar) : m_bar(bar) { m_bar.m_holding = true; }
+        ~Hold()
+        {
+            m_bar.m_holding = false;
+            m_bar.sliderChange(SliderValueChange);
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        XListScrollBar& m_bar;
+    };
 
 protected:
     void sliderChange(SliderChange change) override;

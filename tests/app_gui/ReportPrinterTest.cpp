@@ -564,7 +564,9 @@ TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP})
         EXPECT_TRUE(commands.Action(id)->isEnabled()) << id;
 
-    // The preview is modal: look at it from a timer, then close it.
+    // The preview is modal: look at it from a timer, then close it. The
+    // timers belong to `scope`, so none outlives the test's variables.
+    QObject scope;
     int pages = -1;
     bool closed = false;
     std::function<void()> inspect = [&] {
@@ -575,11 +577,11 @@ TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
             preview->reject();
             closed = true;
         } else {
-            QTimer::singleShot(50, inspect);
+            QTimer::singleShot(50, &scope, inspect);
         }
     };
-    QTimer::singleShot(50, inspect);
-    QTimer::singleShot(20000, [&] {
+    QTimer::singleShot(50, &scope, inspect);
+    QTimer::singleShot(20000, &scope, [&] {
         if (!closed && QApplication::activeModalWidget())
             QApplication::activeModalWidget()->close();
     });

@@ -37,6 +37,7 @@
 #include "control/KOLMDoc.h"
 #include "control/LinkLease.h"
 #include "dialogs/CDlgBarCode.h"
+#include "dialogs/CDlgCalibration.h"
 #include "dialogs/CDlgSystemSet.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
@@ -206,6 +207,39 @@ TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
     // The listener still answers the instrument: a test runs as before.
     SingleTest();
     EXPECT_TRUE(Enabled(ID_SAVE_DATABASE));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// After the password the calibration dialog opens on the link the command
+// holds: the instrument goes into calibration mode with the listener off,
+// out of it when the dialog closes, and the listener runs again.
+TEST_F(ViewCommandsTest, CalibrationOpensOnTheHeldLinkAfterThePassword)
+{
+    StartListening();
+    bool shown = false;
+    bool listenerStopped = false;
+    bool inCalibration = false;
+    std::function<void(QWidget*)> calibration = [&](QWidget* dialog) {
+        if (!dynamic_cast<CDlgCalibration*>(dialog)) {
+            OnNextModal(calibration);  // the password dialog is still closing
+            return;
+        }
+        shown = true;
+        listenerStopped = !Control().ListenerRunning();
+        inCalibration = sim.Instrument().calibrationMode == 1;
+        static_cast<QDialog*>(dialog)->reject();
+    };
+    OnNextModal([&](QWidget* login) {
+        static_cast<CDialog*>(login)->SetDlgItemText(IDC_LOGIN_PASSWORD, u"000000");
+        OnNextModal(calibration);
+        Click(login, IDC_OK);
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_CALIBRATION));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(listenerStopped);
+    EXPECT_TRUE(inCalibration);
+    EXPECT_EQ(0, sim.Instrument().calibrationMode);
+    EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning(); }));
     EXPECT_EQ(boxes.Count(), 0);
 }
 

@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <memory>
@@ -548,6 +550,43 @@ TEST_F(KOLMDocTest, RenewingArchivesTheTestsAndLeavesAWorkingDatabaseWithItsTabl
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
     EXPECT_EQ(1u, ArchivedFiles().size());
     EXPECT_FALSE(folder.LogContains("no such table")) << folder.Log();
+}
+
+// Every name an archive could take during the next seconds (YYYYmmddHHMMSS.db
+// and its suffixed forms _1 to _999) is taken: archiving fails meanwhile.
+void TakeEveryArchiveName(const std::filesystem::path& profiles, int seconds)
+{
+    const std::time_t now = std::time(nullptr);
+    for (int s = 0; s <= seconds; ++s) {
+        const std::time_t at = now + s;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+        for (int n = 0; n < 1000; ++n) {
+            const std::string name = std::string(stamp) + (n > 0 ? "_" + std::to_string(n) : "") + ".db";
+            std::ofstream(profiles / name).put('\0');
+        }
+    }
+}
+
+// Renewing the working database when its tests cannot be put aside: they
+// stay where they are, and nothing asks whether to restore them (a No would
+// delete them).
+TEST_F(KOLMDocTest, RenewingThatCannotArchiveKeepsTheTestsWithoutAsking)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2);
+    TakeEveryArchiveName(Profiles(), 5);
+    boxes.Answer(IDNO);
+    const int asked = boxes.Count();
+    EXPECT_EQ(0, doc.RenewWorkingDatabase());
+    EXPECT_EQ(asked, boxes.Count());
+    EXPECT_EQ(2, StoredRows());
+    EXPECT_EQ(2u, Data(doc).m_spectDataList.size());
+    int count = -1;
+    EXPECT_EQ(1, doc.CountTestRecords(count));
+    EXPECT_EQ(2, count);
 }
 
 TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)

@@ -25,29 +25,68 @@ protected:
             modes.push_back(r.payload.empty() ? -1 : r.payload[0]);
         return modes;
     }
+    // A type-25 instrument whose test settings carry its options: transmittance
+    // on (block offset 43) and the sample mode (offset 47). Differing from the
+    // options the link knew, they count as changed at the connection.
+    void UseTransmittanceInstrument(int sampleMode)
+    {
+        Bytes settings(48, 0);
+        settings[43] = 1;
+        settings[47] = uint8_t(sampleMode);
+        sim.Configure([&](SimInstrument& s) {
+            s.model = "VENK-760";
+            s.measurementBody = MeasurementBody("VENK-760", 100.0f, 3000.0f, 80.0f);
+            s.testSetting = settings;
+        });
+    }
+    size_t Appended()
+    {
+        return ui.Read([](const RecordingUi& u) { return u.appended.size(); });
+    }
     // Back to listening, nothing holds the link, sampling stopped.
     void ExpectListeningAndStopped()
     {
         EXPECT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->ListenerRunning() && !control->Busy(); }));
         EXPECT_EQ(0, sim.Instrument().sampling);
-        EXPECT_EQ(0, g_singleTestBusy.load());
     }
 };
 
-TEST_F(TestCommands, SingleTestGivenAsTheKeyIsReadReturnsAndLeavesTheCommandsUsable)
+// The key is pressed in the reply in flight as Single Test stops the
+// listener: the command's test answers it, so one test runs, the command's.
+TEST_F(TestCommands, SingleTestGivenAsTheKeyIsReadRunsOneTestAndLeavesTheCommandsUsable)
 {
     Connect();
-    sim.SetFaults(SimFaults{.byteDelayMs = 15});
-    sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+    sim.ClearRequests();
+    PressTheKeyAsTheNextCommandStopsTheListener(2);
     ASSERT_TRUE(ReturnsWithin(20s, [&] { control->OnSingleTest(); }));
-    sim.SetFaults(SimFaults{});
-    // The command's test ran (and the key's, when it was read first).
-    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return !u.appended.empty(); }));
+    ui.onProcessEvents = {};
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 1; }));
     ExpectListeningAndStopped();
+    EXPECT_EQ(std::vector<int>{1}, StartedModes());
     // Single Test (and Space) still work.
-    const size_t before = ui.Read([](const RecordingUi& u) { return u.appended.size(); });
     RunToListening([&] { control->OnSingleTest(); });
-    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() == before + 1; }));
+    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() == 2; }));
+    EXPECT_EQ((std::vector<int>{1, 1}), StartedModes());
+}
+
+// An instrument that does not answer: the connection thread keeps asking,
+// but not while a dialog holds the link.
+TEST_F(TestCommands, TheConnectionThreadAsksNothingWhileADialogHoldsTheLink)
+{
+    sim.SetFaults(SimFaults{.silentRequests = -1});
+    control->StartConnectThread();
+    ASSERT_TRUE(sim.WaitForRequests(1, 30000));
+    {
+        const LinkLease lease(*control);
+        ASSERT_TRUE(lease.Held());
+        sim.ClearRequests();
+        // Many attempts' time (500 ms apart, a tenth of it real).
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(sim.Requests().empty());
+    }
+    sim.SetFaults(SimFaults{});
+    ASSERT_TRUE(ui.WaitForStatus("Listening", 0));
+    EXPECT_TRUE(control->Connected());
 }
 
 TEST_F(TestCommands, TheKeyStartsNoTestWhileADialogHoldsTheLink)
@@ -97,7 +136,7 @@ TEST_F(TestCommands, CommandsGivenWhileTheUiThreadWaitsAreRefused)
             control->OnSingleTest();
             control->OnSetIntegration(0, 30.0f);
             const LinkLease dialog(*control);
-            refusedAll = refusedAll && !dialog.Held() && g_singleTestBusy == 0;
+            refusedAll = refusedAll && !dialog.Held();
         } else if (waits >= 20 && control->CanStopTest() &&
                    ui.Read([](const RecordingUi& u) { return !u.appended.empty(); })) {
             control->OnStopTest();  // the operator, once the key's test has kept a reading
@@ -113,6 +152,51 @@ TEST_F(TestCommands, CommandsGivenWhileTheUiThreadWaitsAreRefused)
     const std::vector<SimRequest> set = RequestsWith(kSetIntegrationTime);
     ASSERT_EQ(1u, set.size());
     EXPECT_EQ(40.0f, control->IntegrationTime());
+}
+
+// Stop Test given while the test polls an instrument that is not ready, after
+// the count that fails the polling: the operator's stop, not a failure.
+TEST_F(TestCommands, StopWhileTheInstrumentIsNotReadyIsAStopNotAFailure)
+{
+    sim.Configure([](SimInstrument& s) { s.sampleTimeMs = 1000000000; });
+    Connect();
+    sim.ClearRequests();
+    std::atomic<int> stopped{0};
+    // After the twelfth test-state read of the test.
+    timing.SetHook([&] {
+        const std::vector<SimRequest> requests = sim.Requests();
+        const auto start = std::find_if(requests.begin(), requests.end(),
+                                        [](const SimRequest& r) { return r.command == kStartSample; });
+        if (std::count_if(start, requests.end(), [](const SimRequest& r) { return r.command == kReadTestState; }) >=
+                12 &&
+            !stopped.exchange(1))
+            control->OnStopTest();
+    });
+    const size_t from = ui.StatusCount();
+    control->OnSingleTest();
+    ASSERT_TRUE(ui.WaitFor([&](const RecordingUi&) { return stopped && !control->TestRunning(); }));
+    timing.SetHook({});
+    ExpectListeningAndStopped();
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_TRUE(control->Connected());
+    const auto texts = ui.Read([](const RecordingUi& u) { return u.statusTexts; });
+    EXPECT_EQ(texts.end(), std::find(texts.begin() + static_cast<long>(from), texts.end(), "Connecting"));
+}
+
+TEST_F(TestCommands, ContinuousTestSwitchesTheSupplyOnAndStartsSamplingOnce)
+{
+    MeterSimulator supply;
+    UseSupply(supply);
+    SetContinuousTiming(0, 0, 0, 1);
+    Connect();
+    sim.ClearRequests();
+    RunToListening([&] { control->OnContinuousTest(); });
+    const std::vector<Bytes> sent = supply.Requests();
+    EXPECT_EQ(1, std::count(sent.begin(), sent.end(), on));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(off, sent.back());
+    EXPECT_EQ(std::vector<int>{2}, StartedModes());
+    EXPECT_EQ(1u, RequestsWith(kStopSample).size());
 }
 
 TEST_F(TestCommands, SamplingModeSwapsForAbsorbanceAndTransmittanceInSampleMode)
@@ -131,6 +215,55 @@ TEST_F(TestCommands, SamplingModeSwapsForAbsorbanceAndTransmittanceInSampleMode)
         EXPECT_EQ(c.continuous, SamplingMode(c.type, true)) << c.type << " " << c.sampleMode;
     }
     SetConnectedInstrument(saved);
+}
+
+// The options of a type-25 instrument changed at the connection: the next
+// test first clears the stored tests and runs Delete Selected, once.
+TEST_F(TestCommands, ChangedTypeTwentyFiveOptionsClearTheTestsBeforeTheNextTest)
+{
+    UseTransmittanceInstrument(0);
+    Connect();
+    CSpectDataInfo kept;
+    kept.TypeCode = 25;
+    kept.Ver = control->MeterVersion();
+    kept.HasData = 1;
+    ASSERT_EQ(1, doc->StoreAndListTest(kept, {}));
+    const int initsBefore = ui.Read([](const RecordingUi& u) { return u.listInits; });
+
+    RunToListening([&] { control->OnSingleTest(); });
+    EXPECT_EQ(1, ui.Read([](const RecordingUi& u) { return u.deletes; }));
+    EXPECT_GT(ui.Read([](const RecordingUi& u) { return u.listInits; }), initsBefore);
+    ASSERT_EQ(1u, Appended());
+    EXPECT_EQ(1u, doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
+    {
+        RawSqlite raw(WorkingFile());
+        EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
+    }
+
+    // Taken once: the next test keeps what is stored.
+    RunToListening([&] { control->OnSingleTest(); });
+    EXPECT_EQ(1, ui.Read([](const RecordingUi& u) { return u.deletes; }));
+    RawSqlite raw(WorkingFile());
+    EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+}
+
+// A type-25 instrument in sample mode, as identified: Single Test samples in
+// mode 2 and keeps reading like a continuous test; Continuous Test samples in
+// mode 1 and ends after one reading.
+TEST_F(TestCommands, TransmittanceInstrumentInSampleModeSwapsSingleAndContinuous)
+{
+    UseTransmittanceInstrument(1);
+    SetContinuousTiming(0, 0, 0, 1);
+    Connect();
+    ASSERT_EQ(25, TheConnectedInstrument().typeCode);
+    ASSERT_EQ(1, TheConnectedInstrument().sampleModeOption);
+    sim.ClearRequests();
+    RunToListening([&] { control->OnSingleTest(); });
+    const size_t single = Appended();
+    EXPECT_GE(single, 2u);
+    RunToListening([&] { control->OnContinuousTest(); });
+    EXPECT_EQ(single + 1, Appended());
+    EXPECT_EQ((std::vector<int>{2, 1}), StartedModes());
 }
 
 // Each way the instrument can fail a test: the operator's message, the

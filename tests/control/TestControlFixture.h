@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -370,6 +371,43 @@ protected:
         });
     }
 
+    // Runs a command on a thread of its own; false when it has not returned
+    // within the bound. The thread never outlives the test: one that has not
+    // returned is ended by closing the control, which ends every wait.
+    bool ReturnsWithin(std::chrono::seconds bound, const std::function<void()>& command)
+    {
+        std::atomic<int> done{0};
+        std::thread thread([&] {
+            command();
+            done = 1;
+        });
+        const auto until = std::chrono::steady_clock::now() + bound;
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
+        const bool returned = done != 0;
+        if (!returned)
+            control->Shutdown();
+        thread.join();
+        return returned;
+    }
+
+    // The listener's next test-state read is held at the instrument; the key
+    // (1 single, 2 continuous) is pressed while that reply is in flight, the
+    // first time the UI thread waits: for the listener a command has just
+    // stopped. The command is given next.
+    void PressTheKeyAsTheNextCommandStopsTheListener(int trigger)
+    {
+        sim.HoldNextReply(kReadTestState);
+        ASSERT_TRUE(sim.WaitUntilHeld(int(std::chrono::milliseconds(kWait).count())));
+        auto pressed = std::make_shared<std::atomic<int>>(0);
+        ui.onProcessEvents = [this, trigger, pressed] {
+            if (pressed->exchange(1))
+                return;
+            sim.Configure([trigger](SimInstrument& s) { s.trigger = trigger; });
+            sim.ReleaseHeldReply();
+        };
+    }
+
     AppTestFolder folder;
     ScriptedMessageBox boxes;
     InstrumentSimulator sim;
@@ -381,18 +419,3 @@ protected:
     int savedBarcodeMode = 0;
     ConnectedInstrument savedInstrument;
 };
-
-// Runs a command on a thread of its own; false when it has not returned
-// within the bound (the thread is then left behind).
-inline bool ReturnsWithin(std::chrono::seconds bound, std::function<void()> command)
-{
-    auto done = std::make_shared<std::atomic<int>>(0);
-    std::thread([command = std::move(command), done] {
-        command();
-        *done = 1;
-    }).detach();
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (!*done && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(5ms);
-    return *done != 0;
-}

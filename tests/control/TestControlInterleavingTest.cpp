@@ -1,9 +1,10 @@
 // A random but reproducible schedule of everything that can meet at the test
 // control: the instrument's key, Single, Continuous and Stop Test, tool
 // dialogs holding the link, Set Integration, and the instrument falling
-// silent and coming back. After every step: the command returned in time,
-// no test thread spins, and once things settle the supply is off, sampling
-// stopped, every reading shown stored and the control listening again.
+// silent and coming back; a step gives one to three of them in a row. After
+// every action the command has returned in time and no test thread spins;
+// after every step, once things settle, the supply is off, sampling stopped,
+// every reading shown stored and the control listening again.
 // KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
 
 #include <cstdlib>
@@ -54,9 +55,10 @@ protected:
     // No key press pending, no test, no command, the instrument answering:
     // back to listening with the supply off and sampling stopped, and every
     // reading shown stored.
-    void ExpectSettled()
+    void CheckInvariants()
     {
         ASSERT_TRUE(Settle());
+        EXPECT_EQ("Listening", ui.Read([](const RecordingUi& u) { return u.statusTexts.back(); }));
         // Sampling stop asked after the last start (a silent instrument logs it unanswered).
         const std::vector<SimRequest> requests = sim.Requests();
         auto last = [&](uint8_t command) {
@@ -100,6 +102,52 @@ protected:
         return false;
     }
 
+    template <class Pick>
+    void Act(int action, Pick& pick)
+    {
+        switch (action) {
+        case 0:
+        case 1:
+            // The key, and a moment for the listener to read it.
+            sim.Configure([&](SimInstrument& s) { s.trigger = 1 + pick(2); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
+            break;
+        case 2:
+            control->OnSingleTest();
+            break;
+        case 3:
+            control->OnContinuousTest();
+            break;
+        case 4:
+            control->OnStopTest();
+            break;
+        case 5: {
+            const LinkLease dialog(*control);
+            if (dialog.Held()) {
+                // Nothing talks to the instrument meanwhile.
+                const size_t requests = sim.Requests().size();
+                EXPECT_FALSE(control->ListenerRunning());
+                EXPECT_FALSE(control->TestRunning());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pick(30)));
+                EXPECT_EQ(requests, sim.Requests().size());
+            }
+            break;
+        }
+        case 6:
+            control->OnSetIntegration(0, float(20 + pick(60)));
+            break;
+        case 7: {
+            sim.SetFaults(SimFaults{.silentRequests = -1});
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(400)));
+            sim.SetFaults(SimFaults{});
+            break;
+        }
+        default:
+            std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
+            break;
+        }
+    }
+
     MeterSimulator supply;
     long m_waits = 0;
 };
@@ -120,56 +168,22 @@ TEST_F(Interleaving, KeyCommandsDialogsAndASilentInstrumentNeverHangSpinOrNest)
     Connect();
 
     for (int step = 0; step < kSteps; ++step) {
-        const int action = pick(9);
-        SCOPED_TRACE("step " + std::to_string(step) + " action " + std::to_string(action));
-        const auto started = std::chrono::steady_clock::now();
-        switch (action) {
-        case 0:
-        case 1:
-            sim.Configure([&](SimInstrument& s) { s.trigger = 1 + pick(2); });
-            break;
-        case 2:
-            control->OnSingleTest();
-            break;
-        case 3:
-            control->OnContinuousTest();
-            break;
-        case 4:
-            control->OnStopTest();
-            break;
-        case 5: {
-            const LinkLease dialog(*control);
-            if (dialog.Held()) {
-                EXPECT_FALSE(control->ListenerRunning());
-                EXPECT_FALSE(control->TestRunning());
-                std::this_thread::sleep_for(std::chrono::milliseconds(pick(30)));
-            }
-            break;
+        std::string actions;
+        const int count = 1 + pick(3);
+        for (int i = 0; i < count; ++i) {
+            const int action = pick(9);
+            actions += std::to_string(action) + " ";
+            SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
+            const auto started = std::chrono::steady_clock::now();
+            Act(action, pick);
+            ASSERT_LT(std::chrono::steady_clock::now() - started, kCommandBound);
+            ASSERT_TRUE(TestThreadMakesProgress()) << "the test thread neither asks nor sleeps";
         }
-        case 6:
-            control->OnSetIntegration(0, float(20 + pick(60)));
-            break;
-        case 7: {
-            sim.SetFaults(SimFaults{.silentRequests = -1});
-            std::this_thread::sleep_for(std::chrono::milliseconds(pick(400)));
-            sim.SetFaults(SimFaults{});
-            break;
-        }
-        default:
-            std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
-            break;
-        }
-        ASSERT_LT(std::chrono::steady_clock::now() - started, kCommandBound);
-        ASSERT_TRUE(TestThreadMakesProgress()) << "the test thread neither asks nor sleeps";
-        if (step % 20 == 19) {
-            control->OnStopTest();
-            ExpectSettled();
-            if (HasFailure())
-                return;
-        }
+        SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
+        CheckInvariants();
+        if (HasFailure())
+            return;
     }
-    control->OnStopTest();
-    ExpectSettled();
 }
 
 }  // namespace

@@ -104,12 +104,21 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
         if (position == 0 && secondPerReading)
             timing.AdvanceSeconds(1);
     };
+    // The clock stands still from the command until the test runs, so the
+    // test starts at the time read here.
+    std::atomic<bool> stillUntilTesting = false;
+    ui.onStatus = [&](const std::string& text) {
+        if (text == "Testing" && stillUntilTesting.exchange(false))
+            timing.SetScale(20);
+    };
     SetContinuousTiming(0, 20, 0, 2);
     Connect();
     sim.ClearRequests();
+    timing.SetScale(0);
+    stillUntilTesting = true;
+    const DWORD start = timing.Seconds();
     RunToListening([&] { control->OnContinuousTest(); });
 
-    const DWORD start = control->StartTime() + control->TestInterval();
     const auto times = ui.Read([](const RecordingUi& u) { return u.appendTimes; });
     ASSERT_GE(times.size(), 4u);
     // The first reading at once (a reading takes a few virtual seconds),
@@ -125,6 +134,8 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
     EXPECT_LT(times[times.size() - 2] - start, 100u);
     // Readings in between were taken and discarded.
     EXPECT_GT(RequestsWith(kReadMeasurement).size(), times.size());
+    // Sampling started once, by the command; the test thread took it over.
+    ASSERT_EQ(1u, RequestsWith(kStartSample).size());
     EXPECT_EQ(Bytes{2}, RequestsWith(kStartSample).at(0).payload);
     EXPECT_FALSE(RequestsWith(kStopSample).empty());
     RawSqlite raw(WorkingFile());
@@ -146,7 +157,7 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
     ASSERT_GE(exact.size(), 4u);
     for (size_t i = 1; i + 1 < exact.size(); ++i)
         EXPECT_EQ(5u, exact[i] - exact[i - 1]) << i;
-    control->Shutdown();  // no progress shown after this; the hook's variables go
+    control->Shutdown();  // no progress or status shown after this; the hooks' variables go
 }
 
 TEST_F(TestControlEndToEnd, StopDuringTheAveragingWaitTakesEffectAfterTheStep)
@@ -360,6 +371,38 @@ TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherInstrumentGoOnlyWhenTheOperatorA
     EXPECT_EQ(0, control->MeterType());
 }
 
+// Records of the same instrument type but another firmware are held: the
+// connection asks before it clears them too.
+TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherFirmwareGoOnlyWhenTheOperatorAgrees)
+{
+    CSpectDataInfo held;
+    held.TypeCode = 0;
+    held.SysType = u"ZQ-LM-07";
+    held.Ver = 1210;  // the instrument has 1220
+    held.HasData = 1;
+    ASSERT_EQ(1, doc->StoreAndListTest(held, {}));
+    control->SetRecordsInstrument(0, 1210);
+    boxes.Answer(IDNO);
+    Connect();
+    ASSERT_EQ(1, boxes.Count());
+    {
+        RawSqlite raw(WorkingFile());
+        EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
+    }
+    EXPECT_EQ(1210, control->MeterVersion());
+
+    const size_t from = ui.StatusCount();
+    sim.SetFaults(SimFaults{.silentRequests = -1});
+    ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
+    boxes.Answer(IDYES);
+    sim.SetFaults(SimFaults{});
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+    ASSERT_EQ(2, boxes.Count());
+    EXPECT_EQ(1220, control->MeterVersion());
+    RawSqlite raw(WorkingFile());
+    EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+}
+
 TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIsTold)
 {
     const int english = g_english.exchange(1);
@@ -431,17 +474,26 @@ TEST_F(TestControlEndToEnd, ADatabaseWhoseRowsCannotBeShownIsNotWipedOnConnectin
     EXPECT_EQ(0, ui.Read([](const RecordingUi& u) { return u.listInits; }));
 }
 
-TEST_F(TestControlEndToEnd, ACommandGivenAsTheKeyIsReadReturnsAndIsCarriedOut)
+// The key is pressed in the reply to the listener's read that is in flight as
+// Set Integration stops the listener: the command returns and is carried out,
+// and the key's test (continuous here) runs once the link is given back.
+TEST_F(TestControlEndToEnd, AKeyReadAsACommandTakesTheLinkStartsItsTestAfterTheCommand)
 {
     constexpr uint8_t kSetIntegrationTime = 0x01;
     Connect();
-    // Slow replies: the command comes while the listener reads the key.
-    sim.SetFaults(SimFaults{.byteDelayMs = 15});
     sim.ClearRequests();
-    sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+    PressTheKeyAsTheNextCommandStopsTheListener(2);
     ASSERT_TRUE(ReturnsWithin(20s, [&] { control->OnSetIntegration(0, 40.0f); }));
-    EXPECT_EQ(1u, RequestsWith(kSetIntegrationTime).size());
-    sim.SetFaults(SimFaults{});
+    const std::vector<SimRequest> set = RequestsWith(kSetIntegrationTime);
+    ASSERT_EQ(1u, set.size());
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return !u.appended.empty(); }));
+    const std::vector<SimRequest> starts = RequestsWith(kStartSample);
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ(Bytes{2}, starts[0].payload);
+    EXPECT_LT(set[0].received, starts[0].received);
+    control->OnStopTest();
+    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->ListenerRunning() && !control->Busy(); }));
+    EXPECT_EQ(0, boxes.Count());
 }
 
 class FramedEndToEnd : public TestControlEndToEnd {
@@ -526,6 +578,21 @@ TEST_F(FramedEndToEnd, LinkStatusReadsSignalAndBatteryAndHandsASilentLinkOver)
         EXPECT_FALSE(reading.post);
         EXPECT_TRUE(RequestsWith(kReadWifiSignal).empty());
     }
+
+    // The poll holds the link: the listener is off while the poll reads, and
+    // runs again after it.
+    sim.HoldNextReply(kReadWifiSignal);
+    std::thread poll([&] {
+        TestControl::LinkStatusReading held;
+        control->PollLinkStatus(held);
+    });
+    const bool held = sim.WaitUntilHeld(int(std::chrono::milliseconds(kWait).count()));
+    const bool listening = control->ListenerRunning();
+    sim.ReleaseHeldReply();
+    poll.join();
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(listening);
+    EXPECT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->ListenerRunning(); }));
 
     // A silent instrument: the values still go to the bar, the connection thread takes over.
     sim.SetFaults(SimFaults{.silentRequests = -1});

@@ -100,7 +100,11 @@ InstrumentSimulator::InstrumentSimulator(SimInstrument instrument) : m_instrumen
 
 InstrumentSimulator::~InstrumentSimulator()
 {
-    m_stop = 1;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = 1;
+    }
+    m_holdChanged.notify_all();
     m_thread.join();
 }
 
@@ -126,6 +130,28 @@ void InstrumentSimulator::QueueReply(std::vector<uint8_t> bytes)
 {
     std::lock_guard lock(m_mutex);
     m_script.push_back(std::move(bytes));
+}
+
+void InstrumentSimulator::HoldNextReply(uint8_t command)
+{
+    std::lock_guard lock(m_mutex);
+    m_hold = Hold::Armed;
+    m_holdCommand = command;
+}
+
+bool InstrumentSimulator::WaitUntilHeld(int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_hold == Hold::Held; });
+}
+
+void InstrumentSimulator::ReleaseHeldReply()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_hold = Hold::None;
+    }
+    m_holdChanged.notify_all();
 }
 
 std::vector<SimRequest> InstrumentSimulator::Requests() const
@@ -194,6 +220,14 @@ void InstrumentSimulator::Run()
         }
         SimRequest request;
         while (TakeRequest(request, lastByte)) {
+            {
+                std::unique_lock lock(m_mutex);
+                if (m_hold == Hold::Armed && request.command == m_holdCommand) {
+                    m_hold = Hold::Held;
+                    m_holdChanged.notify_all();
+                    m_holdChanged.wait(lock, [&] { return m_hold != Hold::Held || m_stop; });
+                }
+            }
             const bool framed = request.framed;
             std::vector<uint8_t> reply = Answer(request);
             const size_t replyBytes = reply.size();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,6 +35,14 @@ public:
     // The next request is answered with these bytes instead of the modelled
     // reply (the request still takes effect). Queued replies are used in order.
     void QueueReply(std::vector<uint8_t> bytes);
+
+    // The next request with this command code is taken but not answered until
+    // ReleaseHeldReply, which answers it from the instrument as it is then:
+    // a key pressed meanwhile is reported in the reply that was in flight.
+    void HoldNextReply(uint8_t command);
+    // Waits until such a request is held; false on time-out.
+    bool WaitUntilHeld(int timeoutMs);
+    void ReleaseHeldReply();
 
     std::vector<SimRequest> Requests() const;
     void ClearRequests();
@@ -60,6 +69,10 @@ private:
     SimFaults m_faults;
     std::deque<std::vector<uint8_t>> m_script;
     std::vector<SimRequest> m_requests;
+    enum class Hold { None, Armed, Held };
+    Hold m_hold = Hold::None;
+    uint8_t m_holdCommand = 0;
+    std::condition_variable m_holdChanged;
     std::vector<uint8_t> m_input;          // simulator thread only
     std::vector<uint8_t> m_blockTransfer;  // legacy block frames collected so far
     std::chrono::steady_clock::time_point m_sampleStart;
