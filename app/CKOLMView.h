@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include "BusyGate.h"
 #include "LinkStatusTimer.h"
 #include "PaneRefresh.h"
 #include "ReportPrinter.h"
@@ -262,6 +263,10 @@ private:
     std::unique_ptr<DataListListener> m_recordListener;
     std::unique_ptr<LinkStatusTimer> m_linkStatusTimer;
     std::function<void()> m_restartProgram;
+    // Open while the UI thread waits for work on the document with its events running.
+    BusyGate m_busy;
+    // The frame's commands, through which the panes' commands run.
+    CommandManager* m_commands = nullptr;
 
     CKOLMDoc* m_pDocument;
     const std::vector<CString>& m_paramNames;
@@ -270,6 +275,5 @@ private:
     bool m_firstShowSeen = false;
     bool m_accelInstalled = false;
     bool m_destroyed = false;
-    bool m_exporting = false;  // a spectral CSV export runs: no second one
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -139,6 +139,7 @@ void CKOLMView::OnOpenDatabase()
     const CString path = m_chooseFile(false, kDatabaseFilter);
     if (path.IsEmpty())
         return;
+    const BusyGate::Scope busy = m_busy.Enter();
     switch (OpenDatabaseInto(*m_pDocument, path)) {
     case OpenDatabaseResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");
@@ -169,6 +170,7 @@ void CKOLMView::OnSaveDatabase()
     const CString path = m_chooseFile(true, kDatabaseFilter);
     if (path.IsEmpty())
         return;
+    const BusyGate::Scope busy = m_busy.Enter();
     switch (SaveDatabaseAs(*m_pDocument, path)) {
     case SaveDatabaseResult::SameFile:
         ErrorBox(g_english ? u"Can't save the database onto itself!" : u"不能保存到当前数据库！");
@@ -185,8 +187,10 @@ void CKOLMView::OnSaveDatabase()
 void CKOLMView::OnExportExcelFile()
 {
     const CString path = m_chooseFile(true, kCsvFilter);
-    if (!path.IsEmpty())
-        m_dlgDataList.ExportDataListCsv(path);
+    if (path.IsEmpty())
+        return;
+    const BusyGate::Scope busy = m_busy.Enter();
+    m_dlgDataList.ExportDataListCsv(path);
 }
 
 void CKOLMView::OnDeleteSelected()
@@ -336,7 +340,7 @@ void CKOLMView::OnDefaultLayout()
 
 void CKOLMView::OnSelectRecord(int row)
 {
-    if (m_testControl->Busy())
+    if (m_testControl->Busy() || m_busy.Refuses(WM_SELECT_RECORD))
         return;
     if (SelectTestRecord(*m_pDocument, row))
         RefreshResultPanes();
@@ -344,12 +348,19 @@ void CKOLMView::OnSelectRecord(int row)
 
 void CKOLMView::OnCheckRecord(int row, int checked)
 {
+    if (m_busy.Refuses(WM_CHECK_RECORD)) {
+        // The box goes back: the list shows what the document holds.
+        m_dlgDataList.m_list->SetCheckbox(row, 0, checked ? 0 : 1);
+        return;
+    }
     if (CheckTestRecord(*m_pDocument, row, checked))
         RedrawSpectrum();
 }
 
 void CKOLMView::OnSetIntegration(const IntegrationSetting& setting)
 {
+    if (m_busy.Refuses(WM_SET_INTEGRATION))
+        return;
     m_testControl->OnSetIntegration(setting.autoInteg, setting.integTime);
 }
 
@@ -408,6 +419,7 @@ void CKOLMView::OnBinEditer()
 
 void CKOLMView::OnPaneCommand(UINT commandId)
 {
-    if (commandId == ID_SDCM_CHROMA_EDITER)
-        OnSdcmChromaEditer();
+    // As the menu's command: its update handler and the busy rule apply.
+    if (m_commands)
+        m_commands->Execute(commandId);
 }
