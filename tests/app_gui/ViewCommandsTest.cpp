@@ -39,6 +39,7 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/CDialog.h"
+#include "platform/gui/ControlIds.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
@@ -555,6 +556,264 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
     EXPECT_FALSE(asked);
     std::filesystem::rename(folder.Path() / "aside.db", Profiles() / "KOLM_tmp.db");
+}
+
+// Every command and message that changes the document, the lists or the
+// instrument, or that would start another wait of its own.
+constexpr UINT kRefusedWhileBusy[] = {
+    ID_FILE_OPEN,         ID_OPEN_DATABASE,      ID_DELETE_SELECTED, ID_SYSTEM_SETTING,
+    ID_PRODUCT_MARK,      ID_SDCM_CHROMA_EDITER, ID_SINGLE_TEST,     ID_CONTINUOUS_TEST,
+    ID_PARAMETER_CORRECT, ID_CALIBRATION,        ID_UV_CALIBRATION,  ID_LUX_CALIBRATION,
+    ID_SAVE_DATABASE,     ID_EXPORT_EXCEL,       ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM,
+};
+
+// Closes any modal dialog that shows while it lives: a command that should
+// have been refused opened one.
+class ModalGuard {
+public:
+    ModalGuard()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++m_opened;
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+    int Opened() const { return m_opened; }
+
+private:
+    QTimer m_timer;
+    int m_opened = 0;
+};
+
+class BusyViewTest : public ViewCommandsTest {
+protected:
+    std::string WorkingDatabase() const { return (Profiles() / "KOLM_tmp.db").string(); }
+    std::string Count(const std::string& db) { return RawSqlite(db).Value("select count(*) from kolm_test_data"); }
+
+    // After one test: a copy of the working database holding `count` tests,
+    // which then replaces the working database (its rows listed).
+    void OpenDatabaseOf(int count, const std::string& copy)
+    {
+        SingleTest();
+        view->SetFileChooser([&](bool, const QString&) { return CString(copy); });
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+        {
+            std::string columns;
+            for (const TestTableColumn& column : TestTableColumns())
+                if (column.kind != ColumnKind::Id)
+                    columns += (columns.empty() ? "" : ",") + column.name.ToUtf8();
+            RawSqlite raw(copy);
+            raw.Exec("begin");
+            for (int i = 1; i < count; ++i)
+                raw.Exec("insert into kolm_test_data(" + columns + ") select " + columns +
+                         " from kolm_test_data where ID=1");
+            raw.Exec("commit");
+        }
+        boxes.Answer(IDYES);  // the current record holds a test
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+        ASSERT_EQ(count, Rows());
+        ASSERT_EQ(std::to_string(count), Count(WorkingDatabase()));
+    }
+
+    // Runs `command` (the spectral CSV export into `csv`, or Open Database
+    // of the working database itself, which reloads it) and `probe` once
+    // from the first event pass inside it; false when the command ended
+    // before any event pass.
+    bool ProbeInside(UINT command, const std::string& csv, const std::function<void()>& probe)
+    {
+        view->SetFileChooser(
+            [&](bool, const QString&) { return CString(command == ID_OPEN_DATABASE ? WorkingDatabase() : csv); });
+        if (command == ID_OPEN_DATABASE)
+            boxes.Answer(IDYES);
+        bool inside = true;
+        bool probed = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!inside)
+                return;
+            probed = true;
+            probe();
+        });
+        timer.start(0);
+        EXPECT_TRUE(app.GetMainWnd()->Commands().Execute(command));
+        inside = false;
+        return probed;
+    }
+};
+
+// A Delete Selected click queued after Open Database's OK lands in the
+// reload: it is refused, and the database opened keeps every test.
+TEST_F(BusyViewTest, DeleteSelectedDuringOpenDatabaseIsRefused)
+{
+    StartListening();
+    const std::string copy = (folder.Path() / "many.db").string();
+    OpenDatabaseOf(1500, copy);
+    SingleTest();  // the lists before hold other tests, all checked
+
+    int clicksInside = 0;
+    int clicksRun = 0;
+    bool reloading = false;
+    QTimer clicks;
+    clicks.setInterval(10);
+    QObject::connect(&clicks, &QTimer::timeout, [&] {
+        if (!reloading)
+            return;
+        ++clicksInside;
+        EXPECT_FALSE(Enabled(ID_DELETE_SELECTED));
+        clicksRun += app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED) ? 1 : 0;
+    });
+    view->SetFileChooser([&](bool, const QString&) {
+        reloading = true;
+        clicks.start();
+        return CString(copy);
+    });
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    reloading = false;
+    ASSERT_GT(clicksInside, 0) << "no click landed inside the reload";
+    EXPECT_EQ(0, clicksRun);
+
+    EXPECT_EQ("1500", Count(WorkingDatabase()));
+    EXPECT_EQ(1500, Rows());
+    EXPECT_EQ(1500u, Doc().Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
+    EXPECT_EQ(1500u, Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+    EXPECT_TRUE(Enabled(ID_DELETE_SELECTED));
+}
+
+// Delete Selected, a test command and Open Database reached during the
+// spectral CSV export are off and refused; the file holds every test.
+TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
+{
+    StartListening();
+    OpenDatabaseOf(400, (folder.Path() / "many.db").string());
+    const std::string csv = (folder.Path() / "spect.csv").string();
+    ModalGuard guard;
+    const int testsBefore = Rows();
+    const bool probed = ProbeInside(ID_SAVE_SPECT_DATA, csv, [&] {
+        for (UINT command : {ID_DELETE_SELECTED, ID_SINGLE_TEST, ID_OPEN_DATABASE}) {
+            EXPECT_FALSE(Enabled(command)) << command;
+            EXPECT_FALSE(app.GetMainWnd()->Commands().Execute(command)) << command;
+        }
+    });
+    ASSERT_TRUE(probed) << "the export ended before any event pass";
+    EXPECT_EQ(0, guard.Opened());
+    EXPECT_EQ(testsBefore, Rows());
+    EXPECT_EQ("400", Count(WorkingDatabase()));
+
+    // UTF-16 text: every line has one cell per test, none of them empty.
+    std::ifstream in(csv, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 2u);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 400);
+    const QStringList numbers = lines[0].split(QLatin1Char(','));
+    ASSERT_EQ(401, numbers.size());
+    EXPECT_EQ(QStringLiteral("400"), numbers.back());
+    int spectrumLines = 0;
+    for (const QString& line : lines) {
+        if (!line.endsWith(QStringLiteral("nm")) && !line.contains(QStringLiteral("nm,")))
+            continue;
+        const QStringList cells = line.split(QLatin1Char(','));
+        if (!cells[0].endsWith(QStringLiteral("nm")) || cells[0].size() > 6)
+            continue;
+        ++spectrumLines;
+        ASSERT_EQ(401, cells.size()) << line.left(40).toStdString();
+        for (int c = 1; c < cells.size(); ++c)
+            ASSERT_FALSE(cells[c].isEmpty()) << cells[0].toStdString() << " test " << c;
+    }
+    EXPECT_GT(spectrumLines, 300);
+}
+
+// While the working database is reloaded or exported, every command of the
+// table is off and refused however it comes (menu, key, the data list, the
+// dialog bar, a file opened from outside the menus), and on again after; the
+// commands that only read run meanwhile.
+TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
+{
+    StartListening();
+    OpenDatabaseOf(300, (folder.Path() / "many.db").string());
+    const CString testFile = WriteTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
+    CMyDlgBar* bar = app.GetMainWnd()->GetDialogBar();
+    ASSERT_NE(bar, nullptr);
+    const std::string csv = (folder.Path() / "spect.csv").string();
+
+    for (UINT busyCommand : {ID_OPEN_DATABASE, ID_SAVE_SPECT_DATA}) {
+        std::vector<bool> before;
+        for (UINT command : kRefusedWhileBusy)
+            before.push_back(Enabled(command));
+        const int rowsBefore = Rows();
+        const int currentId = Doc().CurrentRecord().ID;
+        const float integration = Control().IntegrationTime();
+        ModalGuard guard;
+        const bool probed = ProbeInside(busyCommand, csv, [&] {
+            for (UINT command : kRefusedWhileBusy) {
+                EXPECT_FALSE(Enabled(command)) << command;
+                EXPECT_FALSE(app.GetMainWnd()->Commands().Execute(command)) << command;
+            }
+            // The keys of Single Test and Product Mark.
+            view->setFocus();
+            for (const auto& [key, modifiers] :
+                 {std::pair{Qt::Key_Space, Qt::NoModifier}, std::pair{Qt::Key_M, Qt::ControlModifier}}) {
+                QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
+                QKeyEvent press(QEvent::KeyPress, key, modifiers);
+                QApplication::sendEvent(view, &shortcut);
+                QApplication::sendEvent(view, &press);
+            }
+            EXPECT_FALSE(Control().Testing());
+            // The data list: a double click and a box.
+            view->OnSelectRecord(2);
+            CXListCtrl& list = *view->DataListPane().m_list;
+            if (list.GetItemCount() > 0) {
+                const int box = list.GetCheckbox(0, 0);
+                list.ClickCheckbox(0, 0);
+                EXPECT_EQ(box, list.GetCheckbox(0, 0)) << "the box goes back";
+            }
+            // A file opened from the recent list or dropped.
+            EXPECT_FALSE(view->OpenDocumentFile(testFile));
+            // The dialog bar's integration time.
+            FindControlAs<QCheckBox>(bar, IDC_AUTO_INTEGRATION)->setChecked(false);
+            FindControlAs<QLineEdit>(bar, IDC_INTEGRATION_TIME)->setText(QStringLiteral("123"));
+            bar->OnSetButtonClicked();
+            // A pane command only shows and hides: it runs.
+            EXPECT_TRUE(Enabled(ID_WINDOW_CIE));
+            EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
+            EXPECT_TRUE(app.GetMainWnd()->Commands().Execute(ID_WINDOW_CIE));
+            EXPECT_FALSE(view->IsPaneShown(3));
+            EXPECT_TRUE(app.GetMainWnd()->Commands().Execute(ID_WINDOW_CIE));
+            EXPECT_TRUE(view->IsPaneShown(3));
+        });
+        ASSERT_TRUE(probed) << busyCommand;
+        EXPECT_EQ(0, guard.Opened()) << busyCommand;
+        EXPECT_FALSE(Control().Testing()) << busyCommand;
+        EXPECT_EQ(rowsBefore, Rows()) << busyCommand;
+        EXPECT_EQ("300", Count(WorkingDatabase())) << busyCommand;
+        EXPECT_EQ(integration, Control().IntegrationTime()) << busyCommand;
+        EXPECT_TRUE(Doc().Read([](const KOLMDocData& d) {
+            for (const auto& [id, checked] : d.m_checkList)
+                if (!checked)
+                    return false;
+            return true;
+        })) << busyCommand;
+        if (busyCommand == ID_SAVE_SPECT_DATA) {
+            EXPECT_EQ(currentId, Doc().CurrentRecord().ID);
+        }
+        for (std::size_t i = 0; i < std::size(kRefusedWhileBusy); ++i)
+            EXPECT_EQ(before[i], Enabled(kRefusedWhileBusy[i])) << kRefusedWhileBusy[i];
+    }
+    // The same key starts a test once the wait is over.
+    view->setFocus();
+    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(view, &shortcut);
+    QApplication::sendEvent(view, &press);
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == 301; }));
 }
 
 class FramedViewTest : public ViewCommandsTest {
