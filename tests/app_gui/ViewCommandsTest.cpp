@@ -816,6 +816,39 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
     EXPECT_TRUE(WaitUntil([&] { return Rows() == 301; }));
 }
 
+// While the UI thread waits for the test a bar code started, a file opened
+// from outside the menus is refused and File Open is off; Stop Test stays on.
+TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
+{
+    Setting(u"ISBARCODE", u"1");
+    StartListening();
+    const CString testFile = WriteTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
+    bool probed = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        probed = Control().TestRunning();
+        EXPECT_TRUE(probed) << "the probe came after the wait";
+        EXPECT_FALSE(Enabled(ID_FILE_OPEN));
+        EXPECT_FALSE(view->OpenDocumentFile(testFile));
+        EXPECT_TRUE(Enabled(ID_STOP_TEST));
+        EXPECT_TRUE(Enabled(ID_WINDOW_CIE));
+    });
+    OnNextModal([&](QWidget* dialog) {
+        auto* barCode = dynamic_cast<CDlgBarCode*>(dialog);
+        ASSERT_NE(barCode, nullptr);
+        barCode->findChild<QLineEdit*>()->setText(QStringLiteral("SN-7"));
+        probe.start(0);
+        barCode->OnEnter();
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(1, Rows());
+    EXPECT_EQ(CString(u"SN-7"), Doc().CurrentRecord().BarCode);
+    EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
+    EXPECT_TRUE(Enabled(ID_FILE_OPEN));
+}
+
 class FramedViewTest : public ViewCommandsTest {
 protected:
     FramedViewTest() : ViewCommandsTest(true) {}
