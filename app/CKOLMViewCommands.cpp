@@ -349,8 +349,12 @@ void CKOLMView::OnSelectRecord(int row)
 void CKOLMView::OnCheckRecord(int row, int checked)
 {
     if (m_busy.Refuses(WM_CHECK_RECORD)) {
-        // The box goes back: the list shows what the document holds.
-        m_dlgDataList.m_list->SetCheckbox(row, 0, checked ? 0 : 1);
+        // The box shows the document's mark again.
+        const int mark = m_pDocument->Read([row](const KOLMDocData& d) {
+            return row >= 0 && std::size_t(row) < d.m_checkList.size() ? d.m_checkList[std::size_t(row)].second : -1;
+        });
+        if (mark >= 0)
+            m_dlgDataList.m_list->SetCheckbox(row, 0, mark ? 1 : 0);
         return;
     }
     if (CheckTestRecord(*m_pDocument, row, checked))

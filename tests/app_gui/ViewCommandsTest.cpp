@@ -743,8 +743,9 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
     CMyDlgBar* bar = app.GetMainWnd()->GetDialogBar();
     ASSERT_NE(bar, nullptr);
     const std::string csv = (folder.Path() / "spect.csv").string();
+    view->DataListPane().m_list->ClickCheckbox(1, 0);  // the second test unticked
 
-    for (UINT busyCommand : {ID_OPEN_DATABASE, ID_SAVE_SPECT_DATA}) {
+    for (UINT busyCommand : {ID_SAVE_SPECT_DATA, ID_OPEN_DATABASE}) {
         std::vector<bool> before;
         for (UINT command : kRefusedWhileBusy)
             before.push_back(Enabled(command));
@@ -770,10 +771,13 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
             // The data list: a double click and a box.
             view->OnSelectRecord(2);
             CXListCtrl& list = *view->DataListPane().m_list;
-            if (list.GetItemCount() > 0) {
-                const int box = list.GetCheckbox(0, 0);
+            if (busyCommand == ID_SAVE_SPECT_DATA) {
                 list.ClickCheckbox(0, 0);
-                EXPECT_EQ(box, list.GetCheckbox(0, 0)) << "the box goes back";
+                EXPECT_EQ(1, list.GetCheckbox(0, 0)) << "the box goes back";
+                list.ClickHeader(0);
+                EXPECT_EQ(1, list.GetCheckbox(0, 0));
+                EXPECT_EQ(0, list.GetCheckbox(1, 0));
+                EXPECT_EQ(1, list.GetCheckbox(2, 0));
             }
             // A file opened from the recent list or dropped.
             EXPECT_FALSE(view->OpenDocumentFile(testFile));
@@ -795,12 +799,16 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
         EXPECT_EQ(rowsBefore, Rows()) << busyCommand;
         EXPECT_EQ("300", Count(WorkingDatabase())) << busyCommand;
         EXPECT_EQ(integration, Control().IntegrationTime()) << busyCommand;
-        EXPECT_TRUE(Doc().Read([](const KOLMDocData& d) {
-            for (const auto& [id, checked] : d.m_checkList)
-                if (!checked)
-                    return false;
-            return true;
-        })) << busyCommand;
+        // The boxes show the document's marks: only the second test unticked
+        // (the reload ticks every test it lists).
+        const KOLMDocData data = Doc().Read([](const KOLMDocData& d) { return d; });
+        ASSERT_EQ(std::size_t(Rows()), data.m_checkList.size());
+        for (int row = 0; row < Rows(); ++row) {
+            EXPECT_EQ(row == 1 && busyCommand == ID_SAVE_SPECT_DATA ? 0 : 1, data.m_checkList[std::size_t(row)].second)
+                << row;
+            EXPECT_EQ(data.m_checkList[std::size_t(row)].second, view->DataListPane().m_list->GetCheckbox(row, 0))
+                << row;
+        }
         if (busyCommand == ID_SAVE_SPECT_DATA) {
             EXPECT_EQ(currentId, Doc().CurrentRecord().ID);
         }
