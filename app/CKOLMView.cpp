@@ -12,6 +12,7 @@
 #include "CMyDlgBar.h"
 #include "UserMessages.h"
 #include "control/KOLMDoc.h"
+#include "control/LinkLease.h"
 #include "control/SpectralCsvExport.h"
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
@@ -631,6 +632,10 @@ void CKOLMView::OnSaveSpectData5nm()
 int CKOLMView::SaveSpectralCsv(const CString& path, int step)
 {
     const BusyGate::Scope busy = m_busy.Enter();
+    // No test is stored while the tests are read: the listener waits.
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return 0;
     // The busy cursor: the window still answers while the export runs.
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const SpectralCsvOptions options{.step = step,

@@ -150,7 +150,8 @@ private:
     // 1 when every test of the working database was written to the file at
     // `step` nm, 0 when the file cannot be created or written. The export
     // runs on a worker; the window keeps working and the dialog bar shows
-    // the tests written.
+    // the tests written. Meanwhile the listener waits and the commands that
+    // would change the tests are off (BusyGate).
     int SaveSpectralCsv(const CString& path, int step);
 
     void LayoutPaneCtrl();

@@ -140,6 +140,10 @@ void CKOLMView::OnOpenDatabase()
     if (path.IsEmpty())
         return;
     const BusyGate::Scope busy = m_busy.Enter();
+    // No test is stored while the tests are replaced: the listener waits.
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
     switch (OpenDatabaseInto(*m_pDocument, path)) {
     case OpenDatabaseResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");

@@ -824,6 +824,32 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
     EXPECT_TRUE(WaitUntil([&] { return Rows() == 301; }));
 }
 
+// The instrument's key pressed during the export starts no test until the
+// export is over: nothing changes the tests while they are read.
+TEST_F(BusyViewTest, TheInstrumentsKeyWaitsForTheExport)
+{
+    StartListening();
+    OpenDatabaseOf(300, (folder.Path() / "many.db").string());
+    ASSERT_TRUE(WaitUntil([&] { return Control().ListenerRunning(); }));
+    const std::string csv = (folder.Path() / "spect.csv").string();
+    const bool probed = ProbeInside(ID_SAVE_SPECT_DATA, csv, [&] {
+        sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+        // Long enough for the listener to start the test and list it.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1500 && Rows() == 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(300, Rows());
+        EXPECT_FALSE(Control().Testing());
+    });
+    ASSERT_TRUE(probed);
+    EXPECT_EQ("300", Count(WorkingDatabase()));
+    // The key was kept: the test runs once the export is over.
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == 301; }));
+    ASSERT_TRUE(WaitUntil([&] { return Control().ListenerRunning(); }));
+    EXPECT_EQ("301", Count(WorkingDatabase()));
+}
+
 // While the UI thread waits for the test a bar code started, a file opened
 // from outside the menus is refused and File Open is off; Stop Test stays on.
 TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
