@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 
 #include "AppTestSupport.h"
@@ -35,6 +37,7 @@
 #include "control/LinkLease.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgSystemSet.h"
+#include "panes/CDlgSDCM.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
@@ -785,6 +788,9 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
             FindControlAs<QCheckBox>(bar, IDC_AUTO_INTEGRATION)->setChecked(false);
             FindControlAs<QLineEdit>(bar, IDC_INTEGRATION_TIME)->setText(QStringLiteral("123"));
             bar->OnSetButtonClicked();
+            // The SDCM pane's popup command.
+            std::unique_ptr<QMenu> popup(view->findChild<CDlgSDCM*>()->CreatePopupMenu());
+            popup->actions().front()->trigger();
             // A pane command only shows and hides: it runs.
             EXPECT_TRUE(Enabled(ID_WINDOW_CIE));
             EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
@@ -822,6 +828,14 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
     QApplication::sendEvent(view, &shortcut);
     QApplication::sendEvent(view, &press);
     EXPECT_TRUE(WaitUntil([&] { return Rows() == 301; }));
+    // The popup's command runs too, once the test is over.
+    ASSERT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
+    {
+        ModalGuard guard;
+        std::unique_ptr<QMenu> popup(view->findChild<CDlgSDCM*>()->CreatePopupMenu());
+        popup->actions().front()->trigger();
+        EXPECT_EQ(1, guard.Opened());
+    }
 }
 
 // The instrument's key pressed during the export starts no test until the
