@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "AppTestSupport.h"
@@ -719,12 +720,12 @@ TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
     const QStringList numbers = lines[0].split(QLatin1Char(','));
     ASSERT_EQ(401, numbers.size());
     EXPECT_EQ(QStringLiteral("400"), numbers.back());
+    // The spectrum's lines, labelled "380nm" and so on.
+    const QRegularExpression wavelength(QStringLiteral("^\\d+nm$"));
     int spectrumLines = 0;
     for (const QString& line : lines) {
-        if (!line.endsWith(QStringLiteral("nm")) && !line.contains(QStringLiteral("nm,")))
-            continue;
         const QStringList cells = line.split(QLatin1Char(','));
-        if (!cells[0].endsWith(QStringLiteral("nm")) || cells[0].size() > 6)
+        if (!wavelength.match(cells[0]).hasMatch())
             continue;
         ++spectrumLines;
         ASSERT_EQ(401, cells.size()) << line.left(40).toStdString();
