@@ -11,6 +11,7 @@
 #include "CMyDlgBar.h"
 #include "UserMessages.h"
 #include "control/KOLMDoc.h"
+#include "control/LinkLease.h"
 #include "control/SpectralCsvExport.h"
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
@@ -54,6 +55,7 @@ constexpr PaneCommand kPaneCommands[] = {
 
 // Test files, as File Open and Save As offer them.
 const QString kTestFileFilter = QStringLiteral("文件 (*.venk *.vnk)");
+const QString kCsvFilter = QStringLiteral("CSV Files(*.csv);;All Files(*.*)");
 
 const PaneCommand* FindPaneCommand(UINT command)
 {
@@ -204,6 +206,8 @@ int CKOLMView::OnCreate()
 
 void CKOLMView::WireCommands(CommandManager& commands)
 {
+    m_commands = &commands;
+    commands.SetRefusal([this](UINT id) { return m_busy.Refuses(id); });
     for (const PaneCommand& row : kPaneCommands) {
         commands.SetHandler(row.command, [this, id = row.command] { OnWindowPane(id); });
         commands.SetUpdateHandler(row.command, [this](CCmdUI& ui) { OnUpdateWindowPane(&ui); });
@@ -293,7 +297,10 @@ void CKOLMView::OnDraw()
         m_accelInstalled = true;
     }
 
-    LoadWorkingDatabase();
+    {
+        const BusyGate::Scope busy = m_busy.Enter();
+        LoadWorkingDatabase();
+    }
 
     m_meterLink.SetPortName(settings.m_comPort);
     m_meterLink.SetAddress(settings.m_commId);
@@ -566,7 +573,12 @@ void CKOLMView::RefreshParameterTree()
     });
 }
 
-void CKOLMView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
+void CKOLMView::ProcessEvents()
+{
+    // The UI thread waits for a worker (a lease, a test, the shutdown).
+    const BusyGate::Scope busy = m_busy.Enter();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 void CKOLMView::WireFileCommands(CommandManager& commands)
 {
@@ -577,7 +589,7 @@ void CKOLMView::WireFileCommands(CommandManager& commands)
     // As Save Database: not while testing, and only once there is a test.
     for (UINT id : {ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM, ID_FILE_SAVE_AS})
         commands.SetUpdateHandler(id, [this](CCmdUI& ui) {
-            ui.Enable(!m_exporting && !m_testControl->Busy() &&
+            ui.Enable(!m_testControl->Busy() &&
                       m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; }));
         });
 }
@@ -611,23 +623,25 @@ void CKOLMView::OnFileSaveAs()
 
 void CKOLMView::OnSaveSpectData()
 {
-    const QString path = ChooseSaveFileName(this, QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
-    if (!path.isEmpty())
-        SaveSpectralCsv(FromQString(path), 1);
+    const CString path = m_chooseFile(true, kCsvFilter);
+    if (!path.IsEmpty())
+        SaveSpectralCsv(path, 1);
 }
 
 void CKOLMView::OnSaveSpectData5nm()
 {
-    const QString path = ChooseSaveFileName(this, QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
-    if (!path.isEmpty())
-        SaveSpectralCsv(FromQString(path), 5);
+    const CString path = m_chooseFile(true, kCsvFilter);
+    if (!path.IsEmpty())
+        SaveSpectralCsv(path, 5);
 }
 
 int CKOLMView::SaveSpectralCsv(const CString& path, int step)
 {
-    if (m_exporting)
+    const BusyGate::Scope busy = m_busy.Enter();
+    // No test is stored while the tests are read: the listener waits.
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
         return 0;
-    m_exporting = true;
     // The busy cursor: the window still answers while the export runs.
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const SpectralCsvOptions options{.step = step,
@@ -654,12 +668,14 @@ int CKOLMView::SaveSpectralCsv(const CString& path, int step)
     if (m_pMainFrame)
         m_pMainFrame->SetTestProgress(0);
     QApplication::restoreOverrideCursor();
-    m_exporting = false;
     return exported.get() == SpectralCsvResult::Written ? 1 : 0;
 }
 
 BOOL CKOLMView::OpenDocumentFile(const CString& path)
 {
+    // A recent file or a dropped file, as File Open.
+    if (m_busy.Refuses(ID_FILE_OPEN))
+        return FALSE;
     const BOOL opened = OpenTestFileDocument(*m_pDocument, path);
     if (opened)
         OnInitialUpdate();

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include "BusyGate.h"
 #include "LinkStatusTimer.h"
 #include "PaneRefresh.h"
 #include "ReportPrinter.h"
@@ -151,7 +152,8 @@ private:
     // 1 when every test of the working database was written to the file at
     // `step` nm, 0 when the file cannot be created or written. The export
     // runs on a worker; the window keeps working and the dialog bar shows
-    // the tests written.
+    // the tests written. Meanwhile the listener waits and the commands that
+    // would change the tests are off (BusyGate).
     int SaveSpectralCsv(const CString& path, int step);
 
     void LayoutPaneCtrl();
@@ -264,6 +266,10 @@ private:
     std::unique_ptr<DataListListener> m_recordListener;
     std::function<void()> m_restartProgram;
     std::function<void(const CString&)> m_addRecentFile;
+    // Open while the UI thread waits for work on the document with its events running.
+    BusyGate m_busy;
+    // The frame's commands, through which the panes' commands run.
+    CommandManager* m_commands = nullptr;
 
     CKOLMDoc* m_pDocument;
     const std::vector<CString>& m_paramNames;
@@ -274,6 +280,5 @@ private:
     bool m_firstShowSeen = false;
     bool m_accelInstalled = false;
     bool m_destroyed = false;
-    bool m_exporting = false;  // a spectral CSV export runs: no second one
     std::unique_ptr<QPrinter> m_printer;
 };

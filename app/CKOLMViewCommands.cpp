@@ -141,6 +141,11 @@ void CKOLMView::OnOpenDatabase()
     const CString path = m_chooseFile(false, kDatabaseFilter);
     if (path.IsEmpty())
         return;
+    const BusyGate::Scope busy = m_busy.Enter();
+    // No test is stored while the tests are replaced: the listener waits.
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
     switch (OpenDatabaseInto(*m_pDocument, path)) {
     case OpenDatabaseResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");
@@ -171,6 +176,7 @@ void CKOLMView::OnSaveDatabase()
     const CString path = m_chooseFile(true, kDatabaseFilter);
     if (path.IsEmpty())
         return;
+    const BusyGate::Scope busy = m_busy.Enter();
     switch (SaveDatabaseAs(*m_pDocument, DatabaseSaveName(path))) {
     case SaveDatabaseResult::SameFile:
         ErrorBox(g_english ? u"Can't save the database onto itself!" : u"不能保存到当前数据库！");
@@ -187,8 +193,10 @@ void CKOLMView::OnSaveDatabase()
 void CKOLMView::OnExportExcelFile()
 {
     const CString path = m_chooseFile(true, kCsvFilter);
-    if (!path.IsEmpty())
-        m_dlgDataList.ExportDataListCsv(path);
+    if (path.IsEmpty())
+        return;
+    const BusyGate::Scope busy = m_busy.Enter();
+    m_dlgDataList.ExportDataListCsv(path);
 }
 
 void CKOLMView::OnDeleteSelected()
@@ -339,7 +347,7 @@ void CKOLMView::OnDefaultLayout()
 
 void CKOLMView::OnSelectRecord(int row)
 {
-    if (m_testControl->Busy())
+    if (m_testControl->Busy() || m_busy.Refuses(WM_SELECT_RECORD))
         return;
     if (SelectTestRecord(*m_pDocument, row))
         RefreshResultPanes();
@@ -347,12 +355,23 @@ void CKOLMView::OnSelectRecord(int row)
 
 void CKOLMView::OnCheckRecord(int row, int checked)
 {
+    if (m_busy.Refuses(WM_CHECK_RECORD)) {
+        // The box shows the document's mark again.
+        const int mark = m_pDocument->Read([row](const KOLMDocData& d) {
+            return row >= 0 && std::size_t(row) < d.m_checkList.size() ? d.m_checkList[std::size_t(row)].second : -1;
+        });
+        if (mark >= 0)
+            m_dlgDataList.m_list->SetCheckbox(row, 0, mark ? 1 : 0);
+        return;
+    }
     if (CheckTestRecord(*m_pDocument, row, checked))
         RedrawSpectrum();
 }
 
 void CKOLMView::OnSetIntegration(const IntegrationSetting& setting)
 {
+    if (m_busy.Refuses(WM_SET_INTEGRATION))
+        return;
     m_testControl->OnSetIntegration(setting.autoInteg, setting.integTime);
 }
 
@@ -411,6 +430,7 @@ void CKOLMView::OnBinEditer()
 
 void CKOLMView::OnPaneCommand(UINT commandId)
 {
-    if (commandId == ID_SDCM_CHROMA_EDITER)
-        OnSdcmChromaEditer();
+    // As the menu's command: its update handler and the busy rule apply.
+    if (m_commands)
+        m_commands->Execute(commandId);
 }

@@ -42,13 +42,19 @@ void CommandManager::SetUpdateHandler(UINT id, std::function<void(CCmdUI&)> upda
     Apply(m_commands[id], Query(m_commands[id], id));
 }
 
+void CommandManager::SetRefusal(std::function<bool(UINT)> refuses)
+{
+    m_refuses = std::move(refuses);
+    UpdateAll();
+}
+
 CCmdUI CommandManager::Query(const Command& c, UINT id) const
 {
     CCmdUI ui(id);
     ui.m_enabled = static_cast<bool>(c.handler);
     if (c.update)
         c.update(ui);
-    if (!c.handler)
+    if (!c.handler || (m_refuses && m_refuses(id)))
         ui.m_enabled = false;
     return ui;
 }

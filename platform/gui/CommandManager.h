@@ -28,6 +28,9 @@ public:
     QAction* Action(UINT id);
     void SetHandler(UINT id, std::function<void()> handler);
     void SetUpdateHandler(UINT id, std::function<void(CCmdUI&)> update);
+    // A command this predicate refuses is disabled whatever its update handler
+    // says, and is not run however it is reached (menu, toolbar, key, queued click).
+    void SetRefusal(std::function<bool(UINT)> refuses);
 
     // Runs the command when its update handler leaves it enabled; false otherwise.
     bool Execute(UINT id);
@@ -59,5 +62,6 @@ private:
     void WatchMenu(QMenu* menu);
 
     std::map<UINT, Command> m_commands;
+    std::function<bool(UINT)> m_refuses;
     QTimer m_idle;
 };

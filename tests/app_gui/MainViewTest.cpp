@@ -259,6 +259,37 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
     EXPECT_FALSE(view->SpectrumPane().m_curvePoints.empty());
 }
 
+// Delete Selected clicked while the tests restored at start are loaded is
+// refused: every test stays.
+TEST_F(MainViewTest, DeleteSelectedDuringTheStartUpLoadIsRefused)
+{
+    FillWorkingDatabase(1000);
+    boxes.Answer(IDYES);  // restore the last test data
+    int clicks = 0;
+    int clicksRun = 0;
+    QTimer clicker;
+    clicker.setInterval(5);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        CMainFrame* frame = app.GetMainWnd();
+        CKOLMView* view = frame ? frame->GetActiveView() : nullptr;
+        if (!view || view->IsInitialized() ||
+            app.GetDocument()->Read([](const KOLMDocData& d) { return d.m_spectDataList.empty(); }))
+            return;
+        ++clicks;
+        clicksRun += frame->Commands().Execute(ID_DELETE_SELECTED) ? 1 : 0;
+    });
+    clicker.start();
+    CKOLMView* view = Start();
+    clicker.stop();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(clicks, 0);
+    EXPECT_EQ(0, clicksRun);
+    EXPECT_EQ(view->DataListPane().m_list->GetItemCount(), 1000);
+    EXPECT_EQ(app.GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList.size(); }), 1000u);
+    RawSqlite raw((std::filesystem::path(CStringToUtf8(GetProfilesFolder())) / "KOLM_tmp.db").string());
+    EXPECT_EQ("1000", raw.Value("select count(*) from kolm_test_data"));
+}
+
 TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
 {
     FillWorkingDatabase(3);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "AppTestSupport.h"
@@ -39,10 +42,12 @@
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgCalibration.h"
 #include "dialogs/CDlgSystemSet.h"
+#include "panes/CDlgSDCM.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/CDialog.h"
+#include "platform/gui/ControlIds.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
@@ -681,6 +686,342 @@ TEST_F(ViewCommandsTest, DatabaseExtensionAndTheRecentFileListAcrossARestart)
     EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + firstEntry}));
     std::ifstream list(folder.Path() / "recent.lst");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), first + "\n") << "kept at once";
+}
+
+// Every command and message that changes the document, the lists or the
+// instrument, or that would start another wait of its own.
+constexpr UINT kRefusedWhileBusy[] = {
+    ID_FILE_OPEN,         ID_OPEN_DATABASE,      ID_DELETE_SELECTED, ID_SYSTEM_SETTING,
+    ID_PRODUCT_MARK,      ID_SDCM_CHROMA_EDITER, ID_SINGLE_TEST,     ID_CONTINUOUS_TEST,
+    ID_PARAMETER_CORRECT, ID_CALIBRATION,        ID_UV_CALIBRATION,  ID_LUX_CALIBRATION,
+    ID_SAVE_DATABASE,     ID_EXPORT_EXCEL,       ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM,
+};
+
+// Closes any modal dialog that shows while it lives: a command that should
+// have been refused opened one.
+class ModalGuard {
+public:
+    ModalGuard()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++m_opened;
+                modal->close();
+            }
+        });
+        m_timer.start();
+    }
+    int Opened() const { return m_opened; }
+
+private:
+    QTimer m_timer;
+    int m_opened = 0;
+};
+
+class BusyViewTest : public ViewCommandsTest {
+protected:
+    std::string WorkingDatabase() const { return (Profiles() / "KOLM_tmp.db").string(); }
+    std::string Count(const std::string& db) { return RawSqlite(db).Value("select count(*) from kolm_test_data"); }
+
+    // After one test: a copy of the working database holding `count` tests,
+    // which then replaces the working database (its rows listed).
+    void OpenDatabaseOf(int count, const std::string& copy)
+    {
+        SingleTest();
+        view->SetFileChooser([&](bool, const QString&) { return CString(copy); });
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+        {
+            std::string columns;
+            for (const TestTableColumn& column : TestTableColumns())
+                if (column.kind != ColumnKind::Id)
+                    columns += (columns.empty() ? "" : ",") + column.name.ToUtf8();
+            RawSqlite raw(copy);
+            raw.Exec("begin");
+            for (int i = 1; i < count; ++i)
+                raw.Exec("insert into kolm_test_data(" + columns + ") select " + columns +
+                         " from kolm_test_data where ID=1");
+            raw.Exec("commit");
+        }
+        boxes.Answer(IDYES);  // the current record holds a test
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+        ASSERT_EQ(count, Rows());
+        ASSERT_EQ(std::to_string(count), Count(WorkingDatabase()));
+    }
+
+    // Runs `command` (the spectral CSV export into `csv`, or Open Database
+    // of the working database itself, which reloads it) and `probe` once
+    // from the first event pass inside it; false when the command ended
+    // before any event pass.
+    bool ProbeInside(UINT command, const std::string& csv, const std::function<void()>& probe)
+    {
+        view->SetFileChooser(
+            [&](bool, const QString&) { return CString(command == ID_OPEN_DATABASE ? WorkingDatabase() : csv); });
+        if (command == ID_OPEN_DATABASE)
+            boxes.Answer(IDYES);
+        bool inside = true;
+        bool probed = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!inside)
+                return;
+            probed = true;
+            probe();
+        });
+        timer.start(0);
+        EXPECT_TRUE(app.GetMainWnd()->Commands().Execute(command));
+        inside = false;
+        return probed;
+    }
+};
+
+// A Delete Selected click queued after Open Database's OK lands in the
+// reload: it is refused, and the database opened keeps every test.
+TEST_F(BusyViewTest, DeleteSelectedDuringOpenDatabaseIsRefused)
+{
+    StartListening();
+    const std::string copy = (folder.Path() / "many.db").string();
+    OpenDatabaseOf(1500, copy);
+    SingleTest();  // the lists before hold other tests, all checked
+
+    int clicksInside = 0;
+    int clicksRun = 0;
+    bool reloading = false;
+    QTimer clicks;
+    clicks.setInterval(10);
+    QObject::connect(&clicks, &QTimer::timeout, [&] {
+        if (!reloading)
+            return;
+        ++clicksInside;
+        EXPECT_FALSE(Enabled(ID_DELETE_SELECTED));
+        clicksRun += app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED) ? 1 : 0;
+    });
+    view->SetFileChooser([&](bool, const QString&) {
+        reloading = true;
+        clicks.start();
+        return CString(copy);
+    });
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    reloading = false;
+    ASSERT_GT(clicksInside, 0) << "no click landed inside the reload";
+    EXPECT_EQ(0, clicksRun);
+
+    EXPECT_EQ("1500", Count(WorkingDatabase()));
+    EXPECT_EQ(1500, Rows());
+    EXPECT_EQ(1500u, Doc().Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
+    EXPECT_EQ(1500u, Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+    EXPECT_TRUE(Enabled(ID_DELETE_SELECTED));
+}
+
+// Delete Selected, a test command and Open Database reached during the
+// spectral CSV export are off and refused; the file holds every test.
+TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
+{
+    StartListening();
+    OpenDatabaseOf(400, (folder.Path() / "many.db").string());
+    const std::string csv = (folder.Path() / "spect.csv").string();
+    ModalGuard guard;
+    const int testsBefore = Rows();
+    const bool probed = ProbeInside(ID_SAVE_SPECT_DATA, csv, [&] {
+        for (UINT command : {ID_DELETE_SELECTED, ID_SINGLE_TEST, ID_OPEN_DATABASE}) {
+            EXPECT_FALSE(Enabled(command)) << command;
+            EXPECT_FALSE(app.GetMainWnd()->Commands().Execute(command)) << command;
+        }
+    });
+    ASSERT_TRUE(probed) << "the export ended before any event pass";
+    EXPECT_EQ(0, guard.Opened());
+    EXPECT_EQ(testsBefore, Rows());
+    EXPECT_EQ("400", Count(WorkingDatabase()));
+
+    // UTF-16 text: every line has one cell per test, none of them empty.
+    std::ifstream in(csv, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 2u);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 400);
+    const QStringList numbers = lines[0].split(QLatin1Char(','));
+    ASSERT_EQ(401, numbers.size());
+    EXPECT_EQ(QStringLiteral("400"), numbers.back());
+    // The spectrum's lines, labelled "380nm" and so on.
+    const QRegularExpression wavelength(QStringLiteral("^\\d+nm$"));
+    int spectrumLines = 0;
+    for (const QString& line : lines) {
+        const QStringList cells = line.split(QLatin1Char(','));
+        if (!wavelength.match(cells[0]).hasMatch())
+            continue;
+        ++spectrumLines;
+        ASSERT_EQ(401, cells.size()) << line.left(40).toStdString();
+        for (int c = 1; c < cells.size(); ++c)
+            ASSERT_FALSE(cells[c].isEmpty()) << cells[0].toStdString() << " test " << c;
+    }
+    EXPECT_GT(spectrumLines, 300);
+}
+
+// While the working database is reloaded or exported, every command of the
+// table is off and refused however it comes (menu, key, the data list, the
+// dialog bar, a file opened from outside the menus), and on again after; the
+// commands that only read run meanwhile.
+TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
+{
+    StartListening();
+    OpenDatabaseOf(300, (folder.Path() / "many.db").string());
+    const CString testFile = WriteTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
+    CMyDlgBar* bar = app.GetMainWnd()->GetDialogBar();
+    ASSERT_NE(bar, nullptr);
+    const std::string csv = (folder.Path() / "spect.csv").string();
+    view->DataListPane().m_list->ClickCheckbox(1, 0);  // the second test unticked
+
+    for (UINT busyCommand : {ID_SAVE_SPECT_DATA, ID_OPEN_DATABASE}) {
+        std::vector<bool> before;
+        for (UINT command : kRefusedWhileBusy)
+            before.push_back(Enabled(command));
+        const int rowsBefore = Rows();
+        const int currentId = Doc().CurrentRecord().ID;
+        const float integration = Control().IntegrationTime();
+        ModalGuard guard;
+        const bool probed = ProbeInside(busyCommand, csv, [&] {
+            for (UINT command : kRefusedWhileBusy) {
+                EXPECT_FALSE(Enabled(command)) << command;
+                EXPECT_FALSE(app.GetMainWnd()->Commands().Execute(command)) << command;
+            }
+            // The keys of Single Test and Product Mark.
+            view->setFocus();
+            for (const auto& [key, modifiers] :
+                 {std::pair{Qt::Key_Space, Qt::NoModifier}, std::pair{Qt::Key_M, Qt::ControlModifier}}) {
+                QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
+                QKeyEvent press(QEvent::KeyPress, key, modifiers);
+                QApplication::sendEvent(view, &shortcut);
+                QApplication::sendEvent(view, &press);
+            }
+            EXPECT_FALSE(Control().Testing());
+            // The data list: a double click and a box.
+            view->OnSelectRecord(2);
+            CXListCtrl& list = *view->DataListPane().m_list;
+            if (busyCommand == ID_SAVE_SPECT_DATA) {
+                list.ClickCheckbox(0, 0);
+                EXPECT_EQ(1, list.GetCheckbox(0, 0)) << "the box goes back";
+                list.ClickHeader(0);
+                EXPECT_EQ(1, list.GetCheckbox(0, 0));
+                EXPECT_EQ(0, list.GetCheckbox(1, 0));
+                EXPECT_EQ(1, list.GetCheckbox(2, 0));
+            }
+            // A file opened from the recent list or dropped.
+            EXPECT_FALSE(view->OpenDocumentFile(testFile));
+            // The dialog bar's integration time.
+            FindControlAs<QCheckBox>(bar, IDC_AUTO_INTEGRATION)->setChecked(false);
+            FindControlAs<QLineEdit>(bar, IDC_INTEGRATION_TIME)->setText(QStringLiteral("123"));
+            bar->OnSetButtonClicked();
+            // The SDCM pane's popup command.
+            std::unique_ptr<QMenu> popup(view->findChild<CDlgSDCM*>()->CreatePopupMenu());
+            popup->actions().front()->trigger();
+            // A pane command only shows and hides: it runs.
+            EXPECT_TRUE(Enabled(ID_WINDOW_CIE));
+            EXPECT_TRUE(Enabled(ID_FILE_PRINT_PREVIEW));
+            EXPECT_TRUE(app.GetMainWnd()->Commands().Execute(ID_WINDOW_CIE));
+            EXPECT_FALSE(view->IsPaneShown(3));
+            EXPECT_TRUE(app.GetMainWnd()->Commands().Execute(ID_WINDOW_CIE));
+            EXPECT_TRUE(view->IsPaneShown(3));
+        });
+        ASSERT_TRUE(probed) << busyCommand;
+        EXPECT_EQ(0, guard.Opened()) << busyCommand;
+        EXPECT_FALSE(Control().Testing()) << busyCommand;
+        EXPECT_EQ(rowsBefore, Rows()) << busyCommand;
+        EXPECT_EQ("300", Count(WorkingDatabase())) << busyCommand;
+        EXPECT_EQ(integration, Control().IntegrationTime()) << busyCommand;
+        // The boxes show the document's marks: only the second test unticked
+        // (the reload ticks every test it lists).
+        const KOLMDocData data = Doc().Read([](const KOLMDocData& d) { return d; });
+        ASSERT_EQ(std::size_t(Rows()), data.m_checkList.size());
+        for (int row = 0; row < Rows(); ++row) {
+            EXPECT_EQ(row == 1 && busyCommand == ID_SAVE_SPECT_DATA ? 0 : 1, data.m_checkList[std::size_t(row)].second)
+                << row;
+            EXPECT_EQ(data.m_checkList[std::size_t(row)].second, view->DataListPane().m_list->GetCheckbox(row, 0))
+                << row;
+        }
+        if (busyCommand == ID_SAVE_SPECT_DATA) {
+            EXPECT_EQ(currentId, Doc().CurrentRecord().ID);
+        }
+        for (std::size_t i = 0; i < std::size(kRefusedWhileBusy); ++i)
+            EXPECT_EQ(before[i], Enabled(kRefusedWhileBusy[i])) << kRefusedWhileBusy[i];
+    }
+    // The same key starts a test once the wait is over.
+    view->setFocus();
+    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(view, &shortcut);
+    QApplication::sendEvent(view, &press);
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == 301; }));
+    // The popup's command runs too, once the test is over.
+    ASSERT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
+    {
+        ModalGuard guard;
+        std::unique_ptr<QMenu> popup(view->findChild<CDlgSDCM*>()->CreatePopupMenu());
+        popup->actions().front()->trigger();
+        EXPECT_EQ(1, guard.Opened());
+    }
+}
+
+// The instrument's key pressed during the export starts no test until the
+// export is over: nothing changes the tests while they are read.
+TEST_F(BusyViewTest, TheInstrumentsKeyWaitsForTheExport)
+{
+    StartListening();
+    OpenDatabaseOf(300, (folder.Path() / "many.db").string());
+    ASSERT_TRUE(WaitUntil([&] { return Control().ListenerRunning(); }));
+    const std::string csv = (folder.Path() / "spect.csv").string();
+    const bool probed = ProbeInside(ID_SAVE_SPECT_DATA, csv, [&] {
+        sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+        // Long enough for the listener to start the test and list it.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1500 && Rows() == 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(300, Rows());
+        EXPECT_FALSE(Control().Testing());
+    });
+    ASSERT_TRUE(probed);
+    EXPECT_EQ("300", Count(WorkingDatabase()));
+    // The key was kept: the test runs once the export is over.
+    EXPECT_TRUE(WaitUntil([&] { return Rows() == 301; }));
+    ASSERT_TRUE(WaitUntil([&] { return Control().ListenerRunning(); }));
+    EXPECT_EQ("301", Count(WorkingDatabase()));
+}
+
+// While the UI thread waits for the test a bar code started, a file opened
+// from outside the menus is refused and File Open is off; Stop Test stays on.
+TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
+{
+    Setting(u"ISBARCODE", u"1");
+    StartListening();
+    const CString testFile = WriteTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
+    bool probed = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        probed = Control().TestRunning();
+        EXPECT_TRUE(probed) << "the probe came after the wait";
+        EXPECT_FALSE(Enabled(ID_FILE_OPEN));
+        EXPECT_FALSE(view->OpenDocumentFile(testFile));
+        EXPECT_TRUE(Enabled(ID_STOP_TEST));
+        EXPECT_TRUE(Enabled(ID_WINDOW_CIE));
+    });
+    OnNextModal([&](QWidget* dialog) {
+        auto* barCode = dynamic_cast<CDlgBarCode*>(dialog);
+        ASSERT_NE(barCode, nullptr);
+        barCode->findChild<QLineEdit*>()->setText(QStringLiteral("SN-7"));
+        probe.start(0);
+        barCode->OnEnter();
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(1, Rows());
+    EXPECT_EQ(CString(u"SN-7"), Doc().CurrentRecord().BarCode);
+    EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
+    EXPECT_TRUE(Enabled(ID_FILE_OPEN));
 }
 
 class FramedViewTest : public ViewCommandsTest {

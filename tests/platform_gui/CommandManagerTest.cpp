@@ -45,6 +45,40 @@ TEST(CommandManagerTest, CommandsWithoutAHandlerAreDisabledAndUpdateHandlersDeci
     EXPECT_FALSE(commands.Action(102)->isChecked()) << "check mark follows the update handler";
 }
 
+// The refusal has the last word over the update handler, in the idle pass
+// and for every way a command is given, and lets the others run.
+TEST(CommandManagerTest, ARefusedCommandIsDisabledAndDoesNotRun)
+{
+    EnsureQtApp();
+    CommandManager commands;
+    int opened = 0;
+    int toggled = 0;
+    bool busy = false;
+    commands.SetHandler(100, [&] { ++opened; });
+    commands.SetUpdateHandler(100, [](CCmdUI& ui) { ui.Enable(TRUE); });
+    commands.SetHandler(102, [&] { ++toggled; });
+    commands.SetRefusal([&](UINT id) { return busy && id == 100; });
+
+    busy = true;
+    commands.UpdateAll();
+    EXPECT_FALSE(commands.Action(100)->isEnabled());
+    EXPECT_TRUE(commands.Action(102)->isEnabled());
+    EXPECT_FALSE(commands.Execute(100));
+    // A click queued before the idle pass disabled the action.
+    commands.Action(100)->setEnabled(true);
+    commands.Action(100)->trigger();
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(commands.Action(100)->isEnabled());
+    EXPECT_TRUE(commands.Execute(102));
+    EXPECT_EQ(toggled, 1);
+
+    busy = false;
+    commands.UpdateAll();
+    EXPECT_TRUE(commands.Action(100)->isEnabled());
+    EXPECT_TRUE(commands.Execute(100));
+    EXPECT_EQ(opened, 1);
+}
+
 TEST(CommandManagerTest, MenuAndToolBarComeFromTheTables)
 {
     EnsureQtApp();
