@@ -169,15 +169,16 @@ void CKOLMApp::OpenRecentFile(int index)
     if (index < 0 || index >= m_recentFiles->GetSize())
         return;
     const CString path = (*m_recentFiles)[index];
-    if (!QFileInfo(ToQString(path)).isFile()) {
-        AfxMessageBox(FormatText(g_english ? u"The file no longer exists and leaves the Recent File list:\n%s"
-                                           : u"该文件已不存在，已从最近文件列表中删除：\n%s",
+    const QFileInfo file(ToQString(path));
+    if (!file.isFile() || !file.isReadable()) {
+        AfxMessageBox(FormatText(g_english ? u"The file is gone or cannot be read and leaves the Recent File list:\n%s"
+                                           : u"该文件已不存在或无法读取，已从最近文件列表中删除：\n%s",
                                  path),
                       MB_OK | MB_ICONWARNING);
     } else if (OpenDocumentFile(path)) {
         return;
     }
-    // A file that exists but did not open has been reported by the opener.
+    // A readable file that did not open has been reported by the opener.
     m_recentFiles->Remove(index);
     m_recentFiles->WriteList();
     RefreshRecentFileMenu();

@@ -40,7 +40,7 @@ public:
     // "recent.lst" keeps at once.
     void AddToRecentFileList(const CString& path);
     // The recent-file entry chosen: its document opens; an entry whose file is
-    // gone (or does not open) leaves the list, a missing file with a message.
+    // gone, unreadable or damaged leaves the list, with a message.
     void OpenRecentFile(int index);
     void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
 

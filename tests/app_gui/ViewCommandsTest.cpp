@@ -655,8 +655,7 @@ TEST_F(ViewCommandsTest, DatabaseExtensionAndTheRecentFileListAcrossARestart)
     // The next start shows the same list. File Open's dialog starts in the
     // program folder again, and the file it opens moves to the front.
     app.ExitInstance();
-    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
-    view = app.GetMainWnd()->GetActiveView();
+    StartListening();
     const QString firstEntry = QString::fromStdString(first), secondEntry = QString::fromStdString(second);
     EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + secondEntry, "&2 " + firstEntry}));
     const int before = Rows();
@@ -676,6 +675,7 @@ TEST_F(ViewCommandsTest, DatabaseExtensionAndTheRecentFileListAcrossARestart)
     // Choosing an entry opens its file.
     app.OpenRecentFile(1);
     EXPECT_TRUE(WaitUntil([&] { return Rows() == before + 2; }));
+    EXPECT_EQ(0, boxes.Count()) << boxes.Texts().front().ToUtf8();
     EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + secondEntry, "&2 " + firstEntry}));
 
     std::filesystem::remove(second);
