@@ -3,8 +3,9 @@
 // tests at start-up (ids, then each record). For the flush counts of the
 // journal modes, BM_CommitJournalMode stores the same row with bare SQLite.
 // The counts are those of SQLite's file layer (the database and its journal);
-// the folder sync SQLite makes for a newly opened journal is not among them
-// (strace -f -c -e fsync,fdatasync shows it).
+// the folder syncs SQLite makes for a newly opened journal and, with
+// synchronous=EXTRA, after the journal's delete are not among them
+// (strace -f -c -e fsync,fdatasync shows them).
 
 #include <sqlite3.h>
 
@@ -47,7 +48,7 @@ void BM_CommitJournalMode(benchmark::State& state)
     SyncCountingVfs vfs;  // before the file is opened, so its syncs are counted
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, ("pragma journal_mode=" + mode + ";pragma synchronous=FULL").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, ("pragma journal_mode=" + mode + ";pragma synchronous=EXTRA").c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "create table t(ID integer primary key autoincrement, b blob)", nullptr, nullptr, nullptr);
     const std::vector<char> row(10800, 'x');
     vfs.Reset();
