@@ -39,7 +39,9 @@ DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc)
             if (deleted(d.m_checkList[i].first))
                 continue;
             d.m_checkList[kept] = d.m_checkList[i];
-            if (i < d.m_spectDataList.size())
+            // A record that keeps its place is left alone: moving it onto
+            // itself would empty its texts.
+            if (kept != i && i < d.m_spectDataList.size())
                 d.m_spectDataList[kept] = std::move(d.m_spectDataList[i]);
             ++kept;
         }

@@ -116,6 +116,35 @@ TEST_F(RecordCommandsTest, DeletingTheCurrentTestShowsTheFirstRemainingOne)
     EXPECT_FALSE(SelectTestRecord(doc, 0));
 }
 
+// Rows before the first deleted one keep their place; they, and the rows that
+// move up, keep every value, the test time and date included.
+TEST_F(RecordCommandsTest, DeletingKeepsTheValuesOfEveryRemainingRow)
+{
+    CKOLMDoc doc;
+    Store(doc, 4);
+    doc.Edit([](KOLMDocData& d) {
+        for (std::size_t i = 0; i < d.m_spectDataList.size(); ++i) {
+            d.m_spectDataList[i].TestDate = u"2026-12-14";
+            d.m_spectDataList[i].TestTime = CString::FromUtf8("22:41:0" + std::to_string(i));
+        }
+    });
+    Check(doc, {0, 1, 2, 3}, 0);
+    Check(doc, {2});
+
+    DeleteSelectedTests(doc);
+    const KOLMDocData data = doc.Read([](const KOLMDocData& d) { return d; });
+    ASSERT_EQ(3u, data.m_spectDataList.size());
+    const char* times[] = {"22:41:00", "22:41:01", "22:41:03"};
+    const float lux[] = {100.0f, 101.0f, 103.0f};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CString(u"2026-12-14"), data.m_spectDataList[i].TestDate);
+        EXPECT_EQ(CString::FromUtf8(times[i]), data.m_spectDataList[i].TestTime);
+        EXPECT_EQ(lux[i], data.m_spectDataList[i].Lx);
+        EXPECT_EQ(CString(u"KOLM-630"), data.m_spectDataList[i].SysType);
+    }
+}
+
 TEST_F(RecordCommandsTest, SelectingARecordKeepsTheReferenceAsTheLockSays)
 {
     struct Case {
