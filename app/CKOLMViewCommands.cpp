@@ -155,9 +155,8 @@ void CKOLMView::OnOpenDatabase()
 
 void CKOLMView::ReloadDatabase()
 {
-    // The rows of the file before go at once; the tests loaded are listed as
-    // at start-up, every row in one step with the document's records.
-    m_dlgDataList.InitList();
+    // The data list follows the document: the rows of the file before go at
+    // once, the tests loaded come in one step.
     LoadWorkingDatabase();
     RedrawSpectrum();
 }
@@ -198,9 +197,9 @@ void CKOLMView::OnDeleteSelected()
 void CKOLMView::DeleteCheckedTests()
 {
     const DeleteSelectedResult result = DeleteSelectedTests(*m_pDocument);
+    // The rows went with the document's records.
     if (result.listsEmpty)
         m_dlgDataList.m_idCounter = 0;
-    m_dlgDataList.DeleteCheckedRows();
     if (result.currentReloaded || result.listsEmpty)
         RefreshResultPanes();
     RedrawSpectrum();

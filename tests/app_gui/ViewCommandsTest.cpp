@@ -493,7 +493,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     // working database stays there.
     const std::string working = (Profiles() / "KOLM_tmp.db").string();
     CSpectDataInfo kept = Doc().CurrentRecord();
-    ASSERT_EQ(1, Doc().StoreAndListTest(kept, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, Doc().AddReading(kept));
     // Room for a slow machine: the archive is tried within seconds.
     TakeArchiveNames(Profiles(), 90);
     OnNextModal([&](QWidget* dialog) {

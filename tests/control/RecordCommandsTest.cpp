@@ -52,7 +52,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             CSpectDataInfo r = Measurement(firstLux + float(i));
-            ASSERT_EQ(1, doc.StoreAndListTest(r, {}));
+            ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
         }
     }
     static void Check(CKOLMDoc& doc, std::initializer_list<int> rows, int mark = 1)
@@ -83,7 +83,7 @@ TEST_F(RecordCommandsTest, DeletingEveryTestEmptiesListsAndRestartsIds)
     EXPECT_EQ(0, doc.Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData; }));
 
     CSpectDataInfo next = Measurement(200.0f);
-    ASSERT_EQ(1, doc.StoreAndListTest(next, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(next));
     EXPECT_EQ(1, next.ID);
 }
 

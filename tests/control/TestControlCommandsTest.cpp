@@ -257,7 +257,7 @@ TEST_F(TestCommands, ACancelledBarCodeDialogOrTheOperatorsNoEndsTheCommandListen
     held.TypeCode = 600;
     held.Ver = 1220;
     held.HasData = 1;
-    ASSERT_EQ(1, doc->StoreAndListTest(held, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     control->SetRecordsInstrument(600, 1220);
     for (auto command : {&TestControl::OnSingleTest, &TestControl::OnContinuousTest}) {
         boxes.Answer(IDNO);

@@ -1,0 +1,9 @@
+#pragma once
+// The TM-30 update a record gets before it is stored or shown: its polygons
+// emptied, then, for the TM-30 kinds only, Rf, Rg and the polygons computed
+// from its spectrum. Records of other kinds keep the Rf and Rg they hold.
+class CSpectDataInfo;
+
+// The type codes whose Rf and Rg are recomputed from the spectrum.
+bool RecomputesTm30(int typeCode);
+void RefreshTm30(CSpectDataInfo& record);
