@@ -73,7 +73,7 @@ void BM_TestCycle(benchmark::State& state)
         if (!DecodeMeasurement(body, record, &StampedTime))
             state.SkipWithError("decode failed");
         record.HasData = 1;
-        if (doc.AddReading(record) != 1)
+        if (doc.AddReading(record) != CKOLMDoc::AddResult::Stored)
             state.SkipWithError("insert failed");
         if (flush) {
             Flush(dbFile);

@@ -176,11 +176,12 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
 
 bool CKOLMDoc::PutOtherTypeAsideLocked(int typeCode)
 {
-    const auto [listedOtherType, dataType] = Read([&](const KOLMDocData& d) {
-        return std::pair(
-            std::ranges::any_of(d.m_spectDataList, [&](const CSpectDataInfo& r) { return r.TypeCode != typeCode; }),
-            d.m_dataType);
-    });
+    const auto [listedOtherType, dataType] = [&] {
+        const auto lock = LockData();
+        const bool others =
+            !m_listedTypes.empty() && (m_listedTypes.size() > 1 || m_listedTypes.begin()->first != typeCode);
+        return std::pair(others, m_data.m_dataType);
+    }();
     int stored = 0;
     const bool otherType =
         listedOtherType || (dataType >= 0 && dataType != typeCode && m_database.CountTestRecords(stored) && stored > 0);
@@ -284,6 +285,7 @@ void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool reference
     }
     d.m_checkList.emplace_back(record.ID, record.Checked);
     d.m_spectDataList.push_back(d.m_curSpectData);
+    ++m_listedTypes[d.m_spectDataList.back().TypeCode];
     NoteChangeLocked(DocumentChange::Added(int(d.m_spectDataList.size()) - 1, 1, record.TypeCode));
 }
 
@@ -327,6 +329,7 @@ void CKOLMDoc::ClearTestListsLocked()
     ++m_edits;
     // What was noted before is told first; the lists are empty after it either way.
     NoteChangeLocked(DocumentChange::Cleared());
+    m_listedTypes.clear();
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
     m_data.m_waveEnd = 780;
@@ -491,6 +494,9 @@ std::vector<int> CKOLMDoc::DeleteCheckedTests()
         for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
             if (next < rows.size() && rows[next] == i) {
                 ++next;
+                const auto type = m_listedTypes.find(d.m_spectDataList[i].TypeCode);
+                if (type != m_listedTypes.end() && --type->second == 0)
+                    m_listedTypes.erase(type);
                 if (!removed.empty() && removed.back().first + removed.back().second == int(i))
                     ++removed.back().second;
                 else

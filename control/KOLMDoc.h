@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -201,6 +202,9 @@ private:
     mutable std::mutex m_databaseMutex;  // m_database and its files
     TestDatabase m_database;
     std::vector<DocumentChange> m_changes;  // noted, not yet told (under m_mutex)
-    std::mutex m_deliveryMutex;             // one delivery at a time keeps their order
+    // How many listed records there are of each instrument type (under
+    // m_mutex), so that a reading need not look through the whole list.
+    std::map<int, std::size_t> m_listedTypes;
+    std::mutex m_deliveryMutex;  // one delivery at a time keeps their order
     DocumentListener* m_listener = nullptr;
 };

@@ -4,6 +4,4 @@
 // from its spectrum. Records of other kinds keep the Rf and Rg they hold.
 class CSpectDataInfo;
 
-// The type codes whose Rf and Rg are recomputed from the spectrum.
-bool RecomputesTm30(int typeCode);
 void RefreshTm30(CSpectDataInfo& record);

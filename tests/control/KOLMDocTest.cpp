@@ -307,6 +307,65 @@ TEST_F(KOLMDocTest, TheTm30UpdateRunsOnTheReadingBeforeItIsStored)
     EXPECT_EQ(expected.GamutTest.size(), data.m_curSpectData.GamutTest.size());
 }
 
+// Notes what the document tells, as text, and keeps a row count by it alone.
+class ChangeRecorder : public DocumentListener {
+public:
+    explicit ChangeRecorder(CKOLMDoc& doc) { doc.SetListener(this); }
+    void OnDocumentChanged(const DocumentChange& change) override
+    {
+        switch (change.kind) {
+        case DocumentChange::Kind::Added:
+            told.push_back("added " + std::to_string(change.first) + "+" + std::to_string(change.count) + " type " +
+                           std::to_string(change.typeCode));
+            EXPECT_EQ(rows, change.first);
+            rows += change.count;
+            break;
+        case DocumentChange::Kind::Removed: {
+            std::string text = "removed";
+            for (auto [first, count] : change.removed) {
+                text += " " + std::to_string(first) + "+" + std::to_string(count);
+                rows -= count;
+            }
+            told.push_back(text);
+            break;
+        }
+        case DocumentChange::Kind::Cleared:
+            told.push_back("cleared");
+            rows = 0;
+            break;
+        }
+    }
+    std::vector<std::string> told;
+    int rows = 0;
+};
+
+// Every change of the record list is told once, in order, with what changed:
+// a row count kept by the changes alone always equals the list.
+TEST_F(KOLMDocTest, TheListenerHearsEveryChangeOfTheListInOrder)
+{
+    CKOLMDoc doc;
+    ChangeRecorder recorder(doc);
+    auto listed = [&] { return int(Data(doc).m_spectDataList.size()); };
+    StoreTests(doc, 4);
+    EXPECT_EQ(recorder.rows, listed());
+    for (int row : {1, 2})
+        doc.Edit([row](KOLMDocData& d) { d.m_checkList[std::size_t(row)].second = 0; });
+    doc.DeleteCheckedTests();
+    EXPECT_EQ(recorder.rows, listed());
+    CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7.0f);
+    Add(doc, other);
+    EXPECT_EQ(recorder.rows, listed());
+    EXPECT_EQ(1, doc.LoadWorkingDatabase(nullptr));  // the one test of the other type
+    EXPECT_EQ(recorder.rows, listed());
+    doc.ClearTestLists();
+    EXPECT_EQ(recorder.rows, listed());
+    EXPECT_EQ(recorder.told,
+              (std::vector<std::string>{"added 0+1 type 600", "added 1+1 type 600", "added 2+1 type 600",
+                                        "added 3+1 type 600", "removed 0+1 3+1", "cleared", "added 0+1 type 602",
+                                        "cleared", "added 0+1 type 602", "cleared"}));
+    doc.SetListener(nullptr);
+}
+
 // Kills the process at a chosen step of the disk work once armed: each file
 // sync and each file deletion SQLite asks for is one step.
 class KillAtDiskStep {
