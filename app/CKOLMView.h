@@ -7,7 +7,8 @@
 // writes the Roll/Lock setting); the other panes show the view's own copies of
 // the document's current record and settings, taken on the UI thread. The
 // workers reach the view only through TestControlUi, whose calls run on the UI
-// thread.
+// thread. The data list follows the document's record list through the
+// document's change notices, applied on the UI thread in order.
 // The accelerators of table 128 act while the focus is inside the view.
 #include <atomic>
 #include <functional>
