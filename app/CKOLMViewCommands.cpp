@@ -280,7 +280,10 @@ void CKOLMView::OnProductMark()
         return;
     m_pDocument->Edit([&](KOLMDocData& d) {
         d.m_markInfo = edited;
-        CopyMarkInfo(edited, d.m_curSpectData.Mark);
+        // The mark is stamped on the readings to come; a test already taken
+        // keeps the mark it was stored with.
+        if (!d.m_curSpectData.HasData)
+            CopyMarkInfo(edited, d.m_curSpectData.Mark);
         d.m_curSpectData.Voltage = dialog.m_voltage;
         d.m_curSpectData.Current = dialog.m_current;
         d.m_curSpectData.Power = dialog.m_power;
