@@ -79,15 +79,6 @@ int PaneFlagIndex(UINT controlId)
     return index >= 0 && index < kPaneFlagCount ? index : -1;
 }
 
-// Type codes whose refresh recomputes TM-30 from the spectrum; every other
-// kind keeps the Rf and Rg the instrument sent.
-constexpr int kTm30TypeCodes[] = {2, 6, 15, 19, 23, 102, 106, 202, 206, 223, 302, 306};
-
-bool RecomputesTm30(int typeCode)
-{
-    return std::find(std::begin(kTm30TypeCodes), std::end(kTm30TypeCodes), typeCode) != std::end(kTm30TypeCodes);
-}
-
 // Events are processed after every this many tests loaded.
 constexpr int kPumpInterval = 100;
 
@@ -174,6 +165,7 @@ CKOLMView::CKOLMView(CKOLMDoc* document, const std::vector<CString>& paramNames,
       m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
     TakeShownRecord();
+    m_pDocument->SetListener(this);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
 }
@@ -318,21 +310,14 @@ void CKOLMView::LoadWorkingDatabase()
     // the first of them.
     QCoreApplication::processEvents();
     const int loaded = doc.LoadWorkingDatabase([&](int position) {
-        // A row that cannot be read is left out, so the first record is the first one loaded.
-        if (position == 0) {
-            TakeShownRecord();
-            m_testControl->SetRecordsInstrument(m_shownRecord.TypeCode, m_shownRecord.Ver);
-            doc.Edit([&](KOLMDocData& d) { d.m_dataType = m_shownRecord.TypeCode; });
-            m_dlgDataList.InitList();
-            m_dlgParameter.BuildParameterTree();
-        }
         // The window paints and the wait cursor shows during a long load.
         if ((position + 1) % kPumpInterval == 0)
             QCoreApplication::processEvents();
     });
-    // Every test loaded is listed in one step, the last one current.
+    // The data list has its rows from the document's change; the last test is current.
     TakeShownRecord();
-    m_dlgDataList.AppendTestRows(loaded);
+    if (loaded > 0)
+        m_testControl->SetRecordsInstrument(m_shownRecord.TypeCode, m_shownRecord.Ver);
     RefreshResultPanes();
     QApplication::restoreOverrideCursor();
 }
@@ -345,21 +330,46 @@ void CKOLMView::OnInitialUpdate()
     const CSpectDataInfo& current = m_shownRecord;
     if (!current.LoadAccepted)
         return;
-    // The document empties its lists when the file's test replaces tests of
-    // another type; the data list then starts again with it.
-    const std::size_t listed = m_pDocument->Read([](const KOLMDocData& d) { return d.m_checkList.size(); });
-    const bool listsEmptied = static_cast<std::size_t>(m_dlgDataList.m_list->GetItemCount()) + 1 != listed;
-    if (current.TypeCode != m_testControl->MeterType() || listsEmptied) {
+    if (current.TypeCode != m_testControl->MeterType())
         m_testControl->SetRecordsInstrument(current.TypeCode);
-        m_dlgParameter.BuildParameterTree();
-        m_dlgDataList.InitList();
-        m_pDocument->Edit([&](KOLMDocData& d) {
-            d.m_waveStart = std::min(d.m_waveStart, current.WaveStart);
-            d.m_waveEnd = std::max(d.m_waveEnd, current.WaveEnd);
-        });
-    }
-    m_dlgDataList.AppendTestRow();
     RefreshResultPanes();
+}
+
+void CKOLMView::OnDocumentChanged(const DocumentChange& change)
+{
+    {
+        std::lock_guard lock(m_changesMutex);
+        m_changes.push_back(change);
+    }
+    ShowOnUiThread(this, [this] { ApplyDocumentChanges(); });
+}
+
+void CKOLMView::ApplyDocumentChanges()
+{
+    std::vector<DocumentChange> changes;
+    {
+        std::lock_guard lock(m_changesMutex);
+        changes.swap(m_changes);
+    }
+    for (const DocumentChange& change : changes) {
+        switch (change.kind) {
+        case DocumentChange::Kind::Cleared:
+            m_dlgDataList.ClearRows();
+            break;
+        case DocumentChange::Kind::Removed:
+            m_dlgDataList.RemoveTestRows(change.removed);
+            break;
+        case DocumentChange::Kind::Added:
+            // The first tests of another instrument type get their columns and parameters.
+            if (change.first == 0 && !m_dlgDataList.ColumnsFitType(change.typeCode)) {
+                TakeShownRecord();
+                m_dlgParameter.BuildParameterTree();
+                m_dlgDataList.InitList();
+            }
+            m_dlgDataList.AppendTestRows(change.count);
+            break;
+        }
+    }
 }
 
 void CKOLMView::OnDestroy()
@@ -373,6 +383,7 @@ void CKOLMView::OnDestroy()
         m_linkStatusTimer->Stop();
     // Every worker ends before the view goes; the events keep running meanwhile.
     m_testControl->Shutdown();
+    m_pDocument->SetListener(nullptr);
     // The link's last state is kept: the protocol and address that last answered.
     m_pDocument->Edit([this](KOLMDocData& d) {
         d.m_sysSetting.m_isWifi = m_meterLink.Framed();
@@ -460,20 +471,14 @@ float CKOLMView::GetChartFullScale() const
     return fullScale == 0.0f ? 1.0f : fullScale;
 }
 
-// A test thread hands the panes' refresh and the new row over without waiting
-// (its commit goes on meanwhile) and waits in WaitUntilShown.
+// A test thread hands the panes' refresh over without waiting and waits in
+// WaitUntilShown.
 void CKOLMView::RefreshResultPanes()
 {
     ShowOnUiThread(this, [this] {
         m_spectrumRefresh.Request();
         m_dlgCIE.Refresh();
-        m_pDocument->Edit([](KOLMDocData& d) {
-            CSpectDataInfo& current = d.m_curSpectData;
-            current.ClearGamutPolygons();
-            if (RecomputesTm30(current.TypeCode))
-                current.UpdateTm30();
-        });
-        // After the TM-30 update, which may change Rf and Rg.
+        // The record carries its TM-30 values from when it was stored or made current.
         TakeShownRecord();
         m_parameterRefresh.Request();
         // Hidden panes ignore the repaint and paint the shown record once shown.
@@ -523,20 +528,10 @@ void CKOLMView::SetProgress(int position)
     });
 }
 
-void CKOLMView::AppendTestRow(const CSpectDataInfo& /*record*/)
+void CKOLMView::ShowReading(const CSpectDataInfo& /*record*/)
 {
-    // The row shows the record just listed, which is the current record: with
-    // the TM-30 values the refresh computed for it, as the other panes show.
-    ShowOnUiThread(this, [this] {
-        m_pDocument->Edit([](KOLMDocData& d) {
-            if (d.m_spectDataList.empty())
-                return;
-            d.m_spectDataList.back().Rf = d.m_curSpectData.Rf;
-            d.m_spectDataList.back().Rg = d.m_curSpectData.Rg;
-        });
-        TakeShownRecord();
-        m_dlgDataList.AppendTestRow();
-    });
+    // The reading is the document's current record, stored and listed by now.
+    RefreshResultPanes();
 }
 
 void CKOLMView::WaitUntilShown()

@@ -7,11 +7,13 @@
 // writes the Roll/Lock setting); the other panes show the view's own copies of
 // the document's current record and settings, taken on the UI thread. The
 // workers reach the view only through TestControlUi, whose calls run on the UI
-// thread.
+// thread. The data list follows the document's record list through the
+// document's change notices, applied on the UI thread in order.
 // The accelerators of table 128 act while the focus is inside the view.
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "PaneRefresh.h"
 #include "ReportPrinter.h"
 #include "UserMessages.h"
+#include "control/DocumentListener.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
@@ -55,7 +58,11 @@ inline constexpr UINT IDC_PANE_CTRL = 2024;
 inline constexpr UINT kFirstPaneId = 2025;
 inline constexpr int kPaneFlagCount = 11;
 
-class CKOLMView : public QWidget, private MultiPaneCtrlNotify, private TestControlUi, private PaneCommandListener {
+class CKOLMView : public QWidget,
+                  private MultiPaneCtrlNotify,
+                  private TestControlUi,
+                  private PaneCommandListener,
+                  private DocumentListener {
     Q_OBJECT
 public:
     // The parameter names are the application's; they outlive the view.
@@ -88,7 +95,7 @@ public:
     void SyncPaneFlags();
     // Repaints every pane for the document's current record; any thread (a
     // worker's request is queued to the UI thread; WaitUntilShown waits for it).
-    void RefreshResultPanes() override;
+    void RefreshResultPanes();
     void WaitUntilShown() override;
     float GetChartFullScale() const;
     // A Window menu command: shows or hides its pane.
@@ -141,8 +148,15 @@ private:
     // fonts, the dialog bar, the settings, the accelerators, the working database
     // into the document and the panes, the link settings, the connection.
     void OnDraw();
-    // After a document file was opened: the opened test joins the list and the panes.
+    // After a document file was opened: the panes show its test, and a test
+    // of another instrument asks before it is stored beside it.
     void OnInitialUpdate();
+    // DocumentListener: any thread; the changes are applied on the UI thread
+    // in the order they were made.
+    void OnDocumentChanged(const DocumentChange& change) override;
+    // The data list (and, for a new instrument type, its columns and the
+    // parameter tree) follows the changes told so far. UI thread.
+    void ApplyDocumentChanges();
 
     void OnFileOpen();
     // Save As: the current test as a test file; a file that cannot be written is reported.
@@ -182,7 +196,7 @@ private:
     void ShowIntegrationTime(int autoIntegration, float integrationMs) override;
     void SetProgressRange(int lower, int upper) override;
     void SetProgress(int position) override;
-    void AppendTestRow(const CSpectDataInfo& record) override;
+    void ShowReading(const CSpectDataInfo& record) override;
     void RetitleColumns(const CSpectDataInfo& record) override;
     void InitDataList() override;
     void BuildParameterTree() override;
@@ -281,4 +295,6 @@ private:
     bool m_accelInstalled = false;
     bool m_destroyed = false;
     std::unique_ptr<QPrinter> m_printer;
+    std::mutex m_changesMutex;
+    std::vector<DocumentChange> m_changes;  // told by the document, not yet applied
 };

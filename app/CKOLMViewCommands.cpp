@@ -162,9 +162,8 @@ void CKOLMView::OnOpenDatabase()
 
 void CKOLMView::ReloadDatabase()
 {
-    // The rows of the file before go at once; the tests loaded are listed as
-    // at start-up, every row in one step with the document's records.
-    m_dlgDataList.InitList();
+    // The data list follows the document: the rows of the file before go at
+    // once, the tests loaded come in one step.
     LoadWorkingDatabase();
     RedrawSpectrum();
 }
@@ -208,9 +207,9 @@ void CKOLMView::OnDeleteSelected()
 void CKOLMView::DeleteCheckedTests()
 {
     const DeleteSelectedResult result = DeleteSelectedTests(*m_pDocument);
+    // The rows went with the document's records.
     if (result.listsEmpty)
         m_dlgDataList.m_idCounter = 0;
-    m_dlgDataList.DeleteCheckedRows();
     if (result.currentReloaded || result.listsEmpty)
         RefreshResultPanes();
     RedrawSpectrum();
@@ -291,7 +290,10 @@ void CKOLMView::OnProductMark()
         return;
     m_pDocument->Edit([&](KOLMDocData& d) {
         d.m_markInfo = edited;
-        CopyMarkInfo(edited, d.m_curSpectData.Mark);
+        // The mark is stamped on the readings to come; a test already taken
+        // keeps the mark it was stored with.
+        if (!d.m_curSpectData.HasData)
+            CopyMarkInfo(edited, d.m_curSpectData.Mark);
         d.m_curSpectData.Voltage = dialog.m_voltage;
         d.m_curSpectData.Current = dialog.m_current;
         d.m_curSpectData.Power = dialog.m_power;

@@ -176,6 +176,8 @@ bool ReportPrinter::SelectPageRecord(int page)
         if (m_current.HasData && (m_source.settings.m_lockRef == 0 || !m_reference.HasData))
             CSpectDataInfo::CopyRecord(m_reference, m_current);
         CSpectDataInfo::CopyRecord(m_current, loaded);
+        // Each page shows the mark its test was taken with.
+        CopyMarkInfo(loaded.Mark, m_current.Mark);
         return true;
     }
     return true;

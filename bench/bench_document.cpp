@@ -44,7 +44,7 @@ void BM_DocumentLoad(benchmark::State& state)
 BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // For comparison, the load by ids: one lookup per id inside a batch, each
-// record added to lists that grow as they go.
+// record added to a list that grows as it goes.
 void BM_DocumentLoadById(benchmark::State& state)
 {
     TempFolder folder;
@@ -53,17 +53,17 @@ void BM_DocumentLoadById(benchmark::State& state)
     boxes.Answer(IDYES);
     CKOLMDoc doc;
     for (auto _ : state) {
-        doc.ClearTestLists();
+        std::vector<CSpectDataInfo> listed;
         doc.BeginDatabaseBatch();
         std::vector<int> ids;
         doc.LoadTestIds(ids);
         for (int id : ids) {
             CSpectDataInfo record;
             if (doc.LoadTestRecords(id, record))
-                doc.AddTestToLists(record, 1);
+                listed.push_back(record);
         }
         doc.EndDatabaseBatch();
-        if (doc.Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }) != std::size_t(kTests))
+        if (listed.size() != std::size_t(kTests))
             state.SkipWithError("wrong test count");
     }
 }

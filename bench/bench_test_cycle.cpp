@@ -73,7 +73,7 @@ void BM_TestCycle(benchmark::State& state)
         if (!DecodeMeasurement(body, record, &StampedTime))
             state.SkipWithError("decode failed");
         record.HasData = 1;
-        if (doc.StoreAndListTest(record, {}) != 1)
+        if (doc.AddReading(record) != CKOLMDoc::AddResult::Stored)
             state.SkipWithError("insert failed");
         if (flush) {
             Flush(dbFile);
@@ -104,7 +104,7 @@ void BM_PaneLockWait(benchmark::State& state)
                     return;
                 record.HasData = 1;
                 const auto commit = Clock::now();
-                doc.StoreAndListTest(record, {});
+                doc.AddReading(record);
                 const long long us =
                     std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - commit).count();
                 longestCommitUs = std::max(longestCommitUs.load(), us);

@@ -190,7 +190,7 @@ void BM_AppendRowAndDraw(benchmark::State& state)
 
     for (auto _ : state) {
         records.push_back(record);
-        pane->AppendTestRow();
+        pane->AppendTestRows(1);
         Settle();
     }
     state.counters["rows"] = double(pane->m_list->GetItemCount());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "platform/ModulePath.h"
 #include "platform/Profile.h"
 #include "platform/ReplaceFile.h"
+#include "records/Tm30Refresh.h"
 
 namespace {
 
@@ -71,16 +71,21 @@ int CKOLMDoc::SaveSettings()
 
 int CKOLMDoc::RenewWorkingDatabase()
 {
-    std::lock_guard databaseLock(m_databaseMutex);
-    if (!ArchiveWorkingDatabaseLocked())
-        return 0;
+    int renewed = 0;
     {
-        const auto lock = LockData();
-        ClearTestListsLocked();
-        m_data.m_dataType = -1;
+        std::lock_guard databaseLock(m_databaseMutex);
+        if (!ArchiveWorkingDatabaseLocked())
+            return 0;
+        {
+            const auto lock = LockData();
+            ClearTestListsLocked();
+            m_data.m_dataType = -1;
+        }
+        // The file is gone now, so this creates it without asking anything.
+        renewed = m_database.OpenTempDatabase();
     }
-    // The file is gone now, so this creates it without asking anything.
-    return m_database.OpenTempDatabase();
+    DeliverChanges();
+    return renewed;
 }
 
 int CKOLMDoc::ArchiveWorkingDatabaseLocked()
@@ -130,53 +135,74 @@ CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
 
 CKOLMDoc::TakeResult CKOLMDoc::TakeLoadedRecord(const CSpectDataInfo& record)
 {
-    // The file work (archive, insert) runs under the database's lock only;
-    // the panes' lock is taken just to read and change the lists.
-    std::lock_guard databaseLock(m_databaseMutex);
-    const auto [listedOtherType, dataType] = Read([&](const KOLMDocData& d) {
-        return std::pair(std::ranges::any_of(d.m_spectDataList,
-                                             [&](const CSpectDataInfo& r) { return r.TypeCode != record.TypeCode; }),
-                         d.m_dataType);
-    });
-    int stored = 0;
-    const bool otherType = listedOtherType || (dataType >= 0 && dataType != record.TypeCode &&
-                                               m_database.CountTestRecords(stored) && stored > 0);
-    if (otherType) {
-        // The operator agreed to let the tests of the other instrument type
-        // go: they are kept in an archive and the working database starts
-        // empty, so it never holds two instrument types.
-        if (!m_database.ArchiveTempDatabase() || !m_database.OpenTempDatabase())
-            return TakeResult::NotArchived;
-        Edit([](KOLMDocData& d) { d.m_dataType = -1; });
-        ClearTestLists();
-    }
     CSpectDataInfo taken = record;
-    const bool inserted = m_database.InsertTestRecord(taken) == TestDatabase::kInsertStored;
+    AddResult added = AddResult::NotArchived;
+    {
+        std::lock_guard databaseLock(m_databaseMutex);
+        added = AddReadingLocked(taken, true);
+    }
+    DeliverChanges();
+    return added == AddResult::NotArchived ? TakeResult::NotArchived : TakeResult::Taken;
+}
+
+CKOLMDoc::AddResult CKOLMDoc::AddReading(CSpectDataInfo& record)
+{
+    AddResult added = AddResult::NotArchived;
+    {
+        std::lock_guard databaseLock(m_databaseMutex);
+        added = AddReadingLocked(record, false);
+    }
+    DeliverChanges();
+    return added;
+}
+
+CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent)
+{
+    // The file work (archive, commit) runs under the database's lock only;
+    // the panes' lock is taken just to read and change the lists. The type
+    // rule comes before the commit: after it, emptying the database would
+    // take the new reading with it.
+    if (!PutOtherTypeAsideLocked(record.TypeCode))
+        return AddResult::NotArchived;
+    RefreshTm30(record);
+    const bool stored = m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
     MakeRoomForOneTestLocked();
     const auto lock = LockData();
     KOLMDocData& d = m_data;
-    d.m_curSpectData = taken;
-    if (inserted)
-        d.m_dataType = d.m_curSpectData.TypeCode;
-    AddTestToListsLocked(CSpectDataInfo(d.m_curSpectData));
-    d.m_curSpectData.HasData = 1;
-    return TakeResult::Taken;
+    if (stored)
+        d.m_dataType = record.TypeCode;
+    if (replacesCurrent) {
+        d.m_curSpectData = record;
+        AddTestToListsLocked(CSpectDataInfo(d.m_curSpectData));
+        d.m_curSpectData.HasData = 1;
+    } else {
+        AddTestToListsLocked(record);
+    }
+    return stored ? AddResult::Stored : AddResult::NotStored;
 }
 
-void CKOLMDoc::AddTestToLists(const CSpectDataInfo& record, int keepType)
+bool CKOLMDoc::PutOtherTypeAsideLocked(int typeCode)
 {
-    // A record that could not be stored has no ID; it must not make the
-    // stored tests go. The database is emptied outside the panes' lock.
-    std::lock_guard databaseLock(m_databaseMutex);
-    if (keepType == 0 && record.ID >= 1 && Read([](const KOLMDocData& d) { return d.m_dataType; }) != record.TypeCode) {
-        m_database.ClearDatabase();
+    const auto [listedOtherType, dataType] = [&] {
         const auto lock = LockData();
-        m_data.m_dataType = record.TypeCode;
-        ClearTestListsLocked();
-    }
-    MakeRoomForOneTestLocked();
+        const bool others =
+            !m_listedTypes.empty() && (m_listedTypes.size() > 1 || m_listedTypes.begin()->first != typeCode);
+        return std::pair(others, m_data.m_dataType);
+    }();
+    int stored = 0;
+    const bool otherType =
+        listedOtherType || (dataType >= 0 && dataType != typeCode && m_database.CountTestRecords(stored) && stored > 0);
+    if (!otherType)
+        return true;
+    // Nothing deletes stored tests without the operator's consent: those of
+    // the other type are kept in an archive and the working database starts
+    // empty, so it never holds two instrument types.
+    if (!m_database.ArchiveTempDatabase() || !m_database.OpenTempDatabase())
+        return false;
     const auto lock = LockData();
-    AddTestToListsLocked(record);
+    m_data.m_dataType = -1;
+    ClearTestListsLocked();
+    return true;
 }
 
 void CKOLMDoc::MakeRoomForOneTestLocked()
@@ -250,6 +276,10 @@ void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool reference
     }
 
     CSpectDataInfo::CopyRecord(d.m_curSpectData, record);
+    // Each test keeps the mark it was taken or stored with.
+    CopyMarkInfo(record.Mark, d.m_curSpectData.Mark);
+    d.m_curSpectData.GamutTest = record.GamutTest;
+    d.m_curSpectData.GamutRef = record.GamutRef;
 
     if (d.m_checkList.empty()) {
         d.m_waveStart = d.m_curSpectData.WaveStart;
@@ -262,17 +292,51 @@ void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool reference
     }
     d.m_checkList.emplace_back(record.ID, record.Checked);
     d.m_spectDataList.push_back(d.m_curSpectData);
+    ++m_listedTypes[d.m_spectDataList.back().TypeCode];
+    NoteChangeLocked(DocumentChange::Added(int(d.m_spectDataList.size()) - 1, 1, record.TypeCode));
+}
+
+void CKOLMDoc::NoteChangeLocked(DocumentChange change)
+{
+    if (change.kind == DocumentChange::Kind::Added && !m_changes.empty()) {
+        DocumentChange& last = m_changes.back();
+        if (last.kind == DocumentChange::Kind::Added && last.first + last.count == change.first &&
+            last.typeCode == change.typeCode) {
+            last.count += change.count;
+            return;
+        }
+    }
+    m_changes.push_back(std::move(change));
+}
+
+void CKOLMDoc::DeliverChanges()
+{
+    std::lock_guard delivery(m_deliveryMutex);
+    std::vector<DocumentChange> changes;
+    {
+        const auto lock = LockData();
+        changes.swap(m_changes);
+    }
+    if (m_listener)
+        for (const DocumentChange& change : changes)
+            m_listener->OnDocumentChanged(change);
 }
 
 void CKOLMDoc::ClearTestLists()
 {
-    const auto lock = LockData();
-    ClearTestListsLocked();
+    {
+        const auto lock = LockData();
+        ClearTestListsLocked();
+    }
+    DeliverChanges();
 }
 
 void CKOLMDoc::ClearTestListsLocked()
 {
     ++m_edits;
+    // What was noted before is told first; the lists are empty after it either way.
+    NoteChangeLocked(DocumentChange::Cleared());
+    m_listedTypes.clear();
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
     m_data.m_waveEnd = 780;
@@ -292,6 +356,9 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         // Over 100 MB for 10,000 tests, written once: page faults would cost more than the copies.
         AdviseHugePages(m_data.m_spectDataList.data(), m_data.m_spectDataList.capacity() * sizeof(CSpectDataInfo));
     }
+    // The rows of the lists before go at once; the tests loaded are told as
+    // one run at the end.
+    DeliverChanges();
     // The next run of rows is read on a worker, over a connection of its own
     // to the working file, while the tests of the run before are added. Two
     // runs' records take turns, so their memory is not handed back and
@@ -324,12 +391,14 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         next = std::async(std::launch::async, readAfter, afterId, std::move(spare));
         for (std::size_t i = 0; i < run.records.size(); ++i) {
             {
-                // As AddTestToLists; the reference record that follows the
+                // As a reading is listed; the reference record that follows the
                 // current one is copied only before the last test of a run,
                 // where a caller may look at it. Counted as an edit: a list
                 // growing meanwhile for a test starts its copy again.
                 const auto lock = LockData();
                 ++m_edits;
+                if (m_data.m_spectDataList.empty())
+                    m_data.m_dataType = run.records[i].TypeCode;
                 AddTestToListsLocked(run.records[i], i + 1 == run.records.size());
             }
             if (loaded)
@@ -339,6 +408,10 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         spare = std::move(run.records);
     }
     reader.EndBatch();
+    // The test shown last has the TM-30 polygons the pane draws.
+    if (position > 0)
+        Edit([](KOLMDocData& d) { RefreshTm30(d.m_curSpectData); });
+    DeliverChanges();
     return position;
 }
 
@@ -364,51 +437,6 @@ std::optional<WorkingDatabaseDamage> CKOLMDoc::WorkingDatabaseStartDamage() cons
 {
     std::lock_guard lock(m_databaseMutex);
     return m_database.StartDamage();
-}
-
-int CKOLMDoc::StoreAndListTest(CSpectDataInfo& record, const std::function<void()>& listed)
-{
-    std::lock_guard databaseLock(m_databaseMutex);
-    const bool staged = m_database.StageTestRecord(record) == TestDatabase::kInsertStored;
-    MakeRoomForOneTestLocked();
-    {
-        const auto lock = LockData();
-        AddTestToListsLocked(record);
-    }
-    std::exception_ptr listedFailed;
-    try {
-        if (listed)
-            listed();
-    } catch (...) {
-        listedFailed = std::current_exception();
-    }
-    const int listedId = record.ID;
-    const bool stored = staged && m_database.CommitStagedTest(record) == TestDatabase::kInsertStored;
-    Edit([&](KOLMDocData& d) {
-        if (stored) {
-            d.m_dataType = record.TypeCode;
-            return;
-        }
-        // The listed copies lose the ID the commit did not keep; no test is
-        // listed meanwhile (the database's lock is held).
-        if (listedId == 0)
-            return;
-        if (d.m_curSpectData.ID == listedId)
-            d.m_curSpectData.ID = 0;
-        for (std::size_t i = d.m_spectDataList.size(); i-- > 0;)
-            if (d.m_spectDataList[i].ID == listedId) {
-                d.m_spectDataList[i].ID = 0;
-                break;
-            }
-        for (std::size_t i = d.m_checkList.size(); i-- > 0;)
-            if (d.m_checkList[i].first == listedId) {
-                d.m_checkList[i].first = 0;
-                break;
-            }
-    });
-    if (listedFailed)
-        std::rethrow_exception(listedFailed);
-    return stored ? 1 : 0;
 }
 
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)
@@ -445,6 +473,58 @@ int CKOLMDoc::DeleteTestRecord(int id)
 {
     std::lock_guard lock(m_databaseMutex);
     return m_database.DeleteTestRecord(id);
+}
+
+std::vector<int> CKOLMDoc::DeleteCheckedTests()
+{
+    std::vector<int> deleted;
+    {
+        std::lock_guard databaseLock(m_databaseMutex);
+        std::vector<std::size_t> rows;
+        Read([&](const KOLMDocData& d) {
+            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
+                if (d.m_checkList[i].second) {
+                    rows.push_back(i);
+                    deleted.push_back(d.m_checkList[i].first);
+                }
+        });
+        for (int id : deleted)
+            m_database.DeleteTestRecord(id);
+        const auto lock = LockData();
+        ++m_edits;
+        KOLMDocData& d = m_data;
+        // Tests are added only under the database's lock, so the rows are
+        // where they were; the record list goes with the check list.
+        std::vector<std::pair<int, int>> removed;
+        std::size_t kept = 0;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
+            if (next < rows.size() && rows[next] == i) {
+                ++next;
+                const auto type = m_listedTypes.find(d.m_spectDataList[i].TypeCode);
+                if (type != m_listedTypes.end() && --type->second == 0)
+                    m_listedTypes.erase(type);
+                if (!removed.empty() && removed.back().first + removed.back().second == int(i))
+                    ++removed.back().second;
+                else
+                    removed.emplace_back(int(i), 1);
+                continue;
+            }
+            // A record that keeps its place is left alone: moving it onto
+            // itself would empty its texts.
+            if (kept != i) {
+                d.m_checkList[kept] = d.m_checkList[i];
+                d.m_spectDataList[kept] = std::move(d.m_spectDataList[i]);
+            }
+            ++kept;
+        }
+        d.m_checkList.resize(kept);
+        d.m_spectDataList.resize(kept);
+        if (!removed.empty())
+            NoteChangeLocked(DocumentChange::Removed(std::move(removed)));
+    }
+    DeliverChanges();
+    return deleted;
 }
 
 int CKOLMDoc::OpenDatabaseFile(const CString& path)

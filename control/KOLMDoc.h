@@ -11,6 +11,11 @@
 // lock is held while waiting for anyone: a function given to Read or Edit
 // must not call the document again, ask a question or wait for the UI thread.
 //
+// Every reading enters through AddReading (tests) or TakeLoadedRecord (files),
+// one path with the rules in their order; every change of the record list is
+// then told to the listener (DocumentListener), in order, after the locks
+// are released, so that a data list can follow the records as a model does.
+//
 // The record list grows without the data's lock held across the copy: a test
 // is listed under the database's lock, so no other test is listed meanwhile,
 // and a full list is copied into a larger buffer a few records at a time,
@@ -21,11 +26,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "control/DocumentChange.h"
+#include "control/DocumentListener.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "records/ChromaInfo.h"
@@ -68,30 +76,32 @@ public:
     CKOLMDoc(const CKOLMDoc&) = delete;
     CKOLMDoc& operator=(const CKOLMDoc&) = delete;
 
+    // Who follows the record list; set before any other thread uses the document.
+    void SetListener(DocumentListener* listener) { m_listener = listener; }
+
     enum class TakeResult { Taken, Refused, NotArchived };
     // Reads a test file into a copy of the current record and takes it when
     // the load was accepted; a damaged file throws the archive's exception
     // and changes nothing. The file is read outside the lock, since reading
     // may ask whether a file of another instrument type may replace the tests.
     TakeResult LoadTestFile(CArchive& ar);
-    // Makes the record current, stores it and lists it. Tests of another
-    // instrument type are archived first and the lists and database emptied
-    // (NotArchived, taking nothing, when the archive cannot be made).
+    // An opened file's record: it replaces the current record, then enters as
+    // AddReading says (Taken also when it could not be stored).
     TakeResult TakeLoadedRecord(const CSpectDataInfo& record);
 
-    // Makes a copy of `record` current and appends it to the lists. With
-    // keepType 0, a stored record of another instrument type first empties
-    // the lists and the database.
-    void AddTestToLists(const CSpectDataInfo& record, int keepType);
-    // A new test: stores the record durably (its ID set, 0 when it could not
-    // be stored) and makes it current and listed. `listed` runs once it is
-    // listed, while the commit still waits for the disk, so that showing it
-    // costs no time of its own; it must not wait for the document. A commit
-    // that fails leaves the listed test without an ID. 1 when stored.
-    int StoreAndListTest(CSpectDataInfo& record, const std::function<void()>& listed);
+    enum class AddResult { Stored, NotStored, NotArchived };
+    // The one way a reading enters the document, under the database's lock:
+    // first a reading of another instrument type than the tests held puts
+    // them aside (archived, the lists and the working database emptied;
+    // NotArchived, taking nothing, when they cannot be archived); then the
+    // TM-30 update; then the durable commit (the ID set, 0 and NotStored when
+    // it failed: the reading is still listed, without an ID); then the
+    // reading becomes current and is listed; then the listener hears of it.
+    // `record` comes back as it was stored.
+    AddResult AddReading(CSpectDataInfo& record);
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
-    // to them in id order, as AddTestToLists with keepType 1 does; a row that
+    // to them in id order, each listed as a reading is (no type rule); a row that
     // cannot be read is left out. The rows are read a run at a time on a
     // worker over a connection of its own, the next run while the tests of
     // the last one are added; `loaded` is called on the caller's thread after
@@ -109,6 +119,9 @@ public:
     int CountTestRecords(int& count);
     int ClearDatabase();
     int DeleteTestRecord(int id);
+    // Delete Selected: every checked test out of the database and the lists;
+    // the IDs of the tests that went.
+    std::vector<int> DeleteCheckedTests();
     int OpenDatabaseFile(const CString& path);
     // Puts the tests of this run aside as the exit does, empties the lists
     // and starts an empty working database with its table. 0 when the tests
@@ -166,8 +179,21 @@ private:
 
     // `referenceFollows` false leaves out the copy of the current record into
     // an unlocked reference, for a run of tests of which only the last counts.
+    // The record's mark and TM-30 polygons go with it into the current record.
     void AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows = true);
     void ClearTestListsLocked();
+    // AddReading's steps; `replacesCurrent` makes the reading current before
+    // it is listed, as an opened file is.
+    AddResult AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent);
+    // Archives the tests held and starts an empty working database when they
+    // are of another instrument type than `typeCode`; false when they could
+    // not be archived.
+    bool PutOtherTypeAsideLocked(int typeCode);
+    // Notes a change for the listener (the data's lock held) and tells it
+    // the changes noted so far (no lock held). Appends next to each other
+    // are told as one.
+    void NoteChangeLocked(DocumentChange change);
+    void DeliverChanges();
     // What the exit does with the working database: a file with tests is
     // archived, an empty one deleted. 1 when nothing is left in its place.
     int ArchiveWorkingDatabaseLocked();
@@ -178,4 +204,10 @@ private:
     std::uint64_t m_edits = 0;           // edits of the data that may have changed the record list
     mutable std::mutex m_databaseMutex;  // m_database and its files
     TestDatabase m_database;
+    std::vector<DocumentChange> m_changes;  // noted, not yet told (under m_mutex)
+    // How many listed records there are of each instrument type (under
+    // m_mutex), so that a reading need not look through the whole list.
+    std::map<int, std::size_t> m_listedTypes;
+    std::mutex m_deliveryMutex;  // one delivery at a time keeps their order
+    DocumentListener* m_listener = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/KOLMDoc.h"
+#include "records/Tm30Refresh.h"
 
 namespace {
 
@@ -14,37 +15,15 @@ constexpr int kElectricalCopyType = 23;
 
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc)
 {
-    const std::vector<int> checked = doc.Read([](const KOLMDocData& d) {
-        std::vector<int> ids;
-        for (const auto& [id, mark] : d.m_checkList)
-            if (mark)
-                ids.push_back(id);
-        return ids;
-    });
-    for (int id : checked)
-        doc.DeleteTestRecord(id);
-
+    const std::vector<int> deleted = doc.DeleteCheckedTests();
     DeleteSelectedResult result;
     const int firstRemaining = doc.Edit([&](KOLMDocData& d) {
-        auto deleted = [&](int id) { return std::find(checked.begin(), checked.end(), id) != checked.end(); };
-        if (deleted(d.m_curSpectData.ID)) {
+        if (std::find(deleted.begin(), deleted.end(), d.m_curSpectData.ID) != deleted.end()) {
             CSpectDataInfo identity;
             CSpectDataInfo::CopyRecordIdentity(identity, d.m_curSpectData);
             identity.ID = 0;
             CSpectDataInfo::CopyRecord(d.m_curSpectData, identity);
         }
-        // The record list goes with the check list, entry for entry.
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
-            if (deleted(d.m_checkList[i].first))
-                continue;
-            d.m_checkList[kept] = d.m_checkList[i];
-            if (i < d.m_spectDataList.size())
-                d.m_spectDataList[kept] = std::move(d.m_spectDataList[i]);
-            ++kept;
-        }
-        d.m_checkList.resize(kept);
-        d.m_spectDataList.resize(std::min(kept, d.m_spectDataList.size()));
         if (d.m_checkList.empty() || d.m_curSpectData.HasData)
             return 0;
         return d.m_checkList.front().first;
@@ -56,7 +35,13 @@ DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc)
     } else if (firstRemaining != 0) {
         CSpectDataInfo record;
         if (doc.LoadTestRecords(firstRemaining, record)) {
-            doc.Edit([&](KOLMDocData& d) { CSpectDataInfo::CopyRecord(d.m_curSpectData, record); });
+            RefreshTm30(record);
+            doc.Edit([&](KOLMDocData& d) {
+                CSpectDataInfo::CopyRecord(d.m_curSpectData, record);
+                CopyMarkInfo(record.Mark, d.m_curSpectData.Mark);
+                d.m_curSpectData.GamutTest = record.GamutTest;
+                d.m_curSpectData.GamutRef = record.GamutRef;
+            });
             result.currentReloaded = true;
         }
     }
@@ -76,6 +61,7 @@ bool SelectTestRecord(CKOLMDoc& doc, int row)
         return false;
     record.WaveStartF = float(record.WaveStart);
     record.WaveEndF = float(record.WaveEnd);
+    RefreshTm30(record);
     doc.Edit([&](KOLMDocData& d) {
         const CSpectDataInfo& current = d.m_curSpectData;
         if (record.TypeCode == kElectricalCopyType) {
@@ -88,6 +74,10 @@ bool SelectTestRecord(CKOLMDoc& doc, int row)
         if (current.HasData && (!lockRef || !d.m_refSpectData.HasData))
             CSpectDataInfo::CopyRecord(d.m_refSpectData, current);
         CSpectDataInfo::CopyRecord(d.m_curSpectData, record);
+        // The test shows the mark it was stored with, and its TM-30 polygons.
+        CopyMarkInfo(record.Mark, d.m_curSpectData.Mark);
+        d.m_curSpectData.GamutTest = record.GamutTest;
+        d.m_curSpectData.GamutRef = record.GamutRef;
     });
     return true;
 }

@@ -203,6 +203,8 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
                 std::lock_guard lock(m_barCodeMutex);
                 R.BarCode = m_barCode;
             }
+            // The reading carries the product mark in force when it was taken.
+            R.Mark = m_doc.Read([](const KOLMDocData& d) { return d.m_markInfo; });
             m_meterType = R.TypeCode;
 
             if (m_testMode == 1) {
@@ -232,16 +234,14 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
 
 void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
 {
-    // The panes show the reading while its commit waits for the disk; the
-    // test goes on once both are done.
-    const bool stored = m_doc.StoreAndListTest(record, [&] {
-        m_ui.RefreshResultPanes();
-        m_ui.AppendTestRow(record);
-    }) == 1;
+    // Stored, then listed, then shown: the panes show only what the database holds.
+    const CKOLMDoc::AddResult added = m_doc.AddReading(record);
+    if (added != CKOLMDoc::AddResult::NotArchived)
+        m_ui.ShowReading(record);
     m_ui.WaitUntilShown();
-    // The reading stays listed (without an ID); the operator learns once per
-    // test that readings are not being kept.
-    if (!stored && !storeFailureShown) {
+    // A reading that could not be stored stays listed (without an ID); the
+    // operator learns once per test that readings are not being kept.
+    if (added != CKOLMDoc::AddResult::Stored && !storeFailureShown) {
         storeFailureShown = true;
         FailureBox(g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
                                        u"but not stored.")

@@ -19,11 +19,11 @@ public:
     virtual void SetProgressRange(int lower, int upper) = 0;
     virtual void SetProgress(int position) = 0;
 
-    // The result panes show the document's current record again, and the
-    // data list gets a row for the record just added. Both may return before
-    // the UI thread has done them (in order); WaitUntilShown returns once it has.
-    virtual void RefreshResultPanes() = 0;
-    virtual void AppendTestRow(const CSpectDataInfo& record) = 0;
+    // The result panes show the reading just stored and listed (the
+    // document's current record; the data list follows the document on its
+    // own). It may return before the UI thread has done it; WaitUntilShown
+    // returns once it has.
+    virtual void ShowReading(const CSpectDataInfo& record) = 0;
     virtual void WaitUntilShown() = 0;
     // The data list's columns retitled for a record of another test type, or emptied.
     virtual void RetitleColumns(const CSpectDataInfo& record) = 0;

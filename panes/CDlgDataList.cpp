@@ -108,6 +108,7 @@ void CDlgDataList::InitList()
         while (m_list->GetColumnCount() > 0)
             m_list->DeleteColumn(0);
         BuildColumnNames();
+        m_columnsType = m_pSpectData && m_pSpectData->HasData ? m_pSpectData->TypeCode : -1;
         m_rows.Reset(m_rowFormats, BarcodeMode());
         const int n = int(m_columnNames.size());
         for (int c = 0; c < n; ++c)
@@ -156,12 +157,10 @@ void CDlgDataList::SaveColumnOrder()
     });
 }
 
-void CDlgDataList::AppendTestRow() { AppendTestRows(1); }
-
 void CDlgDataList::AppendTestRows(int count)
 {
     RunOnUiThread([this, count] {
-        if (m_pSpectData && m_pSpectData->HasData && count > 0 && m_list->GetColumnCount() > 0)
+        if (count > 0)
             AppendRows(count);
     });
 }
@@ -182,24 +181,28 @@ void CDlgDataList::AppendRows(int count)
     m_list->SelectItem(last);
 }
 
-void CDlgDataList::DeleteCheckedRows()
+void CDlgDataList::RemoveTestRows(const std::vector<std::pair<int, int>>& runs)
 {
-    RunOnUiThread([this] {
-        // Each run of checked rows goes in one step, the last run first.
-        for (int end = m_list->GetItemCount(); end > 0;) {
-            if (m_list->GetCheckbox(end - 1, 0) != 1) {
-                --end;
+    RunOnUiThread([this, &runs] {
+        // The last run first, so the rows of the others stay where they were.
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            const int first = std::clamp(run->first, 0, m_list->GetItemCount());
+            const int count = std::clamp(run->second, 0, m_list->GetItemCount() - first);
+            if (count == 0)
                 continue;
-            }
-            int start = end - 1;
-            while (start > 0 && m_list->GetCheckbox(start - 1, 0) == 1)
-                --start;
-            m_list->DeleteItems(start, end - start);
-            m_rows.Remove(start, end - start);
-            end = start;
+            m_list->DeleteItems(first, count);
+            m_rows.Remove(first, count);
         }
         // The rows left are numbered from 1 again.
         m_list->UpdateItems(0, m_list->GetItemCount() - 1);
+    });
+}
+
+void CDlgDataList::ClearRows()
+{
+    RunOnUiThread([this] {
+        m_list->DeleteAllItems();
+        m_rows.Clear();
     });
 }
 

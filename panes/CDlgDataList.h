@@ -6,9 +6,11 @@
 // section DATANAME of "kolm.cfg". The public operations may be called from any
 // thread; they run on the UI thread.
 //
-// Row i shows record i of the document's test list, which the view keeps in
-// step with the rows: the list formats the cells it draws from the records, so
-// it holds no copy of their texts.
+// Row i shows record i of the document's test list. The rows follow the
+// document's changes as the view hands them on (records appended, removed,
+// all gone), in order: the list formats the cells it draws from the records,
+// so it holds no copy of their texts.
+#include <utility>
 #include <vector>
 
 #include "CScrollDialog.h"
@@ -35,15 +37,17 @@ public:
     // Rebuilds the columns for the current record, drops every row and applies
     // the stored column order.
     void InitList();
-    // Appends a row for the current record when it holds a measurement.
-    void AppendTestRow();
-    // Appends `count` rows at once for the records after the last row, when
-    // the current record (the last of them) holds a measurement.
+    // Whether the columns were built for a measurement of this instrument type.
+    bool ColumnsFitType(int typeCode) const { return m_columnsType == typeCode; }
+    // Appends `count` rows at once for the records after the last row.
     void AppendTestRows(int count);
+    // Removes the rows of the runs (first row, count; ascending, rows as they
+    // were before) and renumbers the rest; IDs stay.
+    void RemoveTestRows(const std::vector<std::pair<int, int>>& runs);
+    // Every row goes; the columns stay.
+    void ClearRows();
     // Writes the checked rows as CSV (UTF-16LE with byte-order mark, CR LF); 1 when written, else 0.
     int ExportDataListCsv(const CString& path);
-    // Removes the checked rows and renumbers the rest; IDs stay.
-    void DeleteCheckedRows();
     // Renames the columns for the record's measurement mode; rows stay.
     void RetitleColumns(CSpectDataInfo record);
 
@@ -84,4 +88,5 @@ private:
     DataListListener* m_listener = nullptr;
     DataListRows m_rows;
     bool m_initialised = false;
+    int m_columnsType = -1;  // instrument type the columns were built for; -1 none
 };

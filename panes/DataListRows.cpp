@@ -37,6 +37,12 @@ void DataListRows::SetFormats(std::vector<CString> formats)
         m_formatSets.push_back(std::move(formats));
 }
 
+void DataListRows::Clear()
+{
+    std::vector<Row>().swap(m_rows);
+    Forget();
+}
+
 void DataListRows::Append(int id) { m_rows.push_back(Row{id, int(m_formatSets.size()) - 1}); }
 
 void DataListRows::Remove(int row, int count)

@@ -27,6 +27,8 @@ public:
 
     int Count() const { return int(m_rows.size()); }
     void Append(int id);
+    // Every row goes; the formats stay.
+    void Clear();
     // Removes `count` rows from `row` on.
     void Remove(int row, int count);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "app/CMainFrame.h"
 #include "control/KOLMDoc.h"
 #include "panes/PaneLayout.h"
+#include "platform/Archive.h"
+#include "platform/CFile.h"
 #include "platform/CodePage.h"
 #include "platform/ModulePath.h"
 #include "platform/ScriptedMessageBox.h"
@@ -345,28 +348,6 @@ TEST_F(MainViewTest, ChartFullScale)
     doc.Edit([](KOLMDocData& d) { d.m_spectDataList.clear(); });
 }
 
-TEST_F(MainViewTest, RefreshRecomputesTm30OnlyForTheKindsThatCarryIt)
-{
-    CKOLMView* view = Start();
-    ASSERT_NE(view, nullptr);
-    CKOLMDoc& doc = *app.GetDocument();
-    const std::pair<int, bool> cases[] = {{2, true},   {6, true},   {15, true},  {19, true},   {23, true},
-                                          {102, true}, {106, true}, {202, true}, {206, true},  {223, true},
-                                          {302, true}, {306, true}, {0, false},  {1, false},   {3, false},
-                                          {14, false}, {25, false}, {26, false}, {501, false}, {602, false}};
-    for (const auto& [typeCode, recomputed] : cases) {
-        doc.Edit([&](KOLMDocData& d) {
-            d.m_curSpectData = Measurement(1.0f, typeCode);
-            d.m_curSpectData.Rf = -1.0f;
-            d.m_curSpectData.GamutTest.assign(3, GamutPoint{});
-        });
-        view->RefreshResultPanes();
-        const CSpectDataInfo current = doc.CurrentRecord();
-        EXPECT_EQ(!current.GamutTest.empty(), recomputed) << typeCode;
-        EXPECT_EQ(current.Rf != -1.0f, recomputed) << typeCode;
-    }
-}
-
 // A worker's refresh runs on the UI thread while the UI keeps processing events.
 TEST_F(MainViewTest, RefreshFromAWorkerRunsOnTheUiThread)
 {
@@ -470,6 +451,70 @@ TEST_F(MainViewTest, HiddenPanesShowTheTestOnceShown)
 
 // Started with an empty program folder of its own, the program makes its
 // working database there and shows its panes.
+// The data list follows the document whatever thread changes it: readings
+// stored by a worker, files opened and tests deleted on the UI thread
+// meanwhile, and a reading of another instrument type that puts the held tests
+// aside. Once the UI thread has caught up, there is one row per record.
+TEST_F(MainViewTest, TheDataListFollowsTheDocumentFromEveryThread)
+{
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc& doc = *app.GetDocument();
+    auto rows = [&] { return view->DataListPane().m_list->GetItemCount(); };
+    auto records = [&] { return int(doc.Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); })); };
+    auto catchUp = [&] {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    std::atomic<int> done{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 12; ++i) {
+            CSpectDataInfo reading = Measurement(float(i));
+            doc.AddReading(reading);
+        }
+        done = 1;
+    });
+    for (int i = 0; i < 3; ++i) {
+        CSpectDataInfo file = Measurement(100.0f + float(i));
+        std::memcpy(file.ModelBytes, "VENK-470", 8);
+        const std::filesystem::path path = folder.Path() / ("opened" + std::to_string(i) + ".venk");
+        {
+            CFile out;
+            ASSERT_TRUE(out.Open(CString::FromUtf8(path.string()), CFile::modeCreate | CFile::modeWrite));
+            CArchive ar(&out, CArchive::store);
+            file.Serialize(ar);
+            ar.Close();
+        }
+        EXPECT_TRUE(view->OpenDocumentFile(CString::FromUtf8(path.string())));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    catchUp();
+    ASSERT_EQ(15, records());
+    EXPECT_EQ(records(), rows());
+
+    // Delete Selected of every other test.
+    for (int row = 0; row < 15; ++row)
+        view->OnCheckRecord(row, row % 2);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
+    catchUp();
+    EXPECT_EQ(8, records());
+    EXPECT_EQ(records(), rows());
+
+    // A reading of another instrument type: the list starts again with it, under its own columns.
+    std::thread([&] {
+        CSpectDataInfo other = Measurement(7.0f, 600, u"KOLM-630");
+        doc.AddReading(other);
+    }).join();
+    catchUp();
+    EXPECT_EQ(1, records());
+    EXPECT_EQ(1, rows());
+    EXPECT_TRUE(view->DataListPane().ColumnsFitType(600));
+}
+
 TEST_F(MainViewTest, StartedOnAFreshFolderTheProgramMakesItsWorkingDatabase)
 {
     CKOLMView* view = Start();

@@ -363,8 +363,10 @@ TEST_F(ReportPrinterTest, TheLogoFileIsDrawnInTheHeaderAndABrokenOneIsLeftOut)
 TEST_F(ReportPrinterTest, MultiPagePrintsTheTickedTestsInListOrderAndSaysWhenOneCannotBeRead)
 {
     std::map<int, CSpectDataInfo> stored;
-    for (int id = 1; id <= 5; ++id)
+    for (int id = 1; id <= 5; ++id) {
         stored[id] = Lamp(100.0f * float(id));
+        stored[id].Mark.m_model = CString::FromUtf8("LED-" + std::to_string(id));  // the mark it was taken with
+    }
     source.settings.m_multiPagePrint = 1;
     source.checkList = {{1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 1}};
     int reads = 0;
@@ -380,9 +382,11 @@ TEST_F(ReportPrinterTest, MultiPagePrintsTheTickedTestsInListOrderAndSaysWhenOne
     std::vector<std::string> pages = Pages(PdfText(Print(printer)));
     ASSERT_EQ(pages.size(), 3u);
     const char* expected[] = {"200.00", "400.00", "500.00"};
+    const char* marks[] = {"LED-2", "LED-4", "LED-5"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_NE(pages[size_t(i)].find(std::string("E(lx)")), std::string::npos) << i;
         EXPECT_NE(pages[size_t(i)].find(expected[i]), std::string::npos) << i;
+        EXPECT_NE(pages[size_t(i)].find(marks[i]), std::string::npos) << "each test's own mark, page " << i;
         EXPECT_EQ(pages[size_t(i)].find("1234.50"), std::string::npos) << "the current test is not printed";
         EXPECT_EQ(pages[size_t(i)].find("TM30"), std::string::npos) << "every page has the page-1 body";
     }
@@ -488,12 +492,18 @@ TEST_F(ReportViewTest, AReadingArrivingWhileTheReportPrintsChangesNeitherThePage
     ASSERT_NE(view, nullptr);
     CKOLMDoc* doc = app.GetDocument();
     doc->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
-    doc->AddTestToLists(Lamp(111.0f), 1);
+    {
+        CSpectDataInfo lamp = Lamp(111.0f);
+        doc->AddReading(lamp);
+    }
     view->RefreshResultPanes();
 
     const std::unique_ptr<ReportPrinter> report = view->OnPreparePrinting();
     // The test thread hands over the next reading while the report is open.
-    doc->AddTestToLists(Lamp(222.0f), 1);
+    {
+        CSpectDataInfo lamp = Lamp(222.0f);
+        doc->AddReading(lamp);
+    }
     view->RefreshResultPanes();
 
     const QString pdf = dir.filePath("report.pdf");
@@ -558,7 +568,10 @@ TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
     CKOLMView* view = Start(0);
     ASSERT_NE(view, nullptr);
     app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
-    app.GetDocument()->AddTestToLists(Lamp(111.0f), 1);
+    {
+        CSpectDataInfo lamp = Lamp(111.0f);
+        app.GetDocument()->AddReading(lamp);
+    }
     CommandManager& commands = app.GetMainWnd()->Commands();
     commands.UpdateAll();
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP})
@@ -599,7 +612,10 @@ TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
     CKOLMView* view = Start(0);
     ASSERT_NE(view, nullptr);
     app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
-    app.GetDocument()->AddTestToLists(Lamp(111.0f), 1);
+    {
+        CSpectDataInfo lamp = Lamp(111.0f);
+        app.GetDocument()->AddReading(lamp);
+    }
     // The shared printer, sent to a file here as a default printer would print.
     QPrinter& printer = view->Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);

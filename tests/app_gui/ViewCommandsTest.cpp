@@ -248,6 +248,31 @@ TEST_F(ViewCommandsTest, CalibrationOpensOnTheHeldLinkAfterThePassword)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// A mark typed after a test is the mark of the tests to come: the test shown
+// keeps the one it was taken with, on screen and in the database.
+TEST_F(ViewCommandsTest, AMarkTypedAfterATestIsTheMarkOfTheNextTests)
+{
+    StartListening();
+    Doc().Edit([](KOLMDocData& d) { d.m_markInfo.m_model = u"LED-7"; });
+    SingleTest();
+    OnNextModal([](QWidget* dialog) {
+        auto* model = qobject_cast<QLineEdit*>(static_cast<CDialog*>(dialog)->GetDlgItem(1061));
+        ASSERT_NE(model, nullptr);
+        model->setText(QStringLiteral("LED-8"));
+        Click(dialog, IDC_OK);
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_PRODUCT_MARK));
+    EXPECT_EQ(CString(u"LED-8"), Doc().Read([](const KOLMDocData& d) { return d.m_markInfo.m_model; }));
+    EXPECT_EQ(CString(u"LED-7"), Doc().CurrentRecord().Mark.m_model);
+    EXPECT_EQ(CString(u"LED-7"), view->ShownRecord().Mark.m_model);
+
+    SingleTest();
+    EXPECT_EQ(CString(u"LED-8"), view->ShownRecord().Mark.m_model);
+    RawSqlite raw(Doc().GetDatabasePath().ToUtf8());
+    EXPECT_EQ("LED-7,LED-8",
+              raw.Value("select group_concat(Model) from (select Model from kolm_test_data order by ID)"));
+}
+
 TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
 {
     StartListening();
@@ -549,7 +574,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     // working database stays there.
     const std::string working = (Profiles() / "KOLM_tmp.db").string();
     CSpectDataInfo kept = Doc().CurrentRecord();
-    ASSERT_EQ(1, Doc().StoreAndListTest(kept, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, Doc().AddReading(kept));
     // Room for a slow machine: the archive is tried within seconds.
     TakeArchiveNames(Profiles(), 90);
     OnNextModal([&](QWidget* dialog) {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +31,9 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
+#include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/DemoMeasurement.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -73,8 +77,42 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             CSpectDataInfo r = Measurement(typeCode, model, 100.0f + i);
-            ASSERT_EQ(1, doc.StoreAndListTest(r, {}));
+            ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
         }
+    }
+
+    // One reading through the document's path for readings.
+    static void Add(CKOLMDoc& doc, CSpectDataInfo reading)
+    {
+        ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(reading));
+    }
+
+    // `count` tests in the document's lists, as loaded from its working
+    // database: test n (its ID and illuminance n) copied in one transaction
+    // from the first, which was stored as the program stores a reading.
+    void LoadFilledDatabase(CKOLMDoc& doc, int count)
+    {
+        Add(doc, Measurement(600, u"KOLM-630", 1.0f));
+        std::string columns;
+        std::string before;  // the values up to Lx
+        std::string after;   // and after it
+        for (const TestTableColumn& column : TestTableColumns()) {
+            if (column.kind == ColumnKind::Id)
+                continue;
+            const std::string name = column.name.ToUtf8();
+            columns += (columns.empty() ? "" : ",") + name;
+            if (name == "Lx")
+                before = columns.substr(0, columns.size() - name.size());
+            else if (!before.empty())
+                after += "," + name;
+        }
+        RawSqlite raw(WorkingFile());
+        raw.Exec("begin");
+        for (int i = 2; i <= count; ++i)
+            raw.Exec("insert into kolm_test_data(" + columns + ") select " + before + std::to_string(i) + after +
+                     " from kolm_test_data where ID=1");
+        raw.Exec("commit");
+        ASSERT_EQ(count, doc.LoadWorkingDatabase(nullptr));
     }
 
     int StoredRows()
@@ -154,7 +192,7 @@ TEST_F(KOLMDocTest, RollFollowsThePreviousRecordAndLockKeepsTheFirst)
         CKOLMDoc doc;
         doc.Edit([&](KOLMDocData& d) { d.m_sysSetting.m_lockRef = c.lockRef; });
         for (float lx : {1.0f, 2.0f, 3.0f})
-            doc.AddTestToLists(Measurement(600, u"KOLM-630", lx), 1);
+            Add(doc, Measurement(600, u"KOLM-630", lx));
         EXPECT_EQ(3.0f, Data(doc).m_curSpectData.Lx);
         EXPECT_EQ(c.expectedReferenceLx, Data(doc).m_refSpectData.Lx);
         ASSERT_EQ(3u, Data(doc).m_spectDataList.size());
@@ -165,12 +203,12 @@ TEST_F(KOLMDocTest, RollFollowsThePreviousRecordAndLockKeepsTheFirst)
 TEST_F(KOLMDocTest, TheFirstRecordSetsTheRangeAndLaterOnesWidenIt)
 {
     CKOLMDoc doc;
-    doc.AddTestToLists(Measurement(600, u"KOLM-630", 1, 400, 700), 1);
+    Add(doc, Measurement(600, u"KOLM-630", 1, 400, 700));
     EXPECT_EQ(400, Data(doc).m_waveStart);
     EXPECT_EQ(700, Data(doc).m_waveEnd);
-    doc.AddTestToLists(Measurement(600, u"KOLM-630", 2, 380, 780), 1);
-    doc.AddTestToLists(Measurement(600, u"KOLM-630", 3, 360, 830), 1);
-    doc.AddTestToLists(Measurement(600, u"KOLM-630", 4, 390, 800), 1);
+    Add(doc, Measurement(600, u"KOLM-630", 2, 380, 780));
+    Add(doc, Measurement(600, u"KOLM-630", 3, 360, 830));
+    Add(doc, Measurement(600, u"KOLM-630", 4, 390, 800));
     EXPECT_EQ(360, Data(doc).m_waveStart);
     EXPECT_EQ(830, Data(doc).m_waveEnd);
     doc.ClearTestLists();
@@ -180,55 +218,15 @@ TEST_F(KOLMDocTest, TheFirstRecordSetsTheRangeAndLaterOnesWidenIt)
     EXPECT_EQ(4.0f, Data(doc).m_curSpectData.Lx);  // the current record stays
 }
 
-TEST_F(KOLMDocTest, OnlyAStoredRecordOfAnotherTypeEmptiesListsAndDatabase)
-{
-    // keepType 1 appends without looking at the type.
-    {
-        CKOLMDoc doc;
-        StoreTests(doc, 2, 600);
-        doc.AddTestToLists(Measurement(602, u"KOLM-630P", 9), 1);
-        EXPECT_EQ(3u, Data(doc).m_checkList.size());
-        EXPECT_EQ(600, Data(doc).m_dataType);
-    }
-    struct Case {
-        bool insertRefused;
-        int dataType;
-        std::size_t listed;
-        int storedRows;
-    };
-    // A reading of another type that could not be stored keeps the tests,
-    // also when it carried the id of an earlier test.
-    for (Case c : {Case{false, 602, 1, 0}, Case{true, 600, 3, 2}}) {
-        SCOPED_TRACE(c.insertRefused);
-        CKOLMDoc doc;
-        StoreTests(doc, 2, 600);
-        CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7);
-        other.ID = 3;
-        if (c.insertRefused) {
-            RawSqlite(WorkingFile())
-                .Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'full'); end");
-            ASSERT_EQ(0, doc.StoreAndListTest(other, {}));
-        } else {
-            doc.AddTestToLists(other, 0);
-        }
-        EXPECT_EQ(c.dataType, Data(doc).m_dataType);
-        ASSERT_EQ(c.listed, Data(doc).m_checkList.size());
-        EXPECT_EQ(7.0f, Data(doc).m_spectDataList.back().Lx);
-        EXPECT_EQ(c.storedRows, StoredRows());
-    }
-}
-
-// The panes are told of a test while its commit still waits for the disk. A
-// commit that then fails (here the file may not grow: the disk is full)
-// leaves the test listed and current without an ID, the stored tests as they
+// A commit that fails (here the file may not grow: the disk is full) leaves
+// the reading listed and current without an ID, the stored tests as they
 // were, and the next test stores normally.
 TEST_F(KOLMDocTest, ATestWhoseCommitFailsStaysListedWithoutAnId)
 {
     CKOLMDoc doc;
     StoreTests(doc, 20);
-    CSpectDataInfo reading = Measurement(602, u"KOLM-630P", 99.0f);
-    int listedId = -1;
-    int stored = -1;
+    CSpectDataInfo reading = Measurement(600, u"KOLM-630", 99.0f);
+    CKOLMDoc::AddResult added = CKOLMDoc::AddResult::Stored;
     {
         // The insert's journal fits below the limit; the file's new pages,
         // written at the commit, do not.
@@ -238,15 +236,11 @@ TEST_F(KOLMDocTest, ATestWhoseCommitFailsStaysListedWithoutAnId)
         full.rlim_cur = std::filesystem::file_size(WorkingFile());
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
-        stored = doc.StoreAndListTest(reading, [&] {
-            listedId = Data(doc).m_spectDataList.back().ID;
-            EXPECT_EQ(99.0f, Data(doc).m_curSpectData.Lx);
-        });
+        added = doc.AddReading(reading);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
     }
-    EXPECT_EQ(0, stored);
-    EXPECT_EQ(21, listedId);
+    EXPECT_EQ(CKOLMDoc::AddResult::NotStored, added);
     EXPECT_EQ(0, reading.ID);
     const KOLMDocData data = Data(doc);
     ASSERT_EQ(21u, data.m_spectDataList.size());
@@ -254,13 +248,254 @@ TEST_F(KOLMDocTest, ATestWhoseCommitFailsStaysListedWithoutAnId)
     EXPECT_EQ(99.0f, data.m_spectDataList.back().Lx);
     EXPECT_EQ(0, data.m_checkList.back().first);
     EXPECT_EQ(0, data.m_curSpectData.ID);
+    EXPECT_EQ(99.0f, data.m_curSpectData.Lx);
     EXPECT_EQ(600, data.m_dataType);
     EXPECT_EQ(20, StoredRows());
 
     CSpectDataInfo next = Measurement(600, u"KOLM-630", 100.0f);
-    EXPECT_EQ(1, doc.StoreAndListTest(next, {}));
+    EXPECT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(next));
     EXPECT_EQ(21, StoredRows());
     EXPECT_EQ(next.ID, Data(doc).m_checkList.back().first);
+}
+
+// A reading of another instrument type than the tests held puts them aside
+// (archived) before it is stored: the working database never holds two types.
+TEST_F(KOLMDocTest, AReadingOfAnotherTypeArchivesTheHeldTestsBeforeItIsStored)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2, 600);
+    CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7.0f);
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(other));
+
+    RawSqlite raw(WorkingFile());
+    EXPECT_EQ("KOLM-630P", raw.Value("select group_concat(distinct SysType) from kolm_test_data"));
+    EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
+    const std::vector<std::string> archived = ArchivedFiles();
+    ASSERT_EQ(1u, archived.size());
+    EXPECT_EQ("2", RawSqlite((Profiles() / archived[0]).string()).Value("select count(*) from kolm_test_data"));
+    const KOLMDocData data = Data(doc);
+    ASSERT_EQ(1u, data.m_spectDataList.size());
+    EXPECT_EQ(7.0f, data.m_spectDataList[0].Lx);
+    EXPECT_EQ(other.ID, data.m_checkList[0].first);
+    EXPECT_EQ(602, data.m_dataType);
+}
+
+// A reading of a TM-30 kind: its Rf and Rg are recomputed from its spectrum
+// before it is stored, so the database, the list and the current record carry
+// the values the panes show.
+TEST_F(KOLMDocTest, TheTm30UpdateRunsOnTheReadingBeforeItIsStored)
+{
+    CKOLMDoc doc;
+    CSpectDataInfo reading = Measurement(2, u"VENK-470P", 500.0f);
+    const std::vector<double> spectrum = DemoSpectrum();
+    for (std::size_t i = 0; i < spectrum.size(); ++i)
+        reading.Spect1nmData[i] = float(spectrum[i]);
+    reading.CCT = 4000.0f;
+    reading.Rf = 1.0f;  // as the instrument sent them
+    reading.Rg = 2.0f;
+    CSpectDataInfo expected = reading;
+    expected.UpdateTm30();
+    ASSERT_NE(1.0f, expected.Rf);
+
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(reading));
+    CSpectDataInfo stored;
+    ASSERT_EQ(1, doc.LoadTestRecords(reading.ID, stored));
+    EXPECT_EQ(expected.Rf, stored.Rf);
+    EXPECT_EQ(expected.Rg, stored.Rg);
+    const KOLMDocData data = Data(doc);
+    EXPECT_EQ(expected.Rf, data.m_spectDataList.back().Rf);
+    EXPECT_EQ(expected.Rg, data.m_spectDataList.back().Rg);
+    EXPECT_EQ(expected.Rf, data.m_curSpectData.Rf);
+    EXPECT_EQ(expected.GamutTest.size(), data.m_curSpectData.GamutTest.size());
+}
+
+// Notes what the document tells, as text, and keeps a row count by it alone.
+class ChangeRecorder : public DocumentListener {
+public:
+    explicit ChangeRecorder(CKOLMDoc& doc) { doc.SetListener(this); }
+    void OnDocumentChanged(const DocumentChange& change) override
+    {
+        switch (change.kind) {
+        case DocumentChange::Kind::Added:
+            told.push_back("added " + std::to_string(change.first) + "+" + std::to_string(change.count) + " type " +
+                           std::to_string(change.typeCode));
+            EXPECT_EQ(rows, change.first);
+            rows += change.count;
+            break;
+        case DocumentChange::Kind::Removed: {
+            std::string text = "removed";
+            for (auto [first, count] : change.removed) {
+                text += " " + std::to_string(first) + "+" + std::to_string(count);
+                rows -= count;
+            }
+            told.push_back(text);
+            break;
+        }
+        case DocumentChange::Kind::Cleared:
+            told.push_back("cleared");
+            rows = 0;
+            break;
+        }
+    }
+    std::vector<std::string> told;
+    int rows = 0;
+};
+
+// Every change of the record list is told once, in order, with what changed:
+// a row count kept by the changes alone always equals the list.
+TEST_F(KOLMDocTest, TheListenerHearsEveryChangeOfTheListInOrder)
+{
+    CKOLMDoc doc;
+    ChangeRecorder recorder(doc);
+    auto listed = [&] { return int(Data(doc).m_spectDataList.size()); };
+    StoreTests(doc, 4);
+    EXPECT_EQ(recorder.rows, listed());
+    for (int row : {1, 2})
+        doc.Edit([row](KOLMDocData& d) { d.m_checkList[std::size_t(row)].second = 0; });
+    doc.DeleteCheckedTests();
+    EXPECT_EQ(recorder.rows, listed());
+    CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7.0f);
+    Add(doc, other);
+    EXPECT_EQ(recorder.rows, listed());
+    EXPECT_EQ(1, doc.LoadWorkingDatabase(nullptr));  // the one test of the other type
+    EXPECT_EQ(recorder.rows, listed());
+    doc.ClearTestLists();
+    EXPECT_EQ(recorder.rows, listed());
+    EXPECT_EQ(recorder.told,
+              (std::vector<std::string>{"added 0+1 type 600", "added 1+1 type 600", "added 2+1 type 600",
+                                        "added 3+1 type 600", "removed 0+1 3+1", "cleared", "added 0+1 type 602",
+                                        "cleared", "added 0+1 type 602", "cleared"}));
+    doc.SetListener(nullptr);
+}
+
+// Kills the process at a chosen step of the disk work once armed: each file
+// sync and each file deletion SQLite asks for is one step.
+class KillAtDiskStep {
+public:
+    explicit KillAtDiskStep(int step)
+    {
+        s_step = step;
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.zName = "kolm_kill_at_disk_step";
+        m_vfs.pNext = nullptr;
+        m_vfs.xOpen = &Open;
+        m_vfs.xDelete = &Delete;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    static void Arm() { s_armed = true; }
+
+private:
+    struct Patch {
+        const sqlite3_io_methods* original;
+        sqlite3_io_methods patched;
+    };
+    static void Step()
+    {
+        if (s_armed && ++s_steps == s_step)
+            raise(SIGKILL);
+    }
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = s_real->xOpen(s_real, name, file, flags, outFlags);
+        if (rc != SQLITE_OK || file->pMethods == nullptr)
+            return rc;
+        for (Patch& p : s_patches) {
+            if (p.original == nullptr) {
+                p.original = file->pMethods;
+                p.patched = *file->pMethods;
+                p.patched.xSync = &Sync;
+            }
+            if (p.original == file->pMethods) {
+                file->pMethods = &p.patched;
+                break;
+            }
+        }
+        return rc;
+    }
+    static int Sync(sqlite3_file* file, int flags)
+    {
+        Step();
+        for (const Patch& p : s_patches)
+            if (&p.patched == file->pMethods)
+                return p.original->xSync(file, flags);
+        return SQLITE_IOERR;
+    }
+    static int Delete(sqlite3_vfs*, const char* name, int syncDir)
+    {
+        Step();
+        return s_real->xDelete(s_real, name, syncDir);
+    }
+
+    sqlite3_vfs m_vfs{};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline Patch s_patches[4];
+    static inline int s_step = 0;
+    static inline int s_steps = 0;
+    static inline bool s_armed = false;
+};
+
+// Writes the ID of every test the document lists to a pipe, as it is told.
+class ShownOverPipe : public DocumentListener {
+public:
+    ShownOverPipe(CKOLMDoc& doc, int fd) : m_doc(doc), m_fd(fd) { doc.SetListener(this); }
+    void OnDocumentChanged(const DocumentChange& change) override
+    {
+        for (int row = change.first; change.kind == DocumentChange::Kind::Added && row < change.first + change.count;
+             ++row) {
+            const int id = m_doc.Read([&](const KOLMDocData& d) { return d.m_checkList[std::size_t(row)].first; });
+            if (write(m_fd, &id, sizeof id) != sizeof id)
+                _exit(3);
+        }
+    }
+
+private:
+    CKOLMDoc& m_doc;
+    int m_fd;
+};
+
+// A child process stores readings through the document and reports the ID
+// of each one shown (once the document says it is listed) through a pipe; from
+// the fourth reading on it is killed at the chosen disk step. Every test it
+// reported shown is in the database afterwards.
+TEST_F(KOLMDocTest, AKillDuringACommitLosesNoTestThatWasShown)
+{
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE("disk step " + std::to_string(step));
+        std::filesystem::remove_all(Profiles());
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            KillAtDiskStep vfs(step);
+            CKOLMDoc child;
+            ShownOverPipe shown(child, fds[1]);
+            for (int i = 0; i < 20; ++i) {
+                if (i == 3)
+                    KillAtDiskStep::Arm();
+                CSpectDataInfo r = Measurement(600, u"KOLM-630", float(i));
+                child.AddReading(r);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        std::vector<int> shown;
+        int id = 0;
+        while (read(fds[0], &id, sizeof id) == sizeof id)
+            shown.push_back(id);
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_GE(shown.size(), 3u);
+        RawSqlite raw(WorkingFile());
+        for (int shownId : shown)
+            EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data where ID=" + std::to_string(shownId)))
+                << "test " << shownId << " was shown but is not stored";
+        EXPECT_EQ("ok", raw.Value("pragma integrity_check"));
+    }
 }
 
 // A test file as the program writes it, from a record of the given type.
@@ -414,7 +649,7 @@ public:
     {
         std::async(std::launch::async, [this] {
             CSpectDataInfo reading = m_reading;
-            m_doc.StoreAndListTest(reading, {});
+            m_doc.AddReading(reading);
         }).wait();
         return IDNO;
     }
@@ -597,7 +832,7 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
     std::thread testThread([&] {
         for (int i = 0; i < kTests; ++i) {
             CSpectDataInfo r = Measurement(600, u"KOLM-630", static_cast<float>(i));
-            doc.StoreAndListTest(r, {});
+            doc.AddReading(r);
         }
         done = 1;
     });
@@ -636,7 +871,11 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
     RawSqlite(WorkingFile()).Exec("update kolm_test_data set WaveEnd=5000 where ID=101");
     boxes.Answer(IDYES);  // restore
     CKOLMDoc doc;
-    doc.AddTestToLists(Measurement(600, u"KOLM-630", 1.0f), 1);  // dropped by the load
+    // A test listed but not stored, dropped by the load.
+    doc.Edit([](KOLMDocData& d) {
+        d.m_spectDataList.push_back(Measurement(600, u"KOLM-630", 1.0f));
+        d.m_checkList.emplace_back(0, 1);
+    });
 
     std::vector<int> positions;
     EXPECT_EQ(104, doc.LoadWorkingDatabase([&](int position) {
@@ -659,7 +898,7 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
     });
 }
 
-// Tests listed with IDs 1, 2, ... (not stored), the list growing many times,
+// Tests stored and listed with IDs 1, 2, ..., the full list growing in steps,
 // while the UI thread reads the list under the panes' lock and toggles check
 // marks through Edit. After every step: no test lost or out of order, the
 // check list in step with the records, every check mark as last set.
@@ -670,16 +909,17 @@ TEST_F(KOLMDocTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits
     const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
     SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
     std::mt19937 uiRandom(seed);
-    constexpr int kTests = 700;  // past seven growths
+    constexpr int kLoaded = 500;  // a full list, copied in eight steps when it grows
+    constexpr int kTests = kLoaded + 30;
 
     CKOLMDoc doc;
+    LoadFilledDatabase(doc, kLoaded);
     std::atomic<bool> done{false};
     std::thread testThread([&, testSeed = seed + 1] {
         std::mt19937 random(testSeed);
-        for (int id = 1; id <= kTests; ++id) {
+        for (int id = kLoaded + 1; id <= kTests; ++id) {
             CSpectDataInfo r = Measurement(600, u"KOLM-630", float(id));
-            r.ID = id;
-            doc.AddTestToLists(r, 1);
+            doc.AddReading(r);
             if (random() % 8 == 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
         }
@@ -734,16 +974,16 @@ TEST_F(KOLMDocTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits
 TEST_F(KOLMDocTest, TheUiThreadTakesThePanesLockBetweenTheStepsOfTheListsGrowth)
 {
     CKOLMDoc doc;
-    constexpr std::size_t kFull = 2048;  // a capacity the list reaches exactly
-    for (std::size_t i = 1; i <= kFull; ++i)
-        doc.AddTestToLists(Measurement(600, u"KOLM-630", float(i)), 1);
+    constexpr std::size_t kFull = 2048;  // the load makes room for exactly these
+    LoadFilledDatabase(doc, int(kFull));
     ASSERT_EQ(kFull, doc.Read([](const KOLMDocData& d) { return d.m_spectDataList.capacity(); }));
 
     std::atomic<bool> listing{false};
     std::atomic<bool> done{false};
     std::thread testThread([&] {
         listing = true;
-        doc.AddTestToLists(Measurement(600, u"KOLM-630", 0.0f), 1);
+        CSpectDataInfo r = Measurement(600, u"KOLM-630", 0.0f);
+        doc.AddReading(r);
         done = true;
     });
     while (!listing)
@@ -777,7 +1017,7 @@ TEST_F(KOLMDocTest, ThePanesLockIsFreeWhileATestIsWrittenToDisk)
     std::atomic<int> saved{-1};
     std::thread writer([&] {
         CSpectDataInfo record = Measurement(600, u"KOLM-630", 10.0f);
-        saved = doc.StoreAndListTest(record, {});
+        saved = doc.AddReading(record) == CKOLMDoc::AddResult::Stored ? 1 : 0;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(-1, saved.load());  // still waiting for the file

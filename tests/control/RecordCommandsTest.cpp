@@ -52,7 +52,7 @@ protected:
     {
         for (int i = 0; i < count; ++i) {
             CSpectDataInfo r = Measurement(firstLux + float(i));
-            ASSERT_EQ(1, doc.StoreAndListTest(r, {}));
+            ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
         }
     }
     static void Check(CKOLMDoc& doc, std::initializer_list<int> rows, int mark = 1)
@@ -83,7 +83,7 @@ TEST_F(RecordCommandsTest, DeletingEveryTestEmptiesListsAndRestartsIds)
     EXPECT_EQ(0, doc.Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData; }));
 
     CSpectDataInfo next = Measurement(200.0f);
-    ASSERT_EQ(1, doc.StoreAndListTest(next, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(next));
     EXPECT_EQ(1, next.ID);
 }
 
@@ -114,6 +114,35 @@ TEST_F(RecordCommandsTest, DeletingTheCurrentTestShowsTheFirstRemainingOne)
     EXPECT_FLOAT_EQ(102.0f, doc.CurrentRecord().Lx);
     EXPECT_FALSE(SelectTestRecord(doc, 3));
     EXPECT_FALSE(SelectTestRecord(doc, 0));
+}
+
+// Rows before the first deleted one keep their place; they, and the rows that
+// move up, keep every value, the test time and date included.
+TEST_F(RecordCommandsTest, DeletingKeepsTheValuesOfEveryRemainingRow)
+{
+    CKOLMDoc doc;
+    Store(doc, 4);
+    doc.Edit([](KOLMDocData& d) {
+        for (std::size_t i = 0; i < d.m_spectDataList.size(); ++i) {
+            d.m_spectDataList[i].TestDate = u"2026-12-14";
+            d.m_spectDataList[i].TestTime = CString::FromUtf8("22:41:0" + std::to_string(i));
+        }
+    });
+    Check(doc, {0, 1, 2, 3}, 0);
+    Check(doc, {2});
+
+    DeleteSelectedTests(doc);
+    const KOLMDocData data = doc.Read([](const KOLMDocData& d) { return d; });
+    ASSERT_EQ(3u, data.m_spectDataList.size());
+    const char* times[] = {"22:41:00", "22:41:01", "22:41:03"};
+    const float lux[] = {100.0f, 101.0f, 103.0f};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CString(u"2026-12-14"), data.m_spectDataList[i].TestDate);
+        EXPECT_EQ(CString::FromUtf8(times[i]), data.m_spectDataList[i].TestTime);
+        EXPECT_EQ(lux[i], data.m_spectDataList[i].Lx);
+        EXPECT_EQ(CString(u"KOLM-630"), data.m_spectDataList[i].SysType);
+    }
 }
 
 TEST_F(RecordCommandsTest, SelectingARecordKeepsTheReferenceAsTheLockSays)

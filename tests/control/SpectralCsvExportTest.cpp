@@ -306,7 +306,7 @@ TEST(SpectralCsvExport, FileIsUtf16WithBom)
     EXPECT_EQ((std::vector<unsigned char>{0xFF, 0xFE}), FileBytes(folder.File("spect.csv")));
 
     CSpectDataInfo r = PlainTest(380, 380, 1);
-    ASSERT_EQ(1, doc.StoreAndListTest(r, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
     ASSERT_EQ(SpectralCsvResult::Written, SaveSpectralCsv(doc, path, {.language = 1}));
     const std::vector<unsigned char> start{0xFF, 0xFE, 'N', 0, 'o', 0, ',', 0, '1', 0, '\r', 0, '\n', 0};
     const std::vector<unsigned char> all = FileBytes(folder.File("spect.csv"));
@@ -363,7 +363,7 @@ TEST(SpectralCsvExport, DocumentGridSpansTheStoredRanges)
     CKOLMDoc doc;
     for (const auto& [start, end] : {std::pair{380, 780}, std::pair{360, 700}, std::pair{400, 790}}) {
         CSpectDataInfo r = PlainTest(start, end, 1);
-        ASSERT_EQ(1, doc.StoreAndListTest(r, {}));
+        ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
     }
     int start = 0;
     int end = 0;

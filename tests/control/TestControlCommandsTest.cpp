@@ -227,7 +227,7 @@ TEST_F(TestCommands, ChangedTypeTwentyFiveOptionsClearTheTestsBeforeTheNextTest)
     kept.TypeCode = 25;
     kept.Ver = control->MeterVersion();
     kept.HasData = 1;
-    ASSERT_EQ(1, doc->StoreAndListTest(kept, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(kept));
     const int initsBefore = ui.Read([](const RecordingUi& u) { return u.listInits; });
 
     RunToListening([&] { control->OnSingleTest(); });
@@ -390,7 +390,7 @@ TEST_F(TestCommands, ACancelledBarCodeDialogOrTheOperatorsNoEndsTheCommandListen
     held.TypeCode = 600;
     held.Ver = 1220;
     held.HasData = 1;
-    ASSERT_EQ(1, doc->StoreAndListTest(held, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     control->SetRecordsInstrument(600, 1220);
     for (auto command : {&TestControl::OnSingleTest, &TestControl::OnContinuousTest}) {
         boxes.Answer(IDNO);

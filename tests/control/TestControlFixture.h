@@ -147,16 +147,14 @@ public:
         if (onProgress)
             onProgress(position);
     }
-    void RefreshResultPanes() override
-    {
-        Note([&] { ++refreshes; });
-    }
-    void AppendTestRow(const CSpectDataInfo& record) override
+    // The readings shown are kept in `appended`.
+    void ShowReading(const CSpectDataInfo& record) override
     {
         if (onAppend)
             onAppend();
         const DWORD now = m_timing.Seconds();
         Note([&] {
+            ++refreshes;
             appended.push_back(record);
             appendTimes.push_back(now);
         });

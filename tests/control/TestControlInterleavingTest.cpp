@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "tests/control/DocumentInvariants.h"
 #include "tests/control/TestControlFixture.h"
 
 namespace {
@@ -77,6 +78,7 @@ protected:
             EXPECT_GE(r.ID, 1);
         RawSqlite raw(WorkingFile());
         EXPECT_EQ(std::to_string(appended.size()), raw.Value("select count(*) from kolm_test_data"));
+        ExpectListedTestsStoredOfOneType(*doc, WorkingFile());
     }
 
     // A key press still unread would start a test right after the settle

@@ -6,6 +6,12 @@
 #include "tests/control/TestControlFixture.h"
 
 #include <atomic>
+#include <filesystem>
+
+#include "control/TestFileOpen.h"
+#include "platform/Archive.h"
+#include "platform/CFile.h"
+#include "tests/control/DocumentInvariants.h"
 
 namespace {
 
@@ -344,7 +350,7 @@ TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherInstrumentGoOnlyWhenTheOperatorA
     held.SysType = u"KOLM-630";
     held.Ver = 1220;
     held.HasData = 1;
-    ASSERT_EQ(1, doc->StoreAndListTest(held, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     control->SetRecordsInstrument(600, 1220);
 
     boxes.Answer(IDNO);
@@ -380,7 +386,7 @@ TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherFirmwareGoOnlyWhenTheOperatorAgr
     held.SysType = u"ZQ-LM-07";
     held.Ver = 1210;  // the instrument has 1220
     held.HasData = 1;
-    ASSERT_EQ(1, doc->StoreAndListTest(held, {}));
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     control->SetRecordsInstrument(0, 1210);
     boxes.Answer(IDNO);
     Connect();
@@ -401,6 +407,111 @@ TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherFirmwareGoOnlyWhenTheOperatorAgr
     EXPECT_EQ(1220, control->MeterVersion());
     RawSqlite raw(WorkingFile());
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+}
+
+// The working database holds one instrument type, and the tests of another
+// went to an archive (how many tests each archive holds, in the order made).
+class OneInstrumentType : public TestControlEndToEnd {
+protected:
+    void ExpectOneTypeStored(const std::vector<int>& archivedCounts)
+    {
+        ExpectListedTestsStoredOfOneType(*doc, WorkingFile());
+        RawSqlite raw(WorkingFile());
+        EXPECT_EQ("1", raw.Value("select count(distinct SysType) from kolm_test_data"));
+        const std::string type = raw.Value("select SysType from kolm_test_data limit 1");
+        const KOLMDocData data = doc->Read([](const KOLMDocData& d) { return d; });
+        EXPECT_EQ(raw.Value("select count(*) from kolm_test_data"), std::to_string(data.m_spectDataList.size()));
+        for (const CSpectDataInfo& r : data.m_spectDataList)
+            EXPECT_EQ(type, r.SysType.ToUtf8());
+        std::vector<std::string> archives;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
+            if (entry.path().filename() != "KOLM_tmp.db")
+                archives.push_back(entry.path().string());
+        std::sort(archives.begin(), archives.end());
+        ASSERT_EQ(archivedCounts.size(), archives.size());
+        for (std::size_t i = 0; i < archives.size(); ++i)
+            EXPECT_EQ(std::to_string(archivedCounts[i]),
+                      RawSqlite(archives[i]).Value("select count(*) from kolm_test_data"));
+    }
+};
+
+TEST_F(OneInstrumentType, ATestOfAnotherModelAfterNoToTheQuestionPutsTheHeldTestsAside)
+{
+    CSpectDataInfo held;
+    held.TypeCode = 600;
+    held.SysType = u"KOLM-630";
+    held.Ver = 1220;
+    held.HasData = 1;
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
+    control->SetRecordsInstrument(600, 1220);
+    boxes.Answer(IDNO);
+    Connect();
+    ASSERT_EQ(1, boxes.Count());
+
+    RunToListening([&] { control->OnSingleTest(); });
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 1; }));
+    ExpectOneTypeStored({1});
+    EXPECT_EQ(CString(u"ZQ-LM-07"), doc->CurrentRecord().SysType);
+}
+
+TEST_F(OneInstrumentType, AFileOfAnotherTypeOpenedDuringAContinuousTestIsPutAsideByTheNextReading)
+{
+    CSpectDataInfo other;
+    std::memcpy(other.ModelBytes, "VENK-470M", 9);
+    other.TypeCode = 23;
+    other.SysType = u"VENK-470M";
+    other.WaveStart = 380;
+    other.WaveEnd = 780;
+    other.Ver = 1220;
+    other.HasData = 1;
+    const std::string file = folder.File("other.venk");
+    {
+        CFile out;
+        ASSERT_TRUE(out.Open(CString(file), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        CArchive ar(&out, CArchive::store);
+        other.Serialize(ar);
+        ar.Close();
+    }
+    SetContinuousTiming(0, 0, 1, 0);
+    Connect();
+    const size_t from = ui.StatusCount();
+    control->OnContinuousTest();
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() >= 2; }));
+    boxes.Answer(IDYES);
+    ASSERT_EQ(1, OpenChosenFiles(*doc, {CString(file)})) << (boxes.Count() ? boxes.Texts().back().ToUtf8() : "");
+    const size_t seen = ui.Read([](const RecordingUi& u) { return u.appended.size(); });
+    ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() >= seen + 2; }));
+    control->OnStopTest();
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+
+    // The readings before the file, then the file's test, went to archives.
+    RawSqlite raw(WorkingFile());
+    ExpectOneTypeStored({int(seen), 1});
+    EXPECT_EQ(CString(u"ZQ-LM-07"), doc->CurrentRecord().SysType);
+}
+
+// Each reading carries the product mark in force when it was taken, in the
+// database and in the lists; a later mark leaves the earlier tests alone.
+TEST_F(TestControlEndToEnd, EachReadingCarriesTheMarkInForceWhenItWasTaken)
+{
+    Connect();
+    for (const char16_t* model : {u"LED-7", u"LED-8"}) {
+        doc->Edit([&](KOLMDocData& d) {
+            d.m_markInfo.m_model = model;
+            d.m_markInfo.m_operator = u"张工";
+        });
+        RunToListening([&] { control->OnSingleTest(); });
+    }
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 2; }));
+    RawSqlite raw(WorkingFile());
+    EXPECT_EQ("LED-7,LED-8",
+              raw.Value("select group_concat(Model) from (select Model from kolm_test_data order by ID)"));
+    EXPECT_EQ("张工", raw.Value("select Operator from kolm_test_data where ID=1"));
+    const KOLMDocData data = doc->Read([](const KOLMDocData& d) { return d; });
+    ASSERT_EQ(2u, data.m_spectDataList.size());
+    EXPECT_EQ(CString(u"LED-7"), data.m_spectDataList[0].Mark.m_model);
+    EXPECT_EQ(CString(u"LED-8"), data.m_spectDataList[1].Mark.m_model);
+    EXPECT_EQ(CString(u"LED-8"), data.m_curSpectData.Mark.m_model);
 }
 
 TEST_F(TestControlEndToEnd, ReadingsThatCannotBeStoredStayListedAndTheOperatorIsTold)

@@ -69,7 +69,7 @@ protected:
     {
         record.BarCode = barcode;
         records.push_back(record);
-        pane->AppendTestRow();
+        pane->AppendTestRows(1);
     }
 
     std::vector<CString> Headers() const
@@ -154,17 +154,24 @@ TEST_F(DataListFixture, ListStaysClearOfThePaneBar)
     EXPECT_EQ(pane->m_list->geometry(), QRect(5, 5, initial.width() - 110, initial.height() + 100 - bar - 10));
 }
 
-TEST_F(DataListFixture, RowsWithoutMeasurementOrRecordAreNotAppended)
+// The rows are the records the pane is told of, a record without a
+// measurement included; they go as they are removed or cleared.
+TEST_F(DataListFixture, RowsFollowTheRecordsAppendedRemovedAndCleared)
 {
-    pane = std::make_unique<CDlgDataList>();
-    pane->Create(nullptr);
-    pane->AppendTestRow();
-    EXPECT_EQ(pane->m_list->GetColumnCount(), 0);
     CreatePane(0);
     record.HasData = 0;
-    pane->AppendTestRow();
+    for (int i = 0; i < 4; ++i)
+        Append(u"");
+    EXPECT_EQ(pane->m_list->GetItemCount(), 4);
+    pane->RemoveTestRows({{0, 1}, {2, 2}});
+    ASSERT_EQ(pane->m_list->GetItemCount(), 1);
+    const int id = pane->m_list->GetColumnCount() - 1;
+    EXPECT_EQ(pane->m_list->GetItemText(0, 0), CString(u"1"));
+    EXPECT_EQ(pane->m_list->GetItemText(0, id), CString(u"2"));
+    const int columns = pane->m_list->GetColumnCount();
+    pane->ClearRows();
     EXPECT_EQ(pane->m_list->GetItemCount(), 0);
-    EXPECT_EQ(pane->m_idCounter, 0);
+    EXPECT_EQ(pane->m_list->GetColumnCount(), columns);
 }
 
 TEST_F(DataListFixture, DeletingCheckedRowsRenumbersAndKeepsIds)
@@ -177,7 +184,7 @@ TEST_F(DataListFixture, DeletingCheckedRowsRenumbersAndKeepsIds)
         pane->m_list->ClickCheckbox(row, 0);
     EXPECT_EQ(view.messages, (std::vector<std::string>{"check 0 0", "check 2 0", "check 4 0"}));
 
-    pane->DeleteCheckedRows();
+    pane->RemoveTestRows({{1, 1}, {3, 1}});
     ASSERT_EQ(pane->m_list->GetItemCount(), 3);
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(pane->m_list->GetItemText(row, 0), CString(std::to_string(row + 1)));
@@ -358,8 +365,8 @@ TEST_F(DataListFixture, ABatchOfRowsIsListedCheckedWithItsIdsInOrder)
     EXPECT_EQ(pane->m_idCounter, kRows);
     EXPECT_TRUE(view.messages.empty());
 
-    // Every row checked: Delete Selected leaves none, and numbering starts again.
-    pane->DeleteCheckedRows();
+    // Every row removed: none is left, and numbering starts again.
+    pane->RemoveTestRows({{0, kRows}});
     EXPECT_EQ(pane->m_list->GetItemCount(), 0);
     records.clear();
     Append(u"");
@@ -448,8 +455,8 @@ TEST_F(DataListFixture, WorkerThreadAppendsThroughTheUiThread)
     CreatePane(0);
     std::atomic<int> done{0};
     std::thread worker([&] {
-        pane->AppendTestRow();
-        pane->AppendTestRow();
+        pane->AppendTestRows(1);
+        pane->AppendTestRows(1);
         done = 1;
     });
     QElapsedTimer timer;

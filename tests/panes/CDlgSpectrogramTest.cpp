@@ -396,15 +396,18 @@ TEST(SpectrumPaneOnDocumentTest, ReferenceKeptWithLockAndReplacedWithRoll)
 
     pane.m_lock->click();
     ASSERT_EQ(doc.Settings().m_lockRef, 1);
-    for (int nm : {450, 550, 650})
-        doc.AddTestToLists(PeakRecord(nm, 1000), 1);
+    for (int nm : {450, 550, 650}) {
+        CSpectDataInfo r = PeakRecord(nm, 1000);
+        doc.AddReading(r);
+    }
     pane.Refresh(1000, 380, 780);
     EXPECT_TRUE(referenceTopAt(450));
     EXPECT_FALSE(referenceTopAt(550));
 
     pane.m_roll->click();
     ASSERT_EQ(doc.Settings().m_lockRef, 0);
-    doc.AddTestToLists(PeakRecord(500, 1000), 1);
+    CSpectDataInfo last = PeakRecord(500, 1000);
+    doc.AddReading(last);
     pane.Refresh(1000, 380, 780);
     EXPECT_TRUE(referenceTopAt(650));
     EXPECT_FALSE(referenceTopAt(450));

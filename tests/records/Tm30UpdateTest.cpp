@@ -3,6 +3,7 @@
 
 #include "records/SpectDataInfo.h"
 #include "records/TM30Calculator.h"
+#include "records/Tm30Refresh.h"
 #include "tm30_data.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,25 @@ TEST(Tm30Update, ResultsAreCutToOneDecimal)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TruncateToTenth(c.in), c.out) << c.in;
+}
+
+// The update a record gets before it is stored or shown: the polygons always
+// go; Rf, Rg and the polygons are computed only for the TM-30 kinds.
+TEST(Tm30Update, RefreshRecomputesOnlyForTheKindsThatCarryIt)
+{
+    const std::pair<int, bool> cases[] = {{2, true},   {6, true},   {15, true},  {19, true},   {23, true},
+                                          {102, true}, {106, true}, {202, true}, {206, true},  {223, true},
+                                          {302, true}, {306, true}, {0, false},  {1, false},   {3, false},
+                                          {14, false}, {25, false}, {26, false}, {501, false}, {602, false}};
+    for (const auto& [typeCode, recomputed] : cases) {
+        auto rec = Fl2Record();
+        rec->TypeCode = typeCode;
+        rec->GamutTest.assign(3, GamutPoint{});
+        RefreshTm30(*rec);
+        EXPECT_EQ(!rec->GamutTest.empty(), recomputed) << typeCode;
+        EXPECT_EQ(rec->Rf != 68.0f, recomputed) << typeCode;
+        EXPECT_EQ(rec->Rg != 87.0f, recomputed) << typeCode;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// One change of the document's record list, as its listener hears of it:
+// records appended at the end, records removed, or every record gone. The
+// positions are those of the record list (and so of the data list's rows).
+#include <utility>
+#include <vector>
+
+struct DocumentChange {
+    enum class Kind { Added, Removed, Cleared };
+    Kind kind = Kind::Cleared;
+    // Added: `count` records from position `first` on (the end of the list
+    // before), of the instrument type `typeCode`.
+    int first = 0;
+    int count = 0;
+    int typeCode = -1;
+    // Removed: runs (first position, count) in ascending order, positions as
+    // they were before the removal.
+    std::vector<std::pair<int, int>> removed;
+
+    static DocumentChange Added(int first, int count, int typeCode)
+    {
+        DocumentChange change;
+        change.kind = Kind::Added;
+        change.first = first;
+        change.count = count;
+        change.typeCode = typeCode;
+        return change;
+    }
+    static DocumentChange Removed(std::vector<std::pair<int, int>> runs)
+    {
+        DocumentChange change;
+        change.kind = Kind::Removed;
+        change.removed = std::move(runs);
+        return change;
+    }
+    static DocumentChange Cleared() { return DocumentChange(); }
+};
