@@ -201,6 +201,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
                 std::lock_guard lock(m_barCodeMutex);
                 R.BarCode = m_barCode;
             }
+            TheConnectedInstrument().StampOptions(R);
             m_meterType = R.TypeCode;
 
             if (m_testMode == 1) {

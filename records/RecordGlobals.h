@@ -19,6 +19,11 @@
 ConnectedInstrument TheConnectedInstrument();
 void SetConnectedInstrument(const ConnectedInstrument& instrument);
 
+// 1 once the File Open command has read a file, never cleared: a type-25
+// test file read afterwards is taken in sample mode. Writer: File Open.
+// Reader: the test-file reader.
+extern std::atomic<int> g_loadingFile;
+
 // Bar-code test mode. Writers: loading the settings at start and the System
 // Setting command.
 extern std::atomic<int> g_barcodeMode;

@@ -16,7 +16,6 @@
 
 #include "PaneTestSupport.h"
 #include "control/KOLMDoc.h"
-#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -56,7 +55,6 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
         m_settings.m_printColor = 1;
         m_pane = std::make_unique<CDlgSpectrogram>(&m_current, &m_reference, &m_list, &m_settings, DocumentLock(),
                                                    ChartColors());
@@ -146,12 +144,15 @@ TEST_F(SpectrumPaneTest, ReadOutDependsOnFirmwareKindAndOptions)
 
 TEST_F(SpectrumPaneTest, TransmittanceOfSampleModeReadsAsPercent)
 {
-    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 1);
     m_current = PeakRecord(550, 0.25f, 25);
+    m_current.SampleModeOption = 1;
     m_pane->Refresh(1, 380, 780);
     EXPECT_EQ(SpectrumReadoutText(m_current, &m_pane->m_curvePoints[382], 0, 0),
               CString(u"Wave: 550.0nm T: 25.0% A: 0.6021 "));
-    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
+    // Without the sample mode a type-25 test is a light source.
+    m_current.SampleModeOption = 0;
+    EXPECT_EQ(SpectrumReadoutText(m_current, &m_pane->m_curvePoints[382], 0, 0).Left(11), CString(u"Wave: 550.0"));
+    EXPECT_EQ(SpectrumReadoutText(m_current, &m_pane->m_curvePoints[382], 0, 0).Find(u"T:"), -1);
 }
 
 TEST_F(SpectrumPaneTest, CursorFallsBackToAFifthOfThePlot)
