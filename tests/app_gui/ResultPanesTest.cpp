@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include "app/CMainFrame.h"
 #include "control/KOLMDoc.h"
 #include "dialogs/CDlgBarCode.h"
+#include "platform/Language.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/ControlIds.h"
@@ -145,15 +148,11 @@ protected:
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32)
                                  .copy(1, 1, inner.width() - 2, inner.height() - 2);
+        // (The outermost pixels of a partial grab come out apart too.)
         const QImage drawn = pane->grab(inner)
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32)
                                  .copy(1, 1, inner.width() - 2, inner.height() - 2);
-        if (const char* dir = std::getenv("KOLM_PANE_DUMP")) {
-            const QString name = QString::fromUtf8(dir) + "/" + QString::number(quintptr(pane));
-            shown.save(name + "_shown.png");
-            drawn.save(name + "_drawn.png");
-        }
         ASSERT_FALSE(shown.isNull());
         // A stretched bitmap may come out a shade apart on the two devices;
         // a stale drawing differs by far more than that.
@@ -230,6 +229,53 @@ TEST_F(ResultPanesTest, HiddenPanesShowTheTestOnceShown)
         Activate(view, tab.window);
         ExpectShowsTest(view, tab.window, test);
     }
+}
+
+#ifdef KOLM_PDFTOTEXT
+std::string PdfText(const QString& pdf)
+{
+    std::string text;
+    const std::string command = std::string(KOLM_PDFTOTEXT) + " '" + pdf.toStdString() + "' -";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+#endif
+
+// The report prints from the test and the settings: right after a test, with
+// the spectrum never shown, it reads the same as after every tab was shown.
+TEST_F(ResultPanesTest, TheReportIsTheSameBeforeAndAfterEveryTabWasShown)
+{
+#ifndef KOLM_PDFTOTEXT
+    GTEST_SKIP() << "pdftotext is not installed";
+#else
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->SpectrumPane().isVisible());
+    TakeTest(view);
+    const int english = g_english;
+    const auto print = [&](int language, const char* name) {
+        g_english = language;
+        const QString pdf = QString::fromStdString((folder.Path() / name).string());
+        EXPECT_TRUE(view->PrintReportToFile(pdf));
+        return PdfText(pdf);
+    };
+    const std::string englishBefore = print(1, "en_before.pdf");
+    const std::string chineseBefore = print(0, "zh_before.pdf");
+    for (const PaneTab& tab : view->PaneTabs())
+        Activate(view, tab.window);
+    EXPECT_EQ(print(1, "en_after.pdf"), englishBefore);
+    EXPECT_EQ(print(0, "zh_after.pdf"), chineseBefore);
+    g_english = english;
+    // The spectrum's read-out is the test's: a point of it, with its unit.
+    EXPECT_NE(englishBefore.find("Wave:"), std::string::npos);
+    EXPECT_NE(englishBefore.find("uW/cm\u00B2/nm"), std::string::npos);
+    EXPECT_NE(englishBefore, chineseBefore);
+#endif
 }
 
 // A pane is a part of the main window: the keys that end a dialog leave it

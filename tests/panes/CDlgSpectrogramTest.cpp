@@ -166,6 +166,27 @@ TEST_F(SpectrumPaneTest, CursorFallsBackToAFifthOfThePlot)
     EXPECT_EQ(m_pane->m_cursorX, 45 + 900 / 5);
 }
 
+// The printed read-out is taken from the test alone: at its peak, or a fifth
+// into its range when the peak lies outside it.
+TEST(PeakCurvePoint, PeakOrAFifthIntoTheRange)
+{
+    CSpectDataInfo d = PeakRecord(550, 1000);
+    CurvePoint p = PeakCurvePoint(d, 0);
+    EXPECT_EQ(p.wavelength, 550.0f);
+    EXPECT_EQ(p.value, d.Spect1nmData[170]);
+    EXPECT_EQ(p.relative, 1.0f);
+    d.PeakWave = 550.7f;
+    EXPECT_EQ(PeakCurvePoint(d, 0).wavelength, 550.0f);
+    for (float outside : {0.0f, 781.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        d.PeakWave = outside;
+        p = PeakCurvePoint(d, 1);
+        EXPECT_EQ(p.wavelength, 380.0f + 401 / 5) << outside;
+        EXPECT_EQ(p.value, d.Spect1nmData[401 / 5]) << outside;
+        EXPECT_GT(p.ppf, 0.0f) << outside;
+    }
+    EXPECT_EQ(SpectrumReadoutText(d, &p, 0, 0), CString(u"Wave: 460.0nm Value: 0.000uW/cm\u00B2/nm  "));
+}
+
 TEST_F(SpectrumPaneTest, ComparisonDrawsReferenceAndCurrentOnOneScale)
 {
     m_current = PeakRecord(580, 1000);
