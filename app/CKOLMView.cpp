@@ -56,6 +56,7 @@ constexpr UINT kParameterPaneId = 2025;
 
 // Test files, as File Open and Save As offer them.
 const QString kTestFileFilter = QStringLiteral("文件 (*.venk *.vnk)");
+const QString kSpectralCsvFilter = QStringLiteral("CSV Files(*.csv);;All Files(*.*)");
 
 const PaneCommand* FindPaneCommand(UINT command)
 {
@@ -629,18 +630,16 @@ void CKOLMView::OnFileSaveAs()
 
 void CKOLMView::OnSaveSpectData()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
-    if (!path.isEmpty())
-        SaveSpectralCsv(FromQString(path), 1);
+    const CString path = m_chooseFile(true, kSpectralCsvFilter);
+    if (!path.IsEmpty())
+        SaveSpectralCsv(path, 1);
 }
 
 void CKOLMView::OnSaveSpectData5nm()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("CSV Files(*.csv);;All Files(*.*)"));
-    if (!path.isEmpty())
-        SaveSpectralCsv(FromQString(path), 5);
+    const CString path = m_chooseFile(true, kSpectralCsvFilter);
+    if (!path.IsEmpty())
+        SaveSpectralCsv(path, 5);
 }
 
 int CKOLMView::SaveSpectralCsv(const CString& path, int step)
