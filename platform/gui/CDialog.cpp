@@ -20,7 +20,7 @@ int CDialog::DoModal()
 
 BOOL CDialog::Create(QWidget* parent)
 {
-    m_child = true;
+    m_child = parent != nullptr;
     setParent(parent, Qt::Widget);
     ApplyDialogTexts(this, m_templateId);
     OnInitDialog();

@@ -18,6 +18,8 @@ public:
     // Makes the dialog a modeless child of the parent and initialises it.
     // Such a child is a pane of its parent, never a dialog that ends: Escape
     // and Enter do not close it, and OK and Cancel are not run by keys.
+    // Without a parent it is a modeless window of its own that ends as a
+    // dialog does.
     BOOL Create(QWidget* parent);
     void EndDialog(int result);
 
@@ -48,5 +50,5 @@ protected:
 
 private:
     UINT m_templateId;
-    bool m_child = false;  // made by Create
+    bool m_child = false;  // made by Create inside a parent
 };
