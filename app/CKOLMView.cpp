@@ -53,6 +53,8 @@ constexpr PaneCommand kPaneCommands[] = {
     {ID_WINDOW_WAVE, 2034, u"Wave", 6},
 };
 
+constexpr UINT kParameterPaneId = 2025;
+
 // Test files, as File Open and Save As offer them.
 const QString kTestFileFilter = QStringLiteral("文件 (*.venk *.vnk)");
 const QString kCsvFilter = QStringLiteral("CSV Files(*.csv);;All Files(*.*)");
@@ -91,6 +93,15 @@ constexpr int kPaneBottomGap = 4;
 // The tab font: "Tahoma" at 8.5 points.
 constexpr double kTabFontPoints = 8.5;
 
+// A chart pane's repaint: the pane and the surfaces it draws its charts on,
+// which do not repaint with it.
+void RepaintPane(QWidget& pane)
+{
+    pane.update();
+    for (QWidget* child : pane.findChildren<QWidget*>())
+        child->update();
+}
+
 DocumentLock PaneLock(CKOLMDoc* document)
 {
     return [document] { return document->LockForPanes(); };
@@ -110,21 +121,32 @@ std::vector<QIcon> TabImages()
 
 std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
 {
-    // In creation order; each row hands its pane what it reads. The spectrum
-    // and CIE panes were given the document at construction.
+    // In creation order; each row hands its pane what it reads and says how
+    // it shows a new test. The spectrum and CIE panes were given the document
+    // at construction.
     static const HostedPane panes[] = {
         {2025, [](CKOLMView& v) -> CDialog& { return v.m_dlgParameter; },
-         [](CKOLMView& v) { v.m_dlgParameter.m_pSpectData = &v.m_shownRecord; }},
-        {2026, [](CKOLMView& v) -> CDialog& { return v.m_dlgSpectrogram; }, [](CKOLMView&) {}},
+         [](CKOLMView& v) { v.m_dlgParameter.m_pSpectData = &v.m_shownRecord; },
+         [](CKOLMView& v) { v.m_dlgParameter.RefreshParameterTree(); }},
+        {2026, [](CKOLMView& v) -> CDialog& { return v.m_dlgSpectrogram; }, [](CKOLMView&) {},
+         [](CKOLMView& v) {
+             const auto [waveStart, waveEnd] =
+                 v.m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
+             v.m_dlgSpectrogram.Refresh(v.GetChartFullScale(), waveStart, waveEnd);
+         }},
+        // The rows follow the document's list; the pane only repaints.
         {2027, [](CKOLMView& v) -> CDialog& { return v.m_dlgDataList; },
          [](CKOLMView& v) {
              v.m_dlgDataList.m_pSpectData = &v.m_shownRecord;
              v.m_dlgDataList.m_pSysSetting = &v.m_shownSettings;
              v.m_dlgDataList.SetRecordList(&v.m_pDocument->PaneData().m_spectDataList, PaneLock(v.m_pDocument));
-         }},
-        {2028, [](CKOLMView& v) -> CDialog& { return v.m_dlgCIE; }, [](CKOLMView&) {}},
+         },
+         [](CKOLMView& v) { v.m_dlgDataList.update(); }},
+        {2028, [](CKOLMView& v) -> CDialog& { return v.m_dlgCIE; }, [](CKOLMView&) {},
+         [](CKOLMView& v) { v.m_dlgCIE.Refresh(); }},
         {2029, [](CKOLMView& v) -> CDialog& { return v.m_dlgCRI; },
-         [](CKOLMView& v) { v.m_dlgCRI.m_pSpectData = &v.m_shownRecord; }},
+         [](CKOLMView& v) { v.m_dlgCRI.m_pSpectData = &v.m_shownRecord; },
+         [](CKOLMView& v) { RepaintPane(v.m_dlgCRI); }},
         // The standards lists and the current region and ellipse are used on the UI thread only.
         {2030, [](CKOLMView& v) -> CDialog& { return v.m_dlgChroma; },
          [](CKOLMView& v) {
@@ -132,9 +154,11 @@ std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
              v.m_dlgChroma.m_pSpectData = &v.m_shownRecord;
              v.m_dlgChroma.m_pChromaInfo = &doc.m_chromaInfo;
              v.m_dlgChroma.m_pCurRegion = &doc.m_curChromaRegion;
-         }},
+         },
+         [](CKOLMView& v) { RepaintPane(v.m_dlgChroma); }},
         {2031, [](CKOLMView& v) -> CDialog& { return v.m_dlgTM30; },
-         [](CKOLMView& v) { v.m_dlgTM30.m_pSpectData = &v.m_shownRecord; }},
+         [](CKOLMView& v) { v.m_dlgTM30.m_pSpectData = &v.m_shownRecord; },
+         [](CKOLMView& v) { RepaintPane(v.m_dlgTM30); }},
         {2032, [](CKOLMView& v) -> CDialog& { return v.m_dlgSDCM; },
          [](CKOLMView& v) {
              KOLMDocData& doc = v.m_pDocument->PaneData();
@@ -142,11 +166,21 @@ std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
              v.m_dlgSDCM.m_pCurEllipse = &doc.m_curSdcmEllipse;
              v.m_dlgSDCM.m_pSdcmInfo = &doc.m_sdcmInfo;
              v.m_dlgSDCM.SetListener(&v);
-         }},
+         },
+         [](CKOLMView& v) { RepaintPane(v.m_dlgSDCM); }},
         {2033, [](CKOLMView& v) -> CDialog& { return v.m_dlgFlicker; },
-         [](CKOLMView& v) { v.m_dlgFlicker.m_pSpectData = &v.m_shownRecord; }},
+         [](CKOLMView& v) { v.m_dlgFlicker.m_pSpectData = &v.m_shownRecord; },
+         [](CKOLMView& v) { RepaintPane(v.m_dlgFlicker); }},
     };
     return panes;
+}
+
+PaneRefresh& CKOLMView::RefreshOf(UINT controlId)
+{
+    const auto panes = HostedPanes();
+    const auto row =
+        std::find_if(panes.begin(), panes.end(), [controlId](const HostedPane& p) { return p.controlId == controlId; });
+    return *m_paneRefreshes[std::size_t(row - panes.begin())];
 }
 
 CKOLMView::CKOLMView(CKOLMDoc* document, const std::vector<CString>& paramNames, QWidget* parent)
@@ -154,16 +188,12 @@ CKOLMView::CKOLMView(CKOLMDoc* document, const std::vector<CString>& paramNames,
       m_dlgSpectrogram(&document->PaneData().m_curSpectData, &document->PaneData().m_refSpectData,
                        &document->PaneData().m_spectDataList, &document->PaneData().m_sysSetting, PaneLock(document),
                        ChartColors()),
-      m_parameterRefresh(m_dlgParameter, [this] { m_dlgParameter.RefreshParameterTree(); }),
-      m_spectrumRefresh(m_dlgSpectrogram,
-                        [this] {
-                            const auto [waveStart, waveEnd] = m_pDocument->Read(
-                                [](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
-                            m_dlgSpectrogram.Refresh(GetChartFullScale(), waveStart, waveEnd);
-                        }),
       m_dlgWave(paramNames), m_pDocument(document), m_paramNames(paramNames),
       m_testControl(std::make_unique<TestControl>(*document, m_meterLink, static_cast<TestControlUi&>(*this), m_timing))
 {
+    for (const HostedPane& hosted : HostedPanes())
+        m_paneRefreshes.push_back(
+            std::make_unique<PaneRefresh>(hosted.pane(*this), [this, refresh = hosted.refresh] { refresh(*this); }));
     TakeShownRecord();
     m_pDocument->SetListener(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -476,16 +506,10 @@ float CKOLMView::GetChartFullScale() const
 void CKOLMView::RefreshResultPanes()
 {
     ShowOnUiThread(this, [this] {
-        m_spectrumRefresh.Request();
-        m_dlgCIE.Refresh();
         // The record carries its TM-30 values from when it was stored or made current.
         TakeShownRecord();
-        m_parameterRefresh.Request();
-        // Hidden panes ignore the repaint and paint the shown record once shown.
-        for (QWidget* pane :
-             {static_cast<QWidget*>(&m_dlgTM30), static_cast<QWidget*>(&m_dlgChroma), static_cast<QWidget*>(&m_dlgSDCM),
-              static_cast<QWidget*>(&m_dlgCRI), static_cast<QWidget*>(&m_dlgFlicker)})
-            pane->update();
+        for (const std::unique_ptr<PaneRefresh>& pane : m_paneRefreshes)
+            pane->Request();
     });
 }
 
@@ -564,7 +588,7 @@ void CKOLMView::RefreshParameterTree()
 {
     RunOnUiThread([this] {
         TakeShownRecord();
-        m_parameterRefresh.Request();
+        RefreshOf(kParameterPaneId).Request();
     });
 }
 
@@ -639,10 +663,13 @@ int CKOLMView::SaveSpectralCsv(const CString& path, int step)
         return 0;
     // The busy cursor: the window still answers while the export runs.
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    const CSpectDataInfo shown = m_pDocument->CurrentRecord();
     const SpectralCsvOptions options{.step = step,
                                      .language = g_english ? 1 : 0,
                                      .photonFlux = m_pDocument->Settings().m_showPpfRqe != 0,
-                                     .transmittanceOption = TheConnectedInstrument().transmittanceOption};
+                                     .transmittanceOption = shown.TransmittanceOption,
+                                     .reflectanceOption = shown.ReflectanceOption,
+                                     .sampleModeOption = shown.SampleModeOption};
     // The worker only counts; the bar is moved here, between events.
     std::atomic<int> written{0};
     std::atomic<int> total{0};

@@ -136,13 +136,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // One hosted pane: its window and the document parts it is given.
+    // One hosted pane: its window, the document parts it is given, and how
+    // it shows the current test (what it computes from it, and its repaint).
+    // Every hosted pane is refreshed by the same rule (RefreshResultPanes).
     struct HostedPane {
         UINT controlId;
         CDialog& (*pane)(CKOLMView& view);
         void (*attach)(CKOLMView& view);
+        void (*refresh)(CKOLMView& view);
     };
     static std::span<const HostedPane> HostedPanes();
+    // The refresh of the hosted pane with the control id.
+    PaneRefresh& RefreshOf(UINT controlId);
 
     // The one-time set-up after the window was first shown: tab images and
     // fonts, the dialog bar, the settings, the accelerators, the working database
@@ -258,11 +263,9 @@ private:
     CDlgTM30 m_dlgTM30;
     CDlgSDCM m_dlgSDCM;
     CDlgFlicker m_dlgFlicker;
-    // The two panes whose refresh does work beyond a repaint: refreshed at
-    // once while on screen, else when next shown. The other panes draw the
-    // shown record when they paint.
-    PaneRefresh m_parameterRefresh;
-    PaneRefresh m_spectrumRefresh;
+    // One per hosted pane, in HostedPanes order: a pane on screen is
+    // refreshed at once, a hidden one when it is next shown.
+    std::vector<std::unique_ptr<PaneRefresh>> m_paneRefreshes;
     // Constructed with the view but never shown: the trend pane keeps its rows
     // in "waveitem.cfg"; the colour-difference pane follows the test commands.
     CDlgWave m_dlgWave;

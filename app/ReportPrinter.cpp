@@ -16,7 +16,6 @@
 #include "panes/SdcmStandardChoice.h"
 #include "platform/Language.h"
 #include "platform/gui/QtText.h"
-#include "records/RecordGlobals.h"
 #include "tables/GetPrintParamList.h"
 
 namespace {
@@ -74,7 +73,7 @@ constexpr int kUniformityTypeCode = 31;
 // Absorbance, and a transmittance instrument in sample mode, print one page.
 bool OnePageRecord(const CSpectDataInfo& record)
 {
-    return record.TypeCode == 402 || (record.TypeCode == 25 && TheConnectedInstrument().sampleModeOption == 1);
+    return record.TypeCode == 402 || (record.TypeCode == 25 && record.SampleModeOption == 1);
 }
 
 void Line(CDC& dc, int x1, int y1, int x2, int y2)
@@ -172,6 +171,9 @@ bool ReportPrinter::SelectPageRecord(int page)
         CSpectDataInfo loaded;
         if (!m_loadRecord || m_loadRecord(id, loaded) != 1)
             return false;
+        // The database keeps no type-25 options: a stored test prints in the
+        // form of the test on screen, as its table and rows show it.
+        CSpectDataInfo::CopyType25Options(loaded, m_source.current);
         // The reference follows the Roll / Lock rule as if the tests had been measured in this order.
         if (m_current.HasData && (m_source.settings.m_lockRef == 0 || !m_reference.HasData))
             CSpectDataInfo::CopyRecord(m_reference, m_current);

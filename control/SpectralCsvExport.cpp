@@ -28,10 +28,10 @@ const float kPhotonFluxK = float(2.99792458e17 * 6.626068801043303e-34 * 6.02213
 
 bool IsFlickerKind(int typeCode) { return typeCode == 3 || typeCode == 23 || typeCode == 26; }
 
-CString SpectrumCaption(const CSpectDataInfo& first, int transmittanceOption)
+CString SpectrumCaption(const CSpectDataInfo& first)
 {
     if (first.TypeCode == 25)
-        return transmittanceOption == 1 ? u"Transmittance Data(%)" : u"Reflectivity Data(%)";
+        return first.TransmittanceOption == 1 ? u"Transmittance Data(%)" : u"Reflectivity Data(%)";
     if (first.TypeCode == 31 && first.TestType == 2)
         return u"Spectrum Data(mW/nm)";
     return u"Spectrum Data(mW/m2/nm)";
@@ -164,7 +164,7 @@ Layout LayOut(Labels& table, const CSpectDataInfo& first, const Grid& grid, cons
     for (const CString& name : rows.electricalNames)
         table.AddLine(name);
 
-    layout.firstSpectrum = table.AddLine(SpectrumCaption(first, options.transmittanceOption)) + 1;
+    layout.firstSpectrum = table.AddLine(SpectrumCaption(first)) + 1;
     for (int w = grid.start; w <= grid.end; w += grid.step)
         table.AddLine(FormatText(u"%dnm", w));
     layout.flicker = IsFlickerKind(first.TypeCode);
@@ -313,6 +313,9 @@ SpectralCsvResult WriteColumns(FILE* out, const std::vector<int>& ids, const Gri
         // a column whose read failed halfway.
         record = CSpectDataInfo();
         const bool loaded = load(ids[position - 1], record);
+        record.TransmittanceOption = options.transmittanceOption;
+        record.ReflectanceOption = options.reflectanceOption;
+        record.SampleModeOption = options.sampleModeOption;
         if (!layout && loaded) {
             layout = LayOut(labels, record, grid, options);
             columns.emplace(labels.All().size());

@@ -205,6 +205,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             }
             // The reading carries the product mark in force when it was taken.
             R.Mark = m_doc.Read([](const KOLMDocData& d) { return d.m_markInfo; });
+            TheConnectedInstrument().StampOptions(R);
             m_meterType = R.TypeCode;
 
             if (m_testMode == 1) {

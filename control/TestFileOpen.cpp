@@ -6,6 +6,7 @@
 #include "platform/CFile.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
+#include "records/RecordGlobals.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std:
             if (ImportMeterCsv(path, doc.CurrentRecord(), imported) == MeterCsvStatus::Accepted)
                 read = Taken(doc.TakeLoadedRecord(imported), path);
         } else {
+            g_loadingFile = 1;
             read = ReadTestFile(doc, path);
         }
         if (read != FileRead::Taken)

@@ -76,7 +76,8 @@ CDlgSdcmManager::CDlgSdcmManager(QWidget* parent) : CDialog(IDD_STANDARD_MANAGER
         ::DrawStandardsPreview(client, dc, m_pSdcmInfo ? m_pSdcmInfo->m_ellipses : noEllipses,
                                m_pChromaInfo ? m_pChromaInfo->m_regions : noRegions, m_selSdcm, m_selChroma);
     });
-    layout->addWidget(m_preview, 0, 0, 2, 1);
+    // In the middle of its column, as high as its width asks.
+    layout->addWidget(m_preview, 0, 0, 2, 1, Qt::AlignVCenter);
 
     struct Group {
         UINT groupId;

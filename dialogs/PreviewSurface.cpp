@@ -5,7 +5,10 @@
 PreviewSurface::PreviewSurface(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::Box);
-    setMinimumSize(300, 300);
+    setMinimumSize(375, 300);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void PreviewSurface::paintEvent(QPaintEvent* event)

@@ -1,6 +1,8 @@
 #pragma once
 // A bordered white surface that a dialog draws on through a device context of
-// its own, the way a static control is painted by its owner.
+// its own, the way a static control is painted by its owner. The standards
+// preview is laid out on the surface's width, so the surface keeps the
+// proportions it is drawn for: four fifths as high as it is wide.
 #include <functional>
 
 #include <QFrame>
@@ -15,6 +17,8 @@ public:
 
     void SetPaint(PaintFunction paint) { m_paint = std::move(paint); }
     CRect GetClientRect() const { return CRect(0, 0, width(), height()); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width * 4 / 5; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

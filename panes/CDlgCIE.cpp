@@ -46,7 +46,11 @@ void CDlgCIE::InitDiagramTabs()
 
 void CDlgCIE::Refresh()
 {
-    RunOnUiThread([this] { update(); });
+    // The diagrams are opaque children: the pane's own repaint leaves them as they were.
+    RunOnUiThread([this] {
+        for (ChartSurface* diagram : {m_cie1931, m_cie1960, m_cie1976})
+            diagram->update();
+    });
 }
 
 void CDlgCIE::resizeEvent(QResizeEvent* event)

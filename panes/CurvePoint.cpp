@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "records/RecordGlobals.h"
-
-bool IsFractionSpectrum(int typeCode)
+bool IsFractionSpectrum(const CSpectDataInfo& record)
 {
-    return typeCode == 401 || typeCode == 402 || (typeCode == 25 && TheConnectedInstrument().sampleModeOption != 0);
+    return record.TypeCode == 401 || record.TypeCode == 402 || record.Type25Sample();
 }
 
 CurvePoint MakeCurvePoint(const CSpectDataInfo& record, int plotLeft, int W, int rangeStart, int span, int i,
@@ -27,6 +25,17 @@ CurvePoint MakeCurvePoint(const CSpectDataInfo& record, int plotLeft, int W, int
     return p;
 }
 
+CurvePoint PeakCurvePoint(const CSpectDataInfo& record, int showPpfRqe)
+{
+    const int span = record.WaveEnd - record.WaveStart + 1;
+    if (span < 1)
+        return CurvePoint{};
+    const float peak = record.PeakWave;
+    const bool inRange = peak >= float(record.WaveStart) && peak < float(record.WaveEnd + 1);
+    const int i = inRange ? int(peak) - record.WaveStart : span / 5;
+    return MakeCurvePoint(record, 0, span, record.WaveStart, span, i, showPpfRqe);
+}
+
 CString SpectrumReadoutText(const CSpectDataInfo& record, const CurvePoint* point, int showRelative, int showPpfRqe)
 {
     double w = 0, n = 0, absorbance = 0, f = 0;
@@ -38,7 +47,7 @@ CString SpectrumReadoutText(const CSpectDataInfo& record, const CurvePoint* poin
         } else if (record.Ver < 1203) {
             n = point->value;
             unit = u"uW/cm\u00B2/nm   ";
-        } else if (IsFractionSpectrum(record.TypeCode)) {
+        } else if (IsFractionSpectrum(record)) {
             n = double(point->value) * 100;
             absorbance = std::log10(100 / n);
             unit = u"%";
@@ -53,7 +62,7 @@ CString SpectrumReadoutText(const CSpectDataInfo& record, const CurvePoint* poin
     }
     CString text;
     const int type = record.TypeCode;
-    if (type == 402 || (type == 25 && TheConnectedInstrument().sampleModeOption != 0))
+    if (type == 402 || record.Type25Sample())
         text.Format(u"Wave: %.1fnm T: %.1f%s A: %.4f ", w, n, unit, absorbance);
     else if (type == 401)
         text.Format(u"Wave: %.1fnm T: %.1f%s", w, n, unit);

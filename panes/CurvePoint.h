@@ -19,8 +19,13 @@ struct CurvePoint {
 CurvePoint MakeCurvePoint(const CSpectDataInfo& record, int plotLeft, int W, int rangeStart, int span, int i,
                           int showPpfRqe);
 
-// Spectra of these kinds are fractions (transmittance): 1.0 is the full scale.
-bool IsFractionSpectrum(int typeCode);
+// The point at the record's peak wavelength, or a fifth into its range when
+// the peak lies outside it: where the chart's cursor starts for a test, and
+// what the printed chart reads out.
+CurvePoint PeakCurvePoint(const CSpectDataInfo& record, int showPpfRqe);
+
+// Spectra of these records are fractions (transmittance): 1.0 is the full scale.
+bool IsFractionSpectrum(const CSpectDataInfo& record);
 
 // The read-out line for a point (zeros and no units without one).
 CString SpectrumReadoutText(const CSpectDataInfo& record, const CurvePoint* point, int showRelative, int showPpfRqe);

@@ -121,7 +121,8 @@ void Draw(const DiagramSpec& spec, const CRect& r, CDC* dc, const CSpectDataInfo
     }
     dc->TextOut(spec.yNameLeftOfAxis ? L - gap : L, B - int(spec.yNameAt * sy) - 4, CString(spec.yName));
 
-    if (record) {
+    // Without a test there is no point: a cross at (0, 0) would sit on the axis labels.
+    if (record && record->HasData) {
         double a = 0, b = 0, bTested = 0;
         spec.point(*record, a, b, bTested);
         // Out of range, NaN included, the cross sits on the axis.

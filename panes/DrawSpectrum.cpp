@@ -144,7 +144,7 @@ int TextHeight(const CDC* dc)
 
 void DrawColourBand(CDC* dc, const Plot& p, const CSpectDataInfo& d, int overlap)
 {
-    const bool fraction = IsFractionSpectrum(d.TypeCode);
+    const bool fraction = IsFractionSpectrum(d);
     const double scale = fraction ? 1.0 : d.SpectPeak;
     if (p.span <= 0 || !UsableScale(scale))
         return;
@@ -363,16 +363,16 @@ void CDlgSpectrogram::DrawSpectrum(CDC* dc, const CRect& r, int printFlag, CSpec
     dc->SelectObject(&readoutFont);
     dc->SetTextAlign(TA_LEFT);
 
-    // The read-out of the pane's cursor, whose column belongs to the screen plot.
+    // The screen reads out at the pane's cursor; the printer at the printed
+    // record's peak, so that a report never depends on what the pane showed.
     const int index = m_cursorX - m_plotRect.left;
     CurvePoint point;
     const CurvePoint* shown = nullptr;
-    if (record == m_pSpectData && index >= 0 && index < int(m_curvePoints.size())) {
-        shown = &m_curvePoints[std::size_t(index)];
-    } else if (record != m_pSpectData && index >= 0 && index <= m_plotRect.Width() && m_plotRect.Width() >= 1) {
-        point = MakeCurvePoint(d, m_plotRect.left, m_plotRect.Width(), m_rangeStart, m_rangeEnd - m_rangeStart + 1,
-                               index, m_showPpfRqe);
+    if (printing) {
+        point = PeakCurvePoint(d, m_showPpfRqe);
         shown = &point;
+    } else if (record == m_pSpectData && index >= 0 && index < int(m_curvePoints.size())) {
+        shown = &m_curvePoints[std::size_t(index)];
     }
     const CString readout = SpectrumReadoutText(d, shown, m_showRelative, m_showPpfRqe);
     if (printing) {

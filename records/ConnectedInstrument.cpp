@@ -1,6 +1,7 @@
 #include "records/ConnectedInstrument.h"
 
 #include "records/KindBodyDispatch.h"
+#include "records/SpectDataInfo.h"
 
 #include <algorithm>
 #include <iterator>
@@ -34,4 +35,11 @@ int ConnectedInstrument::TestSettingReplyLength() const
         return typeCode == 11 ? 49 : 41;
     }
     return Type25Model() ? 50 : 19;
+}
+
+void ConnectedInstrument::StampOptions(CSpectDataInfo& record) const
+{
+    record.TransmittanceOption = transmittanceOption;
+    record.ReflectanceOption = reflectanceOption;
+    record.SampleModeOption = sampleModeOption;
 }

@@ -7,6 +7,8 @@
 
 #include "records/TestSetting.h"
 
+class CSpectDataInfo;
+
 struct ConnectedInstrument {
     // The firmware while no measurement of the instrument has decoded.
     static constexpr int kUnknownFirmware = 0;
@@ -31,6 +33,8 @@ struct ConnectedInstrument {
     TestSetting::Layout TestSettingLayout() const;
     // Bytes of the legacy test-settings reply, echo included.
     int TestSettingReplyLength() const;
+    // Gives a test just taken the instrument's type-25 options (all 0 for other models).
+    void StampOptions(CSpectDataInfo& record) const;
 
     bool operator==(const ConnectedInstrument&) const = default;
 };

@@ -274,6 +274,9 @@ const RecordField kFields[] = {
     MARK("Humi", m_humidity),
     MARK("Remark", m_remark),
     FIELD(State, Checked),
+    FIELD(Options, TransmittanceOption),
+    FIELD(Options, ReflectanceOption),
+    FIELD(Options, SampleModeOption),
 };
 
 #undef TEST_DATA

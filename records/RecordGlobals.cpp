@@ -3,6 +3,7 @@
 #include <mutex>
 
 std::atomic<int> g_barcodeMode{0};
+std::atomic<int> g_loadingFile{0};
 
 namespace {
 

@@ -33,7 +33,8 @@ void CopyPhotonWindow(CSpectDataInfo& dst, const CSpectDataInfo& src)
 
 bool CopiedWithTest(FieldGroup group)
 {
-    return group == FieldGroup::Identity || group == FieldGroup::Test || group == FieldGroup::State;
+    return group == FieldGroup::Identity || group == FieldGroup::Test || group == FieldGroup::State ||
+           group == FieldGroup::Options;
 }
 
 }  // namespace
@@ -63,6 +64,13 @@ void CSpectDataInfo::CopyRecordIdentity(CSpectDataInfo& destination, const CSpec
     destination.ID = source.ID;
     destination.WaveStart = source.WaveStart;
     destination.WaveEnd = source.WaveEnd;
+}
+
+void CSpectDataInfo::CopyType25Options(CSpectDataInfo& destination, const CSpectDataInfo& source)
+{
+    destination.TransmittanceOption = source.TransmittanceOption;
+    destination.ReflectanceOption = source.ReflectanceOption;
+    destination.SampleModeOption = source.SampleModeOption;
 }
 
 void CSpectDataInfo::ClearGamutPolygons()

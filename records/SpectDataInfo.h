@@ -111,8 +111,16 @@ public:
     CMarkInfo Mark;
     int Checked = 1;  // check mark in the data list
 
+    // The options of a type-25 instrument that gave the test (1 = on): its
+    // options when the test was taken, or those an opened type-25 file
+    // implies. Copied with the test; no file or database row keeps them.
+    int TransmittanceOption = 0;
+    int ReflectanceOption = 0;
+    int SampleModeOption = 0;
+
     // Copies the test from source to destination: identity, measured values,
-    // spectra, date and time, ID, HasData, Checked and the texts. SpectPeak is
+    // spectra, date and time, ID, HasData, Checked, the type-25 options and
+    // the texts. SpectPeak is
     // recomputed; PhotonSpectrum is copied over the range within 300..950 nm
     // (reading 0 there when the source has none).
     // The destination keeps its LoadAccepted, 5 nm spectrum, TM-30 state and mark.
@@ -120,6 +128,11 @@ public:
     // Copies only what names the instrument: TypeCode, model bytes, SysType,
     // Ver, TestType, SN, SpectPeak (1.0 when 0), ID, WaveStart and WaveEnd.
     static void CopyRecordIdentity(CSpectDataInfo& destination, const CSpectDataInfo& source);
+    // Copies only the three type-25 options.
+    static void CopyType25Options(CSpectDataInfo& destination, const CSpectDataInfo& source);
+    // The sample-mode option set on a type-25 test: a sample's transmittance
+    // or reflectance, not a light source.
+    bool Type25Sample() const { return TypeCode == 25 && SampleModeOption != 0; }
     void ClearGamutPolygons();
 
     // Test-file form (records/SpectDataSerialize.cpp).

@@ -10,6 +10,7 @@
 #include "records/InstrumentType.h"
 #include "records/KindBodyDispatch.h"
 #include "records/OldFirmwareUnits.h"
+#include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
 
 namespace {
@@ -25,6 +26,21 @@ bool CarriesTestTypeInModel(int typeCode)
 bool IsLuminousFluxCode(int typeCode)
 {
     return typeCode == 11 || typeCode == 111 || typeCode == 211 || typeCode == 311;
+}
+
+// A type-25 file keeps no options: it is shown as a reflectance reading,
+// and as a sample once File Open was used (before that the sample mode of
+// the record it replaces stays). Other kinds have no options.
+void TakeFileOptions(CSpectDataInfo& record)
+{
+    if (record.TypeCode != 25) {
+        record.TransmittanceOption = record.ReflectanceOption = record.SampleModeOption = 0;
+        return;
+    }
+    record.TransmittanceOption = 0;
+    record.ReflectanceOption = 1;
+    if (g_loadingFile == 1)
+        record.SampleModeOption = 1;
 }
 
 // Reads the rest of a test file once its ten model bytes are known. The file
@@ -68,6 +84,7 @@ void LoadAfterModelBytes(CArchive& ar, CSpectDataInfo& record, char (&model)[kMo
         throw CArchiveException(CArchiveException::generic);
     loaded.TestDate = FixedWidthText(loaded.DateText, 10);
     loaded.TestTime = FixedWidthText(loaded.TimeText, 8);
+    TakeFileOptions(loaded);
     loaded.LoadAccepted = 1;
     record = loaded;
 }

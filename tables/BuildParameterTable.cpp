@@ -106,7 +106,7 @@ int BuildParameterTable(std::vector<CString>& rowFormats, std::vector<CString>& 
     if (language < LanguageSimplifiedChinese || language > LanguageTraditionalChinese)
         return 0;
 
-    const ParameterTable* table = FindParameterTable(typeCode);
+    const ParameterTable* table = FindParameterTable(typeCode, record);
     const int result = table != nullptr ? table->Build(language, rowNames, rowFormats, withValues, record) : 0;
 
     for (const auto& title : SectionTitles)

@@ -38,7 +38,7 @@ int FormatRecordCells(std::vector<CString>& cells, InstrumentType typeCode, cons
 {
     cells.clear();
     cells.push_back(record.BarCode);
-    const ParameterTable* table = FindCellTable(typeCode);
+    const ParameterTable* table = FindCellTable(typeCode, record);
     if (table == nullptr)
         return 0;
     return AppendKindCells(*table, cells, record, rowFormats);
@@ -143,7 +143,7 @@ int FormatRecordCellsInfraredCustomBand(std::vector<CString>& cells, const CSpec
 int FormatRecordCellsTransmittanceReflectance(std::vector<CString>& cells, const CSpectDataInfo& record,
                                               const std::vector<CString>& rowFormats)
 {
-    return AppendKindCells(TransmittanceReflectanceTable(), cells, record, rowFormats);
+    return AppendKindCells(TransmittanceReflectanceTable(&record), cells, record, rowFormats);
 }
 
 int FormatRecordCellsColour(std::vector<CString>& cells, const CSpectDataInfo& record,

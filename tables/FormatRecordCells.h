@@ -20,7 +20,7 @@ int FormatRecordCells(std::vector<CString>& cells, InstrumentType typeCode, cons
 // table (no bar code, the list is not emptied) and returns 1. Illuminance
 // serves the kind IlluminanceIntegerRi too; the formats tell them apart.
 // UVIrradiance follows the record's own type code, TransmittanceReflectance
-// the process-wide sample-mode option (its other two options change labels,
+// the record's sample-mode option (its other two options change labels,
 // never cells).
 int FormatRecordCellsIlluminance(std::vector<CString>& cells, const CSpectDataInfo& record,
                                  const std::vector<CString>& rowFormats);

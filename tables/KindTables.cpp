@@ -33,50 +33,75 @@ namespace {
 // its table, so adding a kind here gives it names, formats, values and cells.
 struct KindTables {
     InstrumentKind kind;
-    const ParameterTable& (*table)(InstrumentType typeCode);
+    const ParameterTable& (*table)(InstrumentType typeCode, const CSpectDataInfo* record);
     bool hasCells;
 };
 
 constexpr KindTables Kinds[] = {
-    {InstrumentKind::Illuminance, [](InstrumentType) -> const ParameterTable& { return IlluminanceTable; }, true},
-    {InstrumentKind::IlluminanceNoTlci, [](InstrumentType) -> const ParameterTable& { return IlluminanceNoTlciTable; },
-     true},
+    {InstrumentKind::Illuminance,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return IlluminanceTable; }, true},
+    {InstrumentKind::IlluminanceNoTlci,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return IlluminanceNoTlciTable; }, true},
     {InstrumentKind::IlluminanceIntegerRi,
-     [](InstrumentType) -> const ParameterTable& { return IlluminanceIntegerRiTable; }, true},
-    {InstrumentKind::BasicIlluminance, BasicIlluminanceTable, true},
-    {InstrumentKind::LuminousFlux, [](InstrumentType) -> const ParameterTable& { return LuminousFluxTable; }, true},
-    {InstrumentKind::BlueLightHazard, [](InstrumentType) -> const ParameterTable& { return BlueLightHazardTable; },
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return IlluminanceIntegerRiTable; }, true},
+    {InstrumentKind::BasicIlluminance,
+     [](InstrumentType typeCode, const CSpectDataInfo*) -> const ParameterTable& {
+         return BasicIlluminanceTable(typeCode);
+     },
      true},
+    {InstrumentKind::LuminousFlux,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return LuminousFluxTable; }, true},
+    {InstrumentKind::BlueLightHazard,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return BlueLightHazardTable; }, true},
     {InstrumentKind::BlueLightHazardFlicker,
-     [](InstrumentType) -> const ParameterTable& { return BlueLightHazardFlickerTable; }, true},
-    {InstrumentKind::Flicker, [](InstrumentType) -> const ParameterTable& { return FlickerTable; }, true},
-    {InstrumentKind::Flash, [](InstrumentType) -> const ParameterTable& { return FlashTable; }, true},
-    {InstrumentKind::Luminance, [](InstrumentType) -> const ParameterTable& { return LuminanceTable; }, true},
-    {InstrumentKind::MultiGeometry, [](InstrumentType) -> const ParameterTable& { return MultiGeometryTable; }, true},
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return BlueLightHazardFlickerTable; }, true},
+    {InstrumentKind::Flicker,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return FlickerTable; }, true},
+    {InstrumentKind::Flash, [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return FlashTable; },
+     true},
+    {InstrumentKind::Luminance,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return LuminanceTable; }, true},
+    {InstrumentKind::MultiGeometry,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return MultiGeometryTable; }, true},
     {InstrumentKind::MultiPointIlluminance,
-     [](InstrumentType) -> const ParameterTable& { return MultiPointIlluminanceTable; }, true},
-    {InstrumentKind::Colour, [](InstrumentType) -> const ParameterTable& { return ColourTable; }, true},
-    {InstrumentKind::PlantLighting, [](InstrumentType) -> const ParameterTable& { return PlantLightingTable; }, true},
-    {InstrumentKind::PlantTm30, [](InstrumentType) -> const ParameterTable& { return PlantTm30Table; }, true},
-    {InstrumentKind::PlantTm30Flicker, [](InstrumentType) -> const ParameterTable& { return PlantTm30FlickerTable; },
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return MultiPointIlluminanceTable; }, true},
+    {InstrumentKind::Colour, [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return ColourTable; },
      true},
-    {InstrumentKind::UVIrradiance, [](InstrumentType) -> const ParameterTable& { return UVIrradianceTable; }, true},
+    {InstrumentKind::PlantLighting,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return PlantLightingTable; }, true},
+    {InstrumentKind::PlantTm30,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return PlantTm30Table; }, true},
+    {InstrumentKind::PlantTm30Flicker,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return PlantTm30FlickerTable; }, true},
+    {InstrumentKind::UVIrradiance,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return UVIrradianceTable; }, true},
     {InstrumentKind::TransmittanceReflectance,
-     [](InstrumentType) -> const ParameterTable& { return TransmittanceReflectanceTable(); }, true},
-    {InstrumentKind::MultiFunction, [](InstrumentType) -> const ParameterTable& { return MultiFunctionTable; }, true},
-    {InstrumentKind::BandRatio, [](InstrumentType) -> const ParameterTable& { return BandRatioTable; }, true},
-    {InstrumentKind::InfraredBands, [](InstrumentType) -> const ParameterTable& { return InfraredBandsTable; }, true},
-    {InstrumentKind::InfraredCustomBand,
-     [](InstrumentType) -> const ParameterTable& { return InfraredCustomBandTable; }, true},
-    {InstrumentKind::TransmittanceColour,
-     [](InstrumentType) -> const ParameterTable& { return TransmittanceColourTable; }, true},
-    {InstrumentKind::Absorbance, [](InstrumentType) -> const ParameterTable& { return AbsorbanceTable; }, true},
-    {InstrumentKind::CLuxFlicker, [](InstrumentType) -> const ParameterTable& { return CLuxFlickerTable; }, true},
-    {InstrumentKind::PlantDli, [](InstrumentType) -> const ParameterTable& { return PlantDliTable; }, true},
-    {InstrumentKind::UVEnergy, [](InstrumentType) -> const ParameterTable& { return UVEnergyTable; }, true},
-    {InstrumentKind::Melanopic, [](InstrumentType) -> const ParameterTable& { return MelanopicTable; }, true},
-    {InstrumentKind::InfraredFlicker, [](InstrumentType) -> const ParameterTable& { return InfraredFlickerTable; },
+     [](InstrumentType, const CSpectDataInfo* record) -> const ParameterTable& {
+         return TransmittanceReflectanceTable(record);
+     },
      true},
+    {InstrumentKind::MultiFunction,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return MultiFunctionTable; }, true},
+    {InstrumentKind::BandRatio,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return BandRatioTable; }, true},
+    {InstrumentKind::InfraredBands,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return InfraredBandsTable; }, true},
+    {InstrumentKind::InfraredCustomBand,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return InfraredCustomBandTable; }, true},
+    {InstrumentKind::TransmittanceColour,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return TransmittanceColourTable; }, true},
+    {InstrumentKind::Absorbance,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return AbsorbanceTable; }, true},
+    {InstrumentKind::CLuxFlicker,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return CLuxFlickerTable; }, true},
+    {InstrumentKind::PlantDli,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return PlantDliTable; }, true},
+    {InstrumentKind::UVEnergy,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return UVEnergyTable; }, true},
+    {InstrumentKind::Melanopic,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return MelanopicTable; }, true},
+    {InstrumentKind::InfraredFlicker,
+     [](InstrumentType, const CSpectDataInfo*) -> const ParameterTable& { return InfraredFlickerTable; }, true},
 };
 
 const KindTables* FindKind(InstrumentType typeCode)
@@ -93,14 +118,14 @@ const KindTables* FindKind(InstrumentType typeCode)
 
 }  // namespace
 
-const ParameterTable* FindParameterTable(InstrumentType typeCode)
+const ParameterTable* FindParameterTable(InstrumentType typeCode, const CSpectDataInfo* record)
 {
     const KindTables* entry = FindKind(typeCode);
-    return entry != nullptr ? &entry->table(typeCode) : nullptr;
+    return entry != nullptr ? &entry->table(typeCode, record) : nullptr;
 }
 
-const ParameterTable* FindCellTable(InstrumentType typeCode)
+const ParameterTable* FindCellTable(InstrumentType typeCode, const CSpectDataInfo& record)
 {
     const KindTables* entry = FindKind(typeCode);
-    return entry != nullptr && entry->hasCells ? &entry->table(typeCode) : nullptr;
+    return entry != nullptr && entry->hasCells ? &entry->table(typeCode, &record) : nullptr;
 }

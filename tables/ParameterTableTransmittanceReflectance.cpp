@@ -1,6 +1,5 @@
 #include "tables/ParameterTableTransmittanceReflectance.h"
 
-#include "records/RecordGlobals.h"
 #include "tables/ParameterRowGroups.h"
 
 using namespace RowGroups;
@@ -90,16 +89,15 @@ constinit const ParameterTable IlluminanceModeTable{IlluminanceModeRows};
 
 }  // namespace
 
-// The options are read together, so one call never mixes two tables. With the
+// The options are the record's, so one call never mixes two tables. With the
 // sample mode on and neither option on, the rows keep the transmittance
 // texts: the instrument's default, and still one label per row.
-const ParameterTable& TransmittanceReflectanceTable()
+const ParameterTable& TransmittanceReflectanceTable(const CSpectDataInfo* record)
 {
-    const ConnectedInstrument instrument = TheConnectedInstrument();
-    if (instrument.sampleModeOption != 1)
+    if (record == nullptr || record->SampleModeOption != 1)
         return IlluminanceModeTable;
-    const bool transmittance = instrument.transmittanceOption == 1;
-    const bool reflectance = instrument.reflectanceOption == 1;
+    const bool transmittance = record->TransmittanceOption == 1;
+    const bool reflectance = record->ReflectanceOption == 1;
     if (transmittance && reflectance)
         return BothOptionsTable;
     return reflectance ? ReflectanceTable : TransmittanceTable;
@@ -109,5 +107,5 @@ int BuildParameterTableTransmittanceReflectance(int language, std::vector<CStrin
                                                 std::vector<CString>& rowFormats, int withValues,
                                                 const CSpectDataInfo* record)
 {
-    return TransmittanceReflectanceTable().Build(language, rowNames, rowFormats, withValues, record);
+    return TransmittanceReflectanceTable(record).Build(language, rowNames, rowFormats, withValues, record);
 }

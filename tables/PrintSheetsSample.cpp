@@ -1,6 +1,5 @@
 // Sheets of the kinds that measure a sample: transmittance/reflectance,
 // colour, transmittance colour and absorbance.
-#include "records/RecordGlobals.h"
 #include "tables/GetPrintParamList.h"
 #include "tables/PrintSheet.h"
 #include "tables/PrintSheetRuns.h"
@@ -134,15 +133,14 @@ constinit const PrintSheet ReflectanceSampleSheet{ReflectanceSampleRows};
 constinit const PrintSheet UnlabelledSampleSheet{UnlabelledSampleRows};
 constinit const PrintSheet LightSourceSheet{LightSourceRows};
 
-// The options are read together, so one sheet never mixes two option states.
-const PrintSheet& TransmittanceReflectanceSheet()
+// The record's own options, so one sheet never mixes two option states.
+const PrintSheet& TransmittanceReflectanceSheet(const CSpectDataInfo& record)
 {
-    const ConnectedInstrument instrument = TheConnectedInstrument();
-    if (instrument.sampleModeOption != 1)
+    if (record.SampleModeOption != 1)
         return LightSourceSheet;
-    if (instrument.transmittanceOption == 1)
+    if (record.TransmittanceOption == 1)
         return TransmittanceSampleSheet;
-    return instrument.reflectanceOption == 1 ? ReflectanceSampleSheet : UnlabelledSampleSheet;
+    return record.ReflectanceOption == 1 ? ReflectanceSampleSheet : UnlabelledSampleSheet;
 }
 
 }  // namespace
@@ -150,7 +148,7 @@ const PrintSheet& TransmittanceReflectanceSheet()
 int GetPrintParamListTransmittanceReflectance(const CSpectDataInfo& r, int l, std::vector<CString>& n,
                                               std::vector<CString>& v)
 {
-    return TransmittanceReflectanceSheet().Append(r, l, n, v);
+    return TransmittanceReflectanceSheet(r).Append(r, l, n, v);
 }
 
 int GetPrintParamListColour(const CSpectDataInfo& r, int l, std::vector<CString>& n, std::vector<CString>& v)

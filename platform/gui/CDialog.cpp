@@ -1,6 +1,7 @@
 #include "CDialog.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 
 #include "ControlIds.h"
 #include "DialogTexts.h"
@@ -19,6 +20,7 @@ int CDialog::DoModal()
 
 BOOL CDialog::Create(QWidget* parent)
 {
+    m_child = parent != nullptr;
     setParent(parent, Qt::Widget);
     ApplyDialogTexts(this, m_templateId);
     OnInitDialog();
@@ -26,6 +28,30 @@ BOOL CDialog::Create(QWidget* parent)
 }
 
 void CDialog::EndDialog(int result) { done(result); }
+
+void CDialog::accept()
+{
+    if (!m_child)
+        OnOK();
+}
+
+void CDialog::reject()
+{
+    if (!m_child)
+        OnCancel();
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event)
+{
+    // A pane leaves Escape and Enter to its window: QDialog would end on
+    // Escape and press a default button on Enter.
+    if (m_child &&
+        (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {

@@ -16,6 +16,10 @@ public:
     // Runs the dialog modally; the result of EndDialog (IDCANCEL when closed otherwise).
     int DoModal();
     // Makes the dialog a modeless child of the parent and initialises it.
+    // Such a child is a pane of its parent, never a dialog that ends: Escape
+    // and Enter do not close it, and OK and Cancel are not run by keys.
+    // Without a parent it is a modeless window of its own that ends as a
+    // dialog does.
     BOOL Create(QWidget* parent);
     void EndDialog(int result);
 
@@ -40,9 +44,11 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }
+    void accept() override;
+    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     UINT m_templateId;
+    bool m_child = false;  // made by Create inside a parent
 };

@@ -37,7 +37,6 @@
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
-#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -157,11 +156,7 @@ protected:
         standard.m_ys = 0.33f;
         source.sdcmStandards = {standard};
     }
-    void TearDown() override
-    {
-        g_english = m_english;
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
-    }
+    void TearDown() override { g_english = m_english; }
 
     ReportPrinter MakePrinter(ReportPrinter::LoadRecord load = {})
     {
@@ -285,8 +280,8 @@ TEST_F(ReportPrinterTest, PageCountFollowsTheKindTheSampleModeAndTheTicks)
         {0, 0, 1, {{1, 1}, {2, 0}, {3, 1}, {4, 1}}, 3},
     };
     for (const Case& k : cases) {
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, k.sampleMode);
         source.current.TypeCode = k.typeCode;
+        source.current.SampleModeOption = k.sampleMode;
         source.settings.m_multiPagePrint = k.multiPage;
         source.checkList = k.ticks;
         EXPECT_EQ(MakePrinter().PageCount(), k.pages) << k.typeCode << " " << k.sampleMode << " " << k.multiPage;

@@ -1,6 +1,8 @@
 // The colour standards manager, its two editors, the preview and the bin editor.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
@@ -264,6 +266,34 @@ TEST_F(StandardsManager, AListHoldingWhatTheReaderRefusesIsNotSaved)
     Click(manager, IDC_STD_SDCM_SAVE);
     EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(ReadBytes(folder.File("s.txt")), "0\r\n");
+}
+
+// The preview is drawn on its width (a plot 35/50 of it, above a margin of
+// 3/50): the surface is as high as that drawing, whatever the dialog's size,
+// so the plot fills it rather than its bottom.
+TEST_F(StandardsManager, ThePreviewKeepsTheProportionsItIsDrawnFor)
+{
+    manager.show();
+    for (const QSize size : {QSize(900, 640), QSize(800, 1000), QSize(1400, 700)}) {
+        manager.resize(size);
+        QCoreApplication::processEvents();
+        const QWidget* preview = manager.GetDlgItem(IDC_STD_PREVIEW);
+        EXPECT_NEAR(preview->height(), preview->width() * 4 / 5, 1) << size.width() << "x" << size.height();
+        const PreviewPlot plot = StandardsPreviewPlot(CRect(0, 0, preview->width(), preview->height()));
+        EXPECT_GE(plot.top, preview->height() / 40) << size.width() << "x" << size.height();
+    }
+}
+
+// With KOLM_SCREENSHOT_DIR set, the manager is saved as a picture for a look by eye.
+TEST_F(StandardsManager, Screenshot)
+{
+    const char* dir = std::getenv("KOLM_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "KOLM_SCREENSHOT_DIR not set";
+    manager.resize(900, 640);
+    manager.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manager.grab().save(QString::fromUtf8(dir) + "/standards_manager.png"));
 }
 
 TEST(StandardsManagerEditors, AddRunsTheEllipseEditorOnACopyOfTheFirst)

@@ -75,6 +75,7 @@ protected:
 TEST_F(CieDrawingTest, CrossSitsAtTheMeasuredPoint)
 {
     CSpectDataInfo d;
+    d.HasData = 1;
     d.x = 0.7347f;
     d.y = 0.2653f;
     EXPECT_TRUE(CrossAt(DrawOnWhite(kCie1931, d), 576, 502));
@@ -87,6 +88,7 @@ TEST_F(CieDrawingTest, CrossSitsAtTheMeasuredPoint)
 
     // CIE 1976 at (u, 1.5 v): plot 834 x 726 -> (39, 38) - (795, 687), sx = 108, sy = 108.17.
     CSpectDataInfo e;
+    e.HasData = 1;
     e.u = 0.2f;
     e.v = 0.3f;
     const CRect plot = CiePlotRect(CRect(0, 0, 834, 726), g_cieBitmapSize[kCie1976]);
@@ -98,12 +100,25 @@ TEST_F(CieDrawingTest, CrossSitsAtTheMeasuredPoint)
     EXPECT_TRUE(Black(DrawOnWhite(kCie1976, e), X, plot.bottom - 6));
 }
 
-TEST_F(CieDrawingTest, NeverFilledRecordMarksTheOrigin)
+// Without a test the diagram has no cross (at the origin it would sit on the
+// axis labels); a test measured at the origin has one there.
+TEST_F(CieDrawingTest, OnlyATestHasACross)
 {
-    const QImage image = DrawOnWhite(kCie1960, CSpectDataInfo());
-    const CRect plot = CiePlotRect(CRect(0, 0, 834, 510), g_cieBitmapSize[kCie1960]);
+    const CieBitmapSize size = g_cieBitmapSize[kCie1960];
+    QImage bare(size.width, size.height, QImage::Format_RGB32);
+    bare.fill(Qt::white);
+    {
+        CDC dc(&bare);
+        DrawCieDiagram(kCie1960, CRect(0, 0, size.width, size.height), &dc, nullptr, 0, ChartColors());
+    }
+    EXPECT_TRUE(DrawOnWhite(kCie1960, CSpectDataInfo()) == bare);
+
+    CSpectDataInfo origin;
+    origin.HasData = 1;
+    const QImage image = DrawOnWhite(kCie1960, origin);
+    const CRect plot = CiePlotRect(CRect(0, 0, size.width, size.height), g_cieBitmapSize[kCie1960]);
     EXPECT_TRUE(Black(image, plot.left - 8, plot.bottom));
-    EXPECT_TRUE(Black(image, plot.left, plot.bottom + 8));
+    EXPECT_FALSE(Black(bare, plot.left - 8, plot.bottom));
 }
 
 TEST_F(CieDrawingTest, PrintsBackgroundAndDiagramOnAPage)

@@ -16,7 +16,6 @@
 
 #include "PaneTestSupport.h"
 #include "control/KOLMDoc.h"
-#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -56,7 +55,6 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
         m_settings.m_printColor = 1;
         m_pane = std::make_unique<CDlgSpectrogram>(&m_current, &m_reference, &m_list, &m_settings, DocumentLock(),
                                                    ChartColors());
@@ -146,12 +144,15 @@ TEST_F(SpectrumPaneTest, ReadOutDependsOnFirmwareKindAndOptions)
 
 TEST_F(SpectrumPaneTest, TransmittanceOfSampleModeReadsAsPercent)
 {
-    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 1);
     m_current = PeakRecord(550, 0.25f, 25);
+    m_current.SampleModeOption = 1;
     m_pane->Refresh(1, 380, 780);
     EXPECT_EQ(SpectrumReadoutText(m_current, &m_pane->m_curvePoints[382], 0, 0),
               CString(u"Wave: 550.0nm T: 25.0% A: 0.6021 "));
-    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
+    // Without the sample mode a type-25 test is a light source.
+    m_current.SampleModeOption = 0;
+    EXPECT_EQ(SpectrumReadoutText(m_current, &m_pane->m_curvePoints[382], 0, 0).Left(11), CString(u"Wave: 550.0"));
+    EXPECT_EQ(SpectrumReadoutText(m_current, &m_pane->m_curvePoints[382], 0, 0).Find(u"T:"), -1);
 }
 
 TEST_F(SpectrumPaneTest, CursorFallsBackToAFifthOfThePlot)
@@ -163,6 +164,27 @@ TEST_F(SpectrumPaneTest, CursorFallsBackToAFifthOfThePlot)
     m_current.PeakWave = std::numeric_limits<float>::quiet_NaN();
     m_pane->Refresh(1000, 380, 780);
     EXPECT_EQ(m_pane->m_cursorX, 45 + 900 / 5);
+}
+
+// The printed read-out is taken from the test alone: at its peak, or a fifth
+// into its range when the peak lies outside it.
+TEST(PeakCurvePoint, PeakOrAFifthIntoTheRange)
+{
+    CSpectDataInfo d = PeakRecord(550, 1000);
+    CurvePoint p = PeakCurvePoint(d, 0);
+    EXPECT_EQ(p.wavelength, 550.0f);
+    EXPECT_EQ(p.value, d.Spect1nmData[170]);
+    EXPECT_EQ(p.relative, 1.0f);
+    d.PeakWave = 550.7f;
+    EXPECT_EQ(PeakCurvePoint(d, 0).wavelength, 550.0f);
+    for (float outside : {0.0f, 781.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        d.PeakWave = outside;
+        p = PeakCurvePoint(d, 1);
+        EXPECT_EQ(p.wavelength, 380.0f + 401 / 5) << outside;
+        EXPECT_EQ(p.value, d.Spect1nmData[401 / 5]) << outside;
+        EXPECT_GT(p.ppf, 0.0f) << outside;
+    }
+    EXPECT_EQ(SpectrumReadoutText(d, &p, 0, 0), CString(u"Wave: 460.0nm Value: 0.000uW/cm\u00B2/nm  "));
 }
 
 TEST_F(SpectrumPaneTest, ComparisonDrawsReferenceAndCurrentOnOneScale)

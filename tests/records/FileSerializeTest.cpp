@@ -343,6 +343,50 @@ TEST(TestFile, CodesWithoutABodyHaveTheHeaderOnly)
     EXPECT_EQ(loaded.WaveStart, 380);
 }
 
+// A test file keeps no type-25 options: a type-25 file is read as a
+// reflectance reading, and as a sample once File Open was used; before that
+// the sample mode of the record it replaces stays. Other kinds have none.
+TEST(TestFile, Type25FileOptions)
+{
+    CSpectDataInfo sample;
+    SetModel(sample, "VENK-760");
+    sample.TypeCode = 25;
+    sample.Ver = 1220;
+    sample.TransmittanceOption = 1;
+    std::vector<BYTE> type25 = Store(sample);
+    CSpectDataInfo plain;
+    SetModel(plain, "VENK-470");
+    plain.Ver = 1220;
+    std::vector<BYTE> type0 = Store(plain);
+
+    struct Case {
+        int loadingFile, replacedSampleMode;
+        std::vector<BYTE>* file;
+        int transmittance, reflectance, sampleMode;
+    };
+    const Case cases[] = {
+        {0, 0, &type25, 0, 1, 0}, {0, 1, &type25, 0, 1, 1}, {1, 0, &type25, 0, 1, 1},
+        {1, 1, &type0, 0, 0, 0},  {0, 1, &type0, 0, 0, 0},
+    };
+    const int loadingFile = g_loadingFile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loadingFile << c.replacedSampleMode << (c.file == &type25));
+        g_loadingFile = c.loadingFile;
+        CSpectDataInfo record;
+        record.TypeCode = c.file == &type25 ? 25 : 0;
+        record.TransmittanceOption = 1;
+        record.SampleModeOption = c.replacedSampleMode;
+        Load(*c.file, record);
+        EXPECT_EQ(record.TransmittanceOption, c.transmittance);
+        EXPECT_EQ(record.ReflectanceOption, c.reflectance);
+        EXPECT_EQ(record.SampleModeOption, c.sampleMode);
+    }
+    g_loadingFile = loadingFile;
+    // Writing a file changes no option of the record written.
+    EXPECT_EQ(sample.TransmittanceOption, 1);
+    EXPECT_EQ(sample.ReflectanceOption, 0);
+}
+
 // From firmware 1220 a file carries 901 spectrum points instead of 671.
 TEST(TestFile, PointCountOfTheFileVersion)
 {

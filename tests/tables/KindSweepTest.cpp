@@ -13,7 +13,6 @@
 #include "records/InstrumentType.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
-#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -245,12 +244,12 @@ TEST(KindSweep, CellCountIsNameCountPlusOneForEveryTypeCode)
         const std::vector<int> sampleModes =
             kind == InstrumentKind::TransmittanceReflectance ? std::vector<int>{0, 1} : std::vector<int>{0};
         for (int sampleMode : sampleModes) {
-            SetConnectedOption(&ConnectedInstrument::sampleModeOption, sampleMode);
             for (int firmware : firmwares) {
                 for (int mode : modes) {
                     record.TypeCode = code;
                     record.Ver = firmware;
                     record.TestType = mode;
+                    record.SampleModeOption = sampleMode;
                     const Table t = Build(code, 1, 0, &record);
                     std::vector<CString> cells;
                     FormatRecordCells(cells, code, record, t.formats);
@@ -259,6 +258,5 @@ TEST(KindSweep, CellCountIsNameCountPlusOneForEveryTypeCode)
                 }
             }
         }
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
     }
 }

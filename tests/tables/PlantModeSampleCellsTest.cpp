@@ -10,7 +10,6 @@
 #include "CStringPrinter.h"
 #include "ExpectedCells.h"
 #include "tables/FormatRecordCells.h"
-#include "tests/support/ConnectedOptions.h"
 
 using namespace CellRuns;
 
@@ -175,13 +174,13 @@ const CellFields SampleMode = JoinCells({{"TestTime", "Transmittance", "VisibleT
 const CellFields IlluminanceMode =
     JoinCells({{"TestTime"}, PhotometricBody("Lx", "Efc", "Ee"), {"fTlci"}, Signal, {"TestDate"}});
 
-// Restores the process-wide sample options the sweep expects.
+// Restores the tagged records' sample options the sweep expects.
 struct SampleOptions {
     ~SampleOptions()
     {
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
-        SetConnectedOption(&ConnectedInstrument::transmittanceOption, 0);
-        SetConnectedOption(&ConnectedInstrument::reflectanceOption, 0);
+        g_taggedOptions.sampleMode = 0;
+        g_taggedOptions.transmittance = 0;
+        g_taggedOptions.reflectance = 0;
     }
 };
 
@@ -261,14 +260,14 @@ TEST(PlantModeSampleCells, SampleCellsFollowTheSampleModeOnly)
     const SampleOptions restore;
     for (int transmittance : {0, 1}) {
         for (int reflectance : {0, 1}) {
-            SetConnectedOption(&ConnectedInstrument::transmittanceOption, transmittance);
-            SetConnectedOption(&ConnectedInstrument::reflectanceOption, reflectance);
+            g_taggedOptions.transmittance = transmittance;
+            g_taggedOptions.reflectance = reflectance;
             SCOPED_TRACE(testing::Message() << "transmittance " << transmittance << " reflectance " << reflectance);
-            SetConnectedOption(&ConnectedInstrument::sampleModeOption, 1);
+            g_taggedOptions.sampleMode = 1;
             ExpectCellsShowFields({25, 1119, SampleMode});
-            SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
+            g_taggedOptions.sampleMode = 0;
             ExpectCellsShowFields({25, 1119, IlluminanceMode});
-            SetConnectedOption(&ConnectedInstrument::sampleModeOption, 2);
+            g_taggedOptions.sampleMode = 2;
             ExpectCellsShowFields({25, 1300, IlluminanceMode});
         }
     }

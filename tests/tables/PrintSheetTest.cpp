@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tables/GetPrintParamList.h"
-#include "tests/support/ConnectedOptions.h"
 #include "tests/tables/CStringPrinter.h"
+#include "tests/tables/TaggedRecord.h"
 
 namespace {
 
@@ -29,9 +29,14 @@ struct Sheet {
     const std::u16string& Name(std::size_t row) const { return names.at(row - 1); }
 };
 
-// The sheet of the given type code, or of the record's own.
-Sheet PrintAs(const CSpectDataInfo& record, int language, int typeCode)
+// The sheet of the given type code, or of the record's own, with the record
+// given the options of g_taggedOptions.
+Sheet PrintAs(const CSpectDataInfo& given, int language, int typeCode)
 {
+    CSpectDataInfo record = given;
+    record.SampleModeOption = g_taggedOptions.sampleMode;
+    record.TransmittanceOption = g_taggedOptions.transmittance;
+    record.ReflectanceOption = g_taggedOptions.reflectance;
     std::vector<CString> names, values;
     Sheet sheet;
     sheet.result = GetPrintParamList(record, typeCode, language, names, values);
@@ -53,14 +58,14 @@ CSpectDataInfo Record(int typeCode, int ver, int testType = 0)
     return record;
 }
 
-// Restores the process-wide options a test changes.
+// Restores the options a test changes.
 class PrintSheetTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, 0);
-        SetConnectedOption(&ConnectedInstrument::transmittanceOption, 0);
-        SetConnectedOption(&ConnectedInstrument::reflectanceOption, 0);
+        g_taggedOptions.sampleMode = 0;
+        g_taggedOptions.transmittance = 0;
+        g_taggedOptions.reflectance = 0;
     }
 };
 
@@ -210,11 +215,11 @@ TEST_F(PrintSheetTest, SweepOverEveryTypeCode)
     };
     for (int code : codes)
         check(code);
-    // The sample and band-ratio sheets also read process-wide options.
+    // The sample sheets also read the record's options.
     for (int option = 0; option < 4; ++option) {
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, option & 1 ? 1 : 2);
-        SetConnectedOption(&ConnectedInstrument::transmittanceOption, option == 1);
-        SetConnectedOption(&ConnectedInstrument::reflectanceOption, option >= 2);
+        g_taggedOptions.sampleMode = option & 1 ? 1 : 2;
+        g_taggedOptions.transmittance = option == 1;
+        g_taggedOptions.reflectance = option >= 2;
         check(25);
         check(31);
     }
@@ -361,16 +366,16 @@ TEST_F(PrintSheetTest, SampleSheetsFollowTheOptions)
 {
     CSpectDataInfo r = Record(25, 1100);
     r.IntegTime = 12.34f, r.Absorptivity = 0.42137f, r.Red = 254.6f;
-    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 2);
+    g_taggedOptions.sampleMode = 2;
     Sheet s = Print(r, 1);
     EXPECT_EQ(s.Name(1), u"E(lx)");
     EXPECT_EQ(s.Size(), 26u);
     EXPECT_NE(s.RowOf(u"TLCI-2012"), 0u);
     EXPECT_EQ(s.Value(u"Integral Time(ms)"), u"12.3");
 
-    SetConnectedOption(&ConnectedInstrument::sampleModeOption, 1);
-    SetConnectedOption(&ConnectedInstrument::transmittanceOption, 1);
-    SetConnectedOption(&ConnectedInstrument::reflectanceOption, 1);
+    g_taggedOptions.sampleMode = 1;
+    g_taggedOptions.transmittance = 1;
+    g_taggedOptions.reflectance = 1;
     s = Print(r, 1);
     EXPECT_EQ(s.Name(1), u"Transm.(%)");
     EXPECT_EQ(s.Name(2), u"VIS Transm.(%)");
@@ -380,12 +385,12 @@ TEST_F(PrintSheetTest, SampleSheetsFollowTheOptions)
     EXPECT_EQ(s.Size(), 34u);
     EXPECT_EQ(Print(r, 0).Name(20), u"CIE1931 X");
 
-    SetConnectedOption(&ConnectedInstrument::transmittanceOption, 0);
+    g_taggedOptions.transmittance = 0;
     s = Print(r, 0);
     EXPECT_EQ(s.Name(1), u"总反射率(%)");
     EXPECT_EQ(Print(r, 1).Name(9), u"CustomReflectivity");
 
-    SetConnectedOption(&ConnectedInstrument::reflectanceOption, 0);
+    g_taggedOptions.reflectance = 0;
     s = Print(r, 1);
     EXPECT_EQ(s.Size(), 31u);
     EXPECT_EQ(s.Name(1), u"Absorp.");

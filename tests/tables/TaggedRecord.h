@@ -7,6 +7,15 @@
 #include "records/RecordFields.h"
 #include "records/SpectDataInfo.h"
 
+// The type-25 options every tagged record is made with (a test that sets
+// them puts them back).
+struct TaggedOptions {
+    int sampleMode = 0;
+    int transmittance = 0;
+    int reflectance = 0;
+};
+inline TaggedOptions g_taggedOptions;
+
 // Plain float fields hold 100 + their registry position, all integers so that
 // every format tells them apart; Rk of Ri holds 2000 + k.
 inline CSpectDataInfo TaggedRecord()
@@ -23,6 +32,9 @@ inline CSpectDataInfo TaggedRecord()
     record.TestTime = u"09:30:05";
     record.TestDate = u"2024-05-17";
     record.BarCode = u"BC-0001";
+    record.SampleModeOption = g_taggedOptions.sampleMode;
+    record.TransmittanceOption = g_taggedOptions.transmittance;
+    record.ReflectanceOption = g_taggedOptions.reflectance;
     return record;
 }
 

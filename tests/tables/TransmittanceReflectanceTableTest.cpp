@@ -6,7 +6,6 @@
 #include "CStringPrinter.h"
 #include "ExpectedTableRows.h"
 #include "tables/ParameterTableTransmittanceReflectance.h"
-#include "tests/support/ConnectedOptions.h"
 
 namespace {
 
@@ -102,14 +101,14 @@ const ExpectedRow IlluminanceModeEnglish[] = {
     {u"Test date", u"%s", "TestDate"},
 };
 
-// The three options are process-wide; every test leaves them as at start.
+// The options of the tagged records; every test leaves them as at start.
 class TransmittanceReflectanceTable : public testing::Test {
 protected:
     void SetOptions(int sampleMode, int transmittance, int reflectance)
     {
-        SetConnectedOption(&ConnectedInstrument::sampleModeOption, sampleMode);
-        SetConnectedOption(&ConnectedInstrument::transmittanceOption, transmittance);
-        SetConnectedOption(&ConnectedInstrument::reflectanceOption, reflectance);
+        g_taggedOptions.sampleMode = sampleMode;
+        g_taggedOptions.transmittance = transmittance;
+        g_taggedOptions.reflectance = reflectance;
     }
     void TearDown() override { SetOptions(0, 0, 0); }
 };
@@ -213,23 +212,34 @@ TEST_F(TransmittanceReflectanceTable, ValuesAreRoundedByTheTablesFormats)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "options " << c.sampleMode << c.transmittance << c.reflectance << " row "
                                         << c.index);
-        SetOptions(c.sampleMode, c.transmittance, c.reflectance);
+        record.SampleModeOption = c.sampleMode;
+        record.TransmittanceOption = c.transmittance;
+        record.ReflectanceOption = c.reflectance;
         std::vector<CString> names, formats;
         ASSERT_EQ(BuildParameterTableTransmittanceReflectance(1, names, formats, 1, &record), 1);
         ASSERT_GT(names.size(), c.index);
         EXPECT_EQ(names[c.index], CString(c.text));
     }
 
-    // The rows depend on the options alone, so no record is needed for them.
-    SetOptions(1, 0, 1);
+    // The rows depend on the options alone: the names of a record's rows
+    // need no values, and without a record no option is set.
+    record.SampleModeOption = 1;
+    record.TransmittanceOption = 0;
+    record.ReflectanceOption = 1;
     std::vector<CString> names, formats;
-    EXPECT_EQ(BuildParameterTableTransmittanceReflectance(1, names, formats, 1, nullptr), 1);
+    EXPECT_EQ(BuildParameterTableTransmittanceReflectance(1, names, formats, 0, &record), 1);
     ASSERT_EQ(names.size(), 36u);
     EXPECT_EQ(names[1], CString(u"Reflectivity(%)"));
     EXPECT_EQ(formats.size(), 36u);
+    names.clear();
+    formats.clear();
+    EXPECT_EQ(BuildParameterTableTransmittanceReflectance(1, names, formats, 1, nullptr), 1);
+    ASSERT_EQ(names.size(), 48u);
+    EXPECT_EQ(names[1], CString(u"E(lx)"));
 
     for (int sampleMode : {0, 1}) {
-        SetOptions(sampleMode, 1, 1);
+        record.SampleModeOption = sampleMode;
+        record.TransmittanceOption = record.ReflectanceOption = 1;
         names.clear();
         formats.clear();
         EXPECT_EQ(BuildParameterTableTransmittanceReflectance(3, names, formats, 1, &record), 0);
