@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "AppTestSupport.h"
+#include "SimulatedProgramTest.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -69,32 +69,10 @@ const CSpectDataInfo* GivenRecord(QWidget* pane)
     return nullptr;
 }
 
-class ResultPanesTest : public ::testing::Test {
+class ResultPanesTest : public SimulatedProgramTest {
 protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        ::setenv("KOLM_SERIAL_SCAN", "0", 1);
-        ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
-        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        UseProgramResources();
-        ::unsetenv("KOLM_SERIAL_SCAN");
-        ::unsetenv("KOLM_SERIAL_PORTS");
-    }
+    ResultPanesTest() : SimulatedProgramTest(DriftingLamp()) {}
 
-    static bool WaitUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
     // Lets queued repaints reach the window.
     static void Settle()
     {
@@ -103,7 +81,6 @@ protected:
         while (timer.elapsed() < 150)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
 
     // The program, connected and listening, in a window large enough for the charts.
     CKOLMView* Start()
@@ -189,11 +166,6 @@ protected:
         }
         ExpectScreenShowsPane(pane);
     }
-
-    ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
-    ScriptedMessageBox boxes;
-    InstrumentSimulator sim{DriftingLamp()};
-    CKOLMApp app;
 };
 
 TEST_F(ResultPanesTest, EveryPaneInFrontShowsTheTestJustTaken)

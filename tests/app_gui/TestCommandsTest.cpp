@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 
-#include "AppTestSupport.h"
+#include "SimulatedProgramTest.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -24,52 +24,15 @@
 
 namespace {
 
-SimInstrument DemoInstrument()
-{
-    SimInstrument s;
-    s.speaksFramed = false;
-    s.measurementBody = DemoMeasurementBody();
-    return s;
-}
-
-class TestCommandsTest : public ::testing::Test {
+class TestCommandsTest : public SimulatedProgramTest {
 protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        ::setenv("KOLM_SERIAL_SCAN", "0", 1);
-        ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
-        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        UseProgramResources();
-        ::unsetenv("KOLM_SERIAL_SCAN");
-        ::unsetenv("KOLM_SERIAL_PORTS");
-    }
+    TestCommandsTest() : SimulatedProgramTest(DemoInstrument()) {}
 
-    // Processes events until the condition holds; false after 30 s.
-    static bool WaitUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
-    QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
     bool Enabled(UINT command)
     {
         app.GetMainWnd()->Commands().UpdateAll();
         return app.GetMainWnd()->Commands().Action(command)->isEnabled();
     }
-
-    ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
-    ScriptedMessageBox boxes;
-    InstrumentSimulator sim{DemoInstrument()};
-    CKOLMApp app;
 };
 
 TEST_F(TestCommandsTest, SingleTestFromTheToolbarAddsARow)

@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "AppTestSupport.h"
+#include "SimulatedProgramTest.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -78,33 +78,10 @@ std::u16string ReadUtf16File(const std::string& path)
     return text;
 }
 
-class Type25OptionsTest : public ::testing::Test {
+class Type25OptionsTest : public SimulatedProgramTest {
 protected:
-    void SetUp() override
-    {
-        EnsureQtApp();
-        ::setenv("KOLM_SERIAL_SCAN", "0", 1);
-        ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
-        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        UseProgramResources();
-        ::unsetenv("KOLM_SERIAL_SCAN");
-        ::unsetenv("KOLM_SERIAL_PORTS");
-    }
+    Type25OptionsTest() : SimulatedProgramTest(DemoInstrument()) {}
 
-    static bool WaitUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
-    QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
     bool TreeHasRow(CKOLMView* view, const QString& name)
     {
         return !view->ParameterPane().m_tree->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive).isEmpty();
@@ -130,16 +107,6 @@ protected:
     {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
-
-    ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
-    ScriptedMessageBox boxes;
-    InstrumentSimulator sim{[] {
-        SimInstrument s;
-        s.speaksFramed = false;
-        s.measurementBody = DemoMeasurementBody();
-        return s;
-    }()};
-    CKOLMApp app;
 };
 
 TEST_F(Type25OptionsTest, AnOpenedFileShowsTheReflectanceFormAndAMeasurementItsInstrumentsOptions)

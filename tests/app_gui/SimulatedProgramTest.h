@@ -1,0 +1,67 @@
+#pragma once
+// The whole program against the instrument simulator on a virtual serial
+// port: a fresh program folder whose settings name the simulator's port, and
+// the application, started by each test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include "AppTestSupport.h"
+#include "app/CKOLMApp.h"
+#include "app/CMainFrame.h"
+#include "platform/Profile.h"
+#include "platform/ScriptedMessageBox.h"
+#include "platform/gui/ResourceModule.h"
+#include "tests/support/DemoMeasurement.h"
+#include "tests/support/InstrumentSimulator.h"
+
+// The legacy-protocol instrument that answers with the demo measurement.
+inline SimInstrument DemoInstrument()
+{
+    SimInstrument s;
+    s.speaksFramed = false;
+    s.measurementBody = DemoMeasurementBody();
+    return s;
+}
+
+class SimulatedProgramTest : public ::testing::Test {
+protected:
+    explicit SimulatedProgramTest(SimInstrument instrument) : sim(std::move(instrument)) {}
+    void SetUp() override
+    {
+        EnsureQtApp();
+        ::setenv("KOLM_SERIAL_SCAN", "0", 1);
+        ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
+        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
+                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        UseProgramResources();
+        ::unsetenv("KOLM_SERIAL_SCAN");
+        ::unsetenv("KOLM_SERIAL_PORTS");
+    }
+
+    // Processes events until the condition holds; false after 30 s.
+    static bool WaitUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+    QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
+
+    ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
+    ScriptedMessageBox boxes;
+    InstrumentSimulator sim;
+    CKOLMApp app;
+};
