@@ -16,7 +16,7 @@
 
 #include "BenchDatabaseFixture.h"
 #include "store/TestDatabase.h"
-#include "tests/store/SyncCountingVfs.h"
+#include "tests/support/SyncCountingVfs.h"
 
 namespace {
 

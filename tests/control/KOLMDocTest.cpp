@@ -35,6 +35,7 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SyncCountingVfs.h"
 
 namespace {
 
@@ -375,61 +376,15 @@ public:
     explicit KillAtDiskStep(int step)
     {
         s_step = step;
-        s_real = sqlite3_vfs_find(nullptr);
-        m_vfs = *s_real;
-        m_vfs.zName = "kolm_kill_at_disk_step";
-        m_vfs.pNext = nullptr;
-        m_vfs.xOpen = &Open;
-        m_vfs.xDelete = &Delete;
-        sqlite3_vfs_register(&m_vfs, 1);
+        SyncCountingVfs::OnDiskStep([] {
+            if (s_armed && ++s_steps == s_step)
+                raise(SIGKILL);
+        });
     }
     static void Arm() { s_armed = true; }
 
 private:
-    struct Patch {
-        const sqlite3_io_methods* original;
-        sqlite3_io_methods patched;
-    };
-    static void Step()
-    {
-        if (s_armed && ++s_steps == s_step)
-            raise(SIGKILL);
-    }
-    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
-    {
-        const int rc = s_real->xOpen(s_real, name, file, flags, outFlags);
-        if (rc != SQLITE_OK || file->pMethods == nullptr)
-            return rc;
-        for (Patch& p : s_patches) {
-            if (p.original == nullptr) {
-                p.original = file->pMethods;
-                p.patched = *file->pMethods;
-                p.patched.xSync = &Sync;
-            }
-            if (p.original == file->pMethods) {
-                file->pMethods = &p.patched;
-                break;
-            }
-        }
-        return rc;
-    }
-    static int Sync(sqlite3_file* file, int flags)
-    {
-        Step();
-        for (const Patch& p : s_patches)
-            if (&p.patched == file->pMethods)
-                return p.original->xSync(file, flags);
-        return SQLITE_IOERR;
-    }
-    static int Delete(sqlite3_vfs*, const char* name, int syncDir)
-    {
-        Step();
-        return s_real->xDelete(s_real, name, syncDir);
-    }
-
-    sqlite3_vfs m_vfs{};
-    static inline sqlite3_vfs* s_real = nullptr;
-    static inline Patch s_patches[4];
+    SyncCountingVfs m_vfs;
     static inline int s_step = 0;
     static inline int s_steps = 0;
     static inline bool s_armed = false;

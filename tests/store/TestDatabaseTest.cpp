@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "SyncCountingVfs.h"
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/InstrumentType.h"
@@ -26,6 +25,7 @@
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SyncCountingVfs.h"
 
 namespace {
 

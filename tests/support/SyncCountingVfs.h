@@ -3,7 +3,8 @@
 // becomes the default file layer and forwards everything to the real one,
 // counting each sync of an open file (the database and its journal) and each
 // delete of a file (the journal at a commit), with or without the sync of its
-// folder that makes the delete itself durable.
+// folder that makes the delete itself durable. A hook, when set, runs at each
+// of those disk steps before it is forwarded.
 
 #include <sqlite3.h>
 
@@ -28,6 +29,7 @@ public:
     int Syncs() const { return s_syncs; }
     int Deletes() const { return s_deletes; }
     int DeletesWithFolderSync() const { return s_folderSyncedDeletes; }
+    static void OnDiskStep(void (*hook)()) { s_onStep = hook; }
     void Reset()
     {
         s_syncs = 0;
@@ -64,6 +66,8 @@ private:
 
     static int Sync(sqlite3_file* file, int flags)
     {
+        if (s_onStep)
+            s_onStep();
         ++s_syncs;
         for (const Patch& p : s_patches)
             if (&p.patched == file->pMethods)
@@ -73,6 +77,8 @@ private:
 
     static int Delete(sqlite3_vfs*, const char* name, int syncFolder)
     {
+        if (s_onStep)
+            s_onStep();
         ++s_deletes;
         if (syncFolder)
             ++s_folderSyncedDeletes;
@@ -82,6 +88,7 @@ private:
     sqlite3_vfs m_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
     static inline Patch s_patches[4] = {};
+    static inline void (*s_onStep)() = nullptr;
     static inline std::atomic<int> s_syncs{0};
     static inline std::atomic<int> s_deletes{0};
     static inline std::atomic<int> s_folderSyncedDeletes{0};
