@@ -4,10 +4,9 @@
 //
 // Per test:
 // - "wall_ms": from the command (single test) or from the previous test's end
-//   (continuous run) to the row committed and drawn: the later of the end of
-//   the durable commit and the end of the first event pass after the row
-//   appeared that painted (the panes show the test while its commit waits for
-//   the disk).
+//   (continuous run) to the row committed and drawn: the end of the first
+//   event pass after the row appeared that painted (a test is shown only
+//   once its durable commit has ended).
 // - "wait_ms": the part of it spent waiting on the instrument, up to the
 //   reply that carried the measurement: every interval between a request's
 //   last byte reaching the simulator and its reply written out in full
@@ -133,26 +132,16 @@ extern "C" int __wrap__ZN6Serial4ReadER10SerialPortPhi(void* serial, void* port,
 }
 
 // Every store of a test, timed from its insert to the end of its durable
-// commit (linked with --wrap for both steps); the panes show the test
-// meanwhile, so the commit may end after the row is drawn.
-extern "C" int __real__ZN12TestDatabase15StageTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record);
-extern "C" int __wrap__ZN12TestDatabase15StageTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record)
+// commit (linked with --wrap); the test is shown only after it.
+extern "C" int __real__ZN12TestDatabase16InsertTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record);
+extern "C" int __wrap__ZN12TestDatabase16InsertTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record)
 {
     const Ns begin = Now();
-    const int staged = __real__ZN12TestDatabase15StageTestRecordER14CSpectDataInfo(db, record);
-    std::lock_guard lock(g_timesMutex);
-    g_commits.push_back({begin, 0});
-    return staged;
-}
-extern "C" int __real__ZN12TestDatabase16CommitStagedTestER14CSpectDataInfo(void* db, CSpectDataInfo& record);
-extern "C" int __wrap__ZN12TestDatabase16CommitStagedTestER14CSpectDataInfo(void* db, CSpectDataInfo& record)
-{
-    const int committed = __real__ZN12TestDatabase16CommitStagedTestER14CSpectDataInfo(db, record);
+    const int stored = __real__ZN12TestDatabase16InsertTestRecordER14CSpectDataInfo(db, record);
     const Ns end = Now();
     std::lock_guard lock(g_timesMutex);
-    if (!g_commits.empty())
-        g_commits.back().end = end;
-    return committed;
+    g_commits.push_back({begin, end});
+    return stored;
 }
 
 namespace {

@@ -78,8 +78,7 @@ public:
     // 0 when stored (the record's ID is then its new id), else the failing
     // step; a record not stored gets ID 0.
     int InsertTestRecord(CSpectDataInfo& record);
-    // InsertTestRecord in two steps, so that other work can go on while the
-    // commit waits for the disk: the first leaves the insert's transaction
+    // InsertTestRecord's two steps: the first leaves the insert's transaction
     // pending (on success only) with the record's new ID set, the second
     // commits it. Results as InsertTestRecord's; nothing else may use the
     // database between the two.
