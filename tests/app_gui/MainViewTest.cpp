@@ -29,7 +29,7 @@
 #include "platform/gui/ResourceModule.h"
 #include "resources/CommandIds.h"
 #include "store/TestDatabase.h"
-#include "store/TestTableColumns.h"
+#include "tests/support/CopiedTestRows.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -73,25 +73,7 @@ void FillWorkingDatabase(int count)
     ASSERT_EQ(db.OpenTempDatabase(), 1);
     CSpectDataInfo first = Measurement(1.0f);
     ASSERT_EQ(db.InsertTestRecord(first), TestDatabase::kInsertStored);
-    std::string columns;
-    std::string before;  // the values up to Lx
-    std::string after;   // and after it
-    for (const TestTableColumn& column : TestTableColumns()) {
-        if (column.kind == ColumnKind::Id)
-            continue;
-        const std::string name = column.name.ToUtf8();
-        columns += (columns.empty() ? "" : ",") + name;
-        if (name == "Lx")
-            before = columns.substr(0, columns.size() - name.size());
-        else if (!before.empty())
-            after += "," + name;
-    }
-    RawSqlite raw(CStringToUtf8(db.GetDatabasePath()));
-    raw.Exec("begin");
-    for (int i = 2; i <= count; ++i)
-        raw.Exec("insert into kolm_test_data(" + columns + ") select " + before + std::to_string(i) + after +
-                 " from kolm_test_data where ID=1");
-    raw.Exec("commit");
+    CopyFirstTestUpTo(CStringToUtf8(db.GetDatabasePath()), count);
 }
 
 QStringList Captions(QTabWidget* tabs)

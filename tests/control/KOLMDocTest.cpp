@@ -31,8 +31,8 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
-#include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/CopiedTestRows.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SyncCountingVfs.h"
@@ -94,25 +94,7 @@ protected:
     void LoadFilledDatabase(CKOLMDoc& doc, int count)
     {
         Add(doc, Measurement(600, u"KOLM-630", 1.0f));
-        std::string columns;
-        std::string before;  // the values up to Lx
-        std::string after;   // and after it
-        for (const TestTableColumn& column : TestTableColumns()) {
-            if (column.kind == ColumnKind::Id)
-                continue;
-            const std::string name = column.name.ToUtf8();
-            columns += (columns.empty() ? "" : ",") + name;
-            if (name == "Lx")
-                before = columns.substr(0, columns.size() - name.size());
-            else if (!before.empty())
-                after += "," + name;
-        }
-        RawSqlite raw(WorkingFile());
-        raw.Exec("begin");
-        for (int i = 2; i <= count; ++i)
-            raw.Exec("insert into kolm_test_data(" + columns + ") select " + before + std::to_string(i) + after +
-                     " from kolm_test_data where ID=1");
-        raw.Exec("commit");
+        CopyFirstTestUpTo(WorkingFile(), count);
         ASSERT_EQ(count, doc.LoadWorkingDatabase(nullptr));
     }
 
