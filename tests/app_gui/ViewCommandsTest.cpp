@@ -32,7 +32,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "AppTestSupport.h"
+#include "SimulatedProgramTest.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -108,24 +108,16 @@ void TakeArchiveNames(const std::filesystem::path& profiles, int seconds)
     }
 }
 
-class ViewCommandsTest : public ::testing::Test {
+class ViewCommandsTest : public SimulatedProgramTest {
 protected:
-    explicit ViewCommandsTest(bool framed = false) : sim(Instrument(framed))
+    explicit ViewCommandsTest(bool framed = false) : SimulatedProgramTest(Instrument(framed))
     {
-        EnsureQtApp();
         savedBarcodeMode = g_barcodeMode;
         savedInstrument = TheConnectedInstrument();
-        ::setenv("KOLM_SERIAL_SCAN", "0", 1);
-        ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
-        Setting(u"COMPORT", CString::FromUtf8(sim.Path()));
         Setting(u"ISWIFI", framed ? u"1" : u"0");
     }
     ~ViewCommandsTest() override
     {
-        app.ExitInstance();
-        UseProgramResources();
-        ::unsetenv("KOLM_SERIAL_SCAN");
-        ::unsetenv("KOLM_SERIAL_PORTS");
         g_barcodeMode = savedBarcodeMode;
         SetConnectedInstrument(savedInstrument);
     }
@@ -137,15 +129,6 @@ protected:
         WritePrivateProfileStringW(u"SETTING", key, value, CString::FromUtf8(ConfigFile()));
     }
 
-    static bool WaitUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
-    QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
     bool Enabled(UINT command)
     {
         app.GetMainWnd()->Commands().UpdateAll();
@@ -171,10 +154,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
     }
 
-    ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
-    ScriptedMessageBox boxes;
-    InstrumentSimulator sim;
-    CKOLMApp app;
     CKOLMView* view = nullptr;
     int savedBarcodeMode = 0;
     ConnectedInstrument savedInstrument;
