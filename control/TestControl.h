@@ -83,7 +83,8 @@ public:
     // A test runs or a command or dialog holds the link.
     bool Busy() const { return m_testing != 0 || m_leases != 0 || m_closing != 0; }
     bool CanStartTest() const { return m_connected && !Busy(); }
-    bool CanStopTest() const { return m_testing != 0; }
+    // Stop Test stays on until the test thread has ended, whatever stopped it.
+    bool CanStopTest() const { return m_testing != 0 || m_testThreadRunning != 0; }
     int MeterType() const { return m_meterType; }
     int MeterVersion() const { return m_meterVersion; }
     float IntegrationTime() const { return m_integTime; }
@@ -143,6 +144,11 @@ private:
     void TestThread();
     // Runs the test; returns the thread to start after it.
     Worker RunTest(SupplyAndSampling& session);
+    // Stop Test was given or the program closes: the test takes its stop path.
+    bool StopWanted() const { return m_stopRequest != 0 || m_closing != 0; }
+    // The test thread's pauses: they end early for a stop; false when the
+    // test is to stop.
+    bool PauseTest(DWORD ms);
     // Reads one result; `decoded` tells whether a measurement arrived even
     // when the result is refused.
     int ReadResult(CSpectDataInfo& record, bool& decoded);

@@ -164,7 +164,7 @@ void TestControl::OnContinuousTest()
 void TestControl::OnStopTest()
 {
     std::lock_guard lock(m_launchMutex);
-    if (!m_testing)
+    if (!m_testing && !m_testThreadRunning)
         return;
     // The request first: a test thread that sees m_testing clear also sees why.
     m_stopRequest = 1;

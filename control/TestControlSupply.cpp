@@ -60,7 +60,8 @@ int TestControl::PowerSourceOn()
     if (!SupplyConfigured(s))
         return -1;
     int r = -1;
-    for (int i = 0; i < 3 && r != 0; ++i)
+    // A stop ends the tries; its path switches the supply off.
+    for (int i = 0; i < 3 && r != 0 && !StopWanted(); ++i)
         r = m_meters->SetMeterOutput(s.m_eleComPort, s.m_ifSet, s.m_vfSet, 5.0f);
     return r;
 }

@@ -40,8 +40,24 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
         FailureBox(text);
         return Worker::Connect;
     };
+    // Stop Test or the program's exit, at whatever point of the test.
+    auto stop = [&] {
+        session.End();
+        m_ui.ShowStatusText(u"Listening");
+        return g_barcodeMode == 0 ? Worker::Listen : Worker::None;
+    };
+
+    // Continuous Test has switched the supply on and started sampling itself:
+    // this thread ends both, whatever way it ends.
+    const bool handedOver = m_sessionHandedOver.exchange(0) != 0;
+    if (handedOver) {
+        session.SamplingStarted();
+        if (SupplyConfigured(settings))
+            session.SupplyOn();
+    }
 
     if (NeedsNewerFirmware(m_meterType, m_meterVersion)) {
+        session.End();
         RefuseOldFirmware();
         return Worker::Listen;
     }
@@ -51,39 +67,39 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
     m_startTime = start - m_testInterval;
     DWORD lastAppend = m_startTime;
 
-    // Continuous Test has switched the supply on and started sampling itself.
-    const bool handedOver = m_sessionHandedOver.exchange(0) != 0;
-    if (SupplyConfigured(settings)) {
+    if (SupplyConfigured(settings) && !handedOver) {
         session.SupplyOn();
-        if (!handedOver) {
-            PowerSourceOn();
-            m_timing.Sleep(50);
-        }
+        PowerSourceOn();
+        PauseTest(50);
     }
 
     float integ = 5000.0f;
     int autoFlag = 0;
     bool read = false;
-    for (int i = 0; i < 6 && !read; ++i) {
-        if (i > 0)
-            m_timing.Sleep(50);
+    for (int i = 0; i < 6 && !read && !StopWanted(); ++i) {
+        if (i > 0 && !PauseTest(50))
+            break;
         read = m_link.ReadIntegrationTime(integ, autoFlag) == 0;
     }
+    if (StopWanted())
+        return stop();
     if (!read)
         return fail(u"Read the integral time failed!\nTesting will be stoped and connect again!");
 
-    m_timing.Sleep(50);
+    PauseTest(50);
     session.SamplingStarted();
     bool started = handedOver;
-    for (int i = 0; i < 6 && !started; ++i) {
-        if (i > 0)
-            m_timing.Sleep(50);
+    for (int i = 0; i < 6 && !started && !StopWanted(); ++i) {
+        if (i > 0 && !PauseTest(50))
+            break;
         started = m_link.StartSample(static_cast<BYTE>(m_testMode.load())) == 0;
     }
+    if (StopWanted())
+        return stop();
     if (!started)
         return fail(u"StartSample failed!\nTesting will be stoped and connect again!");
     int t = 0;
-    m_timing.Sleep(50);
+    PauseTest(50);
 
     float I = 5000.0f;  // integration time of the loop, ms
     float T = 0.0f;
@@ -96,11 +112,8 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
     int state = 5;
 
     for (;;) {
-        if (m_stopRequest || m_closing) {
-            session.End();
-            m_ui.ShowStatusText(u"Listening");
-            return g_barcodeMode == 0 ? Worker::Listen : Worker::None;
-        }
+        if (StopWanted())
+            return stop();
         switch (state) {
         case 5:
             if (m_link.TakeType25OptionsChanged()) {
@@ -111,18 +124,19 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             state = 10;
             break;
         case 10:
-            for (int attempt = 0; attempt < 10 && state == 10; ++attempt) {
+            for (int attempt = 0; attempt < 10 && state == 10 && !StopWanted(); ++attempt) {
                 const int r = m_link.ReadIntegrationTime(I, autoFlag);
                 ++t;
-                m_timing.Sleep(50);
+                if (!PauseTest(50))
+                    break;
                 if (r == 0) {
                     t = 0;
-                    m_timing.Sleep(50);
+                    PauseTest(50);
                     state = 15;
                 } else if (t > 8) {
                     return fail(u"Test Read the integral time failed!\nTesting will be stoped and connect again!");
                 } else {
-                    m_timing.Sleep(50);
+                    PauseTest(50);
                 }
             }
             break;
@@ -141,7 +155,8 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             if (stepping == 5) {
                 if (m_testing)
                     SetTestProgress(10 * j + 10);
-                m_timing.Sleep(W);
+                // However long the sampling takes, a stop ends the step at once.
+                PauseTest(W);
                 if (++j == 10) {
                     j = 0;
                     stepping = 0;
@@ -151,9 +166,10 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             }
             break;
         case 25: {
-            for (int k = 0; k < 10 && state == 25 && m_testing && !m_closing; ++k) {
+            for (int k = 0; k < 10 && state == 25 && m_testing && !StopWanted(); ++k) {
                 m_link.ReadIntegrationTime(I, autoFlag);
-                m_timing.Sleep(50);
+                if (!PauseTest(50))
+                    break;
                 // Automatic integration changed the time: wait again with the new one.
                 if (T > 20.0f && I != T) {
                     t = 0;
@@ -163,8 +179,9 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
                 int ready = 0;
                 int trigger = 0;
                 const int r = m_link.ReadTestState(ready, trigger);
-                m_timing.Sleep(50);
                 ++t;
+                if (!PauseTest(50))
+                    break;
                 if (r < 0) {
                     if (t > 8) {
                         m_listenActive = 0;
@@ -176,7 +193,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
                 }
             }
             // An operator's stop ends the polling: it takes the stop path, not this failure.
-            if (state == 25 && t >= 12 && !m_stopRequest && !m_closing) {
+            if (state == 25 && t >= 12 && !StopWanted()) {
                 session.End();
                 m_timing.Sleep(100);
                 FailureBox(u"Read the test state 10 times failed!\n");
@@ -185,7 +202,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             break;
         }
         case 30:
-            m_timing.Sleep(W);
+            PauseTest(W);
             state = 35;
             break;
         case 35: {
@@ -194,8 +211,10 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             const DWORD now = m_timing.Seconds();
             CSpectDataInfo::CopyRecord(R, m_doc.CurrentRecord());
             bool got = false;
-            for (int attempt = 0; attempt < 10 && !got; ++attempt)
+            for (int attempt = 0; attempt < 10 && !got && !StopWanted(); ++attempt)
                 got = ReadTestResult(R) == 1;
+            if (!got && StopWanted())
+                break;
             if (!got)
                 return fail(u"Read the test result failed!\nTesting will be stoped and connect again!");
             R.HasData = 1;
@@ -231,6 +250,12 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             break;
         }
     }
+}
+
+bool TestControl::PauseTest(DWORD ms)
+{
+    m_timing.SleepUnless(ms, [this] { return StopWanted(); });
+    return !StopWanted();
 }
 
 void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)

@@ -143,7 +143,9 @@ void TestControl::ConnectThread()
 {
     CString model = kPlaceholderModel;
     DWORD serial = kPlaceholderSerial;
-    m_timing.Sleep(500);
+    // The program's exit ends every wait of the connection thread.
+    const auto closing = [this] { return m_closing != 0; };
+    m_timing.SleepUnless(500, closing);
     m_ui.ShowStatusText(u"Connecting");
     m_listenActive = 0;
     m_link.DropInstrument();
@@ -158,7 +160,7 @@ void TestControl::ConnectThread()
                 break;
             m_connectOnLink = 0;
         }
-        m_timing.Sleep(500);
+        m_timing.SleepUnless(500, closing);
     }
     const int type = GetInstrumentType(model);
     if (m_closing)
@@ -173,8 +175,8 @@ void TestControl::ConnectThread()
     CSpectDataInfo::CopyRecord(working, m_doc.CurrentRecord());
     bool decoded = false;
     for (int attempt = 0; attempt < kFirstReadAttempts && !decoded && !m_closing; ++attempt) {
-        if (attempt > 0)
-            m_timing.Sleep(100);
+        if (attempt > 0 && !m_timing.SleepUnless(100, closing))
+            break;
         ReadResult(working, decoded);
     }
     m_link.AdoptInstrument(type, decoded ? working.Ver : ConnectedInstrument::kUnknownFirmware);
@@ -240,7 +242,7 @@ void TestControl::ListenThread()
         if (m_link.ReadTestState(ready, trigger) < 0) {
             m_listenActive = 0;
             m_connected = 0;
-            m_timing.Sleep(500);
+            m_timing.SleepUnless(500, [this] { return m_closing != 0; });
             return Launch(Worker::Connect, &m_listenThreadRunning);
         }
         // The instrument's key: 1 a single test, 2 a continuous one (the
@@ -249,7 +251,8 @@ void TestControl::ListenThread()
             m_listenActive = 0;
             return Launch(Worker::KeyTest, &m_listenThreadRunning, trigger);
         }
-        m_timing.Sleep(100);
+        // A command taking the link or the program's exit ends the pause.
+        m_timing.SleepUnless(100, [this] { return m_closing || !m_listenActive; });
     }
     m_listenActive = 0;
     Launch(Worker::None, &m_listenThreadRunning);

@@ -112,6 +112,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_virtualMs += seconds * 1000;
     }
+    unsigned long long VirtualMs() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_virtualMs;
+    }
     long Count(DWORD ms) const
     {
         std::lock_guard lock(m_mutex);

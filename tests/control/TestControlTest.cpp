@@ -166,48 +166,6 @@ TEST_F(TestControlEndToEnd, ContinuousTestAppendsByIntervalAndStopsAtTheDuration
     control->Shutdown();  // no progress or status shown after this; the hooks' variables go
 }
 
-TEST_F(TestControlEndToEnd, StopDuringTheAveragingWaitTakesEffectAfterTheStep)
-{
-    // 2 s integration, one spectrum: each of the ten steps waits 200 ms.
-    sim.Configure([](SimInstrument& s) { s.integrationUs = 2000000; });
-    Connect();
-    std::mutex m;
-    std::condition_variable cv;
-    bool inStep = false;
-    bool release = false;
-    // Only the first 200 ms step blocks, until Stop Test was given.
-    std::atomic<int> steps{0};
-    timing.SetHook([&] {
-        if (timing.Count(200) != 1 || steps.exchange(1))
-            return;
-        std::unique_lock lock(m);
-        inStep = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return release; });
-    });
-    sim.ClearRequests();
-    const size_t from = ui.StatusCount();
-    control->OnSingleTest();
-    {
-        std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, kWait, [&] { return inStep; }));
-    }
-    control->OnStopTest();
-    EXPECT_FALSE(control->CanStopTest());
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
-    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
-    timing.SetHook({});
-    EXPECT_EQ(1, timing.Count(200));
-    EXPECT_TRUE(RequestsWith(kReadMeasurement).empty());
-    EXPECT_FALSE(RequestsWith(kStopSample).empty());
-    EXPECT_TRUE(ui.Read([](const RecordingUi& u) { return u.appended.empty(); }));
-    EXPECT_EQ(0, int(control->Testing()));
-}
-
 TEST_F(TestControlEndToEnd, ASilentInstrumentEndsTheTestSafelyAndIsFoundAgain)
 {
     MeterSimulator supply;

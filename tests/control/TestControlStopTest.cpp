@@ -1,0 +1,267 @@
+// Stop Test and the program's exit end a test at once, however long the
+// instrument integrates: every wait of the test thread ends within 100 ms,
+// and the stop path then runs (supply off, sampling stopped, "Listening").
+// Without a stop the ten progress steps keep their time.
+// KOLM_SCHEDULE_SEED repeats a run of the schedule; the seed is printed on failure.
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+
+#include "tests/control/TestControlFixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The bound within which a wait ends after a Stop or the exit.
+constexpr auto kWakeBound = 100ms;
+// A stop can find the thread inside one exchange, a reading or its commit:
+// those are not cut short, but nothing may hang.
+constexpr auto kStopEndsBound = 3s;
+
+// The request of the command received last, or none.
+std::optional<SimRequest> LastRequest(const std::vector<SimRequest>& requests, uint8_t command)
+{
+    const auto it =
+        std::find_if(requests.rbegin(), requests.rend(), [&](const SimRequest& r) { return r.command == command; });
+    if (it == requests.rend())
+        return std::nullopt;
+    return *it;
+}
+
+// In real time, against the simulator: the bound as the operator sees it.
+class StopInRealTime : public TestControlEndToEnd {
+protected:
+    StopInRealTime()
+    {
+        control = std::make_unique<TestControl>(*doc, link, ui, realTime);
+        ui.onStatus = [this](const std::string& text) {
+            std::lock_guard lock(m_mutex);
+            m_shown.emplace_back(text, Clock::now());
+        };
+        ui.onProgress = [this](int position) {
+            if (position == 10)
+                m_stepping = 1;
+        };
+        // 60 s integration, one spectrum: each of the ten steps waits 6 s.
+        sim.Configure([](SimInstrument& s) { s.integrationUs = 60000000; });
+        UseSupply(supply);
+    }
+    ~StopInRealTime() override { control.reset(); }
+
+    // Starts a single test and returns once its sampling wait has begun.
+    void StartLongTest()
+    {
+        Connect();
+        sim.ClearRequests();
+        m_stepping = 0;
+        control->OnSingleTest();
+        const auto until = Clock::now() + kWait;
+        while (!m_stepping && Clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(m_stepping) << "the sampling wait never began";
+        // Well inside the first step.
+        std::this_thread::sleep_for(30ms);
+        ASSERT_TRUE(control->TestRunning());
+    }
+    // When "Listening" was shown after `since`.
+    std::optional<Clock::time_point> ListeningAfter(Clock::time_point since)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [text, at] : m_shown)
+            if (text == "Listening" && at >= since)
+                return at;
+        return std::nullopt;
+    }
+    // Supply off and sampling stopped, the stop request within the bound.
+    void ExpectTheStopPathRan(Clock::time_point stopped)
+    {
+        const std::optional<SimRequest> stop = LastRequest(sim.Requests(), kStopSample);
+        ASSERT_TRUE(stop.has_value()) << "sampling was not stopped";
+        EXPECT_LT(stop->received - stopped, kWakeBound);
+        EXPECT_EQ(0, sim.Instrument().sampling);
+        const std::vector<Bytes> sent = supply.Requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(off, sent.back()) << "the supply was left on";
+        EXPECT_TRUE(RequestsWith(kReadMeasurement).empty());
+        EXPECT_TRUE(ui.Read([](const RecordingUi& u) { return u.appended.empty(); }));
+        EXPECT_EQ(0, boxes.Count());
+    }
+
+    TestTiming realTime;
+    MeterSimulator supply;
+    std::atomic<int> m_stepping{0};
+    std::mutex m_mutex;
+    std::vector<std::pair<std::string, Clock::time_point>> m_shown;
+};
+
+TEST_F(StopInRealTime, StopDuringALongSamplingWaitEndsTheTestWithinTheBound)
+{
+    StartLongTest();
+    EXPECT_TRUE(control->CanStopTest());
+    const Clock::time_point stopped = Clock::now();
+    control->OnStopTest();
+    const auto until = stopped + kWait;
+    std::optional<Clock::time_point> listening;
+    while (!(listening = ListeningAfter(stopped)) && Clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(listening.has_value());
+    EXPECT_LT(*listening - stopped, kWakeBound);
+    ExpectTheStopPathRan(stopped);
+    // The commands are back once the stop path has run.
+    while (control->TestRunning() && Clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(control->CanStopTest());
+    EXPECT_TRUE(control->CanStartTest());
+}
+
+TEST_F(StopInRealTime, ExitDuringALongSamplingWaitEndsTheTestWithinTheBound)
+{
+    StartLongTest();
+    const Clock::time_point closing = Clock::now();
+    control->Shutdown();
+    const Clock::time_point closed = Clock::now();
+    EXPECT_LT(closed - closing, kWakeBound);
+    EXPECT_FALSE(control->TestRunning());
+    EXPECT_TRUE(ListeningAfter(closing).has_value());
+    ExpectTheStopPathRan(closing);
+}
+
+// Virtual time, as the other end-to-end tests.
+class StopSchedule : public TestControlEndToEnd {
+protected:
+    ~StopSchedule() override { control->Shutdown(); }
+
+    // Waits until the test thread has ended; on the way Stop Test stays on
+    // while it runs. False when it has not ended within the bound.
+    bool TestEnds(std::chrono::milliseconds bound)
+    {
+        const auto until = Clock::now() + bound;
+        for (;;) {
+            // In this order: a test thread ended is never started again meanwhile.
+            const bool canStop = control->CanStopTest();
+            const bool running = control->TestRunning();
+            if (!canStop) {
+                EXPECT_FALSE(running) << "Stop Test was off while the test ran";
+            }
+            if (!running)
+                return true;
+            if (Clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    // Back to listening with the supply off, sampling stopped and every
+    // reading shown stored.
+    void CheckInvariants()
+    {
+        const auto until = Clock::now() + kWait;
+        while (!(control->ListenerRunning() && !control->Busy()) && Clock::now() < until)
+            std::this_thread::sleep_for(2ms);
+        ASSERT_TRUE(control->ListenerRunning() && !control->Busy()) << "not listening again";
+        EXPECT_EQ("Listening", ui.Read([](const RecordingUi& u) { return u.statusTexts.back(); }));
+        ExpectStopped();
+        const auto appended = ui.Read([](const RecordingUi& u) { return u.appended; });
+        RawSqlite raw(WorkingFile());
+        EXPECT_EQ(std::to_string(appended.size()), raw.Value("select count(*) from kolm_test_data"));
+        EXPECT_EQ(0, boxes.Count());
+    }
+    void ExpectStopped()
+    {
+        const std::vector<SimRequest> requests = sim.Requests();
+        auto last = [&](uint8_t command) {
+            return std::find_if(requests.rbegin(), requests.rend(),
+                                [&](const SimRequest& r) { return r.command == command; });
+        };
+        EXPECT_TRUE(last(kStopSample) <= last(kStartSample)) << "sampling was left running";
+        EXPECT_EQ(0, sim.Instrument().sampling);
+        const std::vector<Bytes> sent = supply.Requests();
+        if (std::find(sent.begin(), sent.end(), on) != sent.end()) {
+            EXPECT_TRUE(std::find(sent.rbegin(), sent.rend(), off) < std::find(sent.rbegin(), sent.rend(), on))
+                << "the supply was left on";
+        }
+    }
+
+    MeterSimulator supply;
+};
+
+// Single and continuous tests with a short or a very long integration time,
+// stopped at a random moment (before the test has begun, in its waits, its
+// polls, its reading, or after it ended): the test ends at once, and
+// afterwards the control listens with the supply off and sampling stopped.
+// Last, the program exits in the middle of a long test.
+TEST_F(StopSchedule, StopAtAnyPointOfATestEndsItAndLeavesNothingRunning)
+{
+    const char* given = std::getenv("KOLM_SCHEDULE_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+
+    UseSupply(supply);
+    SetContinuousTiming(0, 0, 0, 1);
+    Connect();
+    for (int step = 0; step < 30; ++step) {
+        const bool continuous = pick(2) == 1;
+        const bool longTime = pick(2) == 1;
+        const int delayMs = pick(400);
+        SCOPED_TRACE("step " + std::to_string(step) + (continuous ? " continuous" : " single") +
+                     (longTime ? " 600 s" : " 50 ms") + " stop after " + std::to_string(delayMs) + " ms");
+        // 600 s: each of the ten steps waits ten virtual minutes.
+        sim.Configure([&](SimInstrument& s) {
+            s.integrationUs = longTime ? 600000000 : 50000;
+            s.sampleTimeMs = 20;
+        });
+        if (continuous)
+            control->OnContinuousTest();
+        else
+            control->OnSingleTest();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        control->OnStopTest();
+        ASSERT_TRUE(TestEnds(kStopEndsBound)) << "the test went on after Stop";
+        CheckInvariants();
+        if (HasFailure())
+            return;
+    }
+
+    sim.Configure([](SimInstrument& s) { s.integrationUs = 600000000; });
+    control->OnSingleTest();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pick(400)));
+    const Clock::time_point closing = Clock::now();
+    control->Shutdown();
+    EXPECT_LT(Clock::now() - closing, kStopEndsBound);
+    EXPECT_FALSE(control->TestRunning());
+    ExpectStopped();
+}
+
+// Nobody stops: the ten steps of the sampling wait each last W =
+// averages x integration time / 10, one after the other.
+TEST_F(TestControlEndToEnd, WithoutAStopTheTenStepsKeepTheirTime)
+{
+    // 1.3 s, one spectrum: W = 130 ms, longer than the look at a stop.
+    sim.Configure([](SimInstrument& s) { s.integrationUs = 1300000; });
+    std::mutex m;
+    std::vector<std::pair<int, unsigned long long>> steps;
+    ui.onProgress = [&](int position) {
+        std::lock_guard lock(m);
+        steps.emplace_back(position, timing.VirtualMs());
+    };
+    Connect();
+    RunToListening([&] { control->OnSingleTest(); });
+    control->Shutdown();  // no progress after this; the hook's variables go
+    std::vector<std::pair<int, unsigned long long>> tenSteps;
+    for (const auto& s : steps)
+        if (s.first >= 10)
+            tenSteps.push_back(s);
+    // 10, 20, ... 100 as the steps begin, then 100 as the result is read.
+    ASSERT_EQ(11u, tenSteps.size());
+    for (int j = 0; j < 10; ++j)
+        EXPECT_EQ(10 * j + 10, tenSteps[std::size_t(j)].first);
+    // Virtual time passes twenty times as fast as the sleeps asked.
+    for (std::size_t j = 1; j < 10; ++j)
+        EXPECT_EQ(130u * 20, tenSteps[j].second - tenSteps[j - 1].second) << j;
+    EXPECT_EQ(1, ui.Read([](const RecordingUi& u) { return int(u.appended.size()); }));
+}
+
+}  // namespace
