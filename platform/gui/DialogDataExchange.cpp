@@ -1,5 +1,6 @@
 #include "DialogDataExchange.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "ControlIds.h"
 #include "QtText.h"
 #include "platform/Format.h"
+#include "platform/Language.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -26,23 +28,63 @@ std::string TrimmedUtf8(const CString& text)
     return t.ToUtf8();
 }
 
-// Integers and reals alike: surrounding blanks and one leading '+' allowed, and
+// A decimal number the parser found out of range is too small rather than
+// too big: its magnitude (mantissa times the power of ten) is below 1.
+bool TooSmall(const std::string& number)
+{
+    const std::size_t e = number.find_first_of("eE");
+    const char* end = number.data() + (e == std::string::npos ? number.size() : e);
+    double mantissa = 0;
+    if (std::from_chars(number.data(), end, mantissa).ec != std::errc()) {
+        // Hundreds of digits: too small when none of them comes before the point.
+        const std::string digits(number.data(), end);
+        return digits.find_first_of("123456789") >= std::min(digits.find('.'), digits.size());
+    }
+    long exponent = 0;
+    if (e != std::string::npos) {
+        const char* first = number.data() + e + 1;
+        if (*first == '+')
+            ++first;
+        if (std::from_chars(first, number.data() + number.size(), exponent).ec != std::errc())
+            return number[e + 1] == '-';
+    }
+    return std::log10(std::fabs(mantissa)) + double(exponent) < 0;
+}
+
+// Integers and reals alike: surrounding blanks, one sign ('+' or '-'), and
 // nothing else after the number.
 template <class T>
 bool ParseNumber(const CString& text, T& value)
 {
     std::string s = TrimmedUtf8(text);
-    if (!s.empty() && s[0] == '+')
+    // The parser takes a '-' but no '+': a '+' is dropped, and must not be
+    // followed by a second sign.
+    if (!s.empty() && s[0] == '+') {
         s.erase(0, 1);
+        if (!s.empty() && (s[0] == '-' || s[0] == '+'))
+            return false;
+    }
     if (s.empty())
         return false;
     T v{};
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+    if (r.ptr != s.data() + s.size())
+        return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        // A number too small for the type is 0.
+        if (r.ec == std::errc::result_out_of_range && TooSmall(s)) {
+            value = 0;
+            return true;
+        }
+    }
+    if (r.ec != std::errc())
         return false;
     value = v;
     return true;
 }
+
+// The messages are the program's own: in the interface's language.
+CString InLanguage(const char16_t* english, const char16_t* chinese) { return g_english ? english : chinese; }
 
 void Refuse(CDataExchange* pDX, const CString& message)
 {
@@ -70,12 +112,14 @@ void CheckRange(CDataExchange* pDX, T value, T minValue, T maxValue, Message mes
 
 CString RealRangeMessage(double minValue, double maxValue, int digits)
 {
-    return u"Please enter a number between " + FormatControlNumber(minValue, digits) + u" and " +
-           FormatControlNumber(maxValue, digits) + u".";
+    return FormatText(InLanguage(u"Please enter a number between %s and %s.", u"请输入%s到%s之间的数字。"),
+                      FormatControlNumber(minValue, digits), FormatControlNumber(maxValue, digits));
 }
 
+CString NotANumber() { return InLanguage(u"Please enter a number.", u"请输入数字。"); }
+
 template <class T>
-void ExchangeInteger(CDataExchange* pDX, UINT id, T& value, const char16_t* message)
+void ExchangeInteger(CDataExchange* pDX, UINT id, T& value, const CString& message)
 {
     QWidget* control = PrepareControl(pDX, id);
     if (!control)
@@ -102,7 +146,7 @@ void ExchangeReal(CDataExchange* pDX, UINT id, T& value, int digits)
             std::fabs(v) <= double(std::numeric_limits<T>::max()))
             value = T(v);
         else
-            Refuse(pDX, u"Please enter a number.");
+            Refuse(pDX, NotANumber());
     } else {
         SetControlText(control, FormatControlNumber(value, digits));
     }
@@ -117,11 +161,14 @@ CString FormatControlNumber(double value, int significantDigits)
     return CString(std::string_view(buf, std::size_t(r.ptr - buf)));
 }
 
-void DDX_Text(CDataExchange* pDX, UINT id, int& value) { ExchangeInteger(pDX, id, value, u"Please enter an integer."); }
+void DDX_Text(CDataExchange* pDX, UINT id, int& value)
+{
+    ExchangeInteger(pDX, id, value, InLanguage(u"Please enter an integer.", u"请输入整数。"));
+}
 
 void DDX_Text(CDataExchange* pDX, UINT id, UINT& value)
 {
-    ExchangeInteger(pDX, id, value, u"Please enter a positive integer.");
+    ExchangeInteger(pDX, id, value, InLanguage(u"Please enter a positive integer.", u"请输入正整数。"));
 }
 
 void DDX_Text(CDataExchange* pDX, UINT id, float& value) { ExchangeReal(pDX, id, value, kFloatDigits); }
@@ -137,6 +184,22 @@ void DDX_Text(CDataExchange* pDX, UINT id, CString& value)
         value = GetControlText(control);
     else
         SetControlText(control, value);
+}
+
+void DDX_TextInRange(CDataExchange* pDX, UINT id, float& value, double low, double high)
+{
+    if (!pDX->m_bSaveAndValidate) {
+        DDX_Text(pDX, id, value);
+        return;
+    }
+    double typed = value;
+    DDX_Text(pDX, id, typed);
+    if (pDX->Failed())
+        return;
+    if (typed >= low && typed <= high)
+        value = static_cast<float>(typed);
+    else
+        Refuse(pDX, RealRangeMessage(low, high, kDoubleDigits));
 }
 
 void DDX_Check(CDataExchange* pDX, UINT id, int& value)
@@ -207,14 +270,19 @@ void DDX_CBString(CDataExchange* pDX, UINT id, CString& value)
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minValue, int maxValue)
 {
-    CheckRange(pDX, value, minValue, maxValue,
-               [&] { return FormatText(u"Please enter an integer between %d and %d.", minValue, maxValue); });
+    CheckRange(pDX, value, minValue, maxValue, [&] {
+        return FormatText(InLanguage(u"Please enter an integer between %d and %d.", u"请输入%d到%d之间的整数。"),
+                          minValue, maxValue);
+    });
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minValue, UINT maxValue)
 {
-    CheckRange(pDX, value, minValue, maxValue,
-               [&] { return FormatText(u"Please enter a positive integer between %u and %u.", minValue, maxValue); });
+    CheckRange(pDX, value, minValue, maxValue, [&] {
+        return FormatText(
+            InLanguage(u"Please enter a positive integer between %u and %u.", u"请输入%u到%u之间的正整数。"), minValue,
+            maxValue);
+    });
 }
 
 void DDV_MinMaxFloat(CDataExchange* pDX, float value, float minValue, float maxValue)
@@ -230,5 +298,6 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minValue, double 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
 {
     if (pDX->m_bSaveAndValidate && !pDX->Failed() && value.GetLength() > maxChars)
-        Refuse(pDX, FormatText(u"Please enter no more than %d characters.", maxChars));
+        Refuse(pDX, FormatText(InLanguage(u"Please enter no more than %d characters.", u"请输入不超过%d个字符。"),
+                               maxChars));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Transfers between members and controls, with the framework's validation: on
 // save a text that is not a number shows "Please enter an integer." or "Please
-// enter a number." and fails the pass; the range checks show their range. A
+// enter a number." and fails the pass; the range checks show their range. The
+// messages are in the interface's language. A number may carry one sign. A
 // real field takes only finite numbers within its type's range (a number too
 // small for it becomes 0).
 // Numbers are read and written without regard to the process locale.
@@ -13,6 +14,9 @@ void DDX_Text(CDataExchange* pDX, UINT id, UINT& value);
 void DDX_Text(CDataExchange* pDX, UINT id, float& value);
 void DDX_Text(CDataExchange* pDX, UINT id, double& value);
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value);
+// A float field whose number, as typed, must lie within [low, high]: checked
+// before it is narrowed to a float, with the range message when it does not.
+void DDX_TextInRange(CDataExchange* pDX, UINT id, float& value, double low, double high);
 // Check box state: 0 cleared, 1 checked.
 void DDX_Check(CDataExchange* pDX, UINT id, int& value);
 // Index of the checked button in the group of radio buttons with consecutive ids from id; -1 none.

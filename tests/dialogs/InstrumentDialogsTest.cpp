@@ -267,7 +267,7 @@ TEST_P(InstrumentDialogs, NonFiniteValuesReachNoInstrument)
             Click(f.dialog, f.button);
             EXPECT_TRUE(sim.Requests().empty()) << f.edit << " " << CString(typed).ToUtf8();
             ASSERT_EQ(boxes.Count(), shown + 1) << f.edit << " " << CString(typed).ToUtf8();
-            EXPECT_EQ(boxes.Texts().back(), CString(u"Please enter a number."));
+            EXPECT_EQ(boxes.Texts().back(), CString(u"请输入数字。"));
             f.dialog.SetDlgItemText(f.edit, before);
         }
     }

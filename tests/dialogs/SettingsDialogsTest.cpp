@@ -213,7 +213,7 @@ TEST_F(SystemSettingsDialog, TimingEditsOutsideTheirRangeKeepTheDialogOpen)
             Click(dlg, IDC_OK);
             EXPECT_EQ(dlg.result(), 0) << id;
             ASSERT_EQ(boxes.Count(), before + 1) << id;
-            EXPECT_EQ(boxes.Texts().back(), CString(u"Please enter an integer between 0 and 99999.")) << id;
+            EXPECT_EQ(boxes.Texts().back(), CString(u"请输入0到99999之间的整数。")) << id;
         }
         EXPECT_EQ(settings.*field, stored) << id << ": nothing out of range is stored";
         dlg.SetDlgItemText(id, u"99999");

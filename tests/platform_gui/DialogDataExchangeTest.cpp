@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "QtTestApp.h"
+#include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/ControlIds.h"
@@ -85,31 +86,49 @@ TEST_F(DialogDataExchangeTest, MembersGoToTheControlsAndBack)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// The messages are in the interface's language.
 TEST_F(DialogDataExchangeTest, BadTextsFailWithTheFrameworkMessages)
 {
     struct Case {
         const char* intText;
         const char* floatText;
-        const char16_t* message;
+        const char16_t* english;
+        const char16_t* chinese;
     };
     const Case cases[] = {
-        {"", "1", u"Please enter an integer."},
-        {"12abc", "1", u"Please enter an integer."},
-        {"1.5", "1", u"Please enter an integer."},
-        {"256", "1", u"Please enter an integer between 0 and 255."},
-        {"-1", "1", u"Please enter an integer between 0 and 255."},
-        {"5", "1,5", u"Please enter a number."},
-        {"5", "x", u"Please enter a number."},
+        {"", "1", u"Please enter an integer.", u"请输入整数。"},
+        {"12abc", "1", u"Please enter an integer.", u"请输入整数。"},
+        {"1.5", "1", u"Please enter an integer.", u"请输入整数。"},
+        {"+-5", "1", u"Please enter an integer.", u"请输入整数。"},
+        {"-+5", "1", u"Please enter an integer.", u"请输入整数。"},
+        {"++5", "1", u"Please enter an integer.", u"请输入整数。"},
+        {"256", "1", u"Please enter an integer between 0 and 255.", u"请输入0到255之间的整数。"},
+        {"-1", "1", u"Please enter an integer between 0 and 255.", u"请输入0到255之间的整数。"},
+        {"5", "1,5", u"Please enter a number.", u"请输入数字。"},
+        {"5", "x", u"Please enter a number.", u"请输入数字。"},
+        {"5", "+-5", u"Please enter a number.", u"请输入数字。"},
     };
-    for (const Case& c : cases) {
-        ScriptedMessageBox local;
-        dlg.m_int = 99;
-        dlg.m_intEdit->setText(c.intText);
-        dlg.m_floatEdit->setText(c.floatText);
-        EXPECT_FALSE(dlg.UpdateData(TRUE)) << c.intText << " / " << c.floatText;
-        ASSERT_EQ(local.Count(), 1) << c.intText << " / " << c.floatText << ": one message, then the pass stops";
-        EXPECT_EQ(local.Texts()[0], CString(c.message)) << c.intText << " / " << c.floatText;
+    const int language = g_english;
+    for (const int english : {1, 0}) {
+        g_english = english;
+        for (const Case& c : cases) {
+            ScriptedMessageBox local;
+            dlg.m_int = 99;
+            dlg.m_intEdit->setText(c.intText);
+            dlg.m_floatEdit->setText(c.floatText);
+            EXPECT_FALSE(dlg.UpdateData(TRUE)) << c.intText << " / " << c.floatText;
+            ASSERT_EQ(local.Count(), 1) << c.intText << " / " << c.floatText << ": one message, then the pass stops";
+            EXPECT_EQ(local.Texts()[0], CString(english ? c.english : c.chinese)) << c.intText << " / " << c.floatText;
+        }
     }
+    g_english = language;
+    // One '+' is a sign.
+    dlg.m_intEdit->setText(" +5 ");
+    dlg.m_floatEdit->setText("+2.5");
+    dlg.m_doubleEdit->setText("1");
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_int, 5);
+    EXPECT_EQ(dlg.m_float, 2.5f);
 }
 
 // A real field takes finite numbers within its type's range; anything else gets
@@ -135,6 +154,12 @@ TEST_F(DialogDataExchangeTest, RealFieldsTakeOnlyFiniteNumbersOfTheirType)
         {"3.4e38", true, 3.4e38f, true, 3.4e38},
         {"1e309", false, 0, false, 0},
         {"1e-50", true, 0.0f, true, 1e-50},
+        // Too small for the type: 0, whatever the sign or the way it is written.
+        {"1e-400", true, 0.0f, true, 0.0},
+        {"-2.5E-999", true, 0.0f, true, 0.0},
+        {"0.000001e-999999999999999999999", true, 0.0f, true, 0.0},
+        {"1e+400", false, 0, false, 0},
+        {"+-1e-400", false, 0, false, 0},
         {"12,5", false, 0, false, 0},
         {"", false, 0, false, 0},
         {" -12.5 ", true, -12.5f, true, -12.5},
@@ -158,7 +183,7 @@ TEST_F(DialogDataExchangeTest, RealFieldsTakeOnlyFiniteNumbersOfTheirType)
                     EXPECT_EQ(dlg.m_double, c.doubleValue) << c.text;
             } else {
                 ASSERT_EQ(local.Count(), 1) << field << " \"" << c.text << '"';
-                EXPECT_EQ(local.Texts()[0], CString(u"Please enter a number.")) << field << " \"" << c.text << '"';
+                EXPECT_EQ(local.Texts()[0], CString(u"请输入数字。")) << field << " \"" << c.text << '"';
                 EXPECT_EQ(isFloat ? double(dlg.m_float) : dlg.m_double, 77.0)
                     << field << " \"" << c.text << "\": nothing stored";
             }
