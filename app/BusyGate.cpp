@@ -5,6 +5,7 @@
 
 #include "UserMessages.h"
 #include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr UINT kRefusedWhileBusy[] = {
     ID_UV_CALIBRATION,
     ID_LUX_CALIBRATION,
     WM_SET_INTEGRATION,
+    IDC_SET_INTEGRATION,  // the dialog bar's Set, whose command sends it
     // Commands that wait for work on the document themselves: never nested.
     ID_SAVE_DATABASE,
     ID_EXPORT_EXCEL,
@@ -40,5 +42,8 @@ constexpr UINT kRefusedWhileBusy[] = {
 
 bool BusyGate::RefusedWhileBusy(UINT id)
 {
+    // The recent-file entries open documents, as File Open.
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + UINT(kRecentFileEntries))
+        return true;
     return std::find(std::begin(kRefusedWhileBusy), std::end(kRefusedWhileBusy), id) != std::end(kRefusedWhileBusy);
 }

@@ -28,7 +28,6 @@ CBrush g_bkBrush;
 CKOLMApp theApp;
 
 namespace {
-constexpr int kRecentFileCount = 10;
 constexpr int kStartupFailedExitCode = 1;
 // A copy that was just closed may still be ending when the next one starts.
 constexpr int kFolderLockWaitMs = 3000;
@@ -62,24 +61,27 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     m_paramNames.clear();
     m_recentFiles.reset();
 
+    // The language first: every box from here on, buttons included, speaks it.
+    g_english = ChooseEnglishInterface(args, systemLocale) ? 1 : 0;
+    // Without Qt's translation installed its dialogs stay English; the program's own texts do not depend on it.
+    m_qtTranslation.Use(g_english == 0);
+
     // Before anything reads or writes the folder's files: a second copy on the
     // same folder would share the working database.
     const CString folder = GetProgramFolder();
     if (!m_folderLock.Acquire(folder, kFolderLockWaitMs)) {
-        AfxMessageBox(FormatText(u"程序已在此文件夹上运行：%s\nThe program is already running on this folder: %s",
-                                 folder, folder),
-                      MB_OK | MB_ICONERROR);
+        AfxMessageBox(
+            FormatText(g_english ? u"The program is already running on this folder: %s" : u"程序已在此文件夹上运行：%s",
+                       folder),
+            MB_OK | MB_ICONERROR);
         return FALSE;
     }
 
     // The recent-file list lives in a small file of the program folder.
-    m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileCount);
+    m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileEntries);
     m_recentFiles->ReadList();
     ForgetChosenFolder();
 
-    g_english = ChooseEnglishInterface(args, systemLocale) ? 1 : 0;
-    // Without Qt's translation installed its dialogs stay English; the program's own texts do not depend on it.
-    m_qtTranslation.Use(g_english == 0);
     m_hResDll = false;
     if (g_english) {
         const CString library = FindShippedFile(kResourceLibraryName);
@@ -167,6 +169,9 @@ void CKOLMApp::AddToRecentFileList(const CString& path)
 void CKOLMApp::OpenRecentFile(int index)
 {
     if (index < 0 || index >= m_recentFiles->GetSize())
+        return;
+    // While the program waits, opening is refused: that says nothing of the file, which stays listed.
+    if (m_pMainWnd && m_pMainWnd->Commands().Refuses(ID_FILE_OPEN))
         return;
     const CString path = (*m_recentFiles)[index];
     const QFileInfo file(ToQString(path));

@@ -40,7 +40,8 @@ public:
     // "recent.lst" keeps at once.
     void AddToRecentFileList(const CString& path);
     // The recent-file entry chosen: its document opens; an entry whose file is
-    // gone, unreadable or damaged leaves the list, with a message.
+    // gone, unreadable or damaged leaves the list, with a message. While the
+    // program waits opening is refused, and the entry stays.
     void OpenRecentFile(int index);
     void SetDocumentOpener(std::function<BOOL(const CString&)> opener) { m_openDocument = std::move(opener); }
 

@@ -221,8 +221,9 @@ private:
     // The colour standards manager, and the bin editor.
     void OnSdcmChromaEditer();
     void OnBinEditer();
-    // The SDCM pane's popup chose a command.
+    // The SDCM pane's popup chose a command, or asks whether it is available.
     void OnPaneCommand(UINT commandId) override;
+    bool PaneCommandEnabled(UINT commandId) const override;
     void OnSaveDatabase();
     void OnExportExcelFile();
     void OnDeleteSelected();

@@ -28,6 +28,7 @@
 #include "platform/gui/UiThread.h"
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ void CKOLMView::WireViewCommands(CommandManager& commands)
     };
     for (const auto& [id, update] : updates)
         commands.SetUpdateHandler(id, [this, update](CCmdUI& ui) { (this->*update)(&ui); });
+    // The dialog bar's Set: the time would wait for the test, or for the command holding the link.
+    commands.SetUpdateHandler(IDC_SET_INTEGRATION, [this](CCmdUI& ui) { ui.Enable(!m_testControl->Busy()); });
 }
 
 void CKOLMView::OnUpdateOpenDatabase(CCmdUI* pCmdUI) const { pCmdUI->Enable(!m_testControl->Busy()); }
@@ -436,3 +439,5 @@ void CKOLMView::OnPaneCommand(UINT commandId)
     if (m_commands)
         m_commands->Execute(commandId);
 }
+
+bool CKOLMView::PaneCommandEnabled(UINT commandId) const { return m_commands && m_commands->Enabled(commandId); }

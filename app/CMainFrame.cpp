@@ -109,6 +109,7 @@ int CMainFrame::OnCreate(CKOLMDoc* document, const std::vector<CString>& paramNa
         return -1;
     m_view->WireCommands(m_commands);
     m_view->WireFileCommands(m_commands);
+    m_wndDlgBar->WireCommands(m_commands);
     // The view starts with the focus, where the accelerators act.
     m_view->setFocus();
     m_commands.ApplyPrompts();
@@ -204,6 +205,9 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::UpdateRecentFileMenu(const CRecentFileList& list, const std::function<void(int)>& open)
 {
+    // One command per entry, so the entries follow the busy rule as the
+    // other commands do. The first one is the menu's placeholder, which
+    // stays (disabled) while the list is empty.
     QAction* placeholder = m_commands.Action(ID_FILE_MRU_FILE1);
     if (!m_recentMenu) {
         for (QMenu* m : menuBar()->findChildren<QMenu*>())
@@ -211,19 +215,23 @@ void CMainFrame::UpdateRecentFileMenu(const CRecentFileList& list, const std::fu
                 m_recentMenu = m;
         if (!m_recentMenu)
             return;
-        m_recentPlaceholder = placeholder;
+        m_recentPlaceholderText = placeholder->text();
+        const QList<QAction*> items = m_recentMenu->actions();
+        const qsizetype at = items.indexOf(placeholder) + 1;
+        QAction* after = at < items.size() ? items[at] : nullptr;
+        for (int i = 1; i < kRecentFileEntries; ++i)
+            m_recentMenu->insertAction(after, m_commands.Action(ID_FILE_MRU_FILE1 + UINT(i)));
     }
-    for (QAction* a : m_recentActions) {
-        m_recentMenu->removeAction(a);
-        delete a;
-    }
-    m_recentActions.clear();
-    // Without entries the placeholder stays (disabled); with entries they take its place.
-    m_recentPlaceholder->setVisible(list.GetSize() == 0);
-    for (int i = 0; i < list.GetSize(); ++i) {
-        auto* action = new QAction(ToQString(FormatText(u"&%d %s", i + 1, list[i])), m_recentMenu);
-        connect(action, &QAction::triggered, this, [open, i] { open(i); });
-        m_recentMenu->insertAction(m_recentPlaceholder, action);
-        m_recentActions << action;
+    for (int i = 0; i < kRecentFileEntries; ++i) {
+        const UINT id = ID_FILE_MRU_FILE1 + UINT(i);
+        QAction* action = m_commands.Action(id);
+        if (i < list.GetSize()) {
+            action->setText(ToQString(FormatText(u"&%d %s", i + 1, list[i])));
+            m_commands.SetHandler(id, [open, i] { open(i); });
+        } else {
+            action->setText(m_recentPlaceholderText);
+            m_commands.SetHandler(id, {});
+        }
+        action->setVisible(i < list.GetSize() || i == 0);
     }
 }

@@ -56,8 +56,7 @@ private:
     CKOLMView* m_view = nullptr;
     QLabel* m_statusPanes[6] = {};
     QMenu* m_recentMenu = nullptr;
-    QAction* m_recentPlaceholder = nullptr;
-    QList<QAction*> m_recentActions;
+    QString m_recentPlaceholderText;
     int m_clockTimer = 0;
 };
 

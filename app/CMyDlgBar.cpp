@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "link/MeterLink.h"
 #include "platform/Format.h"
 #include "platform/gui/CDC.h"
+#include "platform/gui/CommandManager.h"
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/DialogDataExchange.h"
 #include "platform/gui/DialogTexts.h"
@@ -36,6 +38,10 @@ protected:
 private:
     CMyDlgBar* m_bar;
 };
+
+// The instrument takes the integration time in microseconds, as an unsigned
+// 32-bit number in both protocols.
+constexpr double kMaxIntegrationMs = 4294967.295;
 
 constexpr COLORREF kGreen = RGB(0, 220, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -81,7 +87,7 @@ CMyDlgBar::CMyDlgBar(QWidget* parent) : QWidget(parent)
 
 void CMyDlgBar::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Text(pDX, IDC_INTEGRATION_TIME, m_editIntegTime);
+    DDX_TextInRange(pDX, IDC_INTEGRATION_TIME, m_editIntegTime, 0.0, kMaxIntegrationMs);
     DDX_Check(pDX, IDC_AUTO_INTEGRATION, m_checkAuto);
 }
 
@@ -92,9 +98,28 @@ BOOL CMyDlgBar::UpdateData(BOOL saveAndValidate)
     return dx.Failed() ? FALSE : TRUE;
 }
 
+void CMyDlgBar::WireCommands(CommandManager& commands)
+{
+    auto* button = FindControlAs<QPushButton>(this, IDC_SET_INTEGRATION);
+    QAction* command = commands.Action(IDC_SET_INTEGRATION);
+    commands.SetHandler(IDC_SET_INTEGRATION, [this] { OnSetButtonClicked(); });
+    disconnect(button, &QPushButton::clicked, this, &CMyDlgBar::OnSetButtonClicked);
+    connect(button, &QPushButton::clicked, command, &QAction::trigger);
+    connect(command, &QAction::changed, this, &CMyDlgBar::FollowSetCommand);
+    m_setCommand = command;
+    FollowSetCommand();
+}
+
+void CMyDlgBar::FollowSetCommand()
+{
+    FindControl(this, IDC_SET_INTEGRATION)->setEnabled(!m_setCommand || m_setCommand->isEnabled());
+}
+
 void CMyDlgBar::OnSetButtonClicked()
 {
-    UpdateData(TRUE);
+    // A refused entry (its message shown) sends nothing.
+    if (!UpdateData(TRUE))
+        return;
     if (m_hViewWnd)
         m_hViewWnd(IntegrationSetting{m_checkAuto, m_editIntegTime});
 }
@@ -103,7 +128,7 @@ void CMyDlgBar::OnAutoCheckClicked()
 {
     UpdateData(TRUE);
     FindControl(this, IDC_INTEGRATION_TIME)->setEnabled(m_checkAuto == 0);
-    FindControl(this, IDC_SET_INTEGRATION)->setEnabled(true);
+    FollowSetCommand();
 }
 
 void CMyDlgBar::OnShowIntegration(const IntegrationSetting& value)

@@ -11,6 +11,8 @@
 
 class CDC;
 class CMeterLink;
+class CommandManager;
+class QAction;
 class QProgressBar;
 
 class CMyDlgBar : public QWidget {
@@ -23,7 +25,13 @@ public:
     // The view's link; only its protocol flag is read.
     void SetMeterLink(const CMeterLink* link) { m_pMeterLink = link; }
 
+    // Set becomes a command of the frame: its update handler and the busy
+    // rule grey the button, and a click runs through them.
+    void WireCommands(CommandManager& commands);
+
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // Sends the Auto flag or the time the edit holds; nothing when the edit
+    // holds no number, or one the instrument cannot take.
     void OnSetButtonClicked();
     void OnAutoCheckClicked();
     void OnShowIntegration(const IntegrationSetting& value);
@@ -44,9 +52,12 @@ public:
 
 private:
     void DoDataExchange(CDataExchange* pDX);
+    // The button is enabled as its command is.
+    void FollowSetCommand();
 
     std::function<void(const IntegrationSetting&)> m_hViewWnd;
     const CMeterLink* m_pMeterLink = nullptr;
+    QAction* m_setCommand = nullptr;
     QProgressBar* m_progress;
     QWidget* m_indicator;
 };

@@ -115,6 +115,7 @@ QMenu* CDlgSDCM::CreatePopupMenu()
         const UINT id = entry.id;
         QAction* action = menu->addAction(QString::fromUtf8(entry.text));
         action->setData(id);
+        action->setEnabled(m_listener && m_listener->PaneCommandEnabled(id));
         connect(action, &QAction::triggered, this, [this, id] {
             if (m_listener)
                 m_listener->OnPaneCommand(id);

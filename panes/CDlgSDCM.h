@@ -32,7 +32,8 @@ public:
     void DrawSdcmEllipses(const CRect& r, CDC* dc, int print);
     // Index into the list of the standard the pane shows now; -1 without one.
     int ChosenStandard() const;
-    // The popup menu (resource 175); its commands go to the listener.
+    // The popup menu (resource 175); its commands go to the listener, which
+    // says which of them are available now.
     QMenu* CreatePopupMenu();
 
     CSpectDataInfo* m_pSpectData = nullptr;

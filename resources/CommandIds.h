@@ -9,7 +9,8 @@ inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_FILE_PRINT = 57607;
 inline constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;  // up to ten entries from here
+inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;  // the recent-file entries, one id each from here
+inline constexpr int kRecentFileEntries = 10;
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
 

@@ -54,7 +54,7 @@ CCmdUI CommandManager::Query(const Command& c, UINT id) const
     ui.m_enabled = static_cast<bool>(c.handler);
     if (c.update)
         c.update(ui);
-    if (!c.handler || (m_refuses && m_refuses(id)))
+    if (!c.handler || Refuses(id))
         ui.m_enabled = false;
     return ui;
 }
@@ -66,6 +66,12 @@ void CommandManager::Apply(Command& c, const CCmdUI& ui)
         c.action->setCheckable(true);
         c.action->setChecked(ui.m_checked);
     }
+}
+
+bool CommandManager::Enabled(UINT id) const
+{
+    auto it = m_commands.find(id);
+    return it != m_commands.end() && Query(it->second, id).m_enabled;
 }
 
 bool CommandManager::Execute(UINT id)

@@ -31,6 +31,11 @@ public:
     // A command this predicate refuses is disabled whatever its update handler
     // says, and is not run however it is reached (menu, toolbar, key, queued click).
     void SetRefusal(std::function<bool(UINT)> refuses);
+    // The command is refused now (the predicate above).
+    bool Refuses(UINT id) const { return m_refuses && m_refuses(id); }
+    // The command would run now: it has a handler, its update handler
+    // enables it and it is not refused.
+    bool Enabled(UINT id) const;
 
     // Runs the command when its update handler leaves it enabled; false otherwise.
     bool Execute(UINT id);

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "AppTestSupport.h"
@@ -24,6 +27,7 @@
 #include "platform/ProgramFolderLock.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/ControlIds.h"
+#include "platform/gui/QtMessageBox.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/InstrumentType.h"
@@ -187,19 +191,46 @@ TEST_F(StartupTest, AProgramFolderOfDataFilesOnlyStarts)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-// A second copy on the same program folder says so in both languages and ends
-// before it touches the folder's files (working database, recent list).
+// A second copy on the same program folder says so in the interface's
+// language, the box's button included, and ends before it touches the
+// folder's files (working database, recent list).
 TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsAtOnce)
 {
     ProgramFolder folder(kShippedFiles);
     ProgramFolderLock running;
     const CString home = CString::FromUtf8(folder.Path().string() + "/");
     ASSERT_TRUE(running.Acquire(home, 0));
-    EXPECT_EQ(app.Run({}, "zh_CN.UTF-8"), 1);
-    EXPECT_EQ(app.GetMainWnd(), nullptr);
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.AskedBoxes()[0].text, CString(u"程序已在此文件夹上运行：") + home +
-                                              u"\nThe program is already running on this folder: " + home);
+    QtMessageBox shown;
+    IMessageBox* scripted = SetMessageBoxHandler(&shown);
+    struct Case {
+        std::vector<CString> args;
+        CString text;
+        QString button;
+    };
+    const Case cases[] = {
+        {{}, CString(u"程序已在此文件夹上运行：") + home, QStringLiteral("确定")},
+        {{u"/E"}, CString(u"The program is already running on this folder: ") + home, QStringLiteral("OK")},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        QStringList buttons;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text().remove(QLatin1Char('&'));
+            box->buttons().front()->click();
+        });
+        poll.start(20);
+        EXPECT_EQ(app.Run(c.args, "zh_CN.UTF-8"), 1);
+        EXPECT_EQ(app.GetMainWnd(), nullptr);
+        EXPECT_EQ(text, ToQString(c.text));
+        EXPECT_EQ(buttons, QStringList{c.button});
+    }
+    SetMessageBoxHandler(scripted);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "profiles"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "recent.lst"));
 

@@ -6,19 +6,26 @@
 #include <cstdlib>
 #include <functional>
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include "SimulatedProgramTest.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
+#include "app/CMyDlgBar.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/SerialPort.h"
+#include "platform/gui/ControlIds.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
 
@@ -32,6 +39,24 @@ protected:
     {
         app.GetMainWnd()->Commands().UpdateAll();
         return app.GetMainWnd()->Commands().Action(command)->isEnabled();
+    }
+    void StartListening(const char* locale = "en_US.UTF-8")
+    {
+        ASSERT_TRUE(app.InitInstance({}, locale));
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
+    CMyDlgBar& Bar() { return *app.GetMainWnd()->GetDialogBar(); }
+    QPushButton* SetButton() { return FindControlAs<QPushButton>(&Bar(), IDC_SET_INTEGRATION); }
+    // The integration times (us) the instrument was sent.
+    std::vector<uint32_t> SentTimes() const
+    {
+        constexpr uint8_t kSetIntegrationTime = 0x01;
+        std::vector<uint32_t> sent;
+        for (const SimRequest& r : sim.Requests())
+            if (r.command == kSetIntegrationTime && r.payload.size() == 4)
+                sent.push_back(uint32_t(r.payload[0]) | uint32_t(r.payload[1]) << 8 | uint32_t(r.payload[2]) << 16 |
+                               uint32_t(r.payload[3]) << 24);
+        return sent;
     }
 };
 
@@ -51,6 +76,92 @@ TEST_F(TestCommandsTest, SingleTestFromTheToolbarAddsARow)
     EXPECT_TRUE(Enabled(ID_SINGLE_TEST));
     EXPECT_EQ(view->DataListPane().m_list->GetItemCount(), 1);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// However long the instrument integrates, Stop ends the test at once: Stop
+// stays on while the test runs, and the commands are back as soon as the
+// stop path has run.
+TEST_F(TestCommandsTest, StopDuringALongIntegrationBringsTheCommandsBackAtOnce)
+{
+    // 60 s, one spectrum: each of the ten steps waits 6 s.
+    sim.Configure([](SimInstrument& s) { s.integrationUs = 60000000; });
+    StartListening();
+    QProgressBar* progress = Bar().GetProgressCtrl();
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
+    ASSERT_TRUE(WaitUntil([&] { return progress->value() == 10; }));
+    EXPECT_EQ(StatusText(), QStringLiteral("Testing"));
+    EXPECT_TRUE(Enabled(ID_STOP_TEST));
+    EXPECT_FALSE(Enabled(ID_SINGLE_TEST));
+    EXPECT_FALSE(SetButton()->isEnabled()) << "Set would wait for the test";
+
+    QElapsedTimer stopped;
+    stopped.start();
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
+    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    EXPECT_LT(stopped.elapsed(), 100);
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(ID_SINGLE_TEST); }));
+    EXPECT_LT(stopped.elapsed(), 1000);
+    EXPECT_FALSE(Enabled(ID_STOP_TEST));
+    EXPECT_TRUE(SetButton()->isEnabled());
+    EXPECT_EQ(0, sim.Instrument().sampling);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A refused entry in the dialog bar sends nothing; an accepted one sends
+// exactly one request. The instrument takes microseconds as an unsigned 32-bit
+// number: from 0 to 4294967.295 ms.
+TEST_F(TestCommandsTest, TheDialogBarSendsOnlyWhatTheInstrumentCanTake)
+{
+    StartListening();
+    struct Case {
+        const char* typed;
+        const char16_t* message;  // null: sent
+        uint32_t us;
+    };
+    const Case cases[] = {
+        {"25.5", nullptr, 25500},
+        {"abc", u"Please enter a number.", 0},
+        {"", u"Please enter a number.", 0},
+        {"+-5", u"Please enter a number.", 0},
+        {"-1", u"Please enter a number between 0 and 4294967.295.", 0},
+        {"4294967.296", u"Please enter a number between 0 and 4294967.295.", 0},
+        {"1e12", u"Please enter a number between 0 and 4294967.295.", 0},
+        {"4294967", nullptr, 4294967000u},
+        {"4294967.295", nullptr, 0xFFFFFFFFu},
+        {"0", nullptr, 0},
+        {"1e-400", nullptr, 0},
+    };
+    FindControlAs<QCheckBox>(&Bar(), IDC_AUTO_INTEGRATION)->setChecked(false);
+    for (const Case& c : cases) {
+        sim.ClearRequests();
+        const int shown = boxes.Count();
+        FindControlAs<QLineEdit>(&Bar(), IDC_INTEGRATION_TIME)->setText(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(WaitUntil([&] { return SetButton()->isEnabled(); }));
+        SetButton()->click();
+        ASSERT_TRUE(WaitUntil([&] { return !app.GetMainWnd()->GetActiveView()->GetTestControl().Busy(); }));
+        if (c.message) {
+            EXPECT_TRUE(SentTimes().empty()) << c.typed;
+            ASSERT_EQ(boxes.Count(), shown + 1) << c.typed;
+            EXPECT_EQ(boxes.Texts().back(), CString(c.message)) << c.typed;
+        } else {
+            EXPECT_EQ(SentTimes(), std::vector<uint32_t>{c.us}) << c.typed;
+            EXPECT_EQ(boxes.Count(), shown) << c.typed;
+        }
+    }
+
+    // The Chinese interface says it in Chinese.
+    app.ExitInstance();
+    UseProgramResources();
+    StartListening("zh_CN.UTF-8");
+    sim.ClearRequests();
+    FindControlAs<QLineEdit>(&Bar(), IDC_INTEGRATION_TIME)->setText(QStringLiteral("abc"));
+    SetButton()->click();
+    EXPECT_TRUE(SentTimes().empty());
+    EXPECT_EQ(boxes.Texts().back(), CString(u"请输入数字。"));
+    FindControlAs<QLineEdit>(&Bar(), IDC_INTEGRATION_TIME)->setText(QStringLiteral("-1"));
+    SetButton()->click();
+    EXPECT_EQ(boxes.Texts().back(), CString(u"请输入0到4294967.295之间的数字。"));
+    EXPECT_TRUE(SentTimes().empty());
 }
 
 }  // namespace

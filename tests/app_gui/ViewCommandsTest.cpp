@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -621,10 +622,11 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
 QStringList RecentEntries(CMainFrame& frame)
 {
     QStringList entries;
-    for (QAction* action : frame.menuBar()->findChildren<QAction*>())
-        if (action->isVisible() && action->isEnabled() && action->text().startsWith('&') && action->text().size() > 2 &&
-            action->text()[1].isDigit())
-            entries << action->text();
+    for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && action->isEnabled() && action->text().startsWith('&') &&
+                action->text().size() > 2 && action->text()[1].isDigit())
+                entries << action->text();
     entries.sort();
     return entries;
 }
@@ -695,10 +697,25 @@ TEST_F(ViewCommandsTest, DatabaseExtensionAndTheRecentFileListAcrossARestart)
 // Every command and message that changes the document, the lists or the
 // instrument, or that would start another wait of its own.
 constexpr UINT kRefusedWhileBusy[] = {
-    ID_FILE_OPEN,         ID_OPEN_DATABASE,      ID_DELETE_SELECTED, ID_SYSTEM_SETTING,
-    ID_PRODUCT_MARK,      ID_SDCM_CHROMA_EDITER, ID_SINGLE_TEST,     ID_CONTINUOUS_TEST,
-    ID_PARAMETER_CORRECT, ID_CALIBRATION,        ID_UV_CALIBRATION,  ID_LUX_CALIBRATION,
-    ID_SAVE_DATABASE,     ID_EXPORT_EXCEL,       ID_SAVE_SPECT_DATA, ID_SAVE_SPECT_DATA_5NM,
+    ID_FILE_OPEN,
+    ID_OPEN_DATABASE,
+    ID_DELETE_SELECTED,
+    ID_SYSTEM_SETTING,
+    ID_PRODUCT_MARK,
+    ID_SDCM_CHROMA_EDITER,
+    ID_SINGLE_TEST,
+    ID_CONTINUOUS_TEST,
+    ID_PARAMETER_CORRECT,
+    ID_CALIBRATION,
+    ID_UV_CALIBRATION,
+    ID_LUX_CALIBRATION,
+    ID_SAVE_DATABASE,
+    ID_EXPORT_EXCEL,
+    ID_SAVE_SPECT_DATA,
+    ID_SAVE_SPECT_DATA_5NM,
+    // The dialog bar's Set and a recent file's entry.
+    IDC_SET_INTEGRATION,
+    ID_FILE_MRU_FILE1,
 };
 
 // Closes any modal dialog that shows while it lives: a command that should
@@ -866,16 +883,25 @@ TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
 }
 
 // While the working database is reloaded or exported, every command of the
-// table is off and refused however it comes (menu, key, the data list, the
-// dialog bar, a file opened from outside the menus), and on again after; the
-// commands that only read run meanwhile.
+// table is off (greyed, the dialog bar's button and the SDCM pane's popup
+// item too) and refused however it comes (menu, key, the data list, the
+// dialog bar, a file opened from outside the menus or the recent list), and
+// on again after; the commands that only read run meanwhile. A recent file
+// refused stays in the list.
 TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
 {
     StartListening();
     OpenDatabaseOf(300, (folder.Path() / "many.db").string());
     const CString testFile = WriteTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
+    app.AddToRecentFileList(testFile);
+    const QStringList recent = RecentEntries(*app.GetMainWnd());
+    ASSERT_EQ(recent, QStringList({"&1 " + QString::fromStdString(testFile.ToUtf8())}));
     CMyDlgBar* bar = app.GetMainWnd()->GetDialogBar();
     ASSERT_NE(bar, nullptr);
+    auto* setButton = FindControlAs<QPushButton>(bar, IDC_SET_INTEGRATION);
+    ASSERT_TRUE(WaitUntil([&] { return !Control().Busy(); }));
+    ASSERT_TRUE(Enabled(IDC_SET_INTEGRATION));
+    ASSERT_TRUE(setButton->isEnabled()) << "the button follows its command";
     const std::string csv = (folder.Path() / "spect.csv").string();
     view->DataListPane().m_list->ClickCheckbox(1, 0);  // the second test unticked
 
@@ -915,12 +941,17 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
             }
             // A file opened from the recent list or dropped.
             EXPECT_FALSE(view->OpenDocumentFile(testFile));
+            app.OpenRecentFile(0);
+            EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList{}) << "the entry is greyed";
             // The dialog bar's integration time.
             FindControlAs<QCheckBox>(bar, IDC_AUTO_INTEGRATION)->setChecked(false);
             FindControlAs<QLineEdit>(bar, IDC_INTEGRATION_TIME)->setText(QStringLiteral("123"));
+            EXPECT_FALSE(setButton->isEnabled());
+            setButton->click();
             bar->OnSetButtonClicked();
             // The SDCM pane's popup command.
             std::unique_ptr<QMenu> popup(view->findChild<CDlgSDCM*>()->CreatePopupMenu());
+            EXPECT_FALSE(popup->actions().front()->isEnabled());
             popup->actions().front()->trigger();
             // A pane command only shows and hides: it runs.
             EXPECT_TRUE(Enabled(ID_WINDOW_CIE));
@@ -951,7 +982,11 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
         }
         for (std::size_t i = 0; i < std::size(kRefusedWhileBusy); ++i)
             EXPECT_EQ(before[i], Enabled(kRefusedWhileBusy[i])) << kRefusedWhileBusy[i];
+        EXPECT_TRUE(setButton->isEnabled()) << busyCommand;
+        EXPECT_EQ(RecentEntries(*app.GetMainWnd()), recent) << busyCommand << ": a refusal is no failed open";
     }
+    std::ifstream list(folder.Path() / "recent.lst");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}), testFile.ToUtf8() + "\n");
     // The same key starts a test once the wait is over.
     view->setFocus();
     QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
@@ -964,6 +999,7 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
     {
         ModalGuard guard;
         std::unique_ptr<QMenu> popup(view->findChild<CDlgSDCM*>()->CreatePopupMenu());
+        EXPECT_TRUE(popup->actions().front()->isEnabled());
         popup->actions().front()->trigger();
         EXPECT_EQ(1, guard.Opened());
     }

@@ -2,6 +2,8 @@
 // of ticked standards, what the chart draws, and the popup's command.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
@@ -175,6 +177,7 @@ protected:
         m_pane.Create(nullptr);
     }
     void OnPaneCommand(UINT id) override { m_commands.push_back(id); }
+    bool PaneCommandEnabled(UINT) const override { return m_enabled; }
 
     std::vector<QString> ComboTexts() const
     {
@@ -193,6 +196,7 @@ protected:
     SdcmEllipse m_current;
     CDlgSDCM m_pane;
     std::vector<UINT> m_commands;
+    bool m_enabled = true;
 };
 
 TEST_F(SdcmPaneTest, ComboHoldsAutoAndTheTickedStandards)
@@ -251,8 +255,16 @@ TEST_F(SdcmPaneTest, PopupCommandReachesTheListener)
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("色容差管理..."));
     EXPECT_EQ(m_pane.GetDlgItemText(IDC_SDCM_SELECT_LABEL), CString(u"色容差选择:"));
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
     menu->actions()[0]->trigger();
     EXPECT_EQ(m_commands, (std::vector<UINT>{32802}));
+
+    // What the view would not run now shows greyed and does nothing.
+    m_enabled = false;
+    std::unique_ptr<QMenu> off(m_pane.CreatePopupMenu());
+    EXPECT_FALSE(off->actions()[0]->isEnabled());
+    off->actions()[0]->trigger();
+    EXPECT_EQ(m_commands.size(), 1u);
 }
 
 TEST_F(SdcmPaneTest, RightClickOnTheChartShowsThePopup)
