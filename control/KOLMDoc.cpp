@@ -159,7 +159,7 @@ CKOLMDoc::AddResult CKOLMDoc::AddReading(CSpectDataInfo& record)
 CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent)
 {
     // The file work (archive, commit) runs under the database's lock only;
-    // the panes' lock is taken just to read and change the lists. The type
+    // the panes' lock is taken just to read and change the lists. The kind
     // rule comes before the commit: after it, emptying the database would
     // take the new reading with it.
     if (!PutOtherKindAsideLocked(TestKind::Of(record)))

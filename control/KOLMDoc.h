@@ -95,15 +95,15 @@ public:
     // first a reading of another kind than the tests held (another instrument
     // type, or other type-25 options) puts them aside (archived, the lists and
     // the working database emptied; NotArchived, taking nothing, when they
-    // cannot be archived); then the
-    // TM-30 update; then the durable commit (the ID set, 0 and NotStored when
-    // it failed: the reading is still listed, without an ID); then the
-    // reading becomes current and is listed; then the listener hears of it.
+    // cannot be archived); then the TM-30 update; then the durable commit
+    // (the ID set, 0 and NotStored when it failed: the reading is still
+    // listed, without an ID); then the reading becomes current and is listed;
+    // then the listener hears of it.
     // `record` comes back as it was stored.
     AddResult AddReading(CSpectDataInfo& record);
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
-    // to them in id order, each listed as a reading is (no type rule); a row that
+    // to them in id order, each listed as a reading is (no kind rule); a row that
     // cannot be read is left out. The rows are read a run at a time on a
     // worker over a connection of its own, the next run while the tests of
     // the last one are added; `loaded` is called on the caller's thread after
