@@ -390,8 +390,9 @@ void CKOLMView::ApplyDocumentChanges()
             m_dlgDataList.RemoveTestRows(change.removed);
             break;
         case DocumentChange::Kind::Added:
-            // The first tests of another instrument type get their columns and parameters.
-            if (change.first == 0 && !m_dlgDataList.ColumnsFitType(change.typeCode)) {
+            // The first tests of another kind (instrument type or type-25
+            // options) get their columns and parameters.
+            if (change.first == 0 && !m_dlgDataList.ColumnsFitKind(change.testKind)) {
                 TakeShownRecord();
                 m_dlgParameter.BuildParameterTree();
                 m_dlgDataList.InitList();
@@ -663,13 +664,8 @@ int CKOLMView::SaveSpectralCsv(const CString& path, int step)
         return 0;
     // The busy cursor: the window still answers while the export runs.
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const CSpectDataInfo shown = m_pDocument->CurrentRecord();
-    const SpectralCsvOptions options{.step = step,
-                                     .language = g_english ? 1 : 0,
-                                     .photonFlux = m_pDocument->Settings().m_showPpfRqe != 0,
-                                     .transmittanceOption = shown.TransmittanceOption,
-                                     .reflectanceOption = shown.ReflectanceOption,
-                                     .sampleModeOption = shown.SampleModeOption};
+    const SpectralCsvOptions options{
+        .step = step, .language = g_english ? 1 : 0, .photonFlux = m_pDocument->Settings().m_showPpfRqe != 0};
     // The worker only counts; the bar is moved here, between events.
     std::atomic<int> written{0};
     std::atomic<int> total{0};

@@ -207,7 +207,6 @@ private:
     void BuildParameterTree() override;
     void RefreshParameterTree() override;
     void ArmLinkStatusTimer(int delayMs) override;
-    void DeleteSelected() override;
     bool RunBarcodeDialog(bool autoClose) override;
     void ProcessEvents() override;
     // Step 10 of the set-up: every stored test into the document, the data list and the parameter tree.

@@ -218,12 +218,6 @@ void CKOLMView::DeleteCheckedTests()
     RedrawSpectrum();
 }
 
-void CKOLMView::DeleteSelected()
-{
-    // Asked by the test thread itself: the command's guard against a running test does not apply.
-    RunOnUiThread([this] { DeleteCheckedTests(); });
-}
-
 void CKOLMView::OnSystemSetting()
 {
     TestControl& control = *m_testControl;

@@ -171,9 +171,6 @@ bool ReportPrinter::SelectPageRecord(int page)
         CSpectDataInfo loaded;
         if (!m_loadRecord || m_loadRecord(id, loaded) != 1)
             return false;
-        // The database keeps no type-25 options: a stored test prints in the
-        // form of the test on screen, as its table and rows show it.
-        CSpectDataInfo::CopyType25Options(loaded, m_source.current);
         // The reference follows the Roll / Lock rule as if the tests had been measured in this order.
         if (m_current.HasData && (m_source.settings.m_lockRef == 0 || !m_reference.HasData))
             CSpectDataInfo::CopyRecord(m_reference, m_current);

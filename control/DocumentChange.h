@@ -5,25 +5,27 @@
 #include <utility>
 #include <vector>
 
+#include "records/TestKind.h"
+
 struct DocumentChange {
     enum class Kind { Added, Removed, Cleared };
     Kind kind = Kind::Cleared;
     // Added: `count` records from position `first` on (the end of the list
-    // before), of the instrument type `typeCode`.
+    // before), all of the kind `testKind` (instrument type and type-25 options).
     int first = 0;
     int count = 0;
-    int typeCode = -1;
+    TestKind testKind;
     // Removed: runs (first position, count) in ascending order, positions as
     // they were before the removal.
     std::vector<std::pair<int, int>> removed;
 
-    static DocumentChange Added(int first, int count, int typeCode)
+    static DocumentChange Added(int first, int count, TestKind testKind)
     {
         DocumentChange change;
         change.kind = Kind::Added;
         change.first = first;
         change.count = count;
-        change.typeCode = typeCode;
+        change.testKind = testKind;
         return change;
     }
     static DocumentChange Removed(std::vector<std::pair<int, int>> runs)

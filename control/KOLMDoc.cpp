@@ -159,10 +159,10 @@ CKOLMDoc::AddResult CKOLMDoc::AddReading(CSpectDataInfo& record)
 CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent)
 {
     // The file work (archive, commit) runs under the database's lock only;
-    // the panes' lock is taken just to read and change the lists. The type
+    // the panes' lock is taken just to read and change the lists. The kind
     // rule comes before the commit: after it, emptying the database would
     // take the new reading with it.
-    if (!PutOtherTypeAsideLocked(record.TypeCode))
+    if (!PutOtherKindAsideLocked(TestKind::Of(record)))
         return AddResult::NotArchived;
     RefreshTm30(record);
     const bool stored = m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
@@ -181,28 +181,43 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
     return stored ? AddResult::Stored : AddResult::NotStored;
 }
 
-bool CKOLMDoc::PutOtherTypeAsideLocked(int typeCode)
+bool CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind)
 {
-    const auto [listedOtherType, dataType] = [&] {
+    const std::optional<bool> listedOtherKind = [&]() -> std::optional<bool> {
         const auto lock = LockData();
-        const bool others =
-            !m_listedTypes.empty() && (m_listedTypes.size() > 1 || m_listedTypes.begin()->first != typeCode);
-        return std::pair(others, m_data.m_dataType);
+        if (m_listedKinds.empty())
+            return std::nullopt;
+        return m_listedKinds.size() > 1 || m_listedKinds.begin()->first != kind;
     }();
-    int stored = 0;
-    const bool otherType =
-        listedOtherType || (dataType >= 0 && dataType != typeCode && m_database.CountTestRecords(stored) && stored > 0);
-    if (!otherType)
+    // With nothing listed, the tests stored decide: rows not listed yet or
+    // that could not be read are the operator's tests too.
+    const bool otherKind = listedOtherKind ? *listedOtherKind : StoresOtherKindLocked(kind);
+    if (!otherKind)
         return true;
     // Nothing deletes stored tests without the operator's consent: those of
-    // the other type are kept in an archive and the working database starts
-    // empty, so it never holds two instrument types.
-    if (!m_database.ArchiveTempDatabase() || !m_database.OpenTempDatabase())
+    // the other kind are kept in an archive and the working database starts
+    // empty, so it never holds two kinds.
+    if (!m_database.ArchiveTempDatabase())
         return false;
-    const auto lock = LockData();
-    m_data.m_dataType = -1;
-    ClearTestListsLocked();
+    {
+        const auto lock = LockData();
+        m_data.m_dataType = -1;
+        ClearTestListsLocked();
+    }
+    // The tests are in the archive now; should no new file be made, the
+    // reading is listed unstored and the operator told so.
+    if (!m_database.OpenTempDatabase())
+        WriteLog(3, u"no working database after archiving: %s", m_database.GetDatabasePath());
     return true;
+}
+
+bool CKOLMDoc::StoresOtherKindLocked(const TestKind& kind)
+{
+    int stored = 0;
+    if (!m_database.CountTestRecords(stored) || stored == 0)
+        return false;
+    CSpectDataInfo first;
+    return !m_database.LoadTestRecords(0, first) || TestKind::Of(first) != kind;
 }
 
 void CKOLMDoc::MakeRoomForOneTestLocked()
@@ -292,8 +307,9 @@ void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool reference
     }
     d.m_checkList.emplace_back(record.ID, record.Checked);
     d.m_spectDataList.push_back(d.m_curSpectData);
-    ++m_listedTypes[d.m_spectDataList.back().TypeCode];
-    NoteChangeLocked(DocumentChange::Added(int(d.m_spectDataList.size()) - 1, 1, record.TypeCode));
+    const TestKind kind = TestKind::Of(d.m_spectDataList.back());
+    ++m_listedKinds[kind];
+    NoteChangeLocked(DocumentChange::Added(int(d.m_spectDataList.size()) - 1, 1, kind));
 }
 
 void CKOLMDoc::NoteChangeLocked(DocumentChange change)
@@ -301,7 +317,7 @@ void CKOLMDoc::NoteChangeLocked(DocumentChange change)
     if (change.kind == DocumentChange::Kind::Added && !m_changes.empty()) {
         DocumentChange& last = m_changes.back();
         if (last.kind == DocumentChange::Kind::Added && last.first + last.count == change.first &&
-            last.typeCode == change.typeCode) {
+            last.testKind == change.testKind) {
             last.count += change.count;
             return;
         }
@@ -336,7 +352,7 @@ void CKOLMDoc::ClearTestListsLocked()
     ++m_edits;
     // What was noted before is told first; the lists are empty after it either way.
     NoteChangeLocked(DocumentChange::Cleared());
-    m_listedTypes.clear();
+    m_listedKinds.clear();
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
     m_data.m_waveEnd = 780;
@@ -501,9 +517,9 @@ std::vector<int> CKOLMDoc::DeleteCheckedTests()
         for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
             if (next < rows.size() && rows[next] == i) {
                 ++next;
-                const auto type = m_listedTypes.find(d.m_spectDataList[i].TypeCode);
-                if (type != m_listedTypes.end() && --type->second == 0)
-                    m_listedTypes.erase(type);
+                const auto kind = m_listedKinds.find(TestKind::Of(d.m_spectDataList[i]));
+                if (kind != m_listedKinds.end() && --kind->second == 0)
+                    m_listedKinds.erase(kind);
                 if (!removed.empty() && removed.back().first + removed.back().second == int(i))
                     ++removed.back().second;
                 else

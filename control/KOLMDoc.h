@@ -42,6 +42,7 @@
 #include "records/SDCMInfo.h"
 #include "records/SpectDataInfo.h"
 #include "records/SysSettingInfo.h"
+#include "records/TestKind.h"
 #include "store/TestDatabase.h"
 
 class CArchive;
@@ -91,17 +92,18 @@ public:
 
     enum class AddResult { Stored, NotStored, NotArchived };
     // The one way a reading enters the document, under the database's lock:
-    // first a reading of another instrument type than the tests held puts
-    // them aside (archived, the lists and the working database emptied;
-    // NotArchived, taking nothing, when they cannot be archived); then the
-    // TM-30 update; then the durable commit (the ID set, 0 and NotStored when
-    // it failed: the reading is still listed, without an ID); then the
-    // reading becomes current and is listed; then the listener hears of it.
+    // first a reading of another kind than the tests held (another instrument
+    // type, or other type-25 options) puts them aside (archived, the lists and
+    // the working database emptied; NotArchived, taking nothing, when they
+    // cannot be archived); then the TM-30 update; then the durable commit
+    // (the ID set, 0 and NotStored when it failed: the reading is still
+    // listed, without an ID); then the reading becomes current and is listed;
+    // then the listener hears of it.
     // `record` comes back as it was stored.
     AddResult AddReading(CSpectDataInfo& record);
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
-    // to them in id order, each listed as a reading is (no type rule); a row that
+    // to them in id order, each listed as a reading is (no kind rule); a row that
     // cannot be read is left out. The rows are read a run at a time on a
     // worker over a connection of its own, the next run while the tests of
     // the last one are added; `loaded` is called on the caller's thread after
@@ -186,9 +188,12 @@ private:
     // it is listed, as an opened file is.
     AddResult AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent);
     // Archives the tests held and starts an empty working database when they
-    // are of another instrument type than `typeCode`; false when they could
-    // not be archived.
-    bool PutOtherTypeAsideLocked(int typeCode);
+    // are of another kind than `kind`; false when they could not be archived.
+    bool PutOtherKindAsideLocked(const TestKind& kind);
+    // Whether the working database holds tests of another kind than `kind`,
+    // told by the first of them (the rule above keeps one kind in the file);
+    // a test that cannot be read counts as another kind.
+    bool StoresOtherKindLocked(const TestKind& kind);
     // Notes a change for the listener (the data's lock held) and tells it
     // the changes noted so far (no lock held). Appends next to each other
     // are told as one.
@@ -205,9 +210,9 @@ private:
     mutable std::mutex m_databaseMutex;  // m_database and its files
     TestDatabase m_database;
     std::vector<DocumentChange> m_changes;  // noted, not yet told (under m_mutex)
-    // How many listed records there are of each instrument type (under
-    // m_mutex), so that a reading need not look through the whole list.
-    std::map<int, std::size_t> m_listedTypes;
+    // How many listed records there are of each kind (under m_mutex), so
+    // that a reading need not look through the whole list.
+    std::map<TestKind, std::size_t> m_listedKinds;
     std::mutex m_deliveryMutex;  // one delivery at a time keeps their order
     DocumentListener* m_listener = nullptr;
 };

@@ -313,9 +313,6 @@ SpectralCsvResult WriteColumns(FILE* out, const std::vector<int>& ids, const Gri
         // a column whose read failed halfway.
         record = CSpectDataInfo();
         const bool loaded = load(ids[position - 1], record);
-        record.TransmittanceOption = options.transmittanceOption;
-        record.ReflectanceOption = options.reflectanceOption;
-        record.SampleModeOption = options.sampleModeOption;
         if (!layout && loaded) {
             layout = LayOut(labels, record, grid, options);
             columns.emplace(labels.All().size());

@@ -16,11 +16,6 @@ struct SpectralCsvOptions {
     int step = 1;             // nm between wavelength rows, and between flicker samples
     int language = 0;         // ParameterLanguage of the labels
     bool photonFlux = false;  // the photon-flux rows (the spectrum pane's SHOWPPFRQE copy)
-    // The type-25 options every test is written with: the database keeps
-    // none, so the tests take those of the test on screen.
-    int transmittanceOption = 0;
-    int reflectanceOption = 0;
-    int sampleModeOption = 0;
 };
 
 // Reads the test `id` into the record; false when the database does not return it.

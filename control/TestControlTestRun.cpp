@@ -116,10 +116,6 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             return stop();
         switch (state) {
         case 5:
-            if (m_link.TakeType25OptionsChanged()) {
-                ClearTestsAndViews();
-                m_ui.DeleteSelected();
-            }
             m_ui.SetProgress(0);
             state = 10;
             break;
@@ -265,12 +261,20 @@ void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
     if (added != CKOLMDoc::AddResult::NotArchived)
         m_ui.ShowReading(record);
     m_ui.WaitUntilShown();
-    // A reading that could not be stored stays listed (without an ID); the
-    // operator learns once per test that readings are not being kept.
-    if (added != CKOLMDoc::AddResult::Stored && !storeFailureShown) {
-        storeFailureShown = true;
+    // The operator learns once per test that readings are not being kept: a
+    // reading that could not be stored stays listed (without an ID); one
+    // whose held tests of another kind could not be archived is not taken.
+    if (added == CKOLMDoc::AddResult::Stored || storeFailureShown)
+        return;
+    storeFailureShown = true;
+    if (added == CKOLMDoc::AddResult::NotArchived)
+        FailureBox(g_english ? CString(u"The tests held are of another instrument type or option setting and could "
+                                       u"not be archived in the \"profiles\" folder!\nThe new readings are neither "
+                                       u"stored nor shown; the tests held are kept.")
+                             : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
+                                       u"新读数既未保存也未显示，当前数据已保留。"));
+    else
         FailureBox(g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
                                        u"but not stored.")
                              : CString(u"测试数据未能保存到数据库！\n读数仅显示，未被保存。"));
-    }
 }

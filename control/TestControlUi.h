@@ -33,8 +33,6 @@ public:
     virtual void RefreshParameterTree() = 0;
     // Starts the link-status timer (wireless link) with this delay.
     virtual void ArmLinkStatusTimer(int delayMs) = 0;
-    // The Delete Selected command, run when the type-25 options changed.
-    virtual void DeleteSelected() = 0;
 
     // Bar-code mode: runs the bar-code dialog modally (each code entered
     // arrives through TestControl::OnBarcodeTest). False when there is no

@@ -66,8 +66,8 @@ std::vector<std::string> PresentSerialDevices()
 }  // namespace
 
 CMeterLink::CMeterLink()
-    : m_portName(u"COM1"), m_address(kDefaultAddress), m_fallbackAddress(0), m_framed(0), m_type25OptionsChanged(0),
-      m_samplingStopPending(0), m_portCount(0)
+    : m_portName(u"COM1"), m_address(kDefaultAddress), m_fallbackAddress(0), m_framed(0), m_samplingStopPending(0),
+      m_portCount(0)
 {
 }
 

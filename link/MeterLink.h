@@ -107,16 +107,11 @@ public:
     // type code and the firmware of its first decoded measurement
     // (ConnectedInstrument::kUnknownFirmware when none decoded) become the
     // connected instrument. A type-25 model's options come from its test
-    // settings when they could be read; options other than those of the last
-    // type-25 instrument connected set Type25OptionsChanged.
+    // settings when they could be read; each test taken gets them, and the
+    // document puts the tests held aside when a test's options differ.
     void AdoptInstrument(int typeCode, int firmwareVersion);
     // The connection thread's when it starts looking for the instrument.
     void DropInstrument();
-    // 1 when an identify changed one of the three type-25 options.
-    int Type25OptionsChanged() const { return m_type25OptionsChanged; }
-    // Returns that flag and clears it in one step (the test thread, which
-    // then clears the stored tests).
-    int TakeType25OptionsChanged() { return m_type25OptionsChanged.exchange(0); }
     // 1 from a start-sampling request until a stop-sampling request was
     // acknowledged: the instrument may still be sampling.
     int SamplingStopPending() const { return m_samplingStopPending; }
@@ -256,10 +251,7 @@ private:
     std::atomic<BYTE> m_address;
     std::atomic<int> m_fallbackAddress;
     std::atomic<int> m_framed;
-    std::atomic<int> m_type25OptionsChanged;
     std::atomic<int> m_samplingStopPending;
-    // The options of the last type-25 instrument connected (connection thread only).
-    std::array<int, 3> m_lastType25Options{};
     int m_portCount;
     std::vector<CString> m_ports;
     std::vector<CString> m_answeredPorts;

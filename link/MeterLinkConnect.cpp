@@ -8,7 +8,6 @@
 #include "records/RecordGlobals.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <string_view>
 
@@ -125,8 +124,7 @@ void CMeterLink::AdoptInstrument(int typeCode, int firmwareVersion)
     SetConnectedInstrument(instrument);
     if (!instrument.Type25Model())
         return;
-    // Only settings actually read may change the options: a change makes the
-    // test thread clear the stored tests.
+    // Only settings actually read give the options.
     TestSetting setting;
     if (ReadTestSetting(setting) != 0)
         return;
@@ -134,11 +132,6 @@ void CMeterLink::AdoptInstrument(int typeCode, int firmwareVersion)
     instrument.reflectanceOption = setting.reflectanceOption;
     instrument.sampleModeOption = setting.sampleModeOption;
     SetConnectedInstrument(instrument);
-    const std::array<int, 3> options{setting.transmittanceOption, setting.reflectanceOption, setting.sampleModeOption};
-    if (options != m_lastType25Options) {
-        m_lastType25Options = options;
-        m_type25OptionsChanged = 1;
-    }
 }
 
 void CMeterLink::DropInstrument() { SetConnectedInstrument({}); }

@@ -108,7 +108,7 @@ void CDlgDataList::InitList()
         while (m_list->GetColumnCount() > 0)
             m_list->DeleteColumn(0);
         BuildColumnNames();
-        m_columnsType = m_pSpectData && m_pSpectData->HasData ? m_pSpectData->TypeCode : -1;
+        m_columnsKind = m_pSpectData && m_pSpectData->HasData ? TestKind::Of(*m_pSpectData) : TestKind();
         m_rows.Reset(m_rowFormats, BarcodeMode());
         const int n = int(m_columnNames.size());
         for (int c = 0; c < n; ++c)

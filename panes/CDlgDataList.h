@@ -20,6 +20,7 @@
 #include "platform/gui/XListCtrl.h"
 #include "records/SpectDataInfo.h"
 #include "records/SysSettingInfo.h"
+#include "records/TestKind.h"
 
 inline constexpr UINT IDD_DATA_LIST = 157;
 inline constexpr UINT IDC_DATA_LIST = 1003;
@@ -37,8 +38,9 @@ public:
     // Rebuilds the columns for the current record, drops every row and applies
     // the stored column order.
     void InitList();
-    // Whether the columns were built for a measurement of this instrument type.
-    bool ColumnsFitType(int typeCode) const { return m_columnsType == typeCode; }
+    // Whether the columns were built for a measurement of this kind
+    // (instrument type and type-25 options).
+    bool ColumnsFitKind(const TestKind& kind) const { return m_columnsKind == kind; }
     // Appends `count` rows at once for the records after the last row.
     void AppendTestRows(int count);
     // Removes the rows of the runs (first row, count; ascending, rows as they
@@ -88,5 +90,5 @@ private:
     DataListListener* m_listener = nullptr;
     DataListRows m_rows;
     bool m_initialised = false;
-    int m_columnsType = -1;  // instrument type the columns were built for; -1 none
+    TestKind m_columnsKind;  // the kind the columns were built for; type -1 none
 };

@@ -25,7 +25,7 @@ enum class FieldGroup {
     LoadResult,  // LoadAccepted: outcome of the last file load
     Derived,     // computed for charts and TM-30: SpectPeak, Spect5nmData
     Mark,        // the product mark: Model, Manu, Operator, Temperature, Humi, Remark
-    Options,     // the type-25 options of the test: copied with it, stored by no file or table
+    Options,     // the type-25 options of the test: copied with it, kept in the database's side table
 };
 
 enum class FieldType { Int, Float, Text, FloatArray, Bytes };

@@ -66,13 +66,6 @@ void CSpectDataInfo::CopyRecordIdentity(CSpectDataInfo& destination, const CSpec
     destination.WaveEnd = source.WaveEnd;
 }
 
-void CSpectDataInfo::CopyType25Options(CSpectDataInfo& destination, const CSpectDataInfo& source)
-{
-    destination.TransmittanceOption = source.TransmittanceOption;
-    destination.ReflectanceOption = source.ReflectanceOption;
-    destination.SampleModeOption = source.SampleModeOption;
-}
-
 void CSpectDataInfo::ClearGamutPolygons()
 {
     GamutTest.clear();

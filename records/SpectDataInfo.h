@@ -113,7 +113,8 @@ public:
 
     // The options of a type-25 instrument that gave the test (1 = on): its
     // options when the test was taken, or those an opened type-25 file
-    // implies. Copied with the test; no file or database row keeps them.
+    // implies. Copied and stored with the test (the database's side table);
+    // a test file keeps none.
     int TransmittanceOption = 0;
     int ReflectanceOption = 0;
     int SampleModeOption = 0;
@@ -128,8 +129,6 @@ public:
     // Copies only what names the instrument: TypeCode, model bytes, SysType,
     // Ver, TestType, SN, SpectPeak (1.0 when 0), ID, WaveStart and WaveEnd.
     static void CopyRecordIdentity(CSpectDataInfo& destination, const CSpectDataInfo& source);
-    // Copies only the three type-25 options.
-    static void CopyType25Options(CSpectDataInfo& destination, const CSpectDataInfo& source);
     // The sample-mode option set on a type-25 test: a sample's transmittance
     // or reflectance, not a light source.
     bool Type25Sample() const { return TypeCode == 25 && SampleModeOption != 0; }

@@ -635,6 +635,7 @@ int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
     }
     // What the model, date and time texts give, once they are all read.
     record.TypeCode = GetInstrumentType(record.SysType);
+    SetDefaultOptions(record);
     CopyLowBytes(record.SysType, record.ModelBytes, 10);
     CopyLowBytes(record.TestDate, record.DateText, 10);
     CopyLowBytes(record.TestTime, record.TimeText, 8);

@@ -14,7 +14,8 @@
 // Record fields that have no column in kolm_test_data are kept in the side
 // table kolm_test_extra (ID, Name, Value), written, deleted and cleared in the
 // same transactions as the rows they belong to. Files without it (written by
-// earlier versions) load as before.
+// earlier versions) load as before, their type-25 tests in the form the
+// restore always gave them (a sample's reflectance).
 
 #include <ctime>
 #include <functional>

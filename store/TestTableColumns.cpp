@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/RecordFields.h"
+#include "records/SpectDataInfo.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ std::span<const RecordField* const> ExtraValueFields()
     static const std::vector<const RecordField*> fields = [] {
         std::vector<const RecordField*> list;
         for (const RecordField& field : RecordFields()) {
-            if (field.group != FieldGroup::Test || field.count != 1 ||
+            if ((field.group != FieldGroup::Test && field.group != FieldGroup::Options) || field.count != 1 ||
                 (field.type != FieldType::Float && field.type != FieldType::Int))
                 continue;
             const bool hasColumn = std::any_of(std::begin(kColumns), std::end(kColumns),
@@ -291,4 +292,12 @@ const RecordField* FindExtraValueField(std::string_view name)
     }();
     const auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;
+}
+
+void SetDefaultOptions(CSpectDataInfo& record)
+{
+    const bool type25 = record.TypeCode == 25;
+    record.TransmittanceOption = 0;
+    record.ReflectanceOption = type25 ? 1 : 0;
+    record.SampleModeOption = type25 ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/CString.h"
 
+class CSpectDataInfo;
 struct RecordField;
 
 enum class ColumnKind { Id, Text, Int, Float, Blob };
@@ -25,7 +26,14 @@ std::span<const TestTableColumn> TestTableColumns();
 const CString& CreateTestTableStatement();
 const CString& InsertTestRecordStatement();
 
-// Scalar measured values of the record that have no column; they live in the
-// side table kolm_test_extra.
+// Scalar measured values of the record that have no column, and the type-25
+// options of the test; they live in the side table kolm_test_extra.
 std::span<const RecordField* const> ExtraValueFields();
 const RecordField* FindExtraValueField(std::string_view name);
+
+// Gives a row just read the type-25 options it has when the side table holds
+// none for it (a row stored before the options were kept): a sample's
+// reflectance for type 25, as restored tests of that type were always shown;
+// no options for other types. The row's own side values, read after this,
+// take their place. The other side values keep what the record held.
+void SetDefaultOptions(CSpectDataInfo& record);

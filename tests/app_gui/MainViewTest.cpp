@@ -494,7 +494,7 @@ TEST_F(MainViewTest, TheDataListFollowsTheDocumentFromEveryThread)
     catchUp();
     EXPECT_EQ(1, records());
     EXPECT_EQ(1, rows());
-    EXPECT_TRUE(view->DataListPane().ColumnsFitType(600));
+    EXPECT_TRUE(view->DataListPane().ColumnsFitKind(TestKind{.typeCode = 600}));
 }
 
 TEST_F(MainViewTest, StartedOnAFreshFolderTheProgramMakesItsWorkingDatabase)

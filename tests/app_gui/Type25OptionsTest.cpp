@@ -1,12 +1,14 @@
 // The type-25 options belong to the test shown: an opened type-25 file is
 // shown, printed and exported in the reflectance form whatever instrument is
 // connected, and a test from a connected type-25 instrument in the form of
-// that instrument's options.
+// that instrument's options, before and after a restart or Open Database.
+// A test of other options starts the list anew under its own headings.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -32,6 +34,7 @@
 #include "tables/GetPrintParamList.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
@@ -57,15 +60,28 @@ void WriteType25File(const std::string& path)
     file.Close();
 }
 
-// A type-25 instrument whose settings put it in sample mode measuring transmittance.
+// The test settings of a type-25 instrument with its three options.
+void SetType25Options(SimInstrument& s, int transmittance, int reflectance, int sampleMode)
+{
+    s.testSetting.assign(48, 0);
+    s.testSetting[43] = uint8_t(transmittance);
+    s.testSetting[46] = uint8_t(reflectance);
+    s.testSetting[47] = uint8_t(sampleMode);
+}
+
+// A type-25 instrument whose settings put it in sample mode measuring
+// transmittance; its tests measure 42.5 %.
 void MakeType25Instrument(SimInstrument& s)
 {
     s.model = "VENK-760";
     s.measurementSource = nullptr;
-    s.measurementBody.clear();
-    s.testSetting.assign(48, 0);
-    s.testSetting[43] = 1;  // transmittance
-    s.testSetting[47] = 1;  // sample mode
+    s.measurementBody.assign(6000, 0);
+    std::memcpy(s.measurementBody.data(), "VENK-760", 8);
+    s.measurementBody[10] = 1220 & 0xFF;
+    s.measurementBody[11] = 1220 >> 8;
+    const float transmittance = 42.5f;  // the first value of the body
+    std::memcpy(s.measurementBody.data() + 36, &transmittance, 4);
+    SetType25Options(s, 1, 0, 1);
 }
 
 std::u16string ReadUtf16File(const std::string& path)
@@ -107,6 +123,107 @@ protected:
     {
         return std::find(names.begin(), names.end(), name) != names.end();
     }
+
+    CKOLMView* StartedView()
+    {
+        EXPECT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+        CKOLMView* view = app.GetMainWnd()->GetActiveView();
+        EXPECT_TRUE(WaitUntil([&] { return view->IsInitialized() && StatusText() == QStringLiteral("Listening"); }));
+        return view;
+    }
+    // Single Test, stopped after its first reading when the instrument's
+    // sample mode makes it run on; returns once the test has ended.
+    void TakeTest()
+    {
+        sim.ClearRequests();
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::vector<SimRequest> requests = sim.Requests();
+            return std::any_of(requests.begin(), requests.end(),
+                               [](const SimRequest& r) { return r.command == kReadMeasurement; });
+        }));
+        if (TheConnectedInstrument().sampleModeOption == 1) {
+            ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
+    // The instrument's options are read when it is identified: the link is
+    // cut until the program looks for it again.
+    void ChangeOptions(int transmittance, int reflectance, int sampleMode)
+    {
+        sim.Configure([&](SimInstrument& s) { SetType25Options(s, transmittance, reflectance, sampleMode); });
+        SimFaults silent;
+        silent.silentRequests = -1;
+        sim.SetFaults(silent);
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Connecting"); }));
+        sim.SetFaults(SimFaults{});
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
+
+    std::vector<std::filesystem::path> Archives() const
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "profiles"))
+            if (entry.path().filename() != "KOLM_tmp.db")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // The program killed with its tests in the working database, started
+    // again and told to restore them: the tests are put back from the archive
+    // the end made, changed first by `edit`.
+    CKOLMView* RestartRestoring(const std::function<void(RawSqlite&)>& edit = {})
+    {
+        const std::vector<std::filesystem::path> before = Archives();
+        app.ExitInstance();
+        UseProgramResources();
+        const std::vector<std::filesystem::path> after = Archives();
+        EXPECT_EQ(before.size() + 1, after.size());
+        for (const std::filesystem::path& archive : after)
+            if (std::find(before.begin(), before.end(), archive) == before.end())
+                std::filesystem::copy_file(archive, folder.Path() / "profiles" / "KOLM_tmp.db");
+        if (edit) {
+            RawSqlite raw((folder.Path() / "profiles" / "KOLM_tmp.db").string());
+            edit(raw);
+        }
+        return StartedView();
+    }
+
+    // How a test of one form shows in every place: the row of its first
+    // value in the parameter pane, the data list's headings (and its value
+    // under its heading), the print sheet and page count, the spectral CSV.
+    struct Form {
+        const char16_t* label;     // row name of its first value
+        const char16_t* value;     // that value, as the list and the CSV show it
+        const char16_t* spectrum;  // the CSV's caption of the spectrum rows
+        const char16_t* notShown;  // a row name of the other forms
+        int pages;
+    };
+    void ExpectForm(CKOLMView* view, const Form& form, const char* csvName)
+    {
+        const QString label = QString::fromStdU16String(form.label);
+        EXPECT_TRUE(TreeHasRow(view, label));
+        EXPECT_FALSE(TreeHasRow(view, QString::fromStdU16String(form.notShown)));
+        const CDlgDataList& list = view->DataListPane();
+        const std::vector<CString>& headings = list.m_columnNames;
+        const auto column = std::find(headings.begin(), headings.end(), CString(form.label));
+        ASSERT_NE(column, headings.end());
+        EXPECT_EQ(std::find(headings.begin(), headings.end(), CString(form.notShown)), headings.end());
+        ASSERT_GT(list.m_list->GetItemCount(), 0);
+        EXPECT_EQ(CString(form.value), list.m_list->GetItemText(0, int(column - headings.begin())));
+        const CSpectDataInfo shown = app.GetDocument()->CurrentRecord();
+        EXPECT_TRUE(Has(SheetNames(shown), form.label));
+        EXPECT_FALSE(Has(SheetNames(shown), form.notShown));
+        EXPECT_EQ(view->OnPreparePrinting()->PageCount(), form.pages);
+        const std::u16string csv = ExportCsv(view, csvName);
+        EXPECT_NE(csv.find(u"\r\n" + std::u16string(form.label) + u"," + form.value + u"\r\n"), std::u16string::npos);
+        EXPECT_NE(csv.find(u"\r\n" + std::u16string(form.spectrum) + u"\r\n"), std::u16string::npos);
+        EXPECT_EQ(csv.find(u"\r\n" + std::u16string(form.notShown) + u","), std::u16string::npos);
+    }
+
+    static constexpr uint8_t kReadMeasurement = 0x13;
+    static constexpr Form kTransmittance{u"Transm.(%)", u"42.5", u"Transmittance Data(%)", u"E(lx)", 1};
+    static constexpr Form kReflectance{u"Reflectivity(%)", u"42.5", u"Reflectivity Data(%)", u"E(lx)", 1};
 };
 
 TEST_F(Type25OptionsTest, AnOpenedFileShowsTheReflectanceFormAndAMeasurementItsInstrumentsOptions)
@@ -173,6 +290,66 @@ TEST_F(Type25OptionsTest, AnOpenedFileShowsTheReflectanceFormAndAMeasurementItsI
     const std::u16string csv = ExportCsv(view, "measured.csv");
     EXPECT_NE(csv.find(u"\r\nTransmittance Data(%)\r\n"), std::u16string::npos);
     EXPECT_NE(csv.find(u"\r\nTransm.(%),"), std::u16string::npos);
+}
+
+// A transmittance test looks the same after the program was killed and
+// started again (its tests restored), and after Open Database of the file it
+// was archived to; a database written before the options were kept shows
+// its type-25 tests as a sample's reflectance.
+TEST_F(Type25OptionsTest, ATransmittanceTestLooksTheSameAfterARestartAndOpenDatabase)
+{
+    sim.Configure(MakeType25Instrument);
+    CKOLMView* view = StartedView();
+    TakeTest();
+    {
+        SCOPED_TRACE("as taken");
+        ExpectForm(view, kTransmittance, "taken.csv");
+    }
+    view = RestartRestoring();
+    {
+        SCOPED_TRACE("restored");
+        ExpectForm(view, kTransmittance, "restored.csv");
+    }
+
+    const std::filesystem::path archived = Archives().back();
+    view->SetFileChooser([&](bool, const QString&) { return CString(archived.string()); });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    {
+        SCOPED_TRACE("opened");
+        ExpectForm(view, kTransmittance, "opened.csv");
+    }
+
+    view = RestartRestoring([](RawSqlite& raw) { raw.Exec("delete from kolm_test_extra where Name like '%Option'"); });
+    {
+        SCOPED_TRACE("an earlier version's database");
+        ExpectForm(view, kReflectance, "earlier.csv");
+    }
+}
+
+// The instrument's options change between tests: each test of new options
+// starts the list anew (the tests before go to an archive) under the
+// headings, parameters and sheet of its own form.
+TEST_F(Type25OptionsTest, TheListsHeadingsFollowTheOptionsOfTheTestsListed)
+{
+    sim.Configure(MakeType25Instrument);
+    CKOLMView* view = StartedView();
+    TakeTest();
+    ExpectForm(view, kTransmittance, "transmittance.csv");
+
+    ASSERT_NO_FATAL_FAILURE(ChangeOptions(0, 1, 0));
+    TakeTest();
+    const std::vector<CString>& headings = view->DataListPane().m_columnNames;
+    EXPECT_NE(std::find(headings.begin(), headings.end(), CString(u"E(lx)")), headings.end());
+    EXPECT_EQ(std::find(headings.begin(), headings.end(), CString(u"Transm.(%)")), headings.end());
+    EXPECT_TRUE(TreeHasRow(view, "E(lx)"));
+    EXPECT_FALSE(TreeHasRow(view, "Transm.(%)"));
+    EXPECT_EQ(view->DataListPane().m_list->GetItemCount(), 1);
+    EXPECT_EQ(Archives().size(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(ChangeOptions(0, 1, 1));
+    TakeTest();
+    ExpectForm(view, kReflectance, "reflectance.csv");
+    EXPECT_EQ(Archives().size(), 2u);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
+#include "tests/control/TakenArchiveNames.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CopiedTestRows.h"
 #include "tests/support/DemoMeasurement.h"
@@ -301,7 +302,7 @@ public:
         switch (change.kind) {
         case DocumentChange::Kind::Added:
             told.push_back("added " + std::to_string(change.first) + "+" + std::to_string(change.count) + " type " +
-                           std::to_string(change.typeCode));
+                           std::to_string(change.testKind.typeCode));
             EXPECT_EQ(rows, change.first);
             rows += change.count;
             break;
@@ -722,24 +723,6 @@ TEST_F(KOLMDocTest, RenewingArchivesTheTestsAndLeavesAWorkingDatabaseWithItsTabl
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
     EXPECT_EQ(1u, ArchivedFiles().size());
     EXPECT_FALSE(folder.LogContains("no such table")) << folder.Log();
-}
-
-// Every name an archive could take during the next seconds (YYYYmmddHHMMSS.db
-// and its suffixed forms _1 to _999) is taken: archiving fails meanwhile.
-void TakeEveryArchiveName(const std::filesystem::path& profiles, int seconds)
-{
-    const std::time_t now = std::time(nullptr);
-    for (int s = 0; s <= seconds; ++s) {
-        const std::time_t at = now + s;
-        std::tm local{};
-        localtime_r(&at, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-        for (int n = 0; n < 1000; ++n) {
-            const std::string name = std::string(stamp) + (n > 0 ? "_" + std::to_string(n) : "") + ".db";
-            std::ofstream(profiles / name).put('\0');
-        }
-    }
 }
 
 // Renewing the working database when its tests cannot be put aside: they

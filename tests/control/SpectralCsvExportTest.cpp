@@ -212,29 +212,29 @@ TEST(SpectralCsvExport, PhotonFluxConstantAndTypeCaptions)
         CSpectDataInfo r = PlainTest(555, 555, 1);
         r.TypeCode = c.typeCode;
         r.TestType = c.testType;
+        r.TransmittanceOption = c.transmittanceOption;
         r.Spect1nmData[0] = 0.1234f;
-        const std::vector<std::u16string> l =
-            Lines(Export({{1, r}}, {1}, {.step = 1, .language = 1, .transmittanceOption = c.transmittanceOption}));
+        const std::vector<std::u16string> l = Lines(Export({{1, r}}, {1}, {.step = 1, .language = 1}));
         ASSERT_GE(l.size(), 2u);
         EXPECT_EQ(c.caption, l[l.size() - 2]);
         EXPECT_EQ(c.value, l.back());
     }
 
-    // The database keeps no type-25 options: every test takes the export's,
+    // Each test is written with the type-25 options it was stored with,
     // which choose its rows (a sample's reflectance, or a light source).
     CSpectDataInfo sample = PlainTest(555, 555, 1);
     sample.TypeCode = 25;
+    sample.ReflectanceOption = 1;
     const auto hasLine = [](const std::vector<std::u16string>& l, std::u16string_view start) {
         return std::ranges::any_of(l, [start](const std::u16string& line) { return line.starts_with(start); });
     };
-    const std::vector<std::u16string> reflectance =
-        Lines(Export({{1, sample}}, {1}, {.step = 1, .language = 1, .reflectanceOption = 1, .sampleModeOption = 1}));
-    EXPECT_TRUE(hasLine(reflectance, u"Reflectivity(%),"));
-    EXPECT_FALSE(hasLine(reflectance, u"E(lx),"));
-    const std::vector<std::u16string> lightSource =
-        Lines(Export({{1, sample}}, {1}, {.step = 1, .language = 1, .reflectanceOption = 1}));
+    const std::vector<std::u16string> lightSource = Lines(Export({{1, sample}}, {1}, {.step = 1, .language = 1}));
     EXPECT_FALSE(hasLine(lightSource, u"Reflectivity(%),"));
     EXPECT_TRUE(hasLine(lightSource, u"E(lx),"));
+    sample.SampleModeOption = 1;
+    const std::vector<std::u16string> reflectance = Lines(Export({{1, sample}}, {1}, {.step = 1, .language = 1}));
+    EXPECT_TRUE(hasLine(reflectance, u"Reflectivity(%),"));
+    EXPECT_FALSE(hasLine(reflectance, u"E(lx),"));
 }
 
 TEST(SpectralCsvExport, FlickerKindAddsItsSamplesAtEachStep)

@@ -2,6 +2,8 @@
 // the dialogs and each other, and the branches of the test run that only a
 // misbehaving instrument reaches.
 
+#include <filesystem>
+
 #include "control/TestControlRules.h"
 #include "tests/control/TestControlFixture.h"
 
@@ -217,34 +219,57 @@ TEST_F(TestCommands, SamplingModeSwapsForAbsorbanceAndTransmittanceInSampleMode)
     SetConnectedInstrument(saved);
 }
 
-// The options of a type-25 instrument changed at the connection: the next
-// test first clears the stored tests and runs Delete Selected, once.
-TEST_F(TestCommands, ChangedTypeTwentyFiveOptionsClearTheTestsBeforeTheNextTest)
+// A test of a type-25 instrument whose options differ from those of the
+// tests held puts them aside (archived) before it is stored, as a test of
+// another instrument type does; nothing is deleted, and tests of the same
+// options stay with the new ones.
+TEST_F(TestCommands, ChangedTypeTwentyFiveOptionsPutTheHeldTestsAsideBeforeTheNextTest)
 {
     UseTransmittanceInstrument(0);
     Connect();
     CSpectDataInfo kept;
     kept.TypeCode = 25;
+    kept.SysType = u"VENK-760";
     kept.Ver = control->MeterVersion();
+    kept.ReflectanceOption = 1;
+    kept.SampleModeOption = 1;
     kept.HasData = 1;
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(kept));
-    const int initsBefore = ui.Read([](const RecordingUi& u) { return u.listInits; });
+    const int boxesBefore = boxes.Count();
 
     RunToListening([&] { control->OnSingleTest(); });
-    EXPECT_EQ(1, ui.Read([](const RecordingUi& u) { return u.deletes; }));
-    EXPECT_GT(ui.Read([](const RecordingUi& u) { return u.listInits; }), initsBefore);
     ASSERT_EQ(1u, Appended());
-    EXPECT_EQ(1u, doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
+    EXPECT_EQ(boxesBefore, boxes.Count());
+    std::vector<std::string> archives;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
+        if (entry.path().filename() != "KOLM_tmp.db")
+            archives.push_back(entry.path().string());
+    ASSERT_EQ(1u, archives.size());
+    {
+        RawSqlite archive(archives[0]);
+        EXPECT_EQ("ok", archive.Value("pragma integrity_check"));
+        EXPECT_EQ("1", archive.Value("select count(*) from kolm_test_data"));
+        EXPECT_EQ("1",
+                  archive.Value("select cast(Value as integer) from kolm_test_extra where Name='SampleModeOption'"));
+    }
+    const KOLMDocData data = doc->Read([](const KOLMDocData& d) { return d; });
+    ASSERT_EQ(1u, data.m_spectDataList.size());
+    EXPECT_EQ(1, data.m_spectDataList[0].TransmittanceOption);
+    EXPECT_EQ(0, data.m_spectDataList[0].SampleModeOption);
     {
         RawSqlite raw(WorkingFile());
         EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
     }
 
-    // Taken once: the next test keeps what is stored.
+    // The same options: the next test joins the one before.
     RunToListening([&] { control->OnSingleTest(); });
-    EXPECT_EQ(1, ui.Read([](const RecordingUi& u) { return u.deletes; }));
     RawSqlite raw(WorkingFile());
     EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ(2u, doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
+        ++files;
+    EXPECT_EQ(2u, files);
 }
 
 // A type-25 instrument in sample mode, as identified: Single Test samples in

@@ -176,10 +176,6 @@ public:
     {
         Note([&] { timerArmed.push_back(delayMs); });
     }
-    void DeleteSelected() override
-    {
-        Note([&] { ++deletes; });
-    }
     bool RunBarcodeDialog(bool) override { return barcodeDialog; }
     void ProcessEvents() override
     {
@@ -219,7 +215,6 @@ public:
     std::vector<int> timerArmed;
     int refreshes = 0;
     int listInits = 0;
-    int deletes = 0;
     // Set before the threads start: a bar-code dialog that is cancelled at
     // once, a hook of the UI thread's waits, one of each appended row.
     bool barcodeDialog = false;

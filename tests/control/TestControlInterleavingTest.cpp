@@ -78,7 +78,7 @@ protected:
             EXPECT_GE(r.ID, 1);
         RawSqlite raw(WorkingFile());
         EXPECT_EQ(std::to_string(appended.size()), raw.Value("select count(*) from kolm_test_data"));
-        ExpectListedTestsStoredOfOneType(*doc, WorkingFile());
+        ExpectListedTestsStoredOfOneKind(*doc, WorkingFile());
     }
 
     // A key press still unread would start a test right after the settle

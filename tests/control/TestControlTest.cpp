@@ -373,7 +373,7 @@ class OneInstrumentType : public TestControlEndToEnd {
 protected:
     void ExpectOneTypeStored(const std::vector<int>& archivedCounts)
     {
-        ExpectListedTestsStoredOfOneType(*doc, WorkingFile());
+        ExpectListedTestsStoredOfOneKind(*doc, WorkingFile());
         RawSqlite raw(WorkingFile());
         EXPECT_EQ("1", raw.Value("select count(distinct SysType) from kolm_test_data"));
         const std::string type = raw.Value("select SysType from kolm_test_data limit 1");

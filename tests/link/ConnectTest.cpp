@@ -179,7 +179,6 @@ TEST_F(Connect, FailedIdentificationChangesNoConnectedInstrument)
     EXPECT_EQ(TheConnectedInstrument(), before);
     EXPECT_EQ(link.MultiModeModel(), 1);
     EXPECT_EQ(link.Type25Model(), 0);
-    EXPECT_EQ(link.Type25OptionsChanged(), 0);
     EXPECT_TRUE(link.AnsweredPorts().empty());
 }
 
@@ -202,16 +201,11 @@ TEST_F(Connect, AdoptedInstrumentAndItsTypeTwentyFiveOptions)
                                                              .sampleModeOption = 1}));
     EXPECT_EQ(link.Type25Model(), 1);
     EXPECT_EQ(link.MultiModeModel(), 0);
-    EXPECT_EQ(link.Type25OptionsChanged(), 1);
     EXPECT_EQ(LastSent(), (Bytes{0x8C, 0x2A}));
 
-    // The same options at the next connection change nothing.
-    link.TakeType25OptionsChanged();
     link.DropInstrument();
     EXPECT_EQ(TheConnectedInstrument(), ConnectedInstrument{});
     EXPECT_EQ(link.Type25Model(), 0);
-    link.AdoptInstrument(25, 1220);
-    EXPECT_EQ(link.Type25OptionsChanged(), 0);
 
     // Framed, the settings come the framed way.
     link.SetFramed(1);
@@ -220,7 +214,7 @@ TEST_F(Connect, AdoptedInstrumentAndItsTypeTwentyFiveOptions)
     sim.ClearRequests();
     link.AdoptInstrument(25, 1220);
     EXPECT_EQ(TheConnectedInstrument().transmittanceOption, 0);
-    EXPECT_EQ(link.Type25OptionsChanged(), 1);
+    EXPECT_EQ(TheConnectedInstrument().sampleModeOption, 1);
     ASSERT_FALSE(sim.Requests().empty());
     EXPECT_TRUE(sim.Requests().back().framed);
     EXPECT_EQ(sim.Requests().back().command, 0x2A);
@@ -254,7 +248,6 @@ TEST_F(Connect, UnreadSettingsLeaveTheOptionsOff)
         EXPECT_TRUE(instrument.Type25Model());
         EXPECT_EQ(instrument.firmwareVersion, c.firmware);
         EXPECT_EQ(instrument.transmittanceOption + instrument.reflectanceOption + instrument.sampleModeOption, 0);
-        EXPECT_EQ(link.Type25OptionsChanged(), 0);
     }
 }
 

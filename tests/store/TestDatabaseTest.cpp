@@ -273,6 +273,63 @@ TEST_F(TestDatabaseTest, ValuesWithoutAColumnLiveInTheSideTable)
     EXPECT_EQ("101.5", raw.Value("select Value from kolm_test_extra where ID=1 and Name='Lux1'"));
 }
 
+// Each test keeps the type-25 options it was taken with, in the side table,
+// and every reader gives them back: one row, a range, and a batch's pass.
+// A row stored without them (an earlier version wrote none) reads as the
+// restore always showed such tests: a type-25 sample's reflectance, and no
+// options for another type.
+TEST_F(TestDatabaseTest, EachTestKeepsItsTypeTwentyFiveOptions)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    struct Case {
+        int typeCode;
+        const char16_t* model;
+        int transmittance, reflectance, sampleMode;
+    };
+    const Case cases[] = {
+        {25, u"VENK-760", 1, 0, 1}, {25, u"VENK-760", 0, 1, 0}, {25, u"VENK-760", 0, 0, 1}, {0, u"VENK-470", 0, 0, 0}};
+    for (const Case& c : cases) {
+        CSpectDataInfo r;
+        r.SysType = c.model;
+        r.TypeCode = c.typeCode;
+        r.TransmittanceOption = c.transmittance;
+        r.ReflectanceOption = c.reflectance;
+        r.SampleModeOption = c.sampleMode;
+        Insert(r);
+    }
+    {
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("1", raw.Value("select cast(Value as integer) from kolm_test_extra where ID=1 and "
+                                 "Name='TransmittanceOption'"));
+        // Test 5 and 6 as an earlier version stored them.
+        raw.Exec("insert into kolm_test_data(ID, SysType, WaveStart, WaveEnd) values(5, 'VENK-760', 380, 780)");
+        raw.Exec("insert into kolm_test_data(ID, SysType, WaveStart, WaveEnd) values(6, 'VENK-470', 380, 780)");
+    }
+    const auto options = [](const CSpectDataInfo& r) {
+        return std::vector<int>{r.TransmittanceOption, r.ReflectanceOption, r.SampleModeOption};
+    };
+    const std::vector<std::vector<int>> expected = {{1, 0, 1}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}, {0, 1, 1}, {0, 0, 0}};
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "in a batch" : "one at a time");
+        if (batch)
+            db.BeginBatch();
+        std::vector<CSpectDataInfo> range;
+        int lastId = 0;
+        ASSERT_EQ(1, db.LoadTestRecordRange(0, 10, range, lastId));
+        ASSERT_EQ(expected.size(), range.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(expected[i], options(range[i])) << "range, test " << range[i].ID;
+            // Loaded over a record of other options, as a reload in place is.
+            CSpectDataInfo one;
+            one.TransmittanceOption = one.ReflectanceOption = one.SampleModeOption = 7;
+            ASSERT_EQ(1, db.LoadTestRecords(range[i].ID, one));
+            EXPECT_EQ(expected[i], options(one)) << "one row, test " << one.ID;
+        }
+        if (batch)
+            db.EndBatch();
+    }
+}
+
 // A file as earlier versions wrote it: the table alone, no side table.
 class EarlierFileTest : public TestDatabaseTest {
 protected:
@@ -325,6 +382,21 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
     EXPECT_EQ(0, db.LoadTestRecords(6, untouched));
     EXPECT_EQ(4.0f, untouched.Lx);
     EXPECT_EQ(0, untouched.HasData);
+}
+
+TEST_F(EarlierFileTest, ATypeTwentyFiveTestReadsAsASamplesReflectance)
+{
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("insert into kolm_test_data(ID, SysType, WaveStart, WaveEnd) values(7, 'VENK-760', 380, 780)");
+    }
+    CSpectDataInfo r;
+    r.TransmittanceOption = 1;
+    ASSERT_EQ(1, db.LoadTestRecords(7, r));
+    EXPECT_EQ(25, r.TypeCode);
+    EXPECT_EQ(0, r.TransmittanceOption);
+    EXPECT_EQ(1, r.ReflectanceOption);
+    EXPECT_EQ(1, r.SampleModeOption);
 }
 
 // The float range has no column: a row loaded from a file without the side
