@@ -1,6 +1,7 @@
 // The view's print commands: thin handlers over ReportPrinter.
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -15,10 +16,13 @@
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
 #include "platform/gui/CommandManager.h"
+#include "platform/gui/FileDialogs.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 
 namespace {
+
+const QString kProposedPdfName = QStringLiteral("print.pdf");
 
 // A PDF written to its end closes with this mark; the PDF writer reports no
 // error of its own when the disk is full.
@@ -110,10 +114,25 @@ void CKOLMView::OnFilePrint()
 {
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
     QPrinter& printer = Printer();
+    // Printed to a file, the report goes where the last PDF went in this run,
+    // or into the program folder, as the other files of the program do. The
+    // proposal leaves the printer chosen and its output as they are.
+    const QString lastFile = printer.outputFileName();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    if (lastFile.isEmpty()) {
+        printer.setOutputFileName(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).filePath(kProposedPdfName));
+        printer.setOutputFormat(format);
+    }
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, report->PageCount());
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
+        if (lastFile.isEmpty()) {
+            printer.setOutputFileName(QString());
+            printer.setOutputFormat(format);
+        }
         return;
+    }
+    NoteChosenFile(FileDialogKind::Pdf, printer.outputFileName());
     const bool range = printer.printRange() == QPrinter::PageRange;
     const bool printed = PrintWhole(
         printer, [&](QPrinter& p) { return report->PrintPages(p, range ? p.fromPage() : 0, range ? p.toPage() : 0); });
