@@ -74,7 +74,8 @@ std::string FinalTarget(std::string path)
 
 int CreateFile(const std::string& path, mode_t mode)
 {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Readable too: a writer may check what it wrote (a PDF its end).
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 bool SyncFolder(const std::string& folder)

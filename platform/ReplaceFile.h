@@ -23,9 +23,9 @@
 // The file-system calls a replacement (and a durable folder creation) makes;
 // tests put in failing or recording ones.
 struct ReplaceFileCalls {
-    // Creates and opens the new file at the path, failing when the name is
-    // taken; the mode is applied as open(2) does (less the umask). Its
-    // descriptor, or -1 with errno set.
+    // Creates and opens the new file at the path for reading and writing,
+    // failing when the name is taken; the mode is applied as open(2) does
+    // (less the umask). Its descriptor, or -1 with errno set.
     std::function<int(const std::string& path, mode_t mode)> createFile;
     // Gives the open file exactly this mode (a replaced file keeps its own).
     std::function<bool(int fd, mode_t mode)> setMode;
