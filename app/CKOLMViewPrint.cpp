@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -114,24 +115,20 @@ void CKOLMView::OnFilePrint()
 {
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
     QPrinter& printer = Printer();
-    // Printed to a file, the report goes where the last PDF went in this run,
-    // or into the program folder, as the other files of the program do. The
-    // proposal leaves the printer chosen and its output as they are.
-    const QString lastFile = printer.outputFileName();
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    if (lastFile.isEmpty()) {
-        printer.setOutputFileName(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).filePath(kProposedPdfName));
-        printer.setOutputFormat(format);
-    }
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, report->PageCount());
-    if (dialog.exec() != QDialog::Accepted) {
-        if (lastFile.isEmpty()) {
-            printer.setOutputFileName(QString());
-            printer.setOutputFormat(format);
-        }
+    // Printed to a file, the report goes where the last PDF went in this run,
+    // or into the program folder as the program's other files do, not into
+    // the home folder the dialog proposes. The proposal is made in the
+    // dialog's file field (Qt names it "filename"), so the printer chosen
+    // and its settings stay as they are; a dialog without the field keeps
+    // its own proposal.
+    QLineEdit* file =
+        printer.outputFileName().isEmpty() ? dialog.findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+    if (file)
+        file->setText(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).filePath(kProposedPdfName));
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    }
     NoteChosenFile(FileDialogKind::Pdf, printer.outputFileName());
     const bool range = printer.printRange() == QPrinter::PageRange;
     const bool printed = PrintWhole(
