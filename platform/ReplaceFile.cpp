@@ -47,11 +47,14 @@ std::string TempPath(const std::string& target)
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
-    std::string name = "." + NameOf(target).substr(0, kMaxTempBase) + ".";
+    std::string path = FolderOf(target);
+    path += "/.";
+    path.append(NameOf(target), 0, kMaxTempBase);
+    path += '.';
     for (std::size_t i = 0; i < kRandomChars; ++i)
-        name += kNameChars[pick(random)];
-    name += kTempEnd;
-    return FolderOf(target) + "/" + name;
+        path += kNameChars[pick(random)];
+    path += kTempEnd;
+    return path;
 }
 
 // The file a path names in the end: a symbolic link is followed, link by link,
