@@ -16,6 +16,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "platform/ReplaceFile.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
@@ -76,6 +77,10 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
             MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    // Left by a replacement of one of the folder's files that a crash or a
+    // power cut interrupted; no other copy can be replacing them now.
+    RemoveLeftoverTemporaries(folder);
+    RemoveLeftoverTemporaries(GetProfilesFolder());
 
     // The recent-file list lives in a small file of the program folder.
     m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileEntries);

@@ -10,6 +10,7 @@
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
 #include "UserMessages.h"
+#include "ViewFileTypes.h"
 #include "control/KOLMDoc.h"
 #include "control/LinkLease.h"
 #include "control/SpectralCsvExport.h"
@@ -54,10 +55,6 @@ constexpr PaneCommand kPaneCommands[] = {
 };
 
 constexpr UINT kParameterPaneId = 2025;
-
-// Test files, as File Open and Save As offer them.
-const QString kTestFileFilter = QStringLiteral("文件 (*.venk *.vnk)");
-const QString kCsvFilter = QStringLiteral("CSV Files(*.csv);;All Files(*.*)");
 
 const PaneCommand* FindPaneCommand(UINT command)
 {
@@ -616,7 +613,8 @@ void CKOLMView::WireFileCommands(CommandManager& commands)
 
 void CKOLMView::OnFileOpen()
 {
-    const QStringList chosen = ChooseOpenFileNames(nullptr, kTestFileFilter + QStringLiteral(";;文件 (*.csv)"));
+    const QStringList chosen =
+        ChooseOpenFileNames(nullptr, kTestFiles.Filter() + QStringLiteral(";;文件 (*.csv)"), kTestFiles.kind);
     std::vector<CString> paths;
     for (const QString& path : chosen)
         paths.push_back(FromQString(path));
@@ -630,10 +628,9 @@ void CKOLMView::OnFileOpen()
 
 void CKOLMView::OnFileSaveAs()
 {
-    const CString chosen = m_chooseFile(true, kTestFileFilter);
-    if (chosen.IsEmpty())
+    const CString path = m_chooseFile(true, kTestFiles.Filter());
+    if (path.IsEmpty())
         return;
-    const CString path = TestFileSaveName(chosen);
     if (!SaveTestFile(*m_pDocument, path))
         KMessageBox((g_english ? CString(u"Can't save this test file!\n") : CString(u"无法保存该测试文件！\n")) + path,
                     g_english ? u"Error" : u"错误", MB_ICONERROR);
@@ -643,14 +640,14 @@ void CKOLMView::OnFileSaveAs()
 
 void CKOLMView::OnSaveSpectData()
 {
-    const CString path = m_chooseFile(true, kCsvFilter);
+    const CString path = m_chooseFile(true, kCsvExports.Filter());
     if (!path.IsEmpty())
         SaveSpectralCsv(path, 1);
 }
 
 void CKOLMView::OnSaveSpectData5nm()
 {
-    const CString path = m_chooseFile(true, kCsvFilter);
+    const CString path = m_chooseFile(true, kCsvExports.Filter());
     if (!path.IsEmpty())
         SaveSpectralCsv(path, 5);
 }

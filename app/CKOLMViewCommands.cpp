@@ -7,6 +7,7 @@
 #include "CKOLMView.h"
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
+#include "ViewFileTypes.h"
 #include "control/KOLMDoc.h"
 #include "control/LinkLease.h"
 #include "control/RecordCommands.h"
@@ -22,6 +23,7 @@
 #include "panes/PaneLayout.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
+#include "platform/ModulePath.h"
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
@@ -31,9 +33,6 @@
 #include "resources/ResourceIds.h"
 
 namespace {
-
-const QString kDatabaseFilter = QStringLiteral("Database Files(*.db);;All Files(*.*)");
-const QString kCsvFilter = QStringLiteral("CSV Files(*.csv);;All Files(*.*)");
 
 constexpr int kLinkStatusIntervalMs = 3000;
 constexpr UINT kSpectrumPaneId = 2026;
@@ -53,13 +52,22 @@ private:
 
 CString ChooseFileWithQt(QWidget* parent, bool save, const QString& filter)
 {
-    // Database files start where the archives of earlier runs lie.
-    const bool database = filter == kDatabaseFilter;
-    const FileDialogPlace place = database ? FileDialogPlace::Profiles : FileDialogPlace::ProgramFolder;
-    const QString path =
-        save ? ChooseSaveFileName(parent, filter, place, {}, database ? QStringLiteral("db") : QString())
-             : ChooseOpenFileName(parent, filter, place);
+    const ViewFileType* type = FindViewFileType(filter);
+    const FileDialogKind kind = type ? type->kind : FileDialogKind::TestFile;
+    const QString path = save ? ChooseSaveFileName(parent, filter, kind, {}, type ? type->suffix : QString())
+                              : ChooseOpenFileName(parent, filter, kind);
     return FromQString(path);
+}
+
+// The settings taken at a dialog's OK could not be written to "kolm.cfg".
+void SettingsNotSavedBox()
+{
+    const CString file = GetProgramFolder() + CString(u"kolm.cfg");
+    KMessageBox((g_english ? CString(u"Can't save the settings file!\nThe new settings are in force only until the "
+                                     u"program ends.\n")
+                           : CString(u"无法保存设置文件！\n新的设置仅在本次运行中有效。\n")) +
+                    file,
+                g_english ? u"Error" : u"错误", MB_ICONERROR);
 }
 
 }  // namespace
@@ -141,7 +149,7 @@ void CKOLMView::OnOpenDatabase()
         if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
             return;
     }
-    const CString path = m_chooseFile(false, kDatabaseFilter);
+    const CString path = m_chooseFile(false, kDatabaseFiles.Filter());
     if (path.IsEmpty())
         return;
     const BusyGate::Scope busy = m_busy.Enter();
@@ -175,11 +183,11 @@ void CKOLMView::OnSaveDatabase()
 {
     if (!WorkingDatabaseExists(*m_pDocument))
         return;
-    const CString path = m_chooseFile(true, kDatabaseFilter);
+    const CString path = m_chooseFile(true, kDatabaseFiles.Filter());
     if (path.IsEmpty())
         return;
     const BusyGate::Scope busy = m_busy.Enter();
-    switch (SaveDatabaseAs(*m_pDocument, DatabaseSaveName(path))) {
+    switch (SaveDatabaseAs(*m_pDocument, path)) {
     case SaveDatabaseResult::SameFile:
         ErrorBox(g_english ? u"Can't save the database onto itself!" : u"不能保存到当前数据库！");
         break;
@@ -194,7 +202,7 @@ void CKOLMView::OnSaveDatabase()
 
 void CKOLMView::OnExportExcelFile()
 {
-    const CString path = m_chooseFile(true, kCsvFilter);
+    const CString path = m_chooseFile(true, kCsvExports.Filter());
     if (path.IsEmpty())
         return;
     const BusyGate::Scope busy = m_busy.Enter();
@@ -238,7 +246,8 @@ void CKOLMView::OnSystemSetting()
         if (dialog.DoModal() != IDOK)
             return;
         m_pDocument->Edit([&](KOLMDocData& d) { d.m_sysSetting = settings; });
-        m_pDocument->SaveSettings();
+        if (!m_pDocument->SaveSettings())
+            SettingsNotSavedBox();
         control.ApplyTestTiming(settings);
         if (dialog.m_linkReady)
             control.SetAverageCount(int(dialog.m_testSetting.averageCount));
@@ -296,7 +305,8 @@ void CKOLMView::OnProductMark()
         d.m_curSpectData.Power = dialog.m_power;
         d.m_curSpectData.Pf = dialog.m_powerFactor;
     });
-    m_pDocument->SaveSettings();
+    if (!m_pDocument->SaveSettings())
+        SettingsNotSavedBox();
     RefreshResultPanes();
 }
 

@@ -1,7 +1,9 @@
 // The view's print commands: thin handlers over ReportPrinter.
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -15,10 +17,13 @@
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
 #include "platform/gui/CommandManager.h"
+#include "platform/gui/FileDialogs.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 
 namespace {
+
+const QString kProposedPdfName = QStringLiteral("print.pdf");
 
 // A PDF written to its end closes with this mark; the PDF writer reports no
 // error of its own when the disk is full.
@@ -112,8 +117,19 @@ void CKOLMView::OnFilePrint()
     QPrinter& printer = Printer();
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, report->PageCount());
+    // Printed to a file, the report goes where the last PDF went in this run,
+    // or into the program folder as the program's other files do, not into
+    // the home folder the dialog proposes. The proposal is made in the
+    // dialog's file field (Qt names it "filename"), so the printer chosen
+    // and its settings stay as they are; a dialog without the field keeps
+    // its own proposal.
+    QLineEdit* file =
+        printer.outputFileName().isEmpty() ? dialog.findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+    if (file)
+        file->setText(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).filePath(kProposedPdfName));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    NoteChosenFile(FileDialogKind::Pdf, printer.outputFileName());
     const bool range = printer.printRange() == QPrinter::PageRange;
     const bool printed = PrintWhole(
         printer, [&](QPrinter& p) { return report->PrintPages(p, range ? p.fromPage() : 0, range ? p.toPage() : 0); });

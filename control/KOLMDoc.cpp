@@ -121,7 +121,14 @@ int CKOLMDoc::CopyWorkingDatabase(const CString& path)
 
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
 {
-    CSpectDataInfo record = CurrentRecord();
+    // The file's test starts from a fresh record: it carries what the file
+    // holds and nothing of the test on screen. Only whether a test is shown,
+    // and of which type, counts: reading then asks before a file of another
+    // instrument type replaces the tests.
+    const CSpectDataInfo current = CurrentRecord();
+    CSpectDataInfo record;
+    record.HasData = current.HasData;
+    record.TypeCode = current.TypeCode;
     record.Serialize(ar);
     if (!record.LoadAccepted) {
         // Only the refusal is noted: a running test may have replaced the
@@ -136,6 +143,8 @@ CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
 CKOLMDoc::TakeResult CKOLMDoc::TakeLoadedRecord(const CSpectDataInfo& record)
 {
     CSpectDataInfo taken = record;
+    // As a reading: the product mark in force when the file is opened.
+    taken.Mark = Read([](const KOLMDocData& d) { return d.m_markInfo; });
     AddResult added = AddResult::NotArchived;
     {
         std::lock_guard databaseLock(m_databaseMutex);

@@ -81,13 +81,14 @@ public:
     void SetListener(DocumentListener* listener) { m_listener = listener; }
 
     enum class TakeResult { Taken, Refused, NotArchived };
-    // Reads a test file into a copy of the current record and takes it when
-    // the load was accepted; a damaged file throws the archive's exception
-    // and changes nothing. The file is read outside the lock, since reading
-    // may ask whether a file of another instrument type may replace the tests.
+    // Reads a test file into a fresh record and takes it when the load was
+    // accepted; a damaged file throws the archive's exception and changes
+    // nothing. The file is read outside the lock, since reading may ask
+    // whether a file of another instrument type may replace the tests.
     TakeResult LoadTestFile(CArchive& ar);
-    // An opened file's record: it replaces the current record, then enters as
-    // AddReading says (Taken also when it could not be stored).
+    // An opened file's record, stamped with the product mark in force: it
+    // replaces the current record, then enters as AddReading says (Taken also
+    // when it could not be stored).
     TakeResult TakeLoadedRecord(const CSpectDataInfo& record);
 
     enum class AddResult { Stored, NotStored, NotArchived };

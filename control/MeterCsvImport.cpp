@@ -215,8 +215,8 @@ MeterCsvStatus ImportMeterCsv(const CString& path, const CSpectDataInfo& current
     text.resize(file.Read(text.data(), UINT(text.size())));
     file.Close();
 
-    CSpectDataInfo record = current;
-    ClearMeasuredValues(record);
+    // A fresh record: the import carries nothing of the test on screen.
+    CSpectDataInfo record;
     const MeterCsvStatus status = ParseMeterCsv(text, record);
     switch (status) {
     case MeterCsvStatus::Accepted:

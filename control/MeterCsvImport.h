@@ -18,14 +18,12 @@ enum class MeterCsvStatus {
     TypeRefused,  // the operator kept the tests of another instrument type
 };
 
-// Reads the file's text into `record`, which the caller has cleared of measured
-// values. Touches nothing else; on any status but Accepted the record is half
-// filled and must be dropped.
+// Reads the file's text into `record`, a fresh one. Touches nothing else; on
+// any status but Accepted the record is half filled and must be dropped.
 MeterCsvStatus ParseMeterCsv(std::string_view text, CSpectDataInfo& record);
 
-// Reads the file at `path` into a copy of `current` with its measured values
-// cleared (mark, bar code and electrical values carry over), telling the
-// operator why a file is refused and asking before a file of another
-// instrument type replaces the current tests. On Accepted `imported` holds the
-// test, its wavelength range set, and the process-wide point count is 901.
+// Reads the file at `path` into a fresh record, telling the operator why a
+// file is refused and asking before a file of another instrument type than
+// the `current` test's replaces the current tests. On Accepted `imported`
+// holds the test (nothing of `current` in it), its wavelength range set.
 MeterCsvStatus ImportMeterCsv(const CString& path, const CSpectDataInfo& current, CSpectDataInfo& imported);

@@ -119,13 +119,6 @@ SaveDatabaseResult SaveDatabaseAs(CKOLMDoc& doc, const CString& path)
     return doc.CopyWorkingDatabase(path) ? SaveDatabaseResult::Saved : SaveDatabaseResult::CannotCopy;
 }
 
-CString DatabaseSaveName(const CString& chosen)
-{
-    const int slash = chosen.ReverseFind(u'/');
-    const int dot = chosen.ReverseFind(u'.');
-    return dot > slash + 1 ? chosen : chosen + CString(u".db");
-}
-
 bool IsSameFile(const CString& first, const CString& second)
 {
     std::error_code ec;

@@ -32,9 +32,6 @@ OpenDatabaseResult OpenDatabaseInto(CKOLMDoc& doc, const CString& path);
 bool WorkingDatabaseExists(const CKOLMDoc& doc);
 enum class SaveDatabaseResult { NoDatabase, SameFile, CannotCopy, Saved };
 SaveDatabaseResult SaveDatabaseAs(CKOLMDoc& doc, const CString& path);
-// The name Save Database writes: ".db" added when the chosen name has no
-// extension, so Open Database's "*.db" filter shows the file.
-CString DatabaseSaveName(const CString& chosen);
 
 // The same file by device and inode; false when either does not exist.
 bool IsSameFile(const CString& first, const CString& second);

@@ -24,10 +24,3 @@ bool SaveTestFile(CKOLMDoc& doc, const CString& path)
     }
     return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
-
-CString TestFileSaveName(const CString& chosen)
-{
-    const int slash = chosen.ReverseFind(u'/');
-    const int dot = chosen.ReverseFind(u'.');
-    return dot > slash + 1 ? chosen : chosen + CString(u".venk");
-}

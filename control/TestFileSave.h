@@ -10,7 +10,3 @@ class CKOLMDoc;
 // beside it, which then replaces it. False when it cannot be written; an
 // existing file of that name is then unchanged.
 bool SaveTestFile(CKOLMDoc& doc, const CString& path);
-
-// The name a test file is saved under: ".venk" added when the chosen name has
-// no extension.
-CString TestFileSaveName(const CString& chosen);

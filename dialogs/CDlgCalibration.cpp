@@ -215,7 +215,8 @@ void CDlgCalibration::OnBnClickedUvBand()
 
 void CDlgCalibration::OnBnClickedOpenCal()
 {
-    const QString path = ChooseOpenFileName(this, QStringLiteral("文件 (*.venk *.vnk);;文件 (*.csv)"));
+    const QString path =
+        ChooseOpenFileName(this, QStringLiteral("文件 (*.venk *.vnk);;文件 (*.csv)"), FileDialogKind::CalibrationFile);
     if (!path.isEmpty())
         LoadCalibrationFile(FromQString(path));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 
@@ -245,10 +244,9 @@ bool CDlgSdcmManager::RunChromaEditor(ChromaRegion& region)
 CString CDlgSdcmManager::ChooseFile(bool save, const CString& initial, const CString& filter)
 {
     const QString qtFilter = QtFilter(filter);
-    QString path = save ? ChooseSaveFileName(this, qtFilter, FileDialogPlace::ProgramFolder, ToQString(initial))
-                        : ChooseOpenFileName(this, qtFilter, FileDialogPlace::ProgramFolder, ToQString(initial));
-    if (save && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
+    const QString path = save ? ChooseSaveFileName(this, qtFilter, FileDialogKind::ColourStandards, ToQString(initial),
+                                                   QStringLiteral("txt"))
+                              : ChooseOpenFileName(this, qtFilter, FileDialogKind::ColourStandards, ToQString(initial));
     return FromQString(path);
 }
 

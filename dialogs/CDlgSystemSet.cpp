@@ -385,7 +385,7 @@ void CDlgSystemSet::OnBnClickedBrowseLogo()
 {
     const QString path =
         ChooseOpenFileName(this, QStringLiteral("Image Files(*.bmp *.jpg *.jpeg *.png);;All Files(*.*)"),
-                           FileDialogPlace::ProgramFolder, ToQString(m_logoPath));
+                           FileDialogKind::Image, ToQString(m_logoPath));
     if (path.isEmpty())
         return;
     if (QImage(path).isNull()) {

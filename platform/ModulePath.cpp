@@ -93,22 +93,3 @@ CString JoinFolders(const std::vector<CString>& folders)
 }
 
 CString GetProfilesFolder() { return GetProgramFolder() + u"profiles/"; }
-
-BOOL CreateDirectoryPath(const CString& folder)
-{
-    if (folder.IsEmpty())
-        return FALSE;
-    CString path = folder;
-    if (path.Right(1) != CString(u"/"))
-        path += u'/';
-    BOOL created = FALSE;
-    for (int i = 0; i < path.GetLength(); ++i) {
-        if (path[i] != u'/')
-            continue;
-        // Levels that exist already (and the empty root prefix) fail harmlessly;
-        // only the deepest level's result counts.
-        const std::string level = CStringToUtf8(path.Left(i));
-        created = !level.empty() && mkdir(level.c_str(), 0777) == 0;
-    }
-    return created;
-}

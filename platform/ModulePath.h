@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "CString.h"
-#include "WinTypes.h"
 
 // Full path of the running executable, computed once and cached.
 CString GetModulePath();
@@ -28,6 +27,3 @@ CString FindShippedFile(const CString& name);
 CString JoinFolders(const std::vector<CString>& folders);
 // The program folder followed by "profiles/".
 CString GetProfilesFolder();
-// Creates every missing level of the folder; non-zero only when the deepest
-// level was created by this call.
-BOOL CreateDirectoryPath(const CString& folder);

@@ -3,6 +3,16 @@
 // written or gone: the content goes to a temporary file in the same folder,
 // which is flushed to the disk and renamed over the original; then the folder
 // is flushed, so that the rename itself is on the disk when this returns.
+//
+// A path that is a symbolic link is followed: the file it points to is
+// replaced (its temporary file made beside it) and the link stays a link.
+// A replaced file keeps its permissions; a new one gets the mode asked for,
+// less the process's umask, as any file the program creates.
+//
+// The temporary file's name is the target's name between "." and
+// ".XXXXXX.kolm-tmp" (six letters or digits), a form no other program makes,
+// so that the leftovers of a replacement a crash interrupted can be found
+// and removed later without touching anything else.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,18 +20,23 @@
 
 #include "CString.h"
 
-// The file-system calls a replacement makes, in this order; tests put in
-// failing ones.
+// The file-system calls a replacement (and a durable folder creation) makes;
+// tests put in failing or recording ones.
 struct ReplaceFileCalls {
-    // Creates and opens a new file from a mkstemp template ("XXXXXX" at its
-    // end, replaced by the name made) with the given permissions; its
-    // descriptor, or -1.
-    std::function<int(std::string& pathTemplate, mode_t mode)> createTemp;
+    // Creates and opens the new file at the path for reading and writing,
+    // failing when the name is taken; the mode is applied as open(2) does
+    // (less the umask). Its descriptor, or -1 with errno set.
+    std::function<int(const std::string& path, mode_t mode)> createFile;
+    // Gives the open file exactly this mode (a replaced file keeps its own).
+    std::function<bool(int fd, mode_t mode)> setMode;
     std::function<bool(int fd)> syncFile;
     std::function<bool(int fd)> closeFile;
     std::function<bool(const std::string& from, const std::string& to)> rename;
     std::function<bool(const std::string& folder)> syncFolder;
     std::function<void(const std::string& path)> remove;
+    // Makes one folder (mode 0777 less the umask); false with errno EEXIST
+    // when the name exists.
+    std::function<bool(const std::string& folder)> makeFolder;
 };
 
 const ReplaceFileCalls& SystemReplaceFileCalls();
@@ -30,13 +45,14 @@ const ReplaceFileCalls& SystemReplaceFileCalls();
 // (at `tempPath`, for writers that open files by name); false when it failed.
 using ReplaceFileWriter = std::function<bool(int fd, const std::string& tempPath)>;
 
-// False when any step fails. A failure before the rename leaves the original
-// file unchanged and no temporary file behind; after it (the folder cannot be
-// flushed) the file holds the new content, which may not survive a power cut.
-// A new file gets newFileMode, an existing one keeps its permissions.
-bool ReplaceFileWith(const CString& file, const ReplaceFileWriter& write, mode_t newFileMode = 0644,
+// True when the file holds the new content. A failure before the rename
+// leaves the original file unchanged and no temporary file behind. When only
+// the folder cannot be flushed after the rename, the file is saved and this
+// is true, with a warning in the log: the new content is in place, but a
+// power cut may still bring the old one back.
+bool ReplaceFileWith(const CString& file, const ReplaceFileWriter& write, mode_t newFileMode = 0666,
                      const ReplaceFileCalls& calls = SystemReplaceFileCalls());
-bool ReplaceFile(const CString& file, std::string_view bytes, mode_t newFileMode = 0644);
+bool ReplaceFile(const CString& file, std::string_view bytes, mode_t newFileMode = 0666);
 // Replaces the file with a copy of `source`.
 bool ReplaceFileWithCopy(const CString& file, const CString& source);
 
@@ -44,3 +60,18 @@ bool ReplaceFileWithCopy(const CString& file, const CString& source);
 // delete there) to the disk. True also where the file system cannot flush a
 // folder (it keeps its entries by other means).
 bool SyncFolderOf(const CString& path);
+
+// Makes every missing level of the folder, flushing each new one into the
+// folder that holds it before going on, so that its name is on the disk
+// before anything is stored in it. True when the deepest level was made by
+// this call (false when it existed or cannot be made); a level whose flush
+// fails is still made, with a warning in the log.
+bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+
+// Whether the file name (no folder) has the form of a replacement's temporary file.
+bool IsReplacementTemporaryName(std::string_view name);
+// Removes from the folder the plain files whose names have the form of a
+// replacement's temporary file: what is left of replacements a crash or a
+// power cut interrupted. Only safe while no replacement can be running in
+// the folder. The number removed.
+int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());

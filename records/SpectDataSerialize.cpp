@@ -30,7 +30,8 @@ bool IsLuminousFluxCode(int typeCode)
 
 // A type-25 file keeps no options: it is shown as a reflectance reading,
 // and as a sample once File Open was used (before that the sample mode of
-// the record it replaces stays). Other kinds have no options.
+// the record read into stays: off for the fresh record a file is opened
+// into). Other kinds have no options.
 void TakeFileOptions(CSpectDataInfo& record)
 {
     if (record.TypeCode != 25) {

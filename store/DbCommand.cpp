@@ -76,7 +76,7 @@ namespace {
 
 int BindText(sqlite3_stmt* stmt, int n, const CString& text)
 {
-    std::string utf8 = CStringToUtf8(text);
+    const std::string utf8 = DbCStringToUtf8(text);
     return sqlite3_bind_text(stmt, n, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 

@@ -20,7 +20,6 @@
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
-#include "platform/ModulePath.h"
 #include "platform/ReplaceFile.h"
 #include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
@@ -388,7 +387,9 @@ int TestDatabase::OpenTempDatabase()
             RemoveFiles(m_dbPath);
         }
     } else if (!FileExists(m_profilesFolder)) {
-        CreateDirectoryPath(m_profilesFolder);
+        // Flushed into the program folder before any test is stored in it: a
+        // power cut must not take the folder's name, and the tests with it.
+        MakeFolderDurably(m_profilesFolder, *m_fileCalls);
         if (!FileExists(m_profilesFolder))
             return 0;
     }

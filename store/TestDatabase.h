@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/ReplaceFile.h"
 #include "store/DbCommand.h"
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
@@ -128,6 +129,9 @@ public:
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
     // The local time used for archive names; tests inject their own.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // The calls that make the profiles folder; tests inject their own, which
+    // must outlive the database.
+    void SetFileCalls(const ReplaceFileCalls& calls) { m_fileCalls = &calls; }
 
 private:
     // A record query with the result column of every table column, found once.
@@ -178,6 +182,7 @@ private:
     DbReader m_dbReader;
     CString m_dbPath;
     Clock m_clock;
+    const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
     int m_batchDepth = 0;
     // Kept for a batch: the record, range and side-value queries, and whether
     // the side table exists (-1 not yet known). The record queries keep the

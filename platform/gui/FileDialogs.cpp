@@ -4,70 +4,121 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <array>
+
 #include "QtText.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
 
 namespace {
 
-// The folder of the last file chosen in this run; user-interface thread only.
-QString& ChosenFolder()
+constexpr std::size_t kKinds = std::size_t(FileDialogKind::Image) + 1;
+
+// The folder of the last file of each kind chosen in this run; user-interface thread only.
+std::array<QString, kKinds>& ChosenFolders()
 {
-    static QString folder;
-    return folder;
+    static std::array<QString, kKinds> folders;
+    return folders;
 }
 
-QString StartPath(FileDialogPlace place, const QString& initial)
+QString& ChosenFolder(FileDialogKind kind) { return ChosenFolders()[std::size_t(kind)]; }
+
+QString StartPath(FileDialogKind kind, const QString& initial)
 {
-    const QString folder = FileDialogStartFolder(place);
+    const QString folder = FileDialogStartFolder(kind);
     if (initial.isEmpty())
         return folder;
     return QFileInfo(initial).isAbsolute() ? initial : QDir(folder).filePath(initial);
 }
 
 QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString& filter,
-                const QString& start, const QString& defaultSuffix)
+                const QString& start)
 {
     QFileDialog dialog(parent, QString(), start, filter);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
-    dialog.setDefaultSuffix(defaultSuffix);
+    // The question is asked about the name with its extension, after the dialog (ChooseSaveFileName).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    const QStringList files = dialog.selectedFiles();
-    if (!files.isEmpty())
-        ChosenFolder() = QFileInfo(files.front()).absolutePath();
-    return files;
+    return dialog.selectedFiles();
+}
+
+// Yes when the operator lets the file be replaced.
+bool ReplaceAccepted(const QString& path)
+{
+    const CString name = FromQString(QFileInfo(path).fileName());
+    const CString text = g_english ? name + CString(u" already exists.\nDo you want to replace it?")
+                                   : name + CString(u" 已存在。\n要替换它吗？");
+    return KMessageBox(text, g_english ? u"Confirm Save As" : u"确认另存为",
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace
 
-QString FileDialogStartFolder(FileDialogPlace place)
+QString FileDialogStartFolder(FileDialogKind kind)
 {
-    if (!ChosenFolder().isEmpty())
-        return ChosenFolder();
+    if (!ChosenFolder(kind).isEmpty())
+        return ChosenFolder(kind);
     const QString program = ToQString(GetProgramFolder());
     const QString profiles = ToQString(GetProfilesFolder());
-    return place == FileDialogPlace::Profiles && QFileInfo(profiles).isDir() ? profiles : program;
+    return kind == FileDialogKind::Database && QFileInfo(profiles).isDir() ? profiles : program;
 }
 
-void ForgetChosenFolder() { ChosenFolder().clear(); }
+void NoteChosenFile(FileDialogKind kind, const QString& path)
+{
+    if (!path.isEmpty())
+        ChosenFolder(kind) = QFileInfo(path).absolutePath();
+}
 
-QString ChooseOpenFileName(QWidget* parent, const QString& filter, FileDialogPlace place, const QString& initial)
+void ForgetChosenFolder()
+{
+    for (QString& folder : ChosenFolders())
+        folder.clear();
+}
+
+QString ChooseOpenFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial)
 {
     const QStringList files =
-        Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, StartPath(place, initial), {});
-    return files.isEmpty() ? QString() : files.front();
+        Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, StartPath(kind, initial));
+    if (files.isEmpty())
+        return {};
+    NoteChosenFile(kind, files.front());
+    return files.front();
 }
 
-QStringList ChooseOpenFileNames(QWidget* parent, const QString& filter, FileDialogPlace place)
+QStringList ChooseOpenFileNames(QWidget* parent, const QString& filter, FileDialogKind kind)
 {
-    return Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter, StartPath(place, {}), {});
+    const QStringList files =
+        Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter, StartPath(kind, {}));
+    if (!files.isEmpty())
+        NoteChosenFile(kind, files.front());
+    return files;
 }
 
-QString ChooseSaveFileName(QWidget* parent, const QString& filter, FileDialogPlace place, const QString& initial,
+QString ChooseSaveFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial,
                            const QString& defaultSuffix)
 {
-    const QStringList files =
-        Run(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, StartPath(place, initial), defaultSuffix);
-    return files.isEmpty() ? QString() : files.front();
+    QString start = StartPath(kind, initial);
+    for (;;) {
+        const QStringList files = Run(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, start);
+        if (files.isEmpty())
+            return {};
+        const QString path = WithDefaultSuffix(files.front(), defaultSuffix);
+        if (!QFileInfo::exists(path) || ReplaceAccepted(path)) {
+            NoteChosenFile(kind, path);
+            return path;
+        }
+        // As the question's No does in any save dialog: the dialog again, on the same name.
+        start = path;
+    }
+}
+
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix)
+{
+    // A name's extension follows its last "." but the first character: ".lamp" has none.
+    if (defaultSuffix.isEmpty() || QFileInfo(path).fileName().lastIndexOf(u'.') > 0)
+        return path;
+    return path + u'.' + defaultSuffix;
 }

@@ -1,27 +1,41 @@
 #pragma once
-// The program's file dialogs. Each starts in the folder of the file the
-// operator last chose in this run; before any choice, in the program folder
-// (database files: its "profiles" folder), never in the folder the program
-// was started from.
+// The program's file dialogs. Each kind of file has a dialog folder of its
+// own: it starts in the program folder (databases: its "profiles" folder),
+// never in the folder the program was started from, and then in the folder
+// of the file of that kind the operator last chose in this run.
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
-enum class FileDialogPlace { ProgramFolder, Profiles };
+enum class FileDialogKind {
+    Database,
+    TestFile,  // test files to open or save, and the instrument's CSV files opened with them
+    CsvExport,
+    Pdf,
+    ColourStandards,
+    CalibrationFile,
+    Image,
+};
 
-// The folder the next dialog of the place starts in.
-QString FileDialogStartFolder(FileDialogPlace place);
-// A new run starts again in the program folder.
+// The folder the next dialog of the kind starts in.
+QString FileDialogStartFolder(FileDialogKind kind);
+// The next dialog of the kind starts in the folder of this file (a file chosen elsewhere, as in the print dialog).
+void NoteChosenFile(FileDialogKind kind, const QString& path);
+// A new run starts every kind in its first folder again.
 void ForgetChosenFolder();
 
 // `initial` proposes a file: a bare name lies in the start folder, a path is
-// taken as it is. `defaultSuffix` is added to a typed name without one (and
-// the overwrite question asks about that name). Empty (or none) on Cancel.
-QString ChooseOpenFileName(QWidget* parent, const QString& filter,
-                           FileDialogPlace place = FileDialogPlace::ProgramFolder, const QString& initial = {});
-QStringList ChooseOpenFileNames(QWidget* parent, const QString& filter,
-                                FileDialogPlace place = FileDialogPlace::ProgramFolder);
-QString ChooseSaveFileName(QWidget* parent, const QString& filter,
-                           FileDialogPlace place = FileDialogPlace::ProgramFolder, const QString& initial = {},
+// taken as it is. Empty (or none) on Cancel.
+QString ChooseOpenFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial = {});
+QStringList ChooseOpenFileNames(QWidget* parent, const QString& filter, FileDialogKind kind);
+// `defaultSuffix` is added to a typed name without an extension first; then,
+// when a file of the resulting name exists, the operator is asked whether to
+// replace it (a message box in the program's language), and No shows the
+// dialog again.
+QString ChooseSaveFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial = {},
                            const QString& defaultSuffix = {});
+
+// The name saved under: "." and `defaultSuffix` added to a file name without
+// an extension (a "." after its first character).
+QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix);

@@ -582,7 +582,7 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
         EXPECT_FALSE(Enabled(ID_FILE_SAVE_AS));
     }
 
-    const std::string chosen = (folder.Path() / "lamp").string();
+    const std::string chosen = (folder.Path() / "lamp.venk").string();
     view->SetFileChooser([&](bool save, const QString& filter) {
         EXPECT_TRUE(save);
         EXPECT_EQ(QStringLiteral("文件 (*.venk *.vnk)"), filter);
@@ -591,8 +591,8 @@ TEST_F(ViewCommandsTest, SaveAsWritesTheCurrentTestThatOpensAgain)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_SAVE_AS));
     EXPECT_EQ(0, boxes.Count());
     const CSpectDataInfo saved = Doc().CurrentRecord();
-    ASSERT_TRUE(std::filesystem::exists(chosen + ".venk"));
-    ASSERT_TRUE(view->OpenDocumentFile(CString(chosen + ".venk")));
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+    ASSERT_TRUE(view->OpenDocumentFile(CString(chosen)));
     EXPECT_EQ(2, Rows());
     const CSpectDataInfo opened = Doc().CurrentRecord();
     EXPECT_EQ(saved.Lx, opened.Lx);
@@ -631,21 +631,17 @@ QStringList RecentEntries(CMainFrame& frame)
     return entries;
 }
 
-// Save Database adds ".db" to a name typed without an extension; a document
-// file opened or saved enters the Recent File list, which the next start
-// shows again; an entry whose file is gone leaves it with a message.
-TEST_F(ViewCommandsTest, DatabaseExtensionAndTheRecentFileListAcrossARestart)
+// A document file opened or saved enters the Recent File list (a database
+// does not), which the next start shows again; an entry whose file is gone
+// leaves it with a message.
+TEST_F(ViewCommandsTest, TheRecentFileListAcrossARestart)
 {
     StartListening();
     SingleTest();
-    for (const char* typed : {"lamps", "lamps.old"}) {
-        const std::string chosen = (folder.Path() / typed).string();
-        view->SetFileChooser([&](bool, const QString&) { return CString(chosen); });
-        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
-    }
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "lamps.db"));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "lamps"));
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "lamps.old"));
+    const std::string database = (folder.Path() / "lamps.db").string();
+    view->SetFileChooser([&](bool, const QString&) { return CString(database); });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+    EXPECT_TRUE(std::filesystem::exists(database));
     EXPECT_TRUE(RecentEntries(*app.GetMainWnd()).isEmpty()) << "databases are no documents";
 
     const std::string first = (folder.Path() / "first.venk").string();

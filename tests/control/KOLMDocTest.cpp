@@ -31,6 +31,7 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
+#include "records/RecordFields.h"
 #include "tests/control/TakenArchiveNames.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CopiedTestRows.h"
@@ -478,6 +479,51 @@ TEST_F(KOLMDocTest, AnOpenedTestFileIsStoredAndListed)
     ASSERT_EQ(1, doc.LoadTestRecords(2, stored));
     EXPECT_EQ(CString(u"VENK-470"), stored.SysType);
     EXPECT_EQ(55.0f, stored.Lx);
+}
+
+// A test file opened over two different tests gives two identical tests:
+// what the file holds, the product mark in force, and nothing of the test
+// that was on screen (its bar code, mark, serial number, electrical values).
+TEST_F(KOLMDocTest, TheSameFileOpenedOverTwoDifferentTestsIsStoredTheSame)
+{
+    CKOLMDoc doc;
+    doc.Edit([](KOLMDocData& d) { d.m_markInfo.m_model = u"MARK-IN-FORCE"; });
+    const std::vector<std::uint8_t> file = InstrumentFile(Measurement(0, u"VENK-470", 55.0f), "VENK-470");
+    const struct {
+        const char16_t* barCode;
+        const char16_t* mark;
+        int sn;
+        float volts;
+    } shown[] = {{u"BC-A", u"LED-A", 11, 5.0f}, {u"BC-B", u"LED-B", 22, 7.5f}};
+    std::vector<int> opened;
+    for (const auto& s : shown) {
+        CSpectDataInfo test = Measurement(0, u"VENK-470", 100.0f);
+        test.BarCode = s.barCode;
+        test.Mark.m_model = s.mark;
+        test.SN = s.sn;
+        test.Voltage = s.volts;
+        test.Pf = 0.9f;
+        Add(doc, test);
+        std::vector<std::uint8_t> bytes = file;
+        CArchive ar(bytes, CArchive::load);
+        ASSERT_EQ(CKOLMDoc::TakeResult::Taken, doc.LoadTestFile(ar));
+        EXPECT_EQ(CString(u"MARK-IN-FORCE"), doc.CurrentRecord().Mark.m_model) << "the opened test is current";
+        opened.push_back(doc.CurrentRecord().ID);
+    }
+    ASSERT_EQ(std::vector<int>({2, 4}), opened);
+
+    CSpectDataInfo first;
+    CSpectDataInfo second;
+    ASSERT_EQ(1, doc.LoadTestRecords(2, first));
+    ASSERT_EQ(1, doc.LoadTestRecords(4, second));
+    for (const RecordField& field : RecordFields())
+        EXPECT_TRUE(field.name == "ID" || FieldEquals(field, first, second)) << field.name;
+    EXPECT_EQ(55.0f, first.Lx);
+    EXPECT_EQ(CString(u"MARK-IN-FORCE"), first.Mark.m_model);
+    EXPECT_TRUE(first.BarCode.IsEmpty());
+    EXPECT_EQ(0, first.SN);
+    EXPECT_EQ(0.0f, first.Voltage);
+    EXPECT_EQ(0.0f, first.Pf);
 }
 
 TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)

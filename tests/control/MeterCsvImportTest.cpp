@@ -202,8 +202,16 @@ TEST_F(FileOpenTest, InstrumentCsvFilesAreImportedOrLeaveEverythingAsItWas)
     EXPECT_TRUE(IsMeterCsvPath(u"x.csv"));
     EXPECT_FALSE(IsMeterCsvPath(u"x.venk"));
 
+    // The test on screen is a type-25 sample with its options, a bar code,
+    // a mark of its own and electrical values: the import takes none of them.
     OpenChosenFiles(doc, {TestFile("a.venk", 1.0f)});
     doc.Edit([](KOLMDocData& d) {
+        d.m_markInfo.m_model = u"MARK-IN-FORCE";
+        d.m_curSpectData.TypeCode = 25;
+        d.m_curSpectData.TransmittanceOption = 1;
+        d.m_curSpectData.ReflectanceOption = 1;
+        d.m_curSpectData.SampleModeOption = 1;
+        d.m_curSpectData.SN = 77;
         d.m_curSpectData.BarCode = u"BC-1";
         d.m_curSpectData.Mark.m_model = u"LED-9";
         d.m_curSpectData.Voltage = 12.5f;
@@ -215,10 +223,14 @@ TEST_F(FileOpenTest, InstrumentCsvFilesAreImportedOrLeaveEverythingAsItWas)
     const CSpectDataInfo current = doc.CurrentRecord();
     EXPECT_EQ(GetInstrumentType(u"VENK-470UV"), current.TypeCode);
     EXPECT_EQ(31.0f, current.Lx);
-    EXPECT_EQ(CString(u"BC-1"), current.BarCode);
-    EXPECT_EQ(CString(u"LED-9"), current.Mark.m_model);
-    EXPECT_EQ(12.5f, current.Voltage);
-    EXPECT_EQ(0.0f, current.Efficiency);  // a measured value of the earlier test
+    EXPECT_EQ(0, current.TransmittanceOption);
+    EXPECT_EQ(0, current.ReflectanceOption);
+    EXPECT_EQ(0, current.SampleModeOption);
+    EXPECT_EQ(0, current.SN);
+    EXPECT_TRUE(current.BarCode.IsEmpty());
+    EXPECT_EQ(CString(u"MARK-IN-FORCE"), current.Mark.m_model);
+    EXPECT_EQ(0.0f, current.Voltage);
+    EXPECT_EQ(0.0f, current.Efficiency);
     EXPECT_EQ(780, current.WaveEnd);
     EXPECT_EQ(1, StoredRows());
     EXPECT_EQ((std::vector<float>{31.0f}), ListedLx());

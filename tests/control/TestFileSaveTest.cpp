@@ -102,18 +102,4 @@ TEST_F(TestFileSaveTest, AFileThatCannotBeWrittenLeavesNothingBehind)
     EXPECT_EQ(before, std::distance(std::filesystem::directory_iterator(folder.Root()), {}));
 }
 
-TEST(TestFileSaveName, VenkIsAddedOnlyToANameWithoutExtension)
-{
-    const struct {
-        const char16_t* chosen;
-        const char16_t* saved;
-    } cases[] = {
-        {u"/data/lamp", u"/data/lamp.venk"},     {u"/data/lamp.venk", u"/data/lamp.venk"},
-        {u"/data/lamp.VNK", u"/data/lamp.VNK"},  {u"/data/lamp.txt", u"/data/lamp.txt"},
-        {u"/data.d/lamp", u"/data.d/lamp.venk"}, {u"/data/.hidden", u"/data/.hidden.venk"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CString(c.saved), TestFileSaveName(c.chosen)) << CString(c.chosen).ToUtf8();
-}
-
 }  // namespace

@@ -37,24 +37,6 @@ TEST(ModulePathTest, ProgramFolderIsTheExecutablesUnlessKolmHome)
     unsetenv("KOLM_HOME");
 }
 
-TEST(ModulePathTest, CreateDirectoryPathReportsTheDeepestLevel)
-{
-    const std::filesystem::path base =
-        std::filesystem::temp_directory_path() / ("kolm-mkdir-" + std::to_string(getpid()));
-    std::filesystem::create_directories(base);
-    const CString root = CString::FromUtf8(base.string());
-
-    EXPECT_EQ(CreateDirectoryPath(root + u"/"), FALSE);      // exists already
-    EXPECT_NE(CreateDirectoryPath(root + u"/a/b/"), FALSE);  // two new levels
-    EXPECT_TRUE(std::filesystem::is_directory(base / "a" / "b"));
-    EXPECT_EQ(CreateDirectoryPath(root + u"/a/b"), FALSE);     // no trailing '/', exists
-    EXPECT_NE(CreateDirectoryPath(root + u"/a/测试"), FALSE);  // no trailing '/', new
-    EXPECT_TRUE(std::filesystem::is_directory(base / "a" / "测试"));
-    EXPECT_EQ(CreateDirectoryPath(u""), FALSE);
-    EXPECT_EQ(CreateDirectoryPath(u"/proc/kolm-cannot-be-made/"), FALSE);
-    std::filesystem::remove_all(base);
-}
-
 TEST(ModulePathTest, ShippedFilesComeFromTheProgramFolderThenBesideTheExecutable)
 {
     const std::filesystem::path exeFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path();

@@ -1,8 +1,14 @@
 #include "platform/ReplaceFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,25 +19,50 @@
 
 namespace {
 
+mode_t ModeOf(const std::filesystem::path& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::string Read(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets the process's umask for one test.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
 class ReplaceFileTest : public ScratchFileTest {
 protected:
-    ReplaceFileTest() : ScratchFileTest("target.dat") {}
+    ReplaceFileTest() : ScratchFileTest("target.dat")
+    {
+        // The log of the warnings lands in the scratch folder.
+        ::setenv("KOLM_HOME", m_dir.c_str(), 1);
+    }
+    ~ReplaceFileTest() override { ::unsetenv("KOLM_HOME"); }
 
-    // Every name in the folder: no temporary file may stay behind.
-    std::vector<std::string> Names() const
+    // Every name in a folder (the scratch folder by default): no temporary
+    // file may stay behind.
+    std::vector<std::string> Names(const std::filesystem::path& dir = {}) const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? m_dir : dir))
+            if (entry.path().filename() != "log.log")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
-
-    mode_t Mode() const
-    {
-        struct stat st {};
-        ::stat(m_filePath.c_str(), &st);
-        return st.st_mode & 07777;
-    }
+    std::string Log() const { return Read(m_dir / "log.log"); }
 };
 
 // The system's calls, each noted in `log` before it runs; the step named
@@ -39,15 +70,22 @@ protected:
 struct RecordingCalls {
     std::vector<std::string> log;
     std::string failing;
-    std::string syncedFolder;
+    std::vector<std::string> created;  // paths of the files made
+    std::vector<std::string> syncedFolders;
     ReplaceFileCalls calls;
 
     RecordingCalls()
     {
         const ReplaceFileCalls& system = SystemReplaceFileCalls();
-        calls.createTemp = [this, &system](std::string& t, mode_t mode) {
-            return Step("create") ? system.createTemp(t, mode) : -1;
+        calls.createFile = [this, &system](const std::string& path, mode_t mode) {
+            created.push_back(path);
+            if (!Step("create")) {
+                errno = EACCES;
+                return -1;
+            }
+            return system.createFile(path, mode);
         };
+        calls.setMode = [this, &system](int fd, mode_t mode) { return Step("set mode") && system.setMode(fd, mode); };
         calls.syncFile = [this, &system](int fd) { return Step("sync file") && system.syncFile(fd); };
         calls.closeFile = [this, &system](int fd) {
             // The descriptor is closed also when the step is to fail.
@@ -58,12 +96,16 @@ struct RecordingCalls {
             return Step("rename") && system.rename(from, to);
         };
         calls.syncFolder = [this, &system](const std::string& folder) {
-            syncedFolder = folder;
+            syncedFolders.push_back(folder);
             return Step("sync folder") && system.syncFolder(folder);
         };
         calls.remove = [this, &system](const std::string& path) {
             log.push_back("remove");
             system.remove(path);
+        };
+        calls.makeFolder = [this, &system](const std::string& folder) {
+            log.push_back("make " + folder);
+            return system.makeFolder(folder);
         };
     }
 
@@ -86,50 +128,112 @@ TEST_F(ReplaceFileTest, WritesSyncsRenamesThenSyncsTheFolder)
     Put("old contents");
     RecordingCalls rec;
     ASSERT_TRUE(ReplaceFileWith(m_path, rec.Writer("new"), 0644, rec.calls));
-    const std::vector<std::string> expected{"create", "write", "sync file", "close", "rename", "sync folder"};
+    const std::vector<std::string> expected{"create", "set mode", "write",      "sync file",
+                                            "close",  "rename",   "sync folder"};
     EXPECT_EQ(expected, rec.log);
-    EXPECT_EQ(m_dir.string(), rec.syncedFolder);
+    EXPECT_EQ(std::vector<std::string>{m_dir.string()}, rec.syncedFolders);
     EXPECT_EQ("new", Bytes());
     EXPECT_EQ(std::vector<std::string>{"target.dat"}, Names());
+    // The temporary file lay beside the target, under a name of the helper's own form.
+    ASSERT_EQ(1u, rec.created.size());
+    const std::filesystem::path temp(rec.created[0]);
+    EXPECT_EQ(m_dir, temp.parent_path());
+    EXPECT_TRUE(IsReplacementTemporaryName(temp.filename().string())) << temp;
 }
 
-// A failure at any step is reported. Up to the rename the old file stays as
-// it was; the temporary file never stays behind.
+// A failure at any step up to the rename is reported and leaves the old file
+// as it was; the temporary file never stays behind. When only the folder
+// cannot be flushed, the new file is in place: it is saved, with a warning.
 TEST_F(ReplaceFileTest, AFailingStepIsReportedAndLeavesAWholeFile)
 {
     struct Case {
         const char* failing;
+        bool saved;
         const char* contentAfter;
         std::vector<std::string> log;
     } cases[] = {
-        {"create", "old contents", {"create"}},
-        {"write", "old contents", {"create", "write", "close", "remove"}},
-        {"sync file", "old contents", {"create", "write", "sync file", "close", "remove"}},
-        {"close", "old contents", {"create", "write", "sync file", "close", "remove"}},
-        {"rename", "old contents", {"create", "write", "sync file", "close", "rename", "remove"}},
-        // Renamed, but not known to be on the disk: the new file is whole.
-        {"sync folder", "new", {"create", "write", "sync file", "close", "rename", "sync folder"}},
+        {"create", false, "old contents", {"create"}},
+        {"set mode", false, "old contents", {"create", "set mode", "close", "remove"}},
+        {"write", false, "old contents", {"create", "set mode", "write", "close", "remove"}},
+        {"sync file", false, "old contents", {"create", "set mode", "write", "sync file", "close", "remove"}},
+        {"close", false, "old contents", {"create", "set mode", "write", "sync file", "close", "remove"}},
+        {"rename", false, "old contents", {"create", "set mode", "write", "sync file", "close", "rename", "remove"}},
+        {"sync folder", true, "new", {"create", "set mode", "write", "sync file", "close", "rename", "sync folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         Put("old contents");
         RecordingCalls rec;
         rec.failing = c.failing;
-        EXPECT_FALSE(ReplaceFileWith(m_path, rec.Writer("new"), 0644, rec.calls));
+        EXPECT_EQ(c.saved, ReplaceFileWith(m_path, rec.Writer("new"), 0644, rec.calls));
         EXPECT_EQ(c.log, rec.log);
         EXPECT_EQ(c.contentAfter, Bytes());
         EXPECT_EQ(std::vector<std::string>{"target.dat"}, Names());
+        EXPECT_EQ(c.saved, Log().find("saved, but the folder could not be flushed") != std::string::npos);
     }
 }
 
-TEST_F(ReplaceFileTest, ANewFileGetsItsModeAnOldOneKeepsItsOwn)
+// A new file gets the mode asked for less the umask, as any file the program
+// creates; a replaced one keeps its own, whatever the umask.
+TEST_F(ReplaceFileTest, ANewFileFollowsTheUmaskAReplacedOneKeepsItsMode)
 {
-    ASSERT_TRUE(ReplaceFile(m_path, "secret", 0600));
-    EXPECT_EQ(0600u, Mode());
-    ::chmod(m_filePath.c_str(), 0640);
-    ASSERT_TRUE(ReplaceFile(m_path, "again", 0600));
-    EXPECT_EQ(0640u, Mode());
-    EXPECT_EQ("again", Bytes());
+    const struct {
+        mode_t umask;
+        mode_t asked;
+        mode_t newMode;
+    } cases[] = {{022, 0666, 0644}, {027, 0666, 0640}, {077, 0666, 0600}, {002, 0600, 0600}, {0, 0666, 0666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const Umask mask(c.umask);
+        std::filesystem::remove(m_filePath);
+        ASSERT_TRUE(ReplaceFile(m_path, "first", c.asked));
+        EXPECT_EQ(c.newMode, ModeOf(m_filePath));
+        ::chmod(m_filePath.c_str(), 0604);
+        ASSERT_TRUE(ReplaceFile(m_path, "again", c.asked));
+        EXPECT_EQ(0604u, ModeOf(m_filePath));
+        EXPECT_EQ("again", Bytes());
+    }
+}
+
+// A link to a shared file stays a link: the file it points to gets the new
+// content (its temporary file made beside it, its folder flushed), also
+// through a relative link and a chain of links; a link to a file not yet
+// there makes that file.
+TEST_F(ReplaceFileTest, ALinkStaysALinkAndItsTargetIsReplaced)
+{
+    const std::filesystem::path shared = m_dir / "shared";
+    std::filesystem::create_directories(shared);
+    std::ofstream(shared / "kolm.cfg") << "old settings";
+    ::chmod((shared / "kolm.cfg").c_str(), 0640);
+    std::filesystem::create_symlink("shared/kolm.cfg", m_filePath);  // relative
+    const std::filesystem::path chain = m_dir / "chain.cfg";
+    std::filesystem::create_symlink(m_filePath, chain);  // a link to the link
+
+    for (const std::filesystem::path& link : {m_filePath, chain}) {
+        SCOPED_TRACE(link);
+        RecordingCalls rec;
+        const std::string content = "new settings via " + link.filename().string();
+        ASSERT_TRUE(ReplaceFileWith(CString::FromUtf8(link.string()), rec.Writer(content), 0666, rec.calls));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(content, Read(shared / "kolm.cfg"));
+        EXPECT_EQ(0640u, ModeOf(shared / "kolm.cfg"));
+        ASSERT_EQ(1u, rec.created.size());
+        EXPECT_EQ(shared, std::filesystem::path(rec.created[0]).parent_path());
+        EXPECT_EQ(std::vector<std::string>{shared.string()}, rec.syncedFolders);
+        EXPECT_EQ(std::vector<std::string>{"kolm.cfg"}, Names(shared));
+    }
+
+    const std::filesystem::path dangling = m_dir / "recent.lst";
+    std::filesystem::create_symlink(shared / "recent.lst", dangling);
+    ASSERT_TRUE(ReplaceFile(CString::FromUtf8(dangling.string()), "list"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ("list", Read(shared / "recent.lst"));
+
+    // A loop of links names no file: nothing is written.
+    std::filesystem::create_symlink(m_dir / "loop-b", m_dir / "loop-a");
+    std::filesystem::create_symlink(m_dir / "loop-a", m_dir / "loop-b");
+    EXPECT_FALSE(ReplaceFile(CString::FromUtf8((m_dir / "loop-a").string()), "x"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "loop-a"));
 }
 
 TEST_F(ReplaceFileTest, ACopyReplacesTheFileWholeAndAMissingSourceChangesNothing)
@@ -146,6 +250,80 @@ TEST_F(ReplaceFileTest, ACopyReplacesTheFileWholeAndAMissingSourceChangesNothing
     Put("old contents");
     EXPECT_FALSE(ReplaceFileWithCopy(m_path, CString::FromUtf8((m_dir / "missing.db").string())));
     EXPECT_EQ("old contents", Bytes());
+}
+
+// The leftovers of interrupted replacements go; names that only look like
+// them, folders and links stay.
+TEST_F(ReplaceFileTest, LeftoverTemporariesAreRemovedAndNothingElse)
+{
+    const std::vector<std::string> leftovers = {".kolm.cfg.Ab12Cd.kolm-tmp", ".KOLM_tmp.db.zzzzzz.kolm-tmp",
+                                                ".a.b.c.999999.kolm-tmp"};
+    const std::vector<std::string> foreign = {
+        "kolm.cfg.Ab12Cd",             // what a mkstemp helper would make, and a backup may be called
+        "kolm.cfg.backup",             //
+        ".kolm.cfg.Ab12C.kolm-tmp",    // five characters
+        ".kolm.cfg.Ab1-Cd.kolm-tmp",   // not a letter or digit
+        "kolm.cfg.Ab12Cd.kolm-tmp",    // no leading dot
+        "..Ab12Cd.kolm-tmp",           // no name
+        ".kolm.cfg.Ab12Cd.kolm-tmp~",  // another end
+        ".kolm.cfg.Ab12Cd.kolm-tmpx",
+    };
+    for (const std::string& name : leftovers)
+        std::ofstream(m_dir / name) << "half";
+    for (const std::string& name : foreign)
+        std::ofstream(m_dir / name) << "theirs";
+    std::filesystem::create_directories(m_dir / ".dir.Ab12Cd.kolm-tmp");
+    std::filesystem::create_symlink(m_dir / "kolm.cfg.backup", m_dir / ".link.Ab12Cd.kolm-tmp");
+
+    RecordingCalls rec;
+    EXPECT_EQ(3, RemoveLeftoverTemporaries(CString::FromUtf8(m_dir.string() + "/"), rec.calls));
+    EXPECT_EQ(std::vector<std::string>({"remove", "remove", "remove", "sync folder"}), rec.log);
+    EXPECT_EQ(std::vector<std::string>{m_dir.string()}, rec.syncedFolders);
+    std::vector<std::string> kept = foreign;
+    kept.push_back(".dir.Ab12Cd.kolm-tmp");
+    kept.push_back(".link.Ab12Cd.kolm-tmp");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, Names());
+
+    // Nothing to remove: nothing flushed; a missing folder is no error.
+    RecordingCalls again;
+    EXPECT_EQ(0, RemoveLeftoverTemporaries(CString::FromUtf8(m_dir.string()), again.calls));
+    EXPECT_TRUE(again.log.empty());
+    EXPECT_EQ(0, RemoveLeftoverTemporaries(CString::FromUtf8((m_dir / "missing").string())));
+}
+
+// Each folder made is flushed into the folder holding it before the next
+// level is made; only the deepest level's making counts.
+TEST_F(ReplaceFileTest, FoldersAreMadeLevelByLevelEachFlushedIntoItsParent)
+{
+    const std::string root = m_dir.string();
+    RecordingCalls rec;
+    EXPECT_TRUE(MakeFolderDurably(CString::FromUtf8(root + "/a/测试/"), rec.calls));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "a" / "测试"));
+    std::vector<std::string> made;
+    for (const std::string& step : rec.log)
+        if (step.starts_with("make " + root + "/"))
+            made.push_back(step);
+    EXPECT_EQ(std::vector<std::string>({"make " + root + "/a", "make " + root + "/a/测试"}), made);
+    ASSERT_GE(rec.log.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>({"make " + root + "/a", "sync folder", "make " + root + "/a/测试", "sync folder"}),
+        std::vector<std::string>(rec.log.end() - 4, rec.log.end()));
+    EXPECT_EQ(std::vector<std::string>({root, root + "/a"}), rec.syncedFolders);
+
+    RecordingCalls existing;
+    EXPECT_FALSE(MakeFolderDurably(CString::FromUtf8(root + "/a/测试"), existing.calls));
+    EXPECT_TRUE(existing.syncedFolders.empty());
+    EXPECT_TRUE(MakeFolderDurably(CString::FromUtf8(root + "/a/b")));
+    EXPECT_FALSE(MakeFolderDurably(u""));
+    EXPECT_FALSE(MakeFolderDurably(u"/proc/kolm-cannot-be-made/"));
+
+    // A flush that fails still leaves the folder made, with a warning.
+    RecordingCalls failing;
+    failing.failing = "sync folder";
+    EXPECT_TRUE(MakeFolderDurably(CString::FromUtf8(root + "/c"), failing.calls));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "c"));
+    EXPECT_NE(std::string::npos, Log().find("folder made, but its name could not be flushed"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The file dialogs start in the program folder (databases in "profiles"),
-// then in the folder of the last file chosen in the run.
+// Each kind of file dialog starts in the program folder (databases in
+// "profiles"), then in the folder of the last file of its kind chosen in the
+// run; a save dialog gives a typed name its extension before it asks about
+// replacing a file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "QtTestApp.h"
+#include "platform/Language.h"
+#include "platform/ScriptedMessageBox.h"
 #include "platform/gui/FileDialogs.h"
 #include "tests/support/AppTestFolder.h"
 
@@ -49,54 +54,157 @@ private:
 
 class FileDialogsTest : public ::testing::Test {
 protected:
-    FileDialogsTest()
+    FileDialogsTest() : m_english(g_english)
     {
         EnsureQtApp();
         ForgetChosenFolder();
+        g_english = 1;
     }
-    ~FileDialogsTest() override { ForgetChosenFolder(); }
+    ~FileDialogsTest() override
+    {
+        ForgetChosenFolder();
+        g_english = m_english;
+    }
     QString Folder(const std::string& name = {}) const { return Canonical(QString::fromStdString(home.File(name))); }
+    QString File(const std::string& name) const { return QString::fromStdString(home.File(name)); }
+    std::string Bytes(const std::string& name) const
+    {
+        std::ifstream in(home.File(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     AppTestFolder home;
+    ScriptedMessageBox boxes;
+
+private:
+    int m_english;
 };
 
-TEST_F(FileDialogsTest, StartInTheProgramFolderThenWhereTheOperatorChose)
+TEST_F(FileDialogsTest, EachKindStartsInItsFolderThenWhereTheOperatorChoseOneOfItsFiles)
 {
     // Without a "profiles" folder the databases start in the program folder too.
-    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogPlace::Profiles)), Folder());
+    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::Database)), Folder());
     std::filesystem::create_directories(home.File("profiles"));
     std::filesystem::create_directories(home.File("elsewhere"));
+    std::filesystem::create_directories(home.File("reports"));
     std::ofstream(home.File("elsewhere/a.venk")) << "x";
 
     DialogAnswer cancelled({});
-    EXPECT_TRUE(ChooseOpenFileName(nullptr, QStringLiteral("*.db"), FileDialogPlace::Profiles).isEmpty());
+    EXPECT_TRUE(ChooseOpenFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database).isEmpty());
     EXPECT_EQ(cancelled.shownFolder, Folder("profiles"));
     DialogAnswer program({});
-    EXPECT_TRUE(ChooseOpenFileNames(nullptr, QStringLiteral("*.venk")).isEmpty());
+    EXPECT_TRUE(ChooseOpenFileNames(nullptr, QStringLiteral("*.venk"), FileDialogKind::TestFile).isEmpty());
     EXPECT_EQ(program.shownFolder, Folder());
-    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogPlace::ProgramFolder)), Folder()) << "Cancel chooses nothing";
+    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::TestFile)), Folder()) << "Cancel chooses nothing";
 
-    DialogAnswer chosen(QString::fromStdString(home.File("elsewhere/a.venk")));
-    EXPECT_EQ(Canonical(ChooseOpenFileName(nullptr, QStringLiteral("*.venk"))), Folder("elsewhere/a.venk"));
-    for (const FileDialogPlace place : {FileDialogPlace::ProgramFolder, FileDialogPlace::Profiles}) {
+    // A test file chosen elsewhere moves the test files' dialogs only.
+    DialogAnswer chosen(File("elsewhere/a.venk"));
+    EXPECT_EQ(Canonical(ChooseOpenFileName(nullptr, QStringLiteral("*.venk"), FileDialogKind::TestFile)),
+              Folder("elsewhere/a.venk"));
+    // A CSV saved elsewhere moves the CSV exports' dialogs only; a PDF chosen
+    // in the print dialog moves the PDF's.
+    DialogAnswer csv(File("reports/list"));
+    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.csv"), FileDialogKind::CsvExport, {}, "csv"),
+              File("reports/list.csv"));
+    EXPECT_EQ(csv.shownFolder, Folder());
+    NoteChosenFile(FileDialogKind::Pdf, File("elsewhere/report.pdf"));
+
+    const struct {
+        FileDialogKind kind;
+        QString folder;
+    } expected[] = {
+        {FileDialogKind::Database, Folder("profiles")},
+        {FileDialogKind::TestFile, Folder("elsewhere")},
+        {FileDialogKind::CsvExport, Folder("reports")},
+        {FileDialogKind::Pdf, Folder("elsewhere")},
+        {FileDialogKind::ColourStandards, Folder()},
+        {FileDialogKind::CalibrationFile, Folder()},
+        {FileDialogKind::Image, Folder()},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(int(e.kind));
+        EXPECT_EQ(Canonical(FileDialogStartFolder(e.kind)), e.folder);
         DialogAnswer next({});
-        ChooseSaveFileName(nullptr, QStringLiteral("*.csv"), place);
-        EXPECT_EQ(next.shownFolder, Folder("elsewhere")) << "the folder chosen in this run";
+        ChooseSaveFileName(nullptr, QStringLiteral("*.*"), e.kind);
+        EXPECT_EQ(next.shownFolder, e.folder);
     }
 
+    // A new run starts every kind in its first folder again.
     ForgetChosenFolder();
-    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogPlace::Profiles)), Folder("profiles"));
+    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::Database)), Folder("profiles"));
+    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::CsvExport)), Folder());
+    EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::Pdf)), Folder());
 }
 
-TEST_F(FileDialogsTest, SaveAddsTheDefaultSuffixToANameWithout)
+// The name typed gets the extension first; an existing file of that name is
+// replaced only after the question, whose No shows the dialog again.
+TEST_F(FileDialogsTest, ATypedNameGetsItsExtensionBeforeTheReplaceQuestion)
 {
-    DialogAnswer typed(QString::fromStdString(home.File("lamps")));
-    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("Database Files(*.db)"), FileDialogPlace::Profiles, {},
-                                 QStringLiteral("db")),
-              QString::fromStdString(home.File("lamps.db")));
-    DialogAnswer withSuffix(QString::fromStdString(home.File("lamps.old")));
-    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogPlace::Profiles, {}, QStringLiteral("db")),
-              QString::fromStdString(home.File("lamps.old")));
+    std::ofstream(home.File("lamps.db")) << "kept";
+    boxes.Answer(IDNO);
+    DialogAnswer typed(File("lamps"));
+    // The second showing, after No: noted and cancelled.
+    bool askedAgain = false;
+    QString shownAgain;
+    std::function<void()> again = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || boxes.Count() == 0) {
+            QTimer::singleShot(10, again);
+            return;
+        }
+        askedAgain = true;
+        const QStringList selected = dialog->selectedFiles();
+        shownAgain = selected.isEmpty() ? QString() : QFileInfo(selected.front()).fileName();
+        dialog->reject();
+    };
+    QTimer::singleShot(10, again);
+    EXPECT_TRUE(ChooseSaveFileName(nullptr, QStringLiteral("Database Files(*.db)"), FileDialogKind::Database, {},
+                                   QStringLiteral("db"))
+                    .isEmpty());
+    ASSERT_EQ(1, boxes.Count());
+    EXPECT_EQ(CString(u"lamps.db already exists.\nDo you want to replace it?"), boxes.Texts()[0]);
+    EXPECT_EQ(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, boxes.AskedBoxes()[0].type);
+    EXPECT_TRUE(askedAgain);
+    EXPECT_EQ(shownAgain, QStringLiteral("lamps.db"));
+    EXPECT_EQ("kept", Bytes("lamps.db"));
+
+    // Yes takes the name; a new name and one with its own extension ask nothing.
+    boxes.Answer(IDYES);
+    DialogAnswer replace(File("lamps"));
+    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
+              File("lamps.db"));
+    EXPECT_EQ(2, boxes.Count());
+    DialogAnswer fresh(File("other"));
+    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
+              File("other.db"));
+    DialogAnswer own(File("lamps.old"));
+    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
+              File("lamps.old"));
+    EXPECT_EQ(2, boxes.Count());
+
+    // In the Chinese interface the question is Chinese.
+    g_english = 0;
+    boxes.Answer(IDYES);
+    DialogAnswer chinese(File("lamps"));
+    ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db"));
+    ASSERT_EQ(3, boxes.Count());
+    EXPECT_EQ(CString(u"lamps.db 已存在。\n要替换它吗？"), boxes.Texts()[2]);
+}
+
+TEST(WithDefaultSuffix, OnlyANameWithoutExtensionGetsIt)
+{
+    const struct {
+        const char* chosen;
+        const char* saved;
+    } cases[] = {
+        {"/data/lamp", "/data/lamp.venk"},     {"/data/lamp.venk", "/data/lamp.venk"},
+        {"/data/lamp.VNK", "/data/lamp.VNK"},  {"/data/lamp.txt", "/data/lamp.txt"},
+        {"/data.d/lamp", "/data.d/lamp.venk"}, {"/data/.hidden", "/data/.hidden.venk"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithDefaultSuffix(QString::fromUtf8(c.chosen), QStringLiteral("venk")), QString::fromUtf8(c.saved))
+            << c.chosen;
+    EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/data/lamp"), QString()), QStringLiteral("/data/lamp"));
 }
 
 }  // namespace

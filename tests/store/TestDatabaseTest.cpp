@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Language.h"
+#include "platform/ReplaceFile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/InstrumentType.h"
 #include "records/RecordFields.h"
@@ -170,6 +172,82 @@ TEST_F(TestDatabaseTest, FirstStartCreatesTheFolderAndTheExactTable)
     RawSqlite raw(DbFile());
     EXPECT_EQ(kStoredSchema, raw.Value("select sql from sqlite_master where name='kolm_test_data'"));
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
+}
+
+// The profiles folder made at a first start is flushed into the program
+// folder before the working database, and any test, is put in it.
+TEST_F(TestDatabaseTest, TheNewProfilesFolderIsOnTheDiskBeforeATestGoesInIt)
+{
+    const ReplaceFileCalls& system = SystemReplaceFileCalls();
+    std::vector<std::string> steps;
+    ReplaceFileCalls calls = system;
+    calls.makeFolder = [&](const std::string& path) {
+        const bool made = system.makeFolder(path);
+        if (made)
+            steps.push_back("made " + path);
+        return made;
+    };
+    calls.syncFolder = [&](const std::string& path) {
+        steps.push_back("synced " + path + (std::filesystem::exists(DbFile()) ? " after the database" : ""));
+        return system.syncFolder(path);
+    };
+    db.SetFileCalls(calls);
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    const std::string root = folder.Root().string();
+    EXPECT_EQ(std::vector<std::string>({"made " + root + "/profiles", "synced " + root}), steps);
+    CSpectDataInfo test = FilledRecord(1);
+    EXPECT_EQ(0, db.InsertTestRecord(test));
+}
+
+// A text with bytes the code page cannot decode (a date from the instrument,
+// a mark from the settings file) is read back as it was stored; the stored
+// form of such a byte is the three-byte sequence of its escape, which valid
+// UTF-8 never holds. Texts of a database written before read as they did.
+TEST_F(TestDatabaseTest, TextTheCodePageCannotDecodeComesBackAsItWent)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    CSpectDataInfo original = FilledRecord(1);
+    std::memcpy(original.DateText,
+                "2024-05\xFF"
+                "17",
+                10);
+    original.TestDate = AnsiToCString(std::string_view(original.DateText, 10));
+    original.Mark.m_model = AnsiToCString("LED\xFE\xFF-7 \xB9\xE2");  // "光" after the two bytes
+    original.Mark.m_operator = AnsiToCString("Li \x81");              // a lead byte at the end
+    ASSERT_EQ(char16_t(0xDCFF), original.TestDate.GetAt(7)) << "held as an escape";
+    ASSERT_EQ(CString(u"LED\xDCFE\xDCFF-7 光"), original.Mark.m_model);
+    ASSERT_EQ(0, db.InsertTestRecord(original));
+
+    CSpectDataInfo loaded;
+    ASSERT_EQ(1, db.LoadTestRecords(original.ID, loaded));
+    EXPECT_EQ(original.TestDate, loaded.TestDate);
+    EXPECT_EQ(0, std::memcmp(original.DateText, loaded.DateText, 10));
+    EXPECT_EQ(original.Mark.m_model, loaded.Mark.m_model);
+    EXPECT_EQ(original.Mark.m_operator, loaded.Mark.m_operator);
+    EXPECT_EQ(std::string("LED\xFE\xFF-7 \xB9\xE2"), loaded.Mark.m_model.ToAnsi()) << "the bytes of the file";
+
+    RawSqlite raw(DbFile());
+    const std::string id = std::to_string(original.ID);
+    EXPECT_EQ("323032342D3035EDB3BF3137", raw.Value("select hex(TestDate) from kolm_test_data where ID=" + id));
+    EXPECT_EQ("4C4544EDB3BEEDB3BF2D3720E58589", raw.Value("select hex(Model) from kolm_test_data where ID=" + id));
+
+    // Stored by an earlier version or another program: ill-formed bytes,
+    // including a surrogate other than the escapes, read as U+FFFD; valid
+    // text, U+FFFD and private-use characters included, as it is.
+    const struct {
+        const char* hex;
+        std::u16string text;
+    } earlier[] = {
+        {"41FF42", u"A\uFFFDB"}, {"41EDA08042", u"A\uFFFDB"},   {"41EDB342", u"A\uFFFDB"},
+        {"EFBFBD", u"\uFFFD"},   {"EE80B0E58589", u"\uE030光"},
+    };
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.hex);
+        raw.Exec(std::string("update kolm_test_data set Model=cast(X'") + e.hex + "' as text) where ID=" + id);
+        CSpectDataInfo read;
+        ASSERT_EQ(1, db.LoadTestRecords(original.ID, read));
+        EXPECT_EQ(CString(e.text), read.Mark.m_model);
+    }
 }
 
 TEST_F(TestDatabaseTest, InsertUsesTheNamedPositionalStatement)

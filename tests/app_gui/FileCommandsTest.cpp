@@ -1,0 +1,245 @@
+// The files the operator saves from the program's commands, with the real
+// file dialogs: every save gives a typed name its extension before it asks
+// about replacing a file; the settings taken at a dialog's OK that cannot be
+// written are told; the print dialog proposes its PDF in the program folder;
+// the leftovers of an interrupted file replacement go at the next start.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTimer>
+
+#include "SimulatedProgramTest.h"
+#include "app/CKOLMView.h"
+#include "control/KOLMDoc.h"
+#include "platform/gui/CDialog.h"
+#include "platform/gui/ControlIds.h"
+#include "platform/gui/FileDialogs.h"
+#include "platform/gui/QtText.h"
+#include "resources/CommandIds.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Answers every modal dialog shown while it lives with `answer`, in the order
+// they show, one call each.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::function<void(QWidget* modal, int shown)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+                m_answer(modal, m_shown++);
+        });
+        m_timer.start();
+    }
+    int Shown() const { return m_shown; }
+
+private:
+    std::function<void(QWidget*, int)> m_answer;
+    QTimer m_timer;
+    int m_shown = 0;
+};
+
+class FileCommandsTest : public SimulatedProgramTest {
+protected:
+    FileCommandsTest() : SimulatedProgramTest(DemoInstrument()) {}
+
+    void StartListening()
+    {
+        ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+        view = app.GetMainWnd()->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
+    void SingleTest()
+    {
+        const int before = Rows();
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == before + 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
+    int Rows() { return view->DataListPane().m_list->GetItemCount(); }
+    bool Execute(UINT command) { return app.GetMainWnd()->Commands().Execute(command); }
+
+    CKOLMView* view = nullptr;
+};
+
+// Each save command over a file of its kind that exists: the name typed
+// without extension gets the kind's, the question names that file, No leaves
+// it byte for byte and shows the dialog again; Yes replaces it.
+TEST_F(FileCommandsTest, EverySaveGivesTheTypedNameItsExtensionAndAsksBeforeReplacing)
+{
+    StartListening();
+    SingleTest();
+    const struct {
+        UINT command;
+        const char* extension;
+    } saves[] = {
+        {ID_FILE_SAVE_AS, "venk"}, {ID_SAVE_SPECT_DATA, "csv"}, {ID_SAVE_SPECT_DATA_5NM, "csv"},
+        {ID_EXPORT_EXCEL, "csv"},  {ID_SAVE_DATABASE, "db"},
+    };
+    const std::filesystem::path typed = folder.Path() / "out";
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.extension + std::to_string(save.command));
+        const std::filesystem::path existing = folder.Path() / (std::string("out.") + save.extension);
+        std::ofstream(existing, std::ios::binary) << "kept";
+        const int before = boxes.Count();
+
+        boxes.Answer(IDNO);
+        {
+            ModalAnswers dialogs([&](QWidget* modal, int shown) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                if (shown == 0) {
+                    dialog->selectFile(QString::fromStdString(typed.string()));
+                    static_cast<QDialog*>(dialog)->accept();
+                } else {
+                    dialog->reject();
+                }
+            });
+            ASSERT_TRUE(Execute(save.command));
+            EXPECT_EQ(2, dialogs.Shown()) << "after No the dialog shows again";
+        }
+        ASSERT_EQ(before + 1, boxes.Count());
+        EXPECT_EQ(CString(std::string("out.") + save.extension + " already exists.\nDo you want to replace it?"),
+                  boxes.Texts().back());
+        EXPECT_EQ("kept", Bytes(existing));
+        EXPECT_FALSE(std::filesystem::exists(typed));
+
+        boxes.Answer(IDYES);
+        {
+            ModalAnswers dialogs([&](QWidget* modal, int) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                dialog->selectFile(QString::fromStdString(typed.string()));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            ASSERT_TRUE(Execute(save.command));
+            EXPECT_EQ(1, dialogs.Shown());
+        }
+        EXPECT_EQ(before + 2, boxes.Count()) << boxes.Texts().back().ToUtf8();
+        EXPECT_NE("kept", Bytes(existing));
+        EXPECT_GT(std::filesystem::file_size(existing), 100u);
+        EXPECT_FALSE(std::filesystem::exists(typed));
+    }
+}
+
+// "kolm.cfg" is a link to a file that cannot be written: the settings taken
+// at System Setting's and Product Mark's OK are in force, and the operator
+// is told they were not saved.
+TEST_F(FileCommandsTest, SettingsThatCannotBeSavedAtOkAreTold)
+{
+    StartListening();
+    const std::filesystem::path cfg = folder.Path() / "kolm.cfg";
+    std::filesystem::remove(cfg);
+    std::filesystem::create_symlink(folder.Path() / "missing" / "kolm.cfg", cfg);
+    const CString expected = CString(u"Can't save the settings file!\nThe new settings are in force only until the "
+                                     u"program ends.\n") +
+                             CString(cfg.string());
+
+    ModalAnswers settings([](QWidget* modal, int) {
+        auto* dialog = dynamic_cast<CDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (auto* check = qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1195)))
+            check->setChecked(true);
+        qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDC_OK))->click();
+        if (modal->isVisible())
+            qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDC_CANCEL))->click();
+    });
+    ASSERT_TRUE(Execute(ID_SYSTEM_SETTING));
+    ASSERT_EQ(1, boxes.Count());
+    EXPECT_EQ(expected, boxes.Texts()[0]);
+    EXPECT_EQ(CString(u"Error"), boxes.AskedBoxes()[0].caption);
+    EXPECT_EQ(1, view->GetDocument()->Settings().m_multiSpect) << "in force all the same";
+
+    ASSERT_TRUE(Execute(ID_PRODUCT_MARK));
+    ASSERT_EQ(2, boxes.Count());
+    EXPECT_EQ(expected, boxes.Texts()[1]);
+    EXPECT_TRUE(std::filesystem::is_symlink(cfg));
+}
+
+// The print dialog proposes its PDF in the program folder, not the home
+// folder; a cancelled dialog leaves the printer as it was, and a PDF printed
+// elsewhere moves only the PDF's proposal.
+TEST_F(FileCommandsTest, ThePrintDialogProposesThePdfInTheProgramFolder)
+{
+    StartListening();
+    SingleTest();
+    const QString programFolder = QDir(QString::fromStdString(folder.Path().string())).canonicalPath();
+    const std::filesystem::path reports = folder.Path() / "reports";
+    std::filesystem::create_directories(reports);
+
+    QString proposed;
+    {
+        ModalAnswers dialogs([&](QWidget* modal, int) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(file, nullptr);
+            proposed = file->text();
+            dialog->reject();
+        });
+        ASSERT_TRUE(Execute(ID_FILE_PRINT));
+    }
+    EXPECT_EQ(QFileInfo(proposed).dir().canonicalPath(), programFolder) << proposed.toStdString();
+    EXPECT_TRUE(view->Printer().outputFileName().isEmpty());
+
+    const QString pdf = QString::fromStdString((reports / "lamp.pdf").string());
+    {
+        ModalAnswers dialogs([&](QWidget* modal, int) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+            dialog->accept();
+        });
+        ASSERT_TRUE(Execute(ID_FILE_PRINT));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }));
+    EXPECT_EQ(0, boxes.Count());
+    EXPECT_EQ(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).canonicalPath(),
+              QDir(QString::fromStdString(reports.string())).canonicalPath());
+    EXPECT_EQ(QDir(FileDialogStartFolder(FileDialogKind::CsvExport)).canonicalPath(), programFolder);
+}
+
+// What an interrupted replacement left in the program folder and in
+// "profiles" goes at the next start; a file that only looks like it stays.
+TEST_F(FileCommandsTest, LeftoversOfAnInterruptedReplacementGoAtTheNextStart)
+{
+    const std::filesystem::path profiles = folder.Path() / "profiles";
+    std::filesystem::create_directories(profiles);
+    const std::vector<std::filesystem::path> leftovers = {folder.Path() / ".kolm.cfg.Qw3rT9.kolm-tmp",
+                                                          profiles / ".KOLM_tmp.db.a1B2c3.kolm-tmp"};
+    const std::vector<std::filesystem::path> foreign = {
+        folder.Path() / "kolm.cfg.backup", folder.Path() / "kolm.cfg.Qw3rT9", profiles / "lamps.db.a1B2c3"};
+    for (const auto& path : leftovers)
+        std::ofstream(path) << "half";
+    for (const auto& path : foreign)
+        std::ofstream(path) << "theirs";
+    StartListening();
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : foreign)
+        EXPECT_EQ("theirs", Bytes(path)) << path;
+}
+
+}  // namespace
