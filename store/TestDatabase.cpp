@@ -40,6 +40,11 @@ const CString kDeleteTransaction = u"deletedata";
 
 constexpr int kMaxValueBytes = 1 << 20;
 
+// Runs of tests read while the restore question waits: enough for the list
+// to be filled from memory for a while after Yes, without holding a large
+// file's tests twice.
+constexpr std::size_t kRunsReadAtTheQuestion = 32;
+
 // What SQLite keeps beside a database: the rollback journal, the write-ahead
 // log and the log's index (rebuilt from the log when missing).
 constexpr const char16_t* kSideFiles[] = {u"-journal", u"-wal", u"-shm"};
@@ -439,7 +444,7 @@ int TestDatabase::OpenTempDatabase()
                                            : CString(u"是否恢复上次测试的数据？");
             // The tests are read while the operator answers; they are handed
             // on only when kept.
-            m_startReader = std::make_unique<StoredTestReader>(m_profilesFolder, rows, 0);
+            m_startReader = std::make_unique<StoredTestReader>(m_profilesFolder, rows, kRunsReadAtTheQuestion);
             if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
                 return 1;
             m_startReader.reset();
