@@ -363,7 +363,6 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         CountTestRecords(count);
     if (!reader)
         reader = std::make_unique<StoredTestReader>(m_database.GetProfilesFolder(), count, kRunsAhead);
-    reader->ReadAhead(kRunsAhead);
     {
         const auto lock = LockData();
         ClearTestListsLocked();

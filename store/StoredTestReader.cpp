@@ -26,7 +26,7 @@ StoredTestReader::~StoredTestReader()
     m_thread.join();
 }
 
-bool StoredTestReader::MayRead() const { return m_stop || m_runsAhead == 0 || m_runs.size() < m_runsAhead; }
+bool StoredTestReader::MayRead() const { return m_stop || m_runs.size() < m_runsAhead; }
 
 void StoredTestReader::ReadRuns(const CString& profilesFolder)
 {
@@ -83,13 +83,4 @@ void StoredTestReader::GiveBack(std::vector<CSpectDataInfo> records)
 {
     std::lock_guard lock(m_mutex);
     m_spare.push_back(std::move(records));
-}
-
-void StoredTestReader::ReadAhead(std::size_t runs)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_runsAhead = runs;
-    }
-    m_changed.notify_all();
 }

@@ -2,9 +2,8 @@
 // Reads the tests of the working file in id order, a run of rows at a time,
 // on one thread of its own with a connection of its own, staying ahead of
 // whoever takes the runs: while the list is filled the thread reads the next
-// runs. It reads a few runs ahead, or every run when told to (while the
-// operator is asked whether the tests are restored, nothing else waits for
-// the disk). Runs handed back are filled again, so their memory is reused.
+// runs, at most a given number ahead. Runs handed back are filled again, so
+// their memory is reused.
 
 #include <condition_variable>
 #include <cstddef>
@@ -34,8 +33,6 @@ public:
     Run Next();
     // A run's records, for their memory to be filled again.
     void GiveBack(std::vector<CSpectDataInfo> records);
-    // How many runs are read ahead of Next; 0 reads them all.
-    void ReadAhead(std::size_t runs);
     int Rows() const { return m_rows; }
 
 private:
@@ -47,7 +44,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Run> m_runs;  // read, not taken yet
     std::vector<std::vector<CSpectDataInfo>> m_spare;
-    std::size_t m_runsAhead;
+    const std::size_t m_runsAhead;
     bool m_stop = false;
     bool m_done = false;
     std::thread m_thread;

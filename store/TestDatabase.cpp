@@ -245,12 +245,12 @@ int TestDatabase::ConnectIfClosed()
     return 1;
 }
 
-int TestDatabase::UseWriteAheadLog()
+void TestDatabase::UseWriteAheadLog()
 {
     // Tests not taken by now are not wanted: nothing reads beside a write.
     m_startReader.reset();
     if (m_writeAheadLog)
-        return 1;
+        return;
     // Taken at the first write rather than at connecting, so that reading
     // the file (the start-up check reads it on another connection at the
     // same time) never waits for the file's lock. A commit is then one flush
@@ -263,10 +263,9 @@ int TestDatabase::UseWriteAheadLog()
     reader.Close();
     if (read && mode.CompareNoCase(u"wal") == 0 && m_dbConn.ExecuteSql(u"pragma synchronous=FULL")) {
         m_writeAheadLog = true;
-        return 1;
+        return;
     }
     WriteLog(3, u"write-ahead log not taken (%s): the rollback journal stays", mode);
-    return 1;
 }
 
 int TestDatabase::CloseAsOneFile()

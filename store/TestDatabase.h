@@ -158,7 +158,7 @@ private:
     int CheckWorkingTable();
     // Before the connection's first write: the file takes the write-ahead
     // log, so that a commit is one flush.
-    int UseWriteAheadLog();
+    void UseWriteAheadLog();
     // Ends an operation: the connection stays, unless a transaction is left
     // pending (closing rolls it back).
     int EndOperation();

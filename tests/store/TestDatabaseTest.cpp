@@ -22,6 +22,7 @@
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
@@ -1174,4 +1175,43 @@ TEST_F(TestDatabaseTest, SpectrumRangeOf901PointsLoadsAnd902IsRefused)
     CSpectDataInfo refused;
     EXPECT_EQ(0, db.LoadTestRecords(2, refused));
     EXPECT_TRUE(folder.LogContains("record 2 refused: wavelength range 380-1281"));
+}
+
+// The reader hands every readable test on in id order, a run at a time, and
+// after the last run only empty last runs; one destroyed before its runs are
+// taken stops reading.
+TEST_F(TestDatabaseTest, TheStoredTestReaderHandsOnEveryTestInOrder)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (int i = 1; i <= 5; ++i)
+        Insert(FilledRecord(i));
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("update kolm_test_data set WaveStart=5000 where ID=3");  // refused when read
+    }
+    const CString profiles = folder.Folder() + CString(u"profiles/");
+    {
+        StoredTestReader reader(profiles, 5, 1);
+        EXPECT_EQ(5, reader.Rows());
+        std::vector<int> ids;
+        for (;;) {
+            StoredTestReader::Run run = reader.Next();
+            for (const CSpectDataInfo& r : run.records) {
+                ids.push_back(r.ID);
+                EXPECT_EQ(FilledRecord(r.ID).Lx, r.Lx);
+            }
+            if (run.last)
+                break;
+            reader.GiveBack(std::move(run.records));
+        }
+        EXPECT_EQ((std::vector<int>{1, 2, 4, 5}), ids);
+        const StoredTestReader::Run after = reader.Next();
+        EXPECT_TRUE(after.last);
+        EXPECT_TRUE(after.records.empty());
+    }
+    {
+        for (int i = 6; i <= 450; ++i)
+            Insert(FilledRecord(i));
+        StoredTestReader unread(profiles, -1, 2);
+    }
 }
