@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/Archive.h"
@@ -357,12 +358,12 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
         reader = m_database.TakeStartReader();
     }
     int count = 0;
-    if (reader)
+    if (reader) {
         count = reader->Rows();
-    else
+    } else {
         CountTestRecords(count);
-    if (!reader)
         reader = std::make_unique<StoredTestReader>(m_database.GetProfilesFolder(), count, kRunsAhead);
+    }
     {
         const auto lock = LockData();
         ClearTestListsLocked();

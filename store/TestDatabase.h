@@ -76,8 +76,10 @@ public:
     // Restores the working database after asking (when it holds tests), or
     // creates it empty. A file that cannot be read, has other columns or
     // fails SQLite's quick_check (run on a worker over a connection of its
-    // own while the file is read here) is renamed aside without a question
-    // and noted in StartDamage. 1 when it is ready.
+    // own while the file is read here, or taken from BeginWorkingFileCheck)
+    // is renamed aside, with its journal or log, without a question and noted
+    // in StartDamage. While the question waits the tests are read ahead
+    // (TakeStartReader). 1 when it is ready.
     int OpenTempDatabase();
     // The reader of the tests kept at the restore question, begun while the
     // operator was asked (it knows how many rows the file holds); null when
