@@ -131,14 +131,15 @@ std::span<const CKOLMView::HostedPane> CKOLMView::HostedPanes()
                  v.m_pDocument->Read([](const KOLMDocData& d) { return std::pair(d.m_waveStart, d.m_waveEnd); });
              v.m_dlgSpectrogram.Refresh(v.GetChartFullScale(), waveStart, waveEnd);
          }},
-        // The rows follow the document's list; the pane only repaints.
+        // The rows follow the document's notices and draw only the rows that
+        // changed; a reading leaves nothing else in this pane to draw.
         {2027, [](CKOLMView& v) -> CDialog& { return v.m_dlgDataList; },
          [](CKOLMView& v) {
              v.m_dlgDataList.m_pSpectData = &v.m_shownRecord;
              v.m_dlgDataList.m_pSysSetting = &v.m_shownSettings;
              v.m_dlgDataList.SetRecordList(&v.m_pDocument->PaneData().m_spectDataList, PaneLock(v.m_pDocument));
          },
-         [](CKOLMView& v) { v.m_dlgDataList.update(); }},
+         [](CKOLMView&) {}},
         {2028, [](CKOLMView& v) -> CDialog& { return v.m_dlgCIE; }, [](CKOLMView&) {},
          [](CKOLMView& v) { v.m_dlgCIE.Refresh(); }},
         {2029, [](CKOLMView& v) -> CDialog& { return v.m_dlgCRI; },

@@ -7,10 +7,13 @@
 #include "LanguageChoice.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
+#include "platform/ModulePath.h"
 #include "platform/ProcessImage.h"
 #include "platform/gui/NumericLocale.h"
 #include "platform/gui/QtMessageBox.h"
 #include "platform/gui/QtText.h"
+#include "store/TestDatabase.h"
+#include "store/WorkingFileCheck.h"
 
 extern char** environ;
 
@@ -18,6 +21,9 @@ int main(int argc, char** argv)
 {
     // Taken before the toolkit removes its own options from the command line.
     const ProcessImage startImage(argc, argv, environ);
+    // The working database's whole-file check reads every page: begun first,
+    // it runs while the toolkit starts.
+    BeginWorkingFileCheck(TestDatabase::WorkingFile(GetProfilesFolder()));
     int code = 0;
     {
         QApplication app(argc, argv);

@@ -67,5 +67,7 @@ inline void FillByCopying(const CString& path, int count)
         sqlite3_exec(db, copyExtra.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    // One file on the rollback journal, as every database the program hands out.
+    sqlite3_exec(db, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }

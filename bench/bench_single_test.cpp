@@ -18,8 +18,10 @@
 // - "host_ms" = wall_ms - wait_ms; "tail_ms" is its part after the
 //   measurement's reply, "store_ms" the durable insert within it (the
 //   database's own call, timed), "flush_ms" the disk flushes within it
-//   (fdatasync, timed) and "host_less_flush_ms" the host cost without them:
-//   the flush time is the disk's, and varies widely on a shared machine.
+//   (fdatasync, timed; "flushes" how many) and "host_less_flush_ms" the host
+//   cost without them: the flush time is the disk's, and varies widely on a
+//   shared machine. "tail_less_flush_ms" is the program's own work from the
+//   measurement's reply to the row drawn, the commit's flushes left out.
 // - "host_port_ms": as host_ms, but waiting on the instrument as the program
 //   sees it: the time spent in the link's reads of replies (from a request
 //   written until its reply's bytes are read) instead of the simulator's own
@@ -310,6 +312,7 @@ struct TestFigures {
     double cpu = 0;
     double store = 0;
     double flush = 0;
+    double flushes = 0;
     double portWait = 0;
 };
 
@@ -365,8 +368,10 @@ TestFigures Figures(Session& s, Ns start, Ns drawn, Ns cpuStart, Ns cpuEnd)
             if (c.begin >= start && c.end <= drawn)
                 f.store = Ms(c.end - c.begin);
         for (const Interval& c : g_syncs)
-            if (c.begin >= start && c.end <= drawn)
+            if (c.begin >= start && c.end <= drawn) {
                 f.flush += Ms(c.end - c.begin);
+                ++f.flushes;
+            }
         waits.insert(waits.end(), g_sleeps.begin(), g_sleeps.end());
         std::vector<Interval> portWaits = g_sleeps;
         portWaits.insert(portWaits.end(), g_portReads.begin(), g_portReads.end());
@@ -414,6 +419,11 @@ void Report(benchmark::State& state, const std::vector<TestFigures>& tests)
     state.counters["cpu_ms"] = median(&TestFigures::cpu, false);
     state.counters["store_ms"] = median(&TestFigures::store, false);
     state.counters["flush_ms"] = median(&TestFigures::flush, false);
+    state.counters["flushes"] = median(&TestFigures::flushes, false);
+    std::vector<double> tailBeyondFlush;
+    for (const TestFigures& f : tests)
+        tailBeyondFlush.push_back(f.tail - f.flush);
+    state.counters["tail_less_flush_ms"] = Median(tailBeyondFlush);
     std::vector<double> beyondFlush;
     for (const TestFigures& f : tests)
         beyondFlush.push_back(f.wall - f.wait - f.flush);

@@ -21,6 +21,7 @@
 
 #include "BenchDatabaseFixture.h"
 #include "BenchProgram.h"
+#include "FirstFrameClock.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -63,46 +64,6 @@ double ProcessCpuMs(bool systemOnly = false)
     const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return (systemOnly ? 0.0 : ms(usage.ru_utime)) + ms(usage.ru_stime);
 }
-
-// When the main window's first frame was drawn: the first expose or update
-// of a window during which a widget of the main frame painted, taken once
-// that pass (every widget it paints) is over.
-class FirstFrameClock : public QObject {
-public:
-    explicit FirstFrameClock(const QElapsedTimer& since) : m_since(since) { qApp->installEventFilter(this); }
-    ~FirstFrameClock() override { qApp->removeEventFilter(this); }
-    FirstFrameClock(const FirstFrameClock&) = delete;
-    FirstFrameClock& operator=(const FirstFrameClock&) = delete;
-    // Milliseconds since `since`; negative while nothing was drawn.
-    double DrawnMs() const { return double(m_drawnNs) / 1e6; }
-
-protected:
-    bool eventFilter(QObject* target, QEvent* event) override
-    {
-        if (m_drawnNs >= 0)
-            return false;
-        if (event->type() == QEvent::Paint) {
-            const auto* widget = qobject_cast<QWidget*>(target);
-            m_painted = m_painted || (widget != nullptr && qobject_cast<CMainFrame*>(widget->window()) != nullptr);
-            return false;
-        }
-        if (m_inPass || (event->type() != QEvent::Expose && event->type() != QEvent::UpdateRequest))
-            return false;
-        // The pass runs here, so its end is known.
-        m_inPass = true;
-        target->event(event);
-        m_inPass = false;
-        if (m_painted)
-            m_drawnNs = m_since.nsecsElapsed();
-        return true;
-    }
-
-private:
-    const QElapsedTimer& m_since;
-    qint64 m_drawnNs = -1;
-    bool m_painted = false;
-    bool m_inPass = false;
-};
 
 // Time from the start of the program (the application's InitInstance) until
 // every test is listed, which holds the load of the working database;

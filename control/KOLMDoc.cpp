@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/Archive.h"
@@ -13,13 +13,14 @@
 #include "platform/Profile.h"
 #include "platform/ReplaceFile.h"
 #include "records/Tm30Refresh.h"
+#include "store/StoredTestReader.h"
 
 namespace {
 
 CString ConfigPath() { return GetProgramFolder() + CString(u"kolm.cfg"); }
 
-// Stored tests are read this many rows at a time when a database is loaded.
-constexpr int kLoadRun = 100;
+// Runs of stored tests read ahead of the list when a database is loaded.
+constexpr std::size_t kRunsAhead = 8;
 
 // Records copied under one hold of the data's lock while the list grows
 // (about half a megabyte).
@@ -114,8 +115,11 @@ int CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
 
 int CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
-    // Under the database's lock, so no test is written into the file while it is copied.
+    // Under the database's lock, so no test is written into the file while it
+    // is copied; the copy is one file that holds every test.
     std::lock_guard lock(m_databaseMutex);
+    if (!m_database.CloseAsOneFile())
+        return 0;
     return ReplaceFileWithCopy(path, m_database.GetDatabasePath()) ? 1 : 0;
 }
 
@@ -370,8 +374,21 @@ void CKOLMDoc::ClearTestListsLocked()
 
 int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loaded)
 {
+    // The reader begun while the restore question waited goes on; otherwise
+    // one is begun now. It reads on its own thread, over a connection of its
+    // own to the working file, ahead of the tests added here.
+    std::unique_ptr<StoredTestReader> reader;
+    {
+        std::lock_guard databaseLock(m_databaseMutex);
+        reader = m_database.TakeStartReader();
+    }
     int count = 0;
-    CountTestRecords(count);
+    if (reader) {
+        count = reader->Rows();
+    } else {
+        CountTestRecords(count);
+        reader = std::make_unique<StoredTestReader>(m_database.GetProfilesFolder(), count, kRunsAhead);
+    }
     {
         const auto lock = LockData();
         ClearTestListsLocked();
@@ -384,36 +401,9 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
     // The rows of the lists before go at once; the tests loaded are told as
     // one run at the end.
     DeliverChanges();
-    // The next run of rows is read on a worker, over a connection of its own
-    // to the working file, while the tests of the run before are added. Two
-    // runs' records take turns, so their memory is not handed back and
-    // faulted in again for every run.
-    struct Run {
-        std::vector<CSpectDataInfo> records;
-        int lastId = 0;
-        int read = 0;
-    };
-    TestDatabase reader(m_database.GetProfilesFolder());
-    reader.BeginBatch();
-    const auto readAfter = [&reader](int afterId, std::vector<CSpectDataInfo> records) {
-        Run run;
-        run.records = std::move(records);
-        run.records.clear();
-        run.records.reserve(kLoadRun);
-        run.lastId = afterId;
-        run.read = reader.LoadTestRecordRange(afterId, kLoadRun, run.records, run.lastId);
-        return run;
-    };
     int position = 0;
-    int afterId = 0;
-    std::future<Run> next = std::async(std::launch::async, readAfter, afterId, std::vector<CSpectDataInfo>());
-    std::vector<CSpectDataInfo> spare;
     for (;;) {
-        Run run = next.get();
-        if (!run.read || run.lastId == afterId)
-            break;
-        afterId = run.lastId;
-        next = std::async(std::launch::async, readAfter, afterId, std::move(spare));
+        StoredTestReader::Run run = reader->Next();
         for (std::size_t i = 0; i < run.records.size(); ++i) {
             {
                 // As a reading is listed; the reference record that follows the
@@ -430,9 +420,11 @@ int CKOLMDoc::LoadWorkingDatabase(const std::function<void(int position)>& loade
                 loaded(position);
             ++position;
         }
-        spare = std::move(run.records);
+        if (run.last)
+            break;
+        reader->GiveBack(std::move(run.records));
     }
-    reader.EndBatch();
+    reader.reset();
     // The test shown last has the TM-30 polygons the pane draws.
     if (position > 0)
         Edit([](KOLMDocData& d) { RefreshTm30(d.m_curSpectData); });

@@ -105,9 +105,10 @@ public:
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
     // to them in id order, each listed as a reading is (no kind rule); a row that
-    // cannot be read is left out. The rows are read a run at a time on a
-    // worker over a connection of its own, the next run while the tests of
-    // the last one are added; `loaded` is called on the caller's thread after
+    // cannot be read is left out. The rows are read a run at a time by one
+    // reader thread over a connection of its own, a few runs ahead of the
+    // tests added (the reader begun at the restore question when there is
+    // one, with the rows counted there); `loaded` is called on the caller's thread after
     // each test added (with its 0-based position among those loaded) without
     // the document's lock. The number of tests added.
     int LoadWorkingDatabase(const std::function<void(int position)>& loaded);

@@ -20,8 +20,10 @@ CDlgCIE::CDlgCIE(const CSpectDataInfo* spectData, DocumentLock lock, ChartColors
 
 ChartSurface* CDlgCIE::MakeDiagram(UINT id, int diagram, UINT bitmap)
 {
-    m_bitmaps[diagram].LoadBitmapResource(bitmap);
-    return new ChartSurface(this, id, [this, diagram](CDC& dc, const CRect& client) {
+    return new ChartSurface(this, id, [this, diagram, bitmap](CDC& dc, const CRect& client) {
+        // Decoded when the diagram is first drawn, not while the program starts.
+        if (m_bitmaps[diagram].IsEmpty())
+            m_bitmaps[diagram].LoadBitmapResource(bitmap);
         m_bitmaps[diagram].Draw(&dc, client.left, client.top, client.Width(), client.Height());
         auto hold = LockDocument(m_lock);
         DrawCieDiagram(diagram, client, &dc, m_pSpectData, 0, m_colors);

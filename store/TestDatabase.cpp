@@ -27,7 +27,9 @@
 #include "records/SpectDataInfo.h"
 #include "store/DbBlob.h"
 #include "store/DbValue.h"
+#include "store/StoredTestReader.h"
 #include "store/TestTableColumns.h"
+#include "store/WorkingFileCheck.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ const CString kClearTransaction = u"cleardb";
 const CString kDeleteTransaction = u"deletedata";
 
 constexpr int kMaxValueBytes = 1 << 20;
+
+// Runs of tests read while the restore question waits: enough for the list
+// to be filled from memory for a while after Yes, without holding a large
+// file's tests twice.
+constexpr std::size_t kRunsReadAtTheQuestion = 32;
+
+// What SQLite keeps beside a database: the rollback journal, the write-ahead
+// log and the log's index (rebuilt from the log when missing).
+constexpr const char16_t* kSideFiles[] = {u"-journal", u"-wal", u"-shm"};
 
 std::tm LocalNow()
 {
@@ -197,9 +208,15 @@ DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
 }  // namespace
 
 TestDatabase::TestDatabase(const CString& profilesFolder)
-    : m_profilesFolder(profilesFolder), m_dbPath(profilesFolder + CString(u"KOLM_tmp.db")), m_clock(LocalNow)
+    : m_profilesFolder(profilesFolder), m_dbPath(WorkingFile(profilesFolder)), m_clock(LocalNow)
 {
 }
+
+TestDatabase::~TestDatabase() = default;
+
+CString TestDatabase::WorkingFile(const CString& profilesFolder) { return profilesFolder + CString(u"KOLM_tmp.db"); }
+
+std::unique_ptr<StoredTestReader> TestDatabase::TakeStartReader() { return std::move(m_startReader); }
 
 int TestDatabase::ConnectIfClosed()
 {
@@ -211,24 +228,71 @@ int TestDatabase::ConnectIfClosed()
     if (!m_dbConn.Connect(m_dbPath, CString()))
         return 0;
     m_openedFile = FileIdentity(m_dbPath);
+    m_writeAheadLog = false;
     // A commit reaches the disk before it returns, so an acknowledged test
-    // survives a power loss or a system crash, not only a killed program. The
-    // rollback journal leaves no side file behind once a commit is done, so
-    // copying, opening and archiving the file stay plain file operations.
-    // Deleting the journal is the commit point, so EXTRA, which flushes the
-    // folder after that delete: with FULL a power cut can bring the journal
-    // back and roll the newest test away.
-    // DELETE is also the journal mode with the fewest flushes per commit here:
-    // SQLite closes the journal after every transaction unless it holds the
-    // file exclusively, so TRUNCATE and PERSIST sync the folder for the
-    // reopened journal as DELETE does, and add one flush of their own.
-    if (!m_dbConn.ExecuteSql(u"pragma journal_mode=DELETE") || !m_dbConn.ExecuteSql(u"pragma synchronous=EXTRA")) {
+    // survives a power loss or a system crash, not only a killed program.
+    // Until the first write takes the write-ahead log (UseWriteAheadLog) the
+    // file keeps the rollback journal, whose delete is the commit point: so
+    // EXTRA, which flushes the folder after that delete.
+    if (!m_dbConn.ExecuteSql(u"pragma synchronous=EXTRA")) {
         m_dbConn.Close();
         return 0;
     }
     // A test row is a few kilobytes; a file from elsewhere holding far larger
     // values is refused on reading rather than loaded into memory.
     sqlite3_limit(m_dbConn.Handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    return 1;
+}
+
+void TestDatabase::UseWriteAheadLog()
+{
+    // Tests not taken by now are not wanted: nothing reads beside a write.
+    m_startReader.reset();
+    if (m_writeAheadLog)
+        return;
+    // Taken at the first write rather than at connecting, so that reading
+    // the file (the start-up check reads it on another connection at the
+    // same time) never waits for the file's lock. A commit is then one flush
+    // of the log, durable with FULL: the log is appended to and flushed, and
+    // its frames carry their own checksums, so no delete has to reach the
+    // folder. Where the log cannot be had, the rollback journal stays.
+    DbReader reader;
+    CString mode;
+    const bool read = reader.Open(m_dbConn, u"pragma journal_mode=WAL") && reader.Read() && reader.GetTextAt(0, &mode);
+    reader.Close();
+    if (read && mode.CompareNoCase(u"wal") == 0 && m_dbConn.ExecuteSql(u"pragma synchronous=FULL")) {
+        m_writeAheadLog = true;
+        return;
+    }
+    WriteLog(3, u"write-ahead log not taken (%s): the rollback journal stays", mode);
+}
+
+int TestDatabase::CloseAsOneFile()
+{
+    // Every statement and kept reader of ours goes with the connection; the
+    // last connection's close already moves the log's tests into the file.
+    m_startReader.reset();
+    CloseConnection();
+    if (!FileExists(m_dbPath))
+        return 1;
+    DbConnection file;
+    if (!file.Connect(m_dbPath, CString(), false))
+        return 0;
+    DbReader reader;
+    CString busy;
+    CString mode;
+    // The checkpoint reports 1 in its first column when a reader kept it from finishing.
+    const bool checkpointed = reader.Open(file, u"pragma wal_checkpoint(TRUNCATE)") && reader.Read() &&
+                              reader.GetTextAt(0, &busy) && busy == CString(u"0");
+    reader.Close();
+    const bool settled = checkpointed && file.ExecuteSql(u"pragma synchronous=EXTRA") &&
+                         reader.Open(file, u"pragma journal_mode=DELETE") && reader.Read() &&
+                         reader.GetTextAt(0, &mode) && mode.CompareNoCase(u"delete") == 0;
+    reader.Close();
+    if (!file.Close() || !settled) {
+        WriteLog(3, u"working database not made one file (%s): %s", mode, m_dbPath);
+        return 0;
+    }
     return 1;
 }
 
@@ -287,8 +351,9 @@ void TestDatabase::RemoveFiles(const CString& path)
 {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(CStringToUtf8(path)), ec);
-    // A journal left by an interrupted write belongs to the old file only.
-    std::filesystem::remove(std::filesystem::path(CStringToUtf8(path + CString(u"-journal"))), ec);
+    // A journal or log left by an interrupted run belongs to the old file only.
+    for (const char16_t* side : kSideFiles)
+        std::filesystem::remove(std::filesystem::path(CStringToUtf8(path + CString(side))), ec);
     SyncFolder(path);
 }
 
@@ -315,9 +380,13 @@ CString TestDatabase::RenameAside(const CString& stem)
             target.AppendFormat(u"_%d", n);
         target += u".db";
         if (RenameNoReplace(m_dbPath, target)) {
-            const CString journal = m_dbPath + CString(u"-journal");
-            if (FileExists(journal))
-                RenameNoReplace(journal, target + CString(u"-journal"));
+            // A journal or log goes with its file: it may hold tests (a
+            // damaged file, or one that could not be made one file).
+            for (const char16_t* side : kSideFiles) {
+                const CString sideFile = m_dbPath + CString(side);
+                if (FileExists(sideFile))
+                    RenameNoReplace(sideFile, target + CString(side));
+            }
             // Renamed either way; after a power cut without this flush the
             // file may be back under the working name.
             SyncFolder(target);
@@ -329,24 +398,15 @@ CString TestDatabase::RenameAside(const CString& stem)
     return CString();
 }
 
-std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(bool& hasTests)
+std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows)
 {
     using Kind = WorkingDatabaseDamage::Kind;
-    hasTests = false;
-    // The whole file is read on a worker while the tables are read here.
-    std::future<bool> intact = std::async(std::launch::async, [path = m_dbPath] {
-        DbConnection file;
-        DbReader check;
-        CString result;
-        const bool ok = file.Connect(path, CString(), false) && check.Open(file, u"pragma quick_check(1)") &&
-                        check.Read() && check.GetTextAt(0, &result) && result == CString(u"ok");
-        if (!ok)
-            WriteLog(3, u"working database damaged: %s", result);
-        return ok;
-    });
+    // The whole file is read on a worker (begun when the program started,
+    // where it was) while the tables are read here.
+    std::future<bool> intact = TakeWorkingFileCheck(m_dbPath);
     // Rows count, not only the ids that can be listed: a row is a test. The
     // count walks every leaf of the table; the largest id must fit a record.
-    int rows = 0;
+    rows = 0;
     int maxId = 0;
     std::optional<Kind> found;
     if (!CountTestRecords(rows) || !GetMaxTestId(maxId))
@@ -355,19 +415,19 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(bool& h
         found = Kind::OtherTable;
     if (!intact.get() && !found)
         found = Kind::Damaged;
-    hasTests = rows > 0;
     CloseConnection();
     return found;
 }
 
 int TestDatabase::OpenTempDatabase()
 {
+    m_startReader.reset();
     CloseConnection();
     m_startDamage.reset();
-    m_dbPath = m_profilesFolder + CString(u"KOLM_tmp.db");
+    m_dbPath = WorkingFile(m_profilesFolder);
     if (FileExists(m_dbPath)) {
-        bool hasTests = false;
-        if (const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(hasTests)) {
+        int rows = 0;
+        if (const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows)) {
             // Tests may still be in it: keep the file under another name.
             const CString stem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
             const CString keptAs = RenameAside(stem);
@@ -377,11 +437,15 @@ int TestDatabase::OpenTempDatabase()
             }
             WriteLog(3, u"working database unreadable, kept as %s", keptAs);
             m_startDamage = WorkingDatabaseDamage{*found, keptAs};
-        } else if (hasTests) {
+        } else if (rows > 0) {
             const CString text = g_english ? CString(u"Do you want to restore the last test data?")
                                            : CString(u"是否恢复上次测试的数据？");
+            // The tests are read while the operator answers; they are handed
+            // on only when kept.
+            m_startReader = std::make_unique<StoredTestReader>(m_profilesFolder, rows, kRunsReadAtTheQuestion);
             if (KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO)
                 return 1;
+            m_startReader.reset();
             RemoveFiles(m_dbPath);
         } else {
             RemoveFiles(m_dbPath);
@@ -442,6 +506,7 @@ int TestDatabase::StageTestRecord(CSpectDataInfo& record)
         record.ID = 0;
         return kInsertConnect;
     }
+    UseWriteAheadLog();
     if (!m_dbConn.BeginTransaction(kSaveTransaction)) {
         WriteLog(3, u"Execute m_dbConn.BeginTransaction failed!\n");
         CloseConnection();
@@ -812,6 +877,7 @@ int TestDatabase::ClearDatabase()
 {
     if (!ConnectIfClosed())
         return 0;
+    UseWriteAheadLog();
     if (!m_dbConn.BeginTransaction(kClearTransaction)) {
         EndOperation();
         return 0;
@@ -840,6 +906,7 @@ int TestDatabase::DeleteTestRecord(int id)
         return 1;
     if (!ConnectIfClosed())
         return 0;
+    UseWriteAheadLog();
     if (!m_dbConn.BeginTransaction(kDeleteTransaction)) {
         EndOperation();
         return 0;
@@ -859,8 +926,12 @@ int TestDatabase::OpenDatabaseFile(const CString& path)
     // in use, also inside a batch.
     // A missing file is not created; the whole file is read (quick_check),
     // so a damaged one is refused before it replaces the working database.
+    // The working file under another name (a hard link) is read under its
+    // own: its write-ahead log is named after it.
+    const auto identity = FileIdentity(path);
+    const bool working = identity != decltype(identity){} && identity == FileIdentity(m_dbPath);
     DbConnection file;
-    if (!file.Connect(path, CString(), false))
+    if (!file.Connect(working ? m_dbPath : path, CString(), false))
         return 0;
     if (!m_dbReader.Open(file, u"select count(*) from kolm_test_data") || !m_dbReader.Close())
         return 0;
@@ -885,7 +956,8 @@ int TestDatabase::CheckWorkingTable()
 
 int TestDatabase::ArchiveTempDatabase()
 {
-    CloseConnection();
+    // Archived as one file even when that fails: its log goes with it.
+    CloseAsOneFile();
     if (!RenameAside(TimeStamp(m_clock())).IsEmpty())
         return 1;
     WriteLog(3, u"working database not archived: %s", m_dbPath);
@@ -894,6 +966,7 @@ int TestDatabase::ArchiveTempDatabase()
 
 void TestDatabase::RemoveTempDatabase()
 {
+    m_startReader.reset();
     CloseConnection();
     RemoveFiles(m_dbPath);
 }

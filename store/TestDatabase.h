@@ -7,7 +7,9 @@
 // in use: opening the file, checking its tables and reading its schema again
 // for every test would cost more than the test's own row. It is closed when
 // the file is archived, removed or restored, and after a failed write, so
-// that no transaction is ever left pending. A batch also keeps the record
+// that no transaction is ever left pending. While in use the file writes
+// through a write-ahead log (a commit is one flush); it is closed as one
+// rollback-journal file before it is archived or handed on. A batch also keeps the record
 // queries prepared for a run of reads. The class holds no lock: its owner
 // runs one operation at a time.
 //
@@ -32,6 +34,7 @@
 #include "store/SideValueScan.h"
 
 class CSpectDataInfo;
+class StoredTestReader;
 
 // What the start-up found wrong with the working file, and where the file was
 // kept: it is never deleted, and a new, empty working file takes its place.
@@ -66,15 +69,24 @@ public:
 
     // `profilesFolder` ends with a separator; the working file lies in it.
     explicit TestDatabase(const CString& profilesFolder);
+    ~TestDatabase();
+    // The working file in the profiles folder.
+    static CString WorkingFile(const CString& profilesFolder);
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     // Restores the working database after asking (when it holds tests), or
     // creates it empty. A file that cannot be read, has other columns or
     // fails SQLite's quick_check (run on a worker over a connection of its
-    // own while the file is read here) is renamed aside without a question
-    // and noted in StartDamage. 1 when it is ready.
+    // own while the file is read here, or taken from BeginWorkingFileCheck)
+    // is renamed aside, with its journal or log, without a question and noted
+    // in StartDamage. While the question waits the tests are read ahead
+    // (TakeStartReader). 1 when it is ready.
     int OpenTempDatabase();
+    // The reader of the tests kept at the restore question, begun while the
+    // operator was asked (it knows how many rows the file holds); null when
+    // there is none, or once the file was written, closed or replaced.
+    std::unique_ptr<StoredTestReader> TakeStartReader();
     // Set by the last OpenTempDatabase when it put a damaged file aside.
     const std::optional<WorkingDatabaseDamage>& StartDamage() const { return m_startDamage; }
     // 0 when stored (the record's ID is then its new id), else the failing
@@ -117,6 +129,11 @@ public:
     int ArchiveTempDatabase();
     // Deletes the working file.
     void RemoveTempDatabase();
+    // Closes the working file as one self-contained file: the tests of the
+    // write-ahead log moved into it and the file back on the rollback
+    // journal, the format every reader of these files opens. Before the file
+    // is copied, renamed or replaced; 1 when it is so (or there is none).
+    int CloseAsOneFile();
 
     // Record reads between these keep their queries prepared, and ranges of
     // records take their side values from one pass over the side table
@@ -146,6 +163,9 @@ private:
     int ConnectIfClosed();
     // 1 when the working table has our columns in our order.
     int CheckWorkingTable();
+    // Before the connection's first write: the file takes the write-ahead
+    // log, so that a commit is one flush.
+    void UseWriteAheadLog();
     // Ends an operation: the connection stays, unless a transaction is left
     // pending (closing rolls it back).
     int EndOperation();
@@ -169,7 +189,8 @@ private:
     // profiles folder, with a suffix where that name is taken; the new path,
     // or empty when it could not be renamed.
     CString RenameAside(const CString& stem);
-    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(bool& hasTests);
+    // What is wrong with the working file, if anything; `rows` the rows it holds.
+    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows);
     int CreateEmptyDatabase();
     void RemoveFiles(const CString& path);
 
@@ -194,6 +215,9 @@ private:
     std::unique_ptr<SideValueScan> m_sideValues;
     int m_extraTable = -1;
     std::optional<WorkingDatabaseDamage> m_startDamage;
+    std::unique_ptr<StoredTestReader> m_startReader;
+    // The kept connection writes through the write-ahead log.
+    bool m_writeAheadLog = false;
     // Device and inode of the file the kept connection opened.
     std::pair<unsigned long, unsigned long> m_openedFile{};
 };

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -83,6 +85,30 @@ QStringList Captions(QTabWidget* tabs)
         captions << tabs->tabText(i);
     return captions;
 }
+
+// The regions each widget painted while it lived.
+class PaintedRegions : public QObject {
+public:
+    PaintedRegions() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintedRegions() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool Painted(const QWidget* widget) const { return m_painted.count(widget) != 0; }
+    QRegion Region(const QWidget* widget) const
+    {
+        const auto found = m_painted.find(widget);
+        return found == m_painted.end() ? QRegion() : found->second;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            m_painted[static_cast<QWidget*>(watched)] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    std::map<const QWidget*, QRegion> m_painted;
+};
 
 class MainViewTest : public ::testing::Test {
 protected:
@@ -429,6 +455,52 @@ TEST_F(MainViewTest, HiddenPanesShowTheTestOnceShown)
     EXPECT_FALSE(view->SpectrumPane().m_curvePoints.empty());
     runTest(lx + 1.0f);
     EXPECT_FLOAT_EQ(view->SpectrumPane().m_fullScale, (lx + 1.0f) / 100.0f);
+}
+
+// A reading shown with the data list on screen draws the new row and the row
+// that lost the selection, nothing else of the pane: the rows follow the
+// document's notices, and the panes' refresh leaves the list alone.
+TEST_F(MainViewTest, AReadingDrawsOnlyItsRowOfTheDataList)
+{
+    FillWorkingDatabase(60);
+    boxes.Answer(IDYES);
+    CKOLMView* view = Start();
+    ASSERT_NE(view, nullptr);
+    QTabWidget* tabs = FirstGroup(view);
+    tabs->setCurrentIndex(Captions(tabs).indexOf("Data List"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const CDlgDataList& pane = view->DataListPane();
+    const CXListCtrl& list = *pane.m_list;
+    ASSERT_TRUE(list.isVisible());
+    CKOLMDoc& doc = *app.GetDocument();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        PaintedRegions paints;
+        // As the test thread does: stored and listed, then shown.
+        std::atomic<int> done{0};
+        std::thread worker([&] {
+            CSpectDataInfo reading = Measurement(500.0f + float(k));
+            doc.AddReading(reading);
+            view->RefreshResultPanes();
+            view->WaitUntilShown();
+            done = 1;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        worker.join();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const int last = list.GetItemCount() - 1;
+        ASSERT_EQ(last, 60 + k);
+        const auto rowRect = [&](int row) {
+            return QRect(0, list.rowViewportPosition(row), list.viewport()->width(), list.rowHeight(row));
+        };
+        const QRegion drawn = paints.Region(list.viewport());
+        EXPECT_TRUE((QRegion(rowRect(last)) - drawn).isEmpty()) << "the new row is drawn";
+        EXPECT_TRUE((drawn - rowRect(last) - rowRect(last - 1)).isEmpty()) << "no other row is drawn";
+        EXPECT_FALSE(paints.Painted(&pane)) << "the pane is not drawn again";
+    }
 }
 
 // Started with an empty program folder of its own, the program makes its

@@ -55,6 +55,7 @@
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestTableColumns.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/RawSqlite.h"
@@ -313,8 +314,8 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
     EXPECT_EQ(3, Rows());
     EXPECT_EQ(3u, Doc().Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
     int archived = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Profiles()))
-        archived += entry.path().filename() != "KOLM_tmp.db" ? 1 : 0;
+    for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+        archived += file.filename() != "KOLM_tmp.db" ? 1 : 0;
     EXPECT_EQ(1, archived);
 
     // A file that is no database: the message, the tests stay.
@@ -525,9 +526,9 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     // The test is in an archive; the working database is empty and has its table.
     const auto archives = [&] {
         std::vector<std::filesystem::path> found;
-        for (const auto& entry : std::filesystem::directory_iterator(Profiles()))
-            if (entry.path().filename() != "KOLM_tmp.db")
-                found.push_back(entry.path());
+        for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+            if (file.filename() != "KOLM_tmp.db")
+                found.push_back(file);
         return found;
     };
     ASSERT_EQ(1u, archives().size());

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "tests/control/TakenArchiveNames.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CopiedTestRows.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SyncCountingVfs.h"
@@ -67,11 +69,9 @@ protected:
     std::vector<std::string> ArchivedFiles() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Profiles())) {
-            const std::string name = entry.path().filename().string();
-            if (name != "KOLM_tmp.db")
-                names.push_back(name);
-        }
+        for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+            if (file.filename() != "KOLM_tmp.db")
+                names.push_back(file.filename().string());
         return names;
     }
 
@@ -144,16 +144,19 @@ TEST_F(KOLMDocTest, ConstructionReadsTheSettingsFileAndCopiesTheMark)
 
 TEST_F(KOLMDocTest, RestartAsksAndKeepsOrEmptiesTheStoredTests)
 {
+    // The working file and its log as a program that did not end normally left them.
+    const auto copyWithLog = [](const std::string& from, const std::string& to) {
+        for (const char* side : {"", "-wal"})
+            std::filesystem::copy_file(from + side, to + side, std::filesystem::copy_options::overwrite_existing);
+    };
     {
         CKOLMDoc first;
         StoreTests(first, 3);
-        std::filesystem::copy_file(WorkingFile(), folder.File("last.db"));
+        copyWithLog(WorkingFile(), folder.File("last.db"));
     }
     for (int answer : {IDYES, IDNO}) {
         SCOPED_TRACE(answer);
-        // The working file as a program that did not end normally left it.
-        std::filesystem::copy_file(folder.File("last.db"), WorkingFile(),
-                                   std::filesystem::copy_options::overwrite_existing);
+        copyWithLog(folder.File("last.db"), WorkingFile());
         const int asked = boxes.Count();
         boxes.Answer(answer);
         CKOLMDoc doc;
@@ -351,6 +354,112 @@ TEST_F(KOLMDocTest, TheListenerHearsEveryChangeOfTheListInOrder)
                                         "added 3+1 type 600", "removed 0+1 3+1", "cleared", "added 0+1 type 602",
                                         "cleared", "added 0+1 type 602", "cleared"}));
     doc.SetListener(nullptr);
+}
+
+// Every database file the program hands out is one self-contained file in
+// the rollback journal's format (older readers cannot open a file in the
+// write-ahead log's) that holds every test stored: the copy Save Database
+// makes, and the archives of the exit, of Open Database and of renewing.
+TEST_F(KOLMDocTest, EveryDatabaseHandedOutIsOneRollbackJournalFileWithEveryTest)
+{
+    const std::string saved = folder.File("saved.db");
+    const std::string other = folder.File("other/KOLM_tmp.db");
+    {
+        TestDatabase otherDatabase(folder.Folder() + CString(u"other/"));
+        ASSERT_EQ(1, otherDatabase.OpenTempDatabase());
+    }
+    const auto archive = [this] {
+        const std::vector<std::string> archived = ArchivedFiles();
+        return archived.size() == 1 ? (Profiles() / archived[0]).string() : std::string();
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(std::unique_ptr<CKOLMDoc>& doc)> handOut;
+    } cases[] = {
+        {"Save Database",
+         [&](std::unique_ptr<CKOLMDoc>& doc) {
+             EXPECT_EQ(1, doc->CopyWorkingDatabase(CString(saved)));
+             return saved;
+         }},
+        {"exit",
+         [&](std::unique_ptr<CKOLMDoc>& doc) {
+             doc.reset();
+             return archive();
+         }},
+        {"Open Database",
+         [&](std::unique_ptr<CKOLMDoc>& doc) {
+             EXPECT_EQ(1, doc->ReplaceWorkingDatabase(CString(other)));
+             return archive();
+         }},
+        {"renewed",
+         [&](std::unique_ptr<CKOLMDoc>& doc) {
+             EXPECT_EQ(1, doc->RenewWorkingDatabase());
+             return archive();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Profiles());
+        auto doc = std::make_unique<CKOLMDoc>();
+        StoreTests(*doc, 25);
+        ASSERT_EQ(std::pair(2, 2), FileFormatBytes(WorkingFile())) << "the working file writes through its log";
+        const std::string file = c.handOut(doc);
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(std::pair(1, 1), FileFormatBytes(file));
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(std::filesystem::exists(file + side)) << side;
+        RawSqlite raw(file);
+        EXPECT_EQ("ok", raw.Value("pragma integrity_check"));
+        EXPECT_EQ("25", raw.Value("select count(*) from kolm_test_data"));
+        EXPECT_EQ("100.0,124.0", raw.Value("select min(Lx) || ',' || max(Lx) from kolm_test_data"));
+    }
+}
+
+// The stored tests are read while the restore question waits, and listed
+// only after Yes: No leaves nothing of them, and a reading stored before the
+// list is loaded is loaded with them.
+TEST_F(KOLMDocTest, TestsReadWhileTheQuestionWaitsAreListedOnlyAfterYes)
+{
+    {
+        CKOLMDoc first;
+        LoadFilledDatabase(first, 300);
+    }
+    ASSERT_EQ(1u, ArchivedFiles().size());
+    std::filesystem::rename(Profiles() / ArchivedFiles()[0], folder.File("last.db"));
+    // The question waits until the reader has read every test ahead.
+    class SlowAnswer : public IMessageBox {
+    public:
+        explicit SlowAnswer(int answer) : m_answer(answer) {}
+        int Show(const CString&, const CString&, UINT) override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return m_answer;
+        }
+
+    private:
+        int m_answer;
+    };
+    for (int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::copy_file(folder.File("last.db"), WorkingFile(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        SlowAnswer slow(answer);
+        SetMessageBoxHandler(&slow);
+        CKOLMDoc doc;
+        SetMessageBoxHandler(&boxes);
+        EXPECT_TRUE(Data(doc).m_spectDataList.empty());
+        const int expected = answer == IDYES ? 300 : 0;
+        EXPECT_EQ(expected, StoredRows());
+        EXPECT_EQ(expected, doc.LoadWorkingDatabase(nullptr));
+        const KOLMDocData data = Data(doc);
+        ASSERT_EQ(std::size_t(expected), data.m_spectDataList.size());
+        for (int i = 0; i < expected; ++i)
+            ASSERT_EQ(i + 1, data.m_checkList[std::size_t(i)].first);
+        // A reading stored now goes into the database the list shows.
+        StoreTests(doc, 1);
+        EXPECT_EQ(expected + 1, StoredRows());
+        EXPECT_EQ(expected + 1, doc.LoadWorkingDatabase(nullptr));
+    }
 }
 
 // Kills the process at a chosen step of the disk work once armed: each file

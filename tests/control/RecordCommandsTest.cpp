@@ -10,6 +10,7 @@
 #include "control/RecordCommands.h"
 #include "platform/ScriptedMessageBox.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -39,13 +40,7 @@ protected:
     std::filesystem::path Profiles() const { return folder.Root() / "profiles"; }
     std::string WorkingFile() const { return (Profiles() / "KOLM_tmp.db").string(); }
 
-    int FilesInProfiles() const
-    {
-        int n = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Profiles()))
-            ++n;
-        return n;
-    }
+    int FilesInProfiles() const { return int(DatabaseFiles(Profiles()).size()); }
 
     // Tests with the lux values 100, 101, ... stored and listed as the test thread does.
     void Store(CKOLMDoc& doc, int count, float firstLux = 100.0f)

@@ -12,6 +12,7 @@
 #include "platform/Archive.h"
 #include "platform/CFile.h"
 #include "tests/control/DocumentInvariants.h"
+#include "tests/support/DatabaseFiles.h"
 
 namespace {
 
@@ -382,9 +383,9 @@ protected:
         for (const CSpectDataInfo& r : data.m_spectDataList)
             EXPECT_EQ(type, r.SysType.ToUtf8());
         std::vector<std::string> archives;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
-            if (entry.path().filename() != "KOLM_tmp.db")
-                archives.push_back(entry.path().string());
+        for (const std::filesystem::path& file : DatabaseFiles(folder.Root() / "profiles"))
+            if (file.filename() != "KOLM_tmp.db")
+                archives.push_back(file.string());
         std::sort(archives.begin(), archives.end());
         ASSERT_EQ(archivedCounts.size(), archives.size());
         for (std::size_t i = 0; i < archives.size(); ++i)

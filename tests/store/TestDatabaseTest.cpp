@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -23,9 +24,11 @@
 #include "records/RecordFields.h"
 #include "records/RecordGlobals.h"
 #include "records/SpectDataInfo.h"
+#include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SyncCountingVfs.h"
 
@@ -1093,6 +1096,8 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
     for (int acknowledged : {1, 25}) {
         SCOPED_TRACE(acknowledged);
         ASSERT_EQ(1, db.ClearDatabase());
+        // No connection of this process is carried into the child.
+        ASSERT_EQ(1, db.CloseAsOneFile());
         int fds[2];
         ASSERT_EQ(0, pipe(fds));
         pid_t pid = fork();
@@ -1110,6 +1115,8 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
+        // The acknowledged tests are in the log the killed writer left.
+        ASSERT_TRUE(std::filesystem::exists(DbFile() + "-wal"));
         while (read(fds[0], &ack, 1) == 1)
             ++received;  // acknowledged before the signal landed
         close(fds[0]);
@@ -1118,6 +1125,7 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
         boxes.Answer(IDYES);
         TestDatabase after(profiles);
         ASSERT_EQ(1, after.OpenTempDatabase());
+        EXPECT_FALSE(after.StartDamage().has_value());
         std::vector<int> ids;
         ASSERT_EQ(1, after.LoadTestIds(ids));
         // Every acknowledged test is there; at most the one in flight more.
@@ -1136,22 +1144,48 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
 
 }  // namespace
 
-// A stored test reaches the disk before the insert returns (the journal and
-// the file are flushed, and the folder after the journal's delete, the commit
-// point: without that a power cut can bring the journal back and roll the
-// test away), and no side file is left beside the working file.
-TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDisk)
+// A stored test reaches the disk before the insert returns, in one flush:
+// from its first write the working file writes through the write-ahead log,
+// whose frames are flushed at every commit (FULL) and carry their own
+// checksums, so no journal is deleted and no folder flushed to commit.
+TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDiskInOneFlush)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
     SyncCountingVfs vfs;
+    ASSERT_EQ(1, db.OpenTempDatabase());
     Insert(FilledRecord(1));
-    EXPECT_GE(vfs.Syncs(), 2);
-    EXPECT_GE(vfs.Deletes(), 1);
-    EXPECT_EQ(vfs.Deletes(), vfs.DeletesWithFolderSync());
+    {
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("wal", raw.Value("pragma journal_mode"));
+    }
+    for (int i = 2; i <= 6; ++i) {
+        SCOPED_TRACE(i);
+        vfs.Reset();
+        Insert(FilledRecord(i));
+        EXPECT_EQ(1, vfs.Syncs());
+        EXPECT_EQ(0, vfs.Deletes());
+    }
+}
+
+// An archived working file is one file in the rollback journal's format,
+// holding every test, with no log beside it.
+TEST_F(TestDatabaseTest, AnArchiveIsOneRollbackJournalFileWithEveryTest)
+{
+    db.SetClock([] { return At(2024, 3, 3, 9, 5, 1); });
+    const auto profiles = folder.Root() / "profiles";
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (int i = 1; i <= 30; ++i)
+        Insert(FilledRecord(i));
+    ASSERT_TRUE(std::filesystem::exists(DbFile() + "-wal"));
+    ASSERT_EQ(1, db.ArchiveTempDatabase());
+    const auto archive = profiles / "20240303090501.db";
+    EXPECT_EQ(std::pair(1, 1), FileFormatBytes(archive));
     for (const char* side : {"-journal", "-wal", "-shm"}) {
+        EXPECT_FALSE(std::filesystem::exists(archive.string() + side)) << side;
         EXPECT_FALSE(std::filesystem::exists(DbFile() + side)) << side;
     }
-    RawSqlite raw(DbFile());
+    RawSqlite raw(archive.string());
+    EXPECT_EQ("ok", raw.Value("pragma integrity_check"));
+    EXPECT_EQ("30", raw.Value("select count(*) from kolm_test_data"));
     EXPECT_EQ("delete", raw.Value("pragma journal_mode"));
 }
 
@@ -1291,4 +1325,43 @@ TEST_F(TestDatabaseTest, SpectrumRangeOf901PointsLoadsAnd902IsRefused)
     CSpectDataInfo refused;
     EXPECT_EQ(0, db.LoadTestRecords(2, refused));
     EXPECT_TRUE(folder.LogContains("record 2 refused: wavelength range 380-1281"));
+}
+
+// The reader hands every readable test on in id order, a run at a time, and
+// after the last run only empty last runs; one destroyed before its runs are
+// taken stops reading.
+TEST_F(TestDatabaseTest, TheStoredTestReaderHandsOnEveryTestInOrder)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (int i = 1; i <= 5; ++i)
+        Insert(FilledRecord(i));
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("update kolm_test_data set WaveStart=5000 where ID=3");  // refused when read
+    }
+    const CString profiles = folder.Folder() + CString(u"profiles/");
+    {
+        StoredTestReader reader(profiles, 5, 1);
+        EXPECT_EQ(5, reader.Rows());
+        std::vector<int> ids;
+        for (;;) {
+            StoredTestReader::Run run = reader.Next();
+            for (const CSpectDataInfo& r : run.records) {
+                ids.push_back(r.ID);
+                EXPECT_EQ(FilledRecord(r.ID).Lx, r.Lx);
+            }
+            if (run.last)
+                break;
+            reader.GiveBack(std::move(run.records));
+        }
+        EXPECT_EQ((std::vector<int>{1, 2, 4, 5}), ids);
+        const StoredTestReader::Run after = reader.Next();
+        EXPECT_TRUE(after.last);
+        EXPECT_TRUE(after.records.empty());
+    }
+    {
+        for (int i = 6; i <= 450; ++i)
+            Insert(FilledRecord(i));
+        StoredTestReader unread(profiles, -1, 2);
+    }
 }

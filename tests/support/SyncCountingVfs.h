@@ -1,9 +1,10 @@
 #pragma once
 // Counts the flushes to the disk that SQLite asks for while it is alive: it
 // becomes the default file layer and forwards everything to the real one,
-// counting each sync of an open file (the database and its journal) and each
-// delete of a file (the journal at a commit), with or without the sync of its
-// folder that makes the delete itself durable. A hook, when set, runs at each
+// counting each sync of an open file (the database, its journal or its
+// write-ahead log) and each delete of a file (the journal at a commit in the
+// rollback journal's mode), with or without the sync of its folder that makes
+// the delete itself durable. A hook, when set, runs at each
 // of those disk steps before it is forwarded.
 
 #include <sqlite3.h>

@@ -1,0 +1,14 @@
+#pragma once
+// The whole-file check of the working database (SQLite's quick_check reads
+// every page of it). The program begins it as the very first thing, so that
+// it runs beside the toolkit's start; the start-up takes its result.
+
+#include <future>
+
+#include "platform/CString.h"
+
+// Begins the check of the file at `path` on a thread of its own, when the file exists.
+void BeginWorkingFileCheck(const CString& path);
+// Whether the file at `path` is intact: the check begun for that very file
+// (the same file still at the path) when there is one, else a check begun now.
+std::future<bool> TakeWorkingFileCheck(const CString& path);
