@@ -32,6 +32,7 @@
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "tables/GetPrintParamList.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/RawSqlite.h"
@@ -163,10 +164,9 @@ protected:
     std::vector<std::filesystem::path> Archives() const
     {
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "profiles"))
-            if (entry.path().filename() != "KOLM_tmp.db")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : DatabaseFiles(folder.Path() / "profiles"))
+            if (file.filename() != "KOLM_tmp.db")
+                files.push_back(file);
         return files;
     }
     // The program killed with its tests in the working database, started

@@ -6,6 +6,7 @@
 
 #include "control/TestControlRules.h"
 #include "tests/control/TestControlFixture.h"
+#include "tests/support/DatabaseFiles.h"
 
 namespace {
 
@@ -241,9 +242,9 @@ TEST_F(TestCommands, ChangedTypeTwentyFiveOptionsPutTheHeldTestsAsideBeforeTheNe
     ASSERT_EQ(1u, Appended());
     EXPECT_EQ(boxesBefore, boxes.Count());
     std::vector<std::string> archives;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
-        if (entry.path().filename() != "KOLM_tmp.db")
-            archives.push_back(entry.path().string());
+    for (const std::filesystem::path& file : DatabaseFiles(folder.Root() / "profiles"))
+        if (file.filename() != "KOLM_tmp.db")
+            archives.push_back(file.string());
     ASSERT_EQ(1u, archives.size());
     {
         RawSqlite archive(archives[0]);
@@ -266,10 +267,7 @@ TEST_F(TestCommands, ChangedTypeTwentyFiveOptionsPutTheHeldTestsAsideBeforeTheNe
     RawSqlite raw(WorkingFile());
     EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
     EXPECT_EQ(2u, doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
-        ++files;
-    EXPECT_EQ(2u, files);
+    EXPECT_EQ(2u, DatabaseFiles(folder.Root() / "profiles").size());
 }
 
 // A type-25 instrument in sample mode, as identified: Single Test samples in

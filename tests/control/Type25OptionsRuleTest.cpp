@@ -17,6 +17,7 @@
 #include "tests/control/DocumentInvariants.h"
 #include "tests/control/TakenArchiveNames.h"
 #include "tests/control/TestControlFixture.h"
+#include "tests/support/DatabaseFiles.h"
 
 namespace {
 
@@ -90,10 +91,9 @@ protected:
     std::vector<std::filesystem::path> Archives() const
     {
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(Profiles()))
-            if (entry.path().filename() != "KOLM_tmp.db")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+            if (file.filename() != "KOLM_tmp.db")
+                files.push_back(file);
         return files;
     }
 
@@ -159,9 +159,9 @@ protected:
                 m_everListed.insert(int(r.Transmittance));
         });
         std::set<int> kept;
-        for (const auto& entry : std::filesystem::directory_iterator(Profiles())) {
-            RawSqlite raw(entry.path().string());
-            EXPECT_EQ("ok", raw.Value("pragma integrity_check")) << entry.path();
+        for (const std::filesystem::path& file : DatabaseFiles(Profiles())) {
+            RawSqlite raw(file.string());
+            EXPECT_EQ("ok", raw.Value("pragma integrity_check")) << file;
             for (const std::vector<std::string>& row :
                  raw.Rows("select cast(Transmittance as integer) from kolm_test_data"))
                 kept.insert(std::stoi(row.at(0)));

@@ -3,6 +3,7 @@
 // files beside a database in use (the rollback journal, the write-ahead log
 // and the log's index), which are no files of their own.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
