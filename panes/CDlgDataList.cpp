@@ -104,20 +104,31 @@ void CDlgDataList::InitList()
     RunOnUiThread([this] {
         m_list->SetExtendedStyle(kListStyle);
         m_list->SetRedraw(FALSE);
-        m_list->DeleteAllItems();
-        while (m_list->GetColumnCount() > 0)
-            m_list->DeleteColumn(0);
+        // Only the columns are made anew: the rows are the document's records
+        // and change with its notices alone. Column 0 stays, with the rows' boxes.
+        while (m_list->GetColumnCount() > 1)
+            m_list->DeleteColumn(m_list->GetColumnCount() - 1);
         BuildColumnNames();
         m_columnsType = m_pSpectData && m_pSpectData->HasData ? m_pSpectData->TypeCode : -1;
         m_rows.Reset(m_rowFormats, BarcodeMode());
         const int n = int(m_columnNames.size());
-        for (int c = 0; c < n; ++c)
-            m_list->InsertColumn(c, m_columnNames[std::size_t(c)], LVCFMT_CENTER, c == n - 1 ? 0 : kColumnWidth);
+        for (int c = 0; c < n; ++c) {
+            const int width = c == n - 1 ? 0 : kColumnWidth;
+            if (c < m_list->GetColumnCount()) {
+                m_list->SetColumnHeading(c, m_columnNames[std::size_t(c)]);
+                m_list->SetColumnWidth(c, width);
+            } else {
+                m_list->InsertColumn(c, m_columnNames[std::size_t(c)], LVCFMT_CENTER, width);
+            }
+        }
         for (int c = 0; c < n; ++c)
             m_list->SetHeaderCheckedState(c, c == 0 ? 1 : 0);
         for (int c = 0; c < n - 1; ++c)
             FitColumnToHeader(c);
         LoadColumnOrder();
+        // The rows' cells follow the new columns.
+        if (m_list->GetItemCount() > 0)
+            m_list->UpdateItems(0, m_list->GetItemCount() - 1);
         m_list->SetRedraw(TRUE);
     });
 }

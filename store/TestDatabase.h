@@ -46,6 +46,8 @@ struct WorkingDatabaseDamage {
 class TestDatabase {
 public:
     using Clock = std::function<std::tm()>;
+    // Flushes the entries of the folder holding the path to the disk; true when done.
+    using FolderSync = std::function<bool(const CString& path)>;
 
     // Results of InsertTestRecord: 0 stored, otherwise the failing step.
     enum InsertResult {
@@ -103,10 +105,11 @@ public:
     int LoadWaveRange(int& start, int& end);
     // 1 and `count` rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
-    // Deletes every row and restarts the ids at 1.
-    int ClearDatabase();
-    // Deletes one row. An id below 1 names no stored test and deletes nothing.
-    int DeleteTestRecord(int id);
+    // Deletes the rows with these ids and their side values in one
+    // transaction: all of them, or none when the file refuses (0). Ids below
+    // 1 name no stored test and ids without a row are passed over. A table
+    // left empty numbers its next test 1 again.
+    int DeleteTestRecords(const std::vector<int>& ids);
     // 1 when the file is an intact database whose kolm_test_data has our
     // columns in our order and ids that fit a record; only checks it.
     int OpenDatabaseFile(const CString& path);
@@ -127,6 +130,9 @@ public:
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
     // The local time used for archive names; tests inject their own.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // How the folder is flushed after a file in it is made, renamed or
+    // deleted; tests watch the calls.
+    void SetFolderSync(FolderSync sync) { m_folderSync = std::move(sync); }
 
 private:
     // A record query with the result column of every table column, found once.
@@ -156,7 +162,6 @@ private:
     // reads of the tests, instead of a lookup per value.
     void ScanSideValues();
     int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
-    int ExecuteWithId(const CString& sql, int id);
     int CloseReaderAndEndOperation(DbReader& reader);
     // Ends every batch and closes the connection with its kept queries.
     void CloseConnection();
@@ -167,6 +172,8 @@ private:
     std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(bool& hasTests);
     int CreateEmptyDatabase();
     void RemoveFiles(const CString& path);
+    // Flushes the renames, deletes and new names in the folder of `path`.
+    void SyncFolder(const CString& path);
 
     CString m_profilesFolder;
     DbConnection m_dbConn;
@@ -177,6 +184,7 @@ private:
     DbReader m_dbReader;
     CString m_dbPath;
     Clock m_clock;
+    FolderSync m_folderSync;
     int m_batchDepth = 0;
     // Kept for a batch: the record, range and side-value queries, and whether
     // the side table exists (-1 not yet known). The record queries keep the

@@ -500,8 +500,13 @@ TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
     EXPECT_EQ(1, Data(doc).m_curSpectData.HasData);
     EXPECT_EQ(CString(u"VENK-470"), Data(doc).m_curSpectData.SysType);
 
-    // Deleting the unstored entry's id deletes nothing either.
-    EXPECT_EQ(1, doc.DeleteTestRecord(Data(doc).m_checkList[2].first));
+    // Deleting the unstored entry deletes nothing stored.
+    doc.Edit([](KOLMDocData& d) {
+        d.m_checkList[0].second = 0;
+        d.m_checkList[1].second = 0;
+    });
+    EXPECT_FALSE(doc.DeleteCheckedTests().refused);
+    EXPECT_EQ(2u, Data(doc).m_checkList.size());
     EXPECT_EQ(2, StoredRows());
 }
 
@@ -643,7 +648,7 @@ TEST_F(KOLMDocTest, DestructionDeletesAnEmptyDatabaseWhateverTheCurrentRecord)
     {
         CKOLMDoc doc;
         StoreTests(doc, 1);
-        ASSERT_EQ(1, doc.ClearDatabase());
+        RawSqlite(WorkingFile()).Exec("delete from kolm_test_data");
         ASSERT_EQ(1, Data(doc).m_curSpectData.HasData);
     }
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
@@ -717,7 +722,7 @@ TEST_F(KOLMDocTest, RenewingArchivesTheTestsAndLeavesAWorkingDatabaseWithItsTabl
         // The new database takes tests as at any start, numbered from 1.
         StoreTests(doc, 1);
         EXPECT_EQ(1, Data(doc).m_checkList.front().first);
-        ASSERT_EQ(1, doc.ClearDatabase());
+        RawSqlite(WorkingFile()).Exec("delete from kolm_test_data");
     }
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
     EXPECT_EQ(1u, ArchivedFiles().size());

@@ -363,18 +363,18 @@ TEST_F(EarlierFileTest, TheFloatRangeIsTheRowsOwn)
     EXPECT_EQ(830.0f, reused.WaveEndF);
 }
 
-TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteAndClearKeepItInStep)
+TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteKeepsItInStep)
 {
     CSpectDataInfo r;
     r.Lux2 = 2.0f;
     EXPECT_EQ(10, Insert(r));
-    ASSERT_EQ(1, db.DeleteTestRecord(10));
+    ASSERT_EQ(1, db.DeleteTestRecords({10}));
     {
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID=10"));
     }
     EXPECT_EQ(11, Insert(r));
-    ASSERT_EQ(1, db.ClearDatabase());
+    ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
     RawSqlite raw(DbFile());
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
@@ -411,7 +411,7 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
     CSpectDataInfo loaded;
     ASSERT_EQ(1, db.LoadTestRecords(id, loaded));
     EXPECT_EQ(2.0f, loaded.Lux2);
-    ASSERT_EQ(1, db.ClearDatabase());
+    ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
     EXPECT_TRUE(Ids().empty());
     db.EndBatch();
 
@@ -419,49 +419,63 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
 }
 
-TEST_F(EarlierFileTest, DeleteAndClearWorkWithoutTheSideTable)
+TEST_F(EarlierFileTest, DeleteWorksWithoutTheSideTable)
 {
-    ASSERT_EQ(1, db.DeleteTestRecord(5));
+    ASSERT_EQ(1, db.DeleteTestRecords({5}));
     EXPECT_EQ((std::vector<int>{9}), Ids());
-    ASSERT_EQ(1, db.ClearDatabase());
+    ASSERT_EQ(1, db.DeleteTestRecords({9}));
     EXPECT_TRUE(Ids().empty());
 }
 
-TEST_F(TestDatabaseTest, IdsAfterDeleteAndClear)
+TEST_F(TestDatabaseTest, IdsAfterDeletes)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     CSpectDataInfo r = FilledRecord(2);
     EXPECT_EQ(1, Insert(r));
     EXPECT_EQ(2, Insert(r));
     EXPECT_EQ(3, Insert(r));
-    ASSERT_EQ(1, db.DeleteTestRecord(3));
+    ASSERT_EQ(1, db.DeleteTestRecords({3}));
     EXPECT_EQ((std::vector<int>{1, 2}), Ids());
     EXPECT_EQ(4, Insert(r));  // ids only grow across deletions
     int max = 0;
     ASSERT_EQ(1, db.GetMaxTestId(max));
     EXPECT_EQ(4, max);
-    ASSERT_EQ(1, db.DeleteTestRecord(77));  // no such id: nothing changes
+    // No such id, no stored test: nothing changes.
+    ASSERT_EQ(1, db.DeleteTestRecords({77, 0, -1}));
     EXPECT_EQ((std::vector<int>{1, 2, 4}), Ids());
 
-    ASSERT_EQ(1, db.ClearDatabase());
+    // Deleting the last tests empties the table: the numbering restarts.
+    ASSERT_EQ(1, db.DeleteTestRecords({4, 1, 2}));
     EXPECT_TRUE(Ids().empty());
     ASSERT_EQ(1, db.GetMaxTestId(max));
     EXPECT_EQ(0, max);
-    EXPECT_EQ(1, Insert(r));  // numbering restarts
+    EXPECT_EQ(1, Insert(r));
 
     RawSqlite raw(DbFile());
     EXPECT_EQ("1", raw.Value("select count(distinct ID) from kolm_test_extra"));
 }
 
-TEST_F(TestDatabaseTest, DeleteWithoutAnIdDeletesNothing)
+// The tests go in one transaction: a file that refuses one of them keeps
+// them all, and the file is usable afterwards.
+TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
-    Insert(CSpectDataInfo());
-    Insert(CSpectDataInfo());
-    for (int id : {0, -1}) {
-        EXPECT_EQ(1, db.DeleteTestRecord(id));
-        EXPECT_EQ((std::vector<int>{1, 2}), Ids());
+    for (int i = 0; i < 4; ++i)
+        Insert(FilledRecord(i));
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("create trigger keep before delete on kolm_test_data when old.ID = 3 "
+                 "begin select raise(abort, 'kept'); end");
     }
+    EXPECT_EQ(0, db.DeleteTestRecords({1, 2, 3, 4}));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Ids());
+    {
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("4", raw.Value("select count(distinct ID) from kolm_test_extra"));
+        raw.Exec("drop trigger keep");
+    }
+    ASSERT_EQ(1, db.DeleteTestRecords({2, 4}));
+    EXPECT_EQ((std::vector<int>{1, 3}), Ids());
 }
 
 TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
@@ -942,7 +956,7 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
     const CString profiles = folder.Folder() + CString(u"profiles/");
     for (int acknowledged : {1, 25}) {
         SCOPED_TRACE(acknowledged);
-        ASSERT_EQ(1, db.ClearDatabase());
+        ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
         int fds[2];
         ASSERT_EQ(0, pipe(fds));
         pid_t pid = fork();
