@@ -195,15 +195,18 @@ void CDlgDataList::AppendRows(int count)
 void CDlgDataList::RemoveTestRows(const std::vector<std::pair<int, int>>& runs)
 {
     RunOnUiThread([this, &runs] {
-        // The last run first, so the rows of the others stay where they were.
-        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-            const int first = std::clamp(run->first, 0, m_list->GetItemCount());
-            const int count = std::clamp(run->second, 0, m_list->GetItemCount() - first);
-            if (count == 0)
-                continue;
-            m_list->DeleteItems(first, count);
-            m_rows.Remove(first, count);
+        // Runs past the end of the list are cut to it.
+        std::vector<std::pair<int, int>> inside;
+        for (const auto& [first, count] : runs) {
+            const int row = std::clamp(first, 0, m_list->GetItemCount());
+            const int rows = std::clamp(count, 0, m_list->GetItemCount() - row);
+            if (rows > 0)
+                inside.emplace_back(row, rows);
         }
+        m_list->DeleteItemRuns(inside);
+        // The last run first, so the rows of the others stay where they were.
+        for (auto run = inside.rbegin(); run != inside.rend(); ++run)
+            m_rows.Remove(run->first, run->second);
         // The rows left are numbered from 1 again.
         m_list->UpdateItems(0, m_list->GetItemCount() - 1);
     });
