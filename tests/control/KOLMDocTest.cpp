@@ -766,6 +766,61 @@ TEST_F(KOLMDocTest, RenewingThatCannotArchiveKeepsTheTestsWithoutAsking)
     EXPECT_EQ(2, count);
 }
 
+// A reading of another instrument type while the tests held cannot be put
+// aside: the reading is not taken (not stored, not listed), the tests stay
+// stored, listed and current, and nothing is asked.
+TEST_F(KOLMDocTest, AReadingOfAnotherTypeIsNotTakenWhenTheTestsCannotBeArchived)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2);
+    TakeEveryArchiveName(Profiles(), 5);
+    const int asked = boxes.Count();
+    CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7.0f);
+    EXPECT_EQ(CKOLMDoc::AddResult::NotArchived, doc.AddReading(other));
+    EXPECT_EQ(CKOLMDoc::TakeResult::NotArchived, doc.TakeLoadedRecord(Measurement(602, u"KOLM-630P", 8.0f)));
+    EXPECT_EQ(asked, boxes.Count());
+    EXPECT_EQ(2, StoredRows());
+    EXPECT_EQ("KOLM-630", RawSqlite(WorkingFile()).Value("select group_concat(distinct SysType) from kolm_test_data"));
+    const KOLMDocData data = Data(doc);
+    ASSERT_EQ(2u, data.m_spectDataList.size());
+    for (const CSpectDataInfo& r : data.m_spectDataList)
+        EXPECT_EQ(600, r.TypeCode);
+    EXPECT_EQ(600, data.m_curSpectData.TypeCode);
+    EXPECT_FLOAT_EQ(101.0f, data.m_curSpectData.Lx);
+}
+
+// Whether a reading puts tests aside follows the tests listed, kept by
+// type as the lists change: tests deleted or renewed away leave nothing to
+// put aside, and tests listed without an ID (not stored) still count.
+TEST_F(KOLMDocTest, TheTypesOfTheListedTestsFollowTheLists)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2);
+    doc.DeleteCheckedTests();
+    ASSERT_TRUE(Data(doc).m_checkList.empty());
+    StoreTests(doc, 1, 602, u"KOLM-630P");
+    EXPECT_TRUE(ArchivedFiles().empty()) << "an empty working database was put aside";
+
+    ASSERT_EQ(1, doc.RenewWorkingDatabase());
+    ASSERT_EQ(1u, ArchivedFiles().size());
+    StoreTests(doc, 1, 600);
+    EXPECT_EQ(1u, ArchivedFiles().size()) << "renewed lists still counted the type before";
+
+    // A test the database refused is listed without an ID; one of another
+    // type after it puts it aside, so the lists hold one type.
+    RawSqlite(WorkingFile())
+        .Exec("create trigger refuse before insert on kolm_test_data "
+              "begin select raise(abort, 'full'); end");
+    doc.DeleteCheckedTests();
+    CSpectDataInfo unstored = Measurement(600, u"KOLM-630", 5.0f);
+    ASSERT_EQ(CKOLMDoc::AddResult::NotStored, doc.AddReading(unstored));
+    RawSqlite(WorkingFile()).Exec("drop trigger refuse");
+    StoreTests(doc, 1, 602, u"KOLM-630P");
+    const KOLMDocData data = Data(doc);
+    ASSERT_EQ(1u, data.m_spectDataList.size());
+    EXPECT_EQ(602, data.m_spectDataList.front().TypeCode);
+}
+
 TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
 {
     CKOLMDoc doc;
