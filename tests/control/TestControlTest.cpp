@@ -719,15 +719,17 @@ TEST_F(FramedEndToEnd, LinkStatusReadsSignalAndBatteryAndHandsASilentLinkOver)
 }
 
 // While the link-status poll waits for the instrument's answer, nothing else
-// talks to it: a command's lease waits for the poll to end, and a
-// connection thread started meanwhile makes no attempt until then.
+// talks to it: a command given meanwhile, and a connection thread started
+// meanwhile, send their first request only after the poll's last one.
 TEST_F(FramedEndToEnd, ThePollKeepsTheLinkUntilItEnds)
 {
     constexpr uint8_t kReadWifiSignal = 0xC1;
     constexpr uint8_t kReadBatteryStatus = 0xC3;
     constexpr uint8_t kSetIntegrationTime = 0x01;
+    constexpr uint8_t kIdentifyFramed = 0xFA;
     Connect();
-    // Requests that reached the instrument after the held one, while it is held.
+    // The instrument holds its answer to the poll's first read (for less than
+    // the link waits for it) while `meanwhile` runs.
     const auto whilePolling = [&](const std::function<void()>& meanwhile) {
         sim.ClearRequests();
         sim.HoldNextReply(kReadWifiSignal);
@@ -737,37 +739,32 @@ TEST_F(FramedEndToEnd, ThePollKeepsTheLinkUntilItEnds)
         });
         EXPECT_TRUE(sim.WaitUntilHeld(int(std::chrono::milliseconds(kWait).count())));
         meanwhile();
-        std::this_thread::sleep_for(300ms);
-        const size_t during = sim.Requests().size() - 1;
+        std::this_thread::sleep_for(50ms);
         sim.ReleaseHeldReply();
         poll.join();
-        return during;
+    };
+    // The battery read, the poll's last, came before the first request with the code.
+    const auto pollEndedBefore = [&](uint8_t code) {
+        const std::vector<SimRequest> requests = sim.Requests();
+        const auto position = [&](uint8_t c) {
+            return std::find_if(requests.begin(), requests.end(), [c](const SimRequest& r) { return r.command == c; });
+        };
+        return position(kReadBatteryStatus) < position(code) && position(code) != requests.end();
     };
 
-    std::atomic<int> leaseHeld{0};
     std::thread command;
-    EXPECT_EQ(0u, whilePolling([&] {
-                  command = std::thread([&] {
-                      control->OnSetIntegration(0, 40.0f);
-                      leaseHeld = 1;
-                  });
-              }));
-    EXPECT_EQ(0, leaseHeld.load()) << "the command went on while the poll held the link";
+    whilePolling([&] { command = std::thread([&] { control->OnSetIntegration(0, 40.0f); }); });
     command.join();
-    // The poll read the battery before the command's request.
-    const std::vector<SimRequest> requests = sim.Requests();
-    const auto position = [&](uint8_t code) {
-        return std::find_if(requests.begin(), requests.end(), [&](const SimRequest& r) { return r.command == code; });
-    };
-    EXPECT_LT(position(kReadBatteryStatus), position(kSetIntegrationTime));
+    EXPECT_TRUE(pollEndedBefore(kSetIntegrationTime));
     ASSERT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->ListenerRunning(); }));
 
     const size_t from = ui.StatusCount();
-    EXPECT_EQ(0u, whilePolling([&] {
-                  control->StartConnectThread();
-                  ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
-              }));
+    whilePolling([&] {
+        control->StartConnectThread();
+        EXPECT_TRUE(ui.WaitForStatus("Connecting", from));
+    });
     ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+    EXPECT_TRUE(pollEndedBefore(kIdentifyFramed));
 }
 
 // During a connection, after the instrument answered and while its settings
