@@ -1019,6 +1019,50 @@ TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDisk)
     EXPECT_EQ("delete", raw.Value("pragma journal_mode"));
 }
 
+// Every new name, rename and delete of the working file is followed by a
+// flush of its folder, made once the entry is in its new state: without it a
+// power cut may bring back the file under its old name or not at all.
+TEST_F(TestDatabaseTest, TheFolderIsFlushedAfterEveryChangeOfItsEntries)
+{
+    struct Flush {
+        std::string path;
+        bool working = false;  // the working file existed at the flush
+    };
+    std::vector<Flush> flushes;
+    db.SetFolderSync([&](const CString& path) {
+        flushes.push_back({path.ToUtf8(), std::filesystem::exists(DbFile())});
+        return true;
+    });
+    db.SetClock([] { return At(2024, 3, 3, 9, 5, 1); });
+    const std::string archive = folder.File("profiles/20240303090501.db");
+    struct Step {
+        const char* name;
+        std::function<int()> change;
+        std::string flushed;
+        bool working;
+    };
+    const Step steps[] = {
+        {"made", [&] { return db.OpenTempDatabase(); }, DbFile(), true},
+        {"archived", [&] { return db.ArchiveTempDatabase(); }, archive, false},
+        {"made again", [&] { return db.OpenTempDatabase(); }, DbFile(), true},
+        {"removed",
+         [&] {
+             db.RemoveTempDatabase();
+             return 1;
+         },
+         DbFile(), false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        flushes.clear();
+        ASSERT_EQ(1, step.change());
+        ASSERT_FALSE(flushes.empty());
+        EXPECT_EQ(step.flushed, flushes.back().path);
+        EXPECT_EQ(step.working, flushes.back().working);
+    }
+    EXPECT_TRUE(std::filesystem::exists(archive));
+}
+
 // Ids are 64-bit in SQLite but 32-bit in the record: a row the record cannot
 // name makes the table unusable, and an insert whose id would not fit is
 // refused rather than stored under a truncated or negative id.
