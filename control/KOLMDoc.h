@@ -15,6 +15,10 @@
 // one path with the rules in their order; every change of the record list is
 // then told to the listener (DocumentListener), in order, after the locks
 // are released, so that a data list can follow the records as a model does.
+// The current record and the lists change only through the operations below
+// (Edit is for the settings and the reference lists), each of which applies
+// its rules once: a stored test made current, Delete Selected, the tests
+// put aside, the instrument's identity, the product mark.
 //
 // The record list grows without the data's lock held across the copy: a test
 // is listed under the database's lock, so no other test is listed meanwhile,
