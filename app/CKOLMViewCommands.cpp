@@ -231,8 +231,8 @@ void CKOLMView::ShowDeleteResult(const DeleteSelectedResult& result)
     // The rows went with the document's records.
     if (result.listsEmpty)
         m_dlgDataList.m_idCounter = 0;
-    if (result.currentReloaded || result.listsEmpty)
-        RefreshResultPanes();
+    // The test shown may have gone, with or without one to take its place.
+    RefreshResultPanes();
     RedrawSpectrum();
 }
 
