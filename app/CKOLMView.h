@@ -25,6 +25,7 @@
 #include "PaneRefresh.h"
 #include "ReportPrinter.h"
 #include "UserMessages.h"
+#include "control/DeleteSelectedResult.h"
 #include "control/DocumentListener.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
@@ -240,8 +241,8 @@ private:
     void RestartProgram();
     // The working database into the lists and panes again (Open Database).
     void ReloadDatabase();
-    // Delete Selected's work; the command adds that no test runs.
-    void DeleteCheckedTests();
+    // After Delete Selected: the refusal told, or the panes and the list's counter brought up to date.
+    void ShowDeleteResult(const DeleteSelectedResult& result);
     void RedrawSpectrum();
     // ---- end of the commands ----
 

@@ -2,7 +2,10 @@
 // Delete Selected, the tool dialogs, the default layout, the data list's and
 // the dialog bar's messages, the link-status timer and the restart.
 #include <chrono>
+#include <future>
 #include <thread>
+
+#include <QApplication>
 
 #include "CKOLMView.h"
 #include "CMainFrame.h"
@@ -211,18 +214,36 @@ void CKOLMView::OnExportExcelFile()
 
 void CKOLMView::OnDeleteSelected()
 {
-    if (!m_testControl->Busy())
-        DeleteCheckedTests();
+    if (m_testControl->Busy())
+        return;
+    const BusyGate::Scope busy = m_busy.Enter();
+    // No test is stored while the tests are deleted: the listener waits.
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
+    // The database works on a worker; the window answers meanwhile.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::future<DeleteSelectedResult> deleting =
+        std::async(std::launch::async, [this] { return DeleteSelectedTests(*m_pDocument); });
+    while (deleting.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        ProcessEvents();
+    QApplication::restoreOverrideCursor();
+    // The rows follow the document's notice now, not at some later event pass.
+    ApplyDocumentChanges();
+    ShowDeleteResult(deleting.get());
 }
 
-void CKOLMView::DeleteCheckedTests()
+void CKOLMView::ShowDeleteResult(const DeleteSelectedResult& result)
 {
-    const DeleteSelectedResult result = DeleteSelectedTests(*m_pDocument);
+    if (result.refused) {
+        TellDeleteRefused();
+        return;
+    }
     // The rows went with the document's records.
     if (result.listsEmpty)
         m_dlgDataList.m_idCounter = 0;
-    if (result.currentReloaded || result.listsEmpty)
-        RefreshResultPanes();
+    // The test shown may have gone, with or without one to take its place.
+    RefreshResultPanes();
     RedrawSpectrum();
 }
 
@@ -294,17 +315,7 @@ void CKOLMView::OnProductMark()
     dialog.m_powerFactor = current.Pf;
     if (dialog.DoModal() != IDOK)
         return;
-    m_pDocument->Edit([&](KOLMDocData& d) {
-        d.m_markInfo = edited;
-        // The mark is stamped on the readings to come; a test already taken
-        // keeps the mark it was stored with.
-        if (!d.m_curSpectData.HasData)
-            CopyMarkInfo(edited, d.m_curSpectData.Mark);
-        d.m_curSpectData.Voltage = dialog.m_voltage;
-        d.m_curSpectData.Current = dialog.m_current;
-        d.m_curSpectData.Power = dialog.m_power;
-        d.m_curSpectData.Pf = dialog.m_powerFactor;
-    });
+    m_pDocument->SetProductMark(edited, dialog.m_voltage, dialog.m_current, dialog.m_power, dialog.m_powerFactor);
     if (!m_pDocument->SaveSettings())
         SettingsNotSavedBox();
     RefreshResultPanes();

@@ -104,7 +104,10 @@ std::unique_ptr<ReportPrinter> CKOLMView::OnPreparePrinting()
     source.sdcmChoice = m_dlgSDCM.m_nStandard;
     CKOLMDoc* document = m_pDocument;
     return std::make_unique<ReportPrinter>(
-        std::move(source), [document](int id, CSpectDataInfo& record) { return document->LoadTestRecords(id, record); },
+        std::move(source),
+        [document](int id, CSpectDataInfo& current, CSpectDataInfo& reference) {
+            return document->MakeStoredTestCurrent(id, current, reference);
+        },
         [this](CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference) {
             m_dlgSpectrogram.DrawSpectrum(dc, r, 1, &record, &reference, nullptr);
         },

@@ -112,10 +112,10 @@ struct ReportPrinter::Fonts {
     CFont title, header, footer, section, text, grid;
 };
 
-ReportPrinter::ReportPrinter(ReportSource source, LoadRecord loadRecord, DrawSpectrumChart drawSpectrum,
+ReportPrinter::ReportPrinter(ReportSource source, MakeCurrent makeCurrent, DrawSpectrumChart drawSpectrum,
                              const CDibImage* cieBackgrounds)
     : m_source(std::move(source)), m_current(m_source.current), m_reference(m_source.reference),
-      m_loadRecord(std::move(loadRecord)), m_drawSpectrum(std::move(drawSpectrum)), m_cieBackgrounds(cieBackgrounds)
+      m_makeCurrent(std::move(makeCurrent)), m_drawSpectrum(std::move(drawSpectrum)), m_cieBackgrounds(cieBackgrounds)
 {
 }
 
@@ -168,16 +168,8 @@ bool ReportPrinter::SelectPageRecord(int page)
         if (checked == 0 || ++seen < page)
             continue;
         m_printRecordId = id;
-        CSpectDataInfo loaded;
-        if (!m_loadRecord || m_loadRecord(id, loaded) != 1)
-            return false;
-        // The reference follows the Roll / Lock rule as if the tests had been measured in this order.
-        if (m_current.HasData && (m_source.settings.m_lockRef == 0 || !m_reference.HasData))
-            CSpectDataInfo::CopyRecord(m_reference, m_current);
-        CSpectDataInfo::CopyRecord(m_current, loaded);
-        // Each page shows the mark its test was taken with.
-        CopyMarkInfo(loaded.Mark, m_current.Mark);
-        return true;
+        // The reference follows as if the tests had been looked at in this order.
+        return m_makeCurrent && m_makeCurrent(id, m_current, m_reference);
     }
     return true;
 }

@@ -32,15 +32,17 @@ struct ReportSource {
 
 class ReportPrinter {
 public:
-    // Reads the stored test with the id; 1 when it was read.
-    using LoadRecord = std::function<int(int id, CSpectDataInfo& record)>;
+    // Makes the stored test with the id current in the report's copies of the
+    // current and reference record, as the document makes a test current;
+    // false when it cannot be read.
+    using MakeCurrent = std::function<bool(int id, CSpectDataInfo& current, CSpectDataInfo& reference)>;
     // The spectrum pane's chart of a record beside its reference, for a printer.
     using DrawSpectrumChart =
         std::function<void(CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference)>;
 
     // cieBackgrounds: the three diagram backgrounds (CIE 1931, 1960, 1976),
     // which must outlive the printer.
-    ReportPrinter(ReportSource source, LoadRecord loadRecord, DrawSpectrumChart drawSpectrum,
+    ReportPrinter(ReportSource source, MakeCurrent makeCurrent, DrawSpectrumChart drawSpectrum,
                   const CDibImage* cieBackgrounds);
 
     // One page per ticked test in multi-page mode (at least one); otherwise
@@ -71,7 +73,7 @@ private:
     ReportSource m_source;
     CSpectDataInfo m_current;
     CSpectDataInfo m_reference;
-    LoadRecord m_loadRecord;
+    MakeCurrent m_makeCurrent;
     DrawSpectrumChart m_drawSpectrum;
     const CDibImage* m_cieBackgrounds;
     int m_printRecordId = 0;

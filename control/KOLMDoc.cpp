@@ -12,6 +12,7 @@
 #include "platform/ModulePath.h"
 #include "platform/Profile.h"
 #include "platform/ReplaceFile.h"
+#include "records/InstrumentType.h"
 #include "records/Tm30Refresh.h"
 #include "store/StoredTestReader.h"
 
@@ -29,6 +30,41 @@ constexpr std::size_t kGrowthStep = 64;
 constexpr int kGrowthAttempts = 3;
 
 std::size_t GrownCapacity(std::size_t size) { return std::max<std::size_t>(2 * size, 16); }
+
+// The kind whose electrical values are typed for the test on screen.
+constexpr int kElectricalCopyType = 23;
+
+// The reference record follows the current one as the spectrum pane's Roll /
+// Lock choice says: Roll (0) always shows the test before, Lock the first one.
+void FollowReference(CSpectDataInfo& reference, const CSpectDataInfo& current, int lockRef)
+{
+    if (current.HasData && (lockRef == 0 || !reference.HasData))
+        CSpectDataInfo::CopyRecord(reference, current);
+}
+
+// The record becomes the current one with the mark it was taken or stored
+// with and its TM-30 polygons, which the record's copy leaves out.
+void CopyAsCurrent(CSpectDataInfo& current, const CSpectDataInfo& record)
+{
+    CSpectDataInfo::CopyRecord(current, record);
+    CopyMarkInfo(record.Mark, current.Mark);
+    current.GamutTest = record.GamutTest;
+    current.GamutRef = record.GamutRef;
+}
+
+// A stored test, as loaded, made current in the pair of records.
+void TakeStoredTest(CSpectDataInfo loaded, CSpectDataInfo& current, CSpectDataInfo& reference, int lockRef)
+{
+    // The electrical values typed for the test on screen stay with the tests looked at after it.
+    if (loaded.TypeCode == kElectricalCopyType && current.HasData) {
+        loaded.Voltage = current.Voltage;
+        loaded.Current = current.Current;
+        loaded.Power = current.Power;
+        loaded.Pf = current.Pf;
+    }
+    FollowReference(reference, current, lockRef);
+    CopyAsCurrent(current, loaded);
+}
 
 }  // namespace
 
@@ -295,19 +331,10 @@ std::unique_lock<std::mutex> CKOLMDoc::LockData() const
 void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows)
 {
     KOLMDocData& d = m_data;
-
-    if (d.m_sysSetting.m_lockRef == 0) {
-        if (d.m_curSpectData.HasData && referenceFollows)
-            CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
-    } else if (!d.m_refSpectData.HasData && d.m_curSpectData.HasData) {
-        CSpectDataInfo::CopyRecord(d.m_refSpectData, d.m_curSpectData);
-    }
-
-    CSpectDataInfo::CopyRecord(d.m_curSpectData, record);
-    // Each test keeps the mark it was taken or stored with.
-    CopyMarkInfo(record.Mark, d.m_curSpectData.Mark);
-    d.m_curSpectData.GamutTest = record.GamutTest;
-    d.m_curSpectData.GamutRef = record.GamutRef;
+    // Locked, the reference is taken whenever it is still empty.
+    if (referenceFollows || d.m_sysSetting.m_lockRef != 0)
+        FollowReference(d.m_refSpectData, d.m_curSpectData, d.m_sysSetting.m_lockRef);
+    CopyAsCurrent(d.m_curSpectData, record);
 
     if (d.m_checkList.empty()) {
         d.m_waveStart = d.m_curSpectData.WaveStart;
@@ -480,68 +507,149 @@ int CKOLMDoc::CountTestRecords(int& count)
     return m_database.CountTestRecords(count);
 }
 
-int CKOLMDoc::ClearDatabase()
+DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
 {
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.ClearDatabase();
-}
-
-int CKOLMDoc::DeleteTestRecord(int id)
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.DeleteTestRecord(id);
-}
-
-std::vector<int> CKOLMDoc::DeleteCheckedTests()
-{
-    std::vector<int> deleted;
+    DeleteSelectedResult result;
     {
         std::lock_guard databaseLock(m_databaseMutex);
+        // Tests are listed only under the database's lock, so the rows found
+        // here are where they were when the lists change below.
         std::vector<std::size_t> rows;
+        std::vector<int> ids;
         Read([&](const KOLMDocData& d) {
             for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
                 if (d.m_checkList[i].second) {
                     rows.push_back(i);
-                    deleted.push_back(d.m_checkList[i].first);
+                    ids.push_back(d.m_checkList[i].first);
                 }
         });
-        for (int id : deleted)
-            m_database.DeleteTestRecord(id);
-        const auto lock = LockData();
-        ++m_edits;
-        KOLMDocData& d = m_data;
-        // Tests are added only under the database's lock, so the rows are
-        // where they were; the record list goes with the check list.
-        std::vector<std::pair<int, int>> removed;
-        std::size_t kept = 0;
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
-            if (next < rows.size() && rows[next] == i) {
-                ++next;
-                const auto kind = m_listedKinds.find(TestKind::Of(d.m_spectDataList[i]));
-                if (kind != m_listedKinds.end() && --kind->second == 0)
-                    m_listedKinds.erase(kind);
-                if (!removed.empty() && removed.back().first + removed.back().second == int(i))
-                    ++removed.back().second;
-                else
-                    removed.emplace_back(int(i), 1);
-                continue;
-            }
-            // A record that keeps its place is left alone: moving it onto
-            // itself would empty its texts.
-            if (kept != i) {
-                d.m_checkList[kept] = d.m_checkList[i];
-                d.m_spectDataList[kept] = std::move(d.m_spectDataList[i]);
-            }
-            ++kept;
+        // The rows go only once their tests are gone from the file: a delete
+        // the database refuses leaves every test listed.
+        if (!rows.empty() && !m_database.DeleteTestRecords(ids)) {
+            result.refused = true;
+            return result;
         }
-        d.m_checkList.resize(kept);
-        d.m_spectDataList.resize(kept);
-        if (!removed.empty())
-            NoteChangeLocked(DocumentChange::Removed(std::move(removed)));
+        int firstLeft = 0;
+        {
+            const auto lock = LockData();
+            ++m_edits;
+            KOLMDocData& d = m_data;
+            std::vector<std::pair<int, int>> removed;
+            std::size_t kept = 0;
+            std::size_t next = 0;
+            for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
+                if (next < rows.size() && rows[next] == i) {
+                    ++next;
+                    const auto kind = m_listedKinds.find(TestKind::Of(d.m_spectDataList[i]));
+                    if (kind != m_listedKinds.end() && --kind->second == 0)
+                        m_listedKinds.erase(kind);
+                    if (!removed.empty() && removed.back().first + removed.back().second == int(i))
+                        ++removed.back().second;
+                    else
+                        removed.emplace_back(int(i), 1);
+                    continue;
+                }
+                // A record that keeps its place is left alone: moving it onto
+                // itself would empty its texts.
+                if (kept != i) {
+                    d.m_checkList[kept] = d.m_checkList[i];
+                    d.m_spectDataList[kept] = std::move(d.m_spectDataList[i]);
+                }
+                ++kept;
+            }
+            d.m_checkList.resize(kept);
+            d.m_spectDataList.resize(kept);
+            if (!removed.empty())
+                NoteChangeLocked(DocumentChange::Removed(std::move(removed)));
+            // The current test went: an empty record of the instrument takes its place.
+            if (std::find(ids.begin(), ids.end(), d.m_curSpectData.ID) != ids.end()) {
+                CSpectDataInfo identity;
+                CSpectDataInfo::CopyRecordIdentity(identity, d.m_curSpectData);
+                identity.ID = 0;
+                CSpectDataInfo::CopyRecord(d.m_curSpectData, identity);
+            }
+            result.listsEmpty = d.m_checkList.empty();
+            if (!d.m_curSpectData.HasData) {
+                const auto stored = std::find_if(d.m_checkList.begin(), d.m_checkList.end(),
+                                                 [](const std::pair<int, int>& entry) { return entry.first != 0; });
+                if (stored != d.m_checkList.end())
+                    firstLeft = stored->first;
+            }
+        }
+        if (firstLeft != 0)
+            result.currentReloaded = MakeStoredTestCurrentLocked(firstLeft);
     }
     DeliverChanges();
-    return deleted;
+    return result;
+}
+
+bool CKOLMDoc::LoadStoredTestLocked(int id, CSpectDataInfo& record)
+{
+    if (!m_database.LoadTestRecords(id, record))
+        return false;
+    RefreshTm30(record);
+    return true;
+}
+
+bool CKOLMDoc::MakeStoredTestCurrentLocked(int id)
+{
+    CSpectDataInfo loaded;
+    if (!LoadStoredTestLocked(id, loaded))
+        return false;
+    const auto lock = LockData();
+    TakeStoredTest(loaded, m_data.m_curSpectData, m_data.m_refSpectData, m_data.m_sysSetting.m_lockRef);
+    return true;
+}
+
+bool CKOLMDoc::MakeStoredTestCurrent(int id)
+{
+    std::lock_guard databaseLock(m_databaseMutex);
+    return MakeStoredTestCurrentLocked(id);
+}
+
+bool CKOLMDoc::MakeStoredTestCurrent(int id, CSpectDataInfo& current, CSpectDataInfo& reference)
+{
+    CSpectDataInfo loaded;
+    {
+        std::lock_guard databaseLock(m_databaseMutex);
+        if (!LoadStoredTestLocked(id, loaded))
+            return false;
+    }
+    TakeStoredTest(loaded, current, reference, Settings().m_lockRef);
+    return true;
+}
+
+std::pair<int, int> CKOLMDoc::StampInstrument(const CString& model, int serial)
+{
+    const auto lock = LockData();
+    CSpectDataInfo& current = m_data.m_curSpectData;
+    current.SysType = model;
+    current.SN = serial;
+    current.TypeCode = GetInstrumentType(model);
+    return std::pair(current.TypeCode, current.Ver);
+}
+
+bool CKOLMDoc::TakeInstrumentIdentity(const CSpectDataInfo& reading, int serial)
+{
+    const auto lock = LockData();
+    CSpectDataInfo& current = m_data.m_curSpectData;
+    CSpectDataInfo::CopyRecordIdentity(current, reading);
+    current.SN = serial;
+    current.TypeCode = GetInstrumentType(current.SysType);
+    return current.HasData != 0;
+}
+
+void CKOLMDoc::SetProductMark(const CMarkInfo& mark, float voltage, float current, float power, float powerFactor)
+{
+    const auto lock = LockData();
+    m_data.m_markInfo = mark;
+    CSpectDataInfo& shown = m_data.m_curSpectData;
+    if (!shown.HasData)
+        CopyMarkInfo(mark, shown.Mark);
+    shown.Voltage = voltage;
+    shown.Current = current;
+    shown.Power = power;
+    shown.Pf = powerFactor;
 }
 
 int CKOLMDoc::OpenDatabaseFile(const CString& path)

@@ -15,6 +15,10 @@
 // one path with the rules in their order; every change of the record list is
 // then told to the listener (DocumentListener), in order, after the locks
 // are released, so that a data list can follow the records as a model does.
+// The current record and the lists change only through the operations below
+// (Edit is for the settings and the reference lists), each of which applies
+// its rules once: a stored test made current, Delete Selected, the tests
+// put aside, the instrument's identity, the product mark.
 //
 // The record list grows without the data's lock held across the copy: a test
 // is listed under the database's lock, so no other test is listed meanwhile,
@@ -32,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "control/DeleteSelectedResult.h"
 #include "control/DocumentChange.h"
 #include "control/DocumentListener.h"
 #include "platform/CString.h"
@@ -121,15 +126,37 @@ public:
     int LoadWaveRange(int& start, int& end);
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
-    int ClearDatabase();
-    int DeleteTestRecord(int id);
-    // Delete Selected: every checked test out of the database and the lists;
-    // the IDs of the tests that went.
-    std::vector<int> DeleteCheckedTests();
+
+    // Delete Selected: the tests listed and checked, and only they, go from
+    // the database in one transaction and then from the lists; a test the
+    // lists do not show (a row that could not be read) stays stored. When
+    // the current test went, the first stored test left is made current.
+    DeleteSelectedResult DeleteCheckedTests();
+    // The stored test `id`, as loaded (its own options and mark), with its
+    // TM-30 values as the reading path computes them, becomes the current
+    // record; the current one becomes the reference as the lock setting
+    // says. False, changing nothing, when it cannot be loaded.
+    bool MakeStoredTestCurrent(int id);
+    // The same for a pair of records held elsewhere (a printed report's
+    // copies), leaving the document as it is.
+    bool MakeStoredTestCurrent(int id, CSpectDataInfo& current, CSpectDataInfo& reference);
+    // The connected instrument's identity goes into the current record: the
+    // model and serial found by a command's identification (the type follows
+    // the model); the type and firmware of the instrument, returned.
+    std::pair<int, int> StampInstrument(const CString& model, int serial);
+    // The identity of the first reading at a connection (as CopyRecordIdentity
+    // copies it, the type following its model) and the instrument's serial go
+    // into the current record; whether it holds a test.
+    bool TakeInstrumentIdentity(const CSpectDataInfo& reading, int serial);
+    // The product mark OK'd in its dialog, stamped on the readings to come
+    // (the current test keeps the mark it was stored with), and the
+    // electrical values typed there, given to the current record.
+    void SetProductMark(const CMarkInfo& mark, float voltage, float current, float power, float powerFactor);
     int OpenDatabaseFile(const CString& path);
     // Puts the tests of this run aside as the exit does, empties the lists
-    // and starts an empty working database with its table. 0 when the tests
-    // cannot be archived (nothing changes then) or the new file cannot be made.
+    // and starts an empty working database with its table, one operation
+    // that the listener hears of as one clearing. 0 when the tests cannot be
+    // archived (nothing changes then) or the new file cannot be made.
     int RenewWorkingDatabase();
     // Copies the file (already checked with OpenDatabaseFile) over the
     // working database after archiving it; 1 when copied.
@@ -185,6 +212,10 @@ private:
     // an unlocked reference, for a run of tests of which only the last counts.
     // The record's mark and TM-30 polygons go with it into the current record.
     void AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows = true);
+    // Loads a stored test as every door that makes one current shows it, and
+    // makes it current (the database's lock held).
+    bool LoadStoredTestLocked(int id, CSpectDataInfo& record);
+    bool MakeStoredTestCurrentLocked(int id);
     void ClearTestListsLocked();
     // AddReading's steps; `replacesCurrent` makes the reading current before
     // it is listed, as an opened file is.

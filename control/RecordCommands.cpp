@@ -4,48 +4,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "control/KOLMDoc.h"
-#include "records/Tm30Refresh.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
 
-namespace {
+DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc) { return doc.DeleteCheckedTests(); }
 
-constexpr int kElectricalCopyType = 23;
-
-}  // namespace
-
-DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc)
+void TellDeleteRefused()
 {
-    const std::vector<int> deleted = doc.DeleteCheckedTests();
-    DeleteSelectedResult result;
-    const int firstRemaining = doc.Edit([&](KOLMDocData& d) {
-        if (std::find(deleted.begin(), deleted.end(), d.m_curSpectData.ID) != deleted.end()) {
-            CSpectDataInfo identity;
-            CSpectDataInfo::CopyRecordIdentity(identity, d.m_curSpectData);
-            identity.ID = 0;
-            CSpectDataInfo::CopyRecord(d.m_curSpectData, identity);
-        }
-        if (d.m_checkList.empty() || d.m_curSpectData.HasData)
-            return 0;
-        return d.m_checkList.front().first;
-    });
-
-    if (doc.Read([](const KOLMDocData& d) { return d.m_checkList.empty(); })) {
-        doc.ClearDatabase();
-        result.listsEmpty = true;
-    } else if (firstRemaining != 0) {
-        CSpectDataInfo record;
-        if (doc.LoadTestRecords(firstRemaining, record)) {
-            RefreshTm30(record);
-            doc.Edit([&](KOLMDocData& d) {
-                CSpectDataInfo::CopyRecord(d.m_curSpectData, record);
-                CopyMarkInfo(record.Mark, d.m_curSpectData.Mark);
-                d.m_curSpectData.GamutTest = record.GamutTest;
-                d.m_curSpectData.GamutRef = record.GamutRef;
-            });
-            result.currentReloaded = true;
-        }
-    }
-    return result;
+    const CString text = g_english ? CString(u"Can't delete the selected tests from the database!\nThey are kept.")
+                                   : CString(u"无法从数据库中删除选中的测试数据！\n数据已保留。");
+    KMessageBox(text, g_english ? u"Error" : u"错误", MB_ICONERROR);
 }
 
 bool SelectTestRecord(CKOLMDoc& doc, int row)
@@ -54,32 +22,7 @@ bool SelectTestRecord(CKOLMDoc& doc, int row)
     const int id = doc.Read([index](const KOLMDocData& d) {
         return index >= 0 && std::size_t(index) < d.m_checkList.size() ? d.m_checkList[std::size_t(index)].first : 0;
     });
-    if (id == 0)
-        return false;
-    CSpectDataInfo record;
-    if (!doc.LoadTestRecords(id, record))
-        return false;
-    record.WaveStartF = float(record.WaveStart);
-    record.WaveEndF = float(record.WaveEnd);
-    RefreshTm30(record);
-    doc.Edit([&](KOLMDocData& d) {
-        const CSpectDataInfo& current = d.m_curSpectData;
-        if (record.TypeCode == kElectricalCopyType) {
-            record.Voltage = current.Voltage;
-            record.Current = current.Current;
-            record.Power = current.Power;
-            record.Pf = current.Pf;
-        }
-        const bool lockRef = d.m_sysSetting.m_lockRef != 0;
-        if (current.HasData && (!lockRef || !d.m_refSpectData.HasData))
-            CSpectDataInfo::CopyRecord(d.m_refSpectData, current);
-        CSpectDataInfo::CopyRecord(d.m_curSpectData, record);
-        // The test shows the mark it was stored with, and its TM-30 polygons.
-        CopyMarkInfo(record.Mark, d.m_curSpectData.Mark);
-        d.m_curSpectData.GamutTest = record.GamutTest;
-        d.m_curSpectData.GamutRef = record.GamutRef;
-    });
-    return true;
+    return id != 0 && doc.MakeStoredTestCurrent(id);
 }
 
 bool CheckTestRecord(CKOLMDoc& doc, int row, int checked)

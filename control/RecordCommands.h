@@ -3,17 +3,14 @@
 // Delete Selected, select-record and check-record handlers and the database
 // file commands. Qt-free; the view adds the dialogs and the pane updates.
 
+#include "control/KOLMDoc.h"
 #include "platform/CString.h"
 
-class CKOLMDoc;
-
-struct DeleteSelectedResult {
-    bool listsEmpty = false;       // every test went: the database was emptied
-    bool currentReloaded = false;  // the current record went: the first remaining one replaced it
-};
-
-// Deletes every checked test from the database and from the document's lists.
+// Deletes the tests listed and checked, and only they, from the database and
+// from the document's lists.
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc);
+// Tells the operator that the database refused the delete and the tests stay.
+void TellDeleteRefused();
 
 // A double-clicked data-list row (1-based) becomes the current record, the
 // previous one the reference as the lock setting says. False when the row

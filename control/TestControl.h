@@ -181,12 +181,14 @@ private:
     void EndTesting();
     // The identification of a command; false (after the failure path) when it failed.
     bool IdentifyForCommand(CString& model, DWORD& serial);
-    // Names the identified instrument in the current record; its type code and firmware.
-    std::pair<int, int> StampInstrument(const CString& model, DWORD serial);
-    // The question when the records held are of another instrument; false on No.
-    bool ConfirmInstrumentChange(int type);
+    // The question when the records held are of another instrument than the
+    // one identified; false on No.
+    bool ConfirmInstrumentChange(const CString& model, DWORD serial);
     // Types that need firmware 1210: the message.
     void RefuseOldFirmware();
+    // The tests held go to an archive in one operation of the document (the
+    // lists, the working database and the data list's notice together), and
+    // the parameter tree and the data list's columns are made anew.
     void ClearTestsAndViews();
     // Reads the instrument's integration time (kept when the read fails) and shows it.
     void ShowInstrumentIntegrationTime();

@@ -28,8 +28,9 @@ bool TestControl::IdentifyForCommand(CString& model, DWORD& serial)
     return false;
 }
 
-bool TestControl::ConfirmInstrumentChange(int type)
+bool TestControl::ConfirmInstrumentChange(const CString& model, DWORD serial)
 {
+    const int type = GetInstrumentType(model);
     const CSpectDataInfo current = m_doc.CurrentRecord();
     if (current.HasData && (type != m_meterType || current.Ver != m_meterVersion)) {
         const CString text =
@@ -39,7 +40,8 @@ bool TestControl::ConfirmInstrumentChange(int type)
         const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
         if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
-        m_doc.Edit([&](KOLMDocData& d) { d.m_curSpectData.TypeCode = type; });
+        // The tree and the columns made anew follow the instrument identified.
+        m_doc.StampInstrument(model, static_cast<int>(serial));
         m_meterVersion = current.Ver;
         ClearTestsAndViews();
     }
@@ -75,7 +77,7 @@ std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continu
     DWORD serial = 0;
     if (!IdentifyForCommand(model, serial))
         return std::nullopt;
-    if (!ConfirmInstrumentChange(GetInstrumentType(model))) {
+    if (!ConfirmInstrumentChange(model, serial)) {
         EndTesting();
         return std::nullopt;
     }
@@ -87,7 +89,7 @@ std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continu
             return std::nullopt;
         }
     }
-    const auto [typeCode, version] = StampInstrument(model, serial);
+    const auto [typeCode, version] = m_doc.StampInstrument(model, static_cast<int>(serial));
     if (NeedsNewerFirmware(typeCode, version)) {
         EndTesting();
         RefuseOldFirmware();
@@ -111,16 +113,6 @@ void TestControl::OnSingleTest()
     m_testMode = SamplingMode(start->typeCode, false);
     if (!TryLaunch(Worker::Test, nullptr))
         EndTesting();
-}
-
-std::pair<int, int> TestControl::StampInstrument(const CString& model, DWORD serial)
-{
-    return m_doc.Edit([&](KOLMDocData& d) {
-        d.m_curSpectData.SysType = model;
-        d.m_curSpectData.SN = static_cast<int>(serial);
-        d.m_curSpectData.TypeCode = GetInstrumentType(model);
-        return std::pair(d.m_curSpectData.TypeCode, d.m_curSpectData.Ver);
-    });
 }
 
 void TestControl::OnContinuousTest()

@@ -180,12 +180,7 @@ void TestControl::ConnectThread()
         ReadResult(working, decoded);
     }
     m_link.AdoptInstrument(type, decoded ? working.Ver : ConnectedInstrument::kUnknownFirmware);
-    const bool hasData = m_doc.Edit([&](KOLMDocData& d) {
-        CSpectDataInfo::CopyRecordIdentity(d.m_curSpectData, working);
-        d.m_curSpectData.SN = static_cast<int>(serial);
-        d.m_curSpectData.TypeCode = GetInstrumentType(d.m_curSpectData.SysType);
-        return d.m_curSpectData.HasData != 0;
-    });
+    const bool hasData = m_doc.TakeInstrumentIdentity(working, static_cast<int>(serial));
     if (m_closing)
         return Launch(Worker::None, &m_connectThreadRunning);
 
@@ -225,8 +220,9 @@ void TestControl::ConnectThread()
 
 void TestControl::ClearTestsAndViews()
 {
-    m_doc.ClearTestLists();
-    m_doc.ClearDatabase();
+    // Put aside, never deleted: the working database may hold rows the lists
+    // could not show. Tests that cannot be archived stay where they are.
+    m_doc.RenewWorkingDatabase();
     m_ui.BuildParameterTree();
     m_ui.InitDataList();
 }

@@ -104,20 +104,31 @@ void CDlgDataList::InitList()
     RunOnUiThread([this] {
         m_list->SetExtendedStyle(kListStyle);
         m_list->SetRedraw(FALSE);
-        m_list->DeleteAllItems();
-        while (m_list->GetColumnCount() > 0)
-            m_list->DeleteColumn(0);
+        // Only the columns are made anew: the rows are the document's records
+        // and change with its notices alone. Column 0 stays, with the rows' boxes.
+        while (m_list->GetColumnCount() > 1)
+            m_list->DeleteColumn(m_list->GetColumnCount() - 1);
         BuildColumnNames();
         m_columnsKind = m_pSpectData && m_pSpectData->HasData ? TestKind::Of(*m_pSpectData) : TestKind();
         m_rows.Reset(m_rowFormats, BarcodeMode());
         const int n = int(m_columnNames.size());
-        for (int c = 0; c < n; ++c)
-            m_list->InsertColumn(c, m_columnNames[std::size_t(c)], LVCFMT_CENTER, c == n - 1 ? 0 : kColumnWidth);
+        for (int c = 0; c < n; ++c) {
+            const int width = c == n - 1 ? 0 : kColumnWidth;
+            if (c < m_list->GetColumnCount()) {
+                m_list->SetColumnHeading(c, m_columnNames[std::size_t(c)]);
+                m_list->SetColumnWidth(c, width);
+            } else {
+                m_list->InsertColumn(c, m_columnNames[std::size_t(c)], LVCFMT_CENTER, width);
+            }
+        }
         for (int c = 0; c < n; ++c)
             m_list->SetHeaderCheckedState(c, c == 0 ? 1 : 0);
         for (int c = 0; c < n - 1; ++c)
             FitColumnToHeader(c);
         LoadColumnOrder();
+        // The rows' cells follow the new columns.
+        if (m_list->GetItemCount() > 0)
+            m_list->UpdateItems(0, m_list->GetItemCount() - 1);
         m_list->SetRedraw(TRUE);
     });
 }
@@ -184,15 +195,18 @@ void CDlgDataList::AppendRows(int count)
 void CDlgDataList::RemoveTestRows(const std::vector<std::pair<int, int>>& runs)
 {
     RunOnUiThread([this, &runs] {
-        // The last run first, so the rows of the others stay where they were.
-        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-            const int first = std::clamp(run->first, 0, m_list->GetItemCount());
-            const int count = std::clamp(run->second, 0, m_list->GetItemCount() - first);
-            if (count == 0)
-                continue;
-            m_list->DeleteItems(first, count);
-            m_rows.Remove(first, count);
+        // Runs past the end of the list are cut to it.
+        std::vector<std::pair<int, int>> inside;
+        for (const auto& [first, count] : runs) {
+            const int row = std::clamp(first, 0, m_list->GetItemCount());
+            const int rows = std::clamp(count, 0, m_list->GetItemCount() - row);
+            if (rows > 0)
+                inside.emplace_back(row, rows);
         }
+        m_list->DeleteItemRuns(inside);
+        // The last run first, so the rows of the others stay where they were.
+        for (auto run = inside.rbegin(); run != inside.rend(); ++run)
+            m_rows.Remove(run->first, run->second);
         // The rows left are numbered from 1 again.
         m_list->UpdateItems(0, m_list->GetItemCount() - 1);
     });

@@ -35,8 +35,8 @@ public:
     // The document's test list, which the rows show, and its lock.
     void SetRecordList(const std::vector<CSpectDataInfo>* records, DocumentLock lock);
 
-    // Rebuilds the columns for the current record, drops every row and applies
-    // the stored column order.
+    // Rebuilds the columns for the current record and applies the stored
+    // column order; the rows and their boxes stay (they follow the document).
     void InitList();
     // Whether the columns were built for a measurement of this kind
     // (instrument type and type-25 options).

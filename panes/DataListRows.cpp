@@ -27,7 +27,8 @@ void DataListRows::Reset(std::vector<CString> formats, bool barcode)
 {
     m_barcode = barcode;
     m_formatSets.assign(1, std::move(formats));
-    std::vector<Row>().swap(m_rows);
+    for (Row& row : m_rows)
+        row.formatSet = 0;
     Forget();
 }
 

@@ -18,8 +18,8 @@ class DataListRows {
 public:
     // The records the rows show, and how to hold them still while reading.
     void SetRecords(const std::vector<CSpectDataInfo>* records, DocumentLock lock);
-    // A new column set: every row goes; rows appended from now on use these
-    // formats and bar-code mode.
+    // A new column set: every row, those there and those appended from now
+    // on, is shown with these formats and bar-code mode.
     void Reset(std::vector<CString> formats, bool barcode);
     // Rows appended from now on are formatted with these formats; the rows
     // already there keep theirs.

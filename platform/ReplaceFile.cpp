@@ -169,7 +169,10 @@ bool ReplaceFileWithCopy(const CString& file, const CString& source)
     return copied;
 }
 
-bool SyncFolderOf(const CString& path) { return SyncFolder(FolderOf(path.ToUtf8())); }
+bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls)
+{
+    return calls.syncFolder(FolderOf(path.ToUtf8()));
+}
 
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
 {

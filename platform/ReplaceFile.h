@@ -59,7 +59,7 @@ bool ReplaceFileWithCopy(const CString& file, const CString& source);
 // Flushes the entries of the folder holding `path` (a new name, a rename or a
 // delete there) to the disk. True also where the file system cannot flush a
 // folder (it keeps its entries by other means).
-bool SyncFolderOf(const CString& path);
+bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 
 // Makes every missing level of the folder, flushing each new one into the
 // folder that holds it before going on, so that its name is on the disk

@@ -34,7 +34,6 @@
 namespace {
 
 const CString kSaveTransaction = u"SaveTestDatas";
-const CString kClearTransaction = u"cleardb";
 const CString kDeleteTransaction = u"deletedata";
 
 constexpr int kMaxValueBytes = 1 << 20;
@@ -76,13 +75,6 @@ std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
     if (stat(CStringToUtf8(path).c_str(), &info) != 0)
         return {};
     return {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino)};
-}
-
-// Flushes the renames, deletes and new names in the folder of `path` to the disk.
-void SyncFolder(const CString& path)
-{
-    if (!SyncFolderOf(path))
-        WriteLog(3, u"folder not flushed to the disk: %s", path);
 }
 
 // Renames without ever replacing an existing file (a plain rename would).
@@ -345,6 +337,12 @@ int TestDatabase::CloseReaderAndEndOperation(DbReader& reader)
         return 0;
     }
     return EndOperation();
+}
+
+void TestDatabase::SyncFolder(const CString& path)
+{
+    if (!SyncFolderOf(path, *m_fileCalls))
+        WriteLog(3, u"folder not flushed to the disk: %s", path);
 }
 
 void TestDatabase::RemoveFiles(const CString& path)
@@ -873,37 +871,8 @@ int TestDatabase::CountTestRecords(int& count)
     return CloseReaderAndEndOperation(reader) && read;
 }
 
-int TestDatabase::ClearDatabase()
+int TestDatabase::DeleteTestRecords(const std::vector<int>& ids)
 {
-    if (!ConnectIfClosed())
-        return 0;
-    UseWriteAheadLog();
-    if (!m_dbConn.BeginTransaction(kClearTransaction)) {
-        EndOperation();
-        return 0;
-    }
-    const bool cleared = m_dbConn.ExecuteSql(u"delete from kolm_test_data") &&
-                         m_dbConn.ExecuteSql(u"update sqlite_sequence SET seq = 0 where name ='kolm_test_data'") &&
-                         (!HasExtraTable() || m_dbConn.ExecuteSql(u"delete from kolm_test_extra"));
-    if (!cleared || !m_dbConn.CommitTransaction(kClearTransaction)) {
-        AbandonTransaction(kClearTransaction);
-        return 0;
-    }
-    m_dbConn.ExecuteSql(u"vacuum");
-    return EndOperation();
-}
-
-int TestDatabase::ExecuteWithId(const CString& sql, int id)
-{
-    DbCommand command;
-    return m_dbConn.CreateCommand(command) && command.PrepareCommand(sql) &&
-           command.BindParameter(u":id", DbValue::Int(id)) == 1 && command.ExecuteNonQuery();
-}
-
-int TestDatabase::DeleteTestRecord(int id)
-{
-    if (id < 1)
-        return 1;
     if (!ConnectIfClosed())
         return 0;
     UseWriteAheadLog();
@@ -911,9 +880,24 @@ int TestDatabase::DeleteTestRecord(int id)
         EndOperation();
         return 0;
     }
-    if (!ExecuteWithId(u"delete from kolm_test_data where id=:id", id) ||
-        (HasExtraTable() && !ExecuteWithId(u"delete from kolm_test_extra where ID=:id", id)) ||
-        !m_dbConn.CommitTransaction(kDeleteTransaction)) {
+    const bool extra = HasExtraTable();
+    DbCommand row;
+    DbCommand values;
+    bool deleted = m_dbConn.CreateCommand(row) && row.PrepareCommand(u"delete from kolm_test_data where ID=:id") &&
+                   (!extra || (m_dbConn.CreateCommand(values) &&
+                               values.PrepareCommand(u"delete from kolm_test_extra where ID=:id")));
+    for (auto id = ids.begin(); deleted && id != ids.end(); ++id) {
+        if (*id < 1)
+            continue;
+        deleted = row.BindParameter(u":id", DbValue::Int(*id)) == 1 && row.ExecuteNonQuery() &&
+                  (!extra || (values.BindParameter(u":id", DbValue::Int(*id)) == 1 && values.ExecuteNonQuery()));
+    }
+    // A table left empty numbers its next test 1 again, as a cleared one does.
+    deleted = deleted && m_dbConn.ExecuteSql(u"update sqlite_sequence set seq = 0 where name = 'kolm_test_data' and "
+                                             u"not exists (select 1 from kolm_test_data)");
+    row.Finalize();
+    values.Finalize();
+    if (!deleted || !m_dbConn.CommitTransaction(kDeleteTransaction)) {
         AbandonTransaction(kDeleteTransaction);
         return 0;
     }

@@ -117,10 +117,11 @@ public:
     int LoadWaveRange(int& start, int& end);
     // 1 and `count` rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
-    // Deletes every row and restarts the ids at 1.
-    int ClearDatabase();
-    // Deletes one row. An id below 1 names no stored test and deletes nothing.
-    int DeleteTestRecord(int id);
+    // Deletes the rows with these ids and their side values in one
+    // transaction: all of them, or none when the file refuses (0). Ids below
+    // 1 name no stored test and ids without a row are passed over. A table
+    // left empty numbers its next test 1 again.
+    int DeleteTestRecords(const std::vector<int>& ids);
     // 1 when the file is an intact database whose kolm_test_data has our
     // columns in our order and ids that fit a record; only checks it.
     int OpenDatabaseFile(const CString& path);
@@ -146,8 +147,9 @@ public:
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
     // The local time used for archive names; tests inject their own.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
-    // The calls that make the profiles folder; tests inject their own, which
-    // must outlive the database.
+    // The calls that make the profiles folder and flush it after a file in
+    // it is made, renamed or deleted; tests inject their own, which must
+    // outlive the database.
     void SetFileCalls(const ReplaceFileCalls& calls) { m_fileCalls = &calls; }
 
 private:
@@ -181,7 +183,6 @@ private:
     // reads of the tests, instead of a lookup per value.
     void ScanSideValues();
     int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
-    int ExecuteWithId(const CString& sql, int id);
     int CloseReaderAndEndOperation(DbReader& reader);
     // Ends every batch and closes the connection with its kept queries.
     void CloseConnection();
@@ -193,6 +194,8 @@ private:
     std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows);
     int CreateEmptyDatabase();
     void RemoveFiles(const CString& path);
+    // Flushes the renames, deletes and new names in the folder of `path`.
+    void SyncFolder(const CString& path);
 
     CString m_profilesFolder;
     DbConnection m_dbConn;

@@ -215,6 +215,24 @@ BOOL CXListCtrl::DeleteItems(int row, int count)
     return TRUE;
 }
 
+BOOL CXListCtrl::DeleteItemRuns(const std::vector<std::pair<int, int>>& runs)
+{
+    int end = 0;
+    for (const auto& [row, count] : runs) {
+        if (row < end || count < 1 || row + count > GetItemCount())
+            return FALSE;
+        end = row + count;
+    }
+    for (const auto& [row, count] : runs)
+        for (int r = row; r < row + count; ++r)
+            for (int column = 0; column < GetColumnCount(); ++column)
+                if (GetCheckbox(r, column) == 1)
+                    --m_checkedRows[std::size_t(column)];
+    m_otherChange = true;
+    m_model->RemoveRowRuns(runs);
+    return TRUE;
+}
+
 BOOL CXListCtrl::DeleteAllItems()
 {
     m_otherChange = true;

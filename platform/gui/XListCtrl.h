@@ -89,6 +89,9 @@ public:
     BOOL DeleteItem(int row);
     // Deletes `count` rows from `row` on in one step.
     BOOL DeleteItems(int row, int count);
+    // Deletes the runs of rows (first row, count; ascending, not overlapping,
+    // inside the list) at once; the rows kept between them keep their cells.
+    BOOL DeleteItemRuns(const std::vector<std::pair<int, int>>& runs);
     BOOL DeleteAllItems();
     BOOL SetItemText(int row, int column, const CString& text);
     CString GetItemText(int row, int column) const;

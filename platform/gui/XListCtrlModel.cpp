@@ -110,6 +110,33 @@ void XListCtrlModel::RemoveRows(int row, int count)
     endRemoveRows();
 }
 
+void XListCtrlModel::RemoveRowRuns(const std::vector<std::pair<int, int>>& runs)
+{
+    if (runs.size() < 2) {
+        for (const auto& [row, count] : runs)
+            RemoveRows(row, count);
+        return;
+    }
+    const int from = runs.front().first;
+    const int to = runs.back().first + runs.back().second;
+    std::vector<std::vector<Cell>> kept;
+    auto run = runs.begin();
+    for (int row = from; row < to; ++row) {
+        if (row >= run->first + run->second)
+            ++run;
+        if (row < run->first)
+            kept.push_back(m_rows[std::size_t(row)]);
+    }
+    beginRemoveRows(QModelIndex(), from, to - 1);
+    m_rows.erase(m_rows.begin() + from, m_rows.begin() + to);
+    endRemoveRows();
+    if (kept.empty())
+        return;
+    beginInsertRows(QModelIndex(), from, from + int(kept.size()) - 1);
+    m_rows.insert(m_rows.begin() + from, std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    endInsertRows();
+}
+
 void XListCtrlModel::RemoveAllRows()
 {
     // Not a model reset: that would also drop the header's column order and widths.

@@ -3,6 +3,7 @@
 // alignment and header image; a row keeps only the cells that hold something of
 // their own (a text, colours, a box, a modified flag), so a row whose texts
 // come from the cell source costs a few bytes.
+#include <utility>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -46,6 +47,11 @@ public:
 
     void InsertRows(int row, int count);
     void RemoveRows(int row, int count);
+    // Removes the runs of rows (first row, count; ascending, not overlapping)
+    // in two changes whatever their number: the rows from the first run to
+    // the end of the last go, and those kept among them come back. A change
+    // per run would cost the views a pass each.
+    void RemoveRowRuns(const std::vector<std::pair<int, int>>& runs);
     void RemoveAllRows();
 
     const Cell* FindCell(int row, int column) const;

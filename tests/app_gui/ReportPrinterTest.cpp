@@ -158,10 +158,10 @@ protected:
     }
     void TearDown() override { g_english = m_english; }
 
-    ReportPrinter MakePrinter(ReportPrinter::LoadRecord load = {})
+    ReportPrinter MakePrinter(ReportPrinter::MakeCurrent makeCurrent = {})
     {
         return ReportPrinter(
-            source, std::move(load),
+            source, std::move(makeCurrent),
             [this](CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference) {
                 spectrumPane.DrawSpectrum(dc, r, 1, &record, &reference, nullptr);
             },
@@ -365,14 +365,15 @@ TEST_F(ReportPrinterTest, MultiPagePrintsTheTickedTestsInListOrderAndSaysWhenOne
     source.settings.m_multiPagePrint = 1;
     source.checkList = {{1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 1}};
     int reads = 0;
-    auto load = [&stored, &reads](int id, CSpectDataInfo& record) {
+    // The document's door, as far as a page needs it: the stored test becomes the page's record.
+    auto makeCurrent = [&stored, &reads](int id, CSpectDataInfo& current, CSpectDataInfo&) {
         ++reads;
         if (!stored.count(id))
-            return 0;
-        record = stored[id];
-        return 1;
+            return false;
+        current = stored[id];
+        return true;
     };
-    ReportPrinter printer = MakePrinter(load);
+    ReportPrinter printer = MakePrinter(makeCurrent);
     ASSERT_EQ(printer.PageCount(), 3);
     std::vector<std::string> pages = Pages(PdfText(Print(printer)));
     ASSERT_EQ(pages.size(), 3u);

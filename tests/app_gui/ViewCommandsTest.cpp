@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -1059,6 +1060,91 @@ TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
     EXPECT_EQ(CString(u"SN-7"), Doc().CurrentRecord().BarCode);
     EXPECT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
     EXPECT_TRUE(Enabled(ID_FILE_OPEN));
+}
+
+// Delete Selected of 1,000 of 2,000 tests runs while the window goes on
+// answering: no pass of its events waits 100 ms or more, the commands are
+// refused meanwhile, and the tests left are the unticked ones, in order,
+// row for row.
+TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
+{
+    StartListening();
+    OpenDatabaseOf(2000, (folder.Path() / "many.db").string());
+    CXListCtrl& list = *view->DataListPane().m_list;
+    for (int row = 0; row < 2000; row += 2)
+        list.ClickCheckbox(row, 0);  // every other test unticked
+    const std::vector<int> kept = Doc().Read([](const KOLMDocData& d) {
+        std::vector<int> ids;
+        for (const auto& [id, checked] : d.m_checkList)
+            if (!checked)
+                ids.push_back(id);
+        return ids;
+    });
+    ASSERT_EQ(1000u, kept.size());
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> answered;
+    bool deleting = false;
+    int refused = 0;
+    QTimer clicks;
+    clicks.setInterval(5);
+    QObject::connect(&clicks, &QTimer::timeout, [&] {
+        if (!deleting)
+            return;
+        answered.push_back(Clock::now());
+        refused += app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE) ? 0 : 1;
+    });
+    clicks.start();
+    const Clock::time_point start = Clock::now();
+    deleting = true;
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
+    deleting = false;
+    const Clock::time_point end = Clock::now();
+    clicks.stop();
+
+    answered.insert(answered.begin(), start);
+    answered.push_back(end);
+    Clock::duration longest{};
+    for (std::size_t i = 1; i < answered.size(); ++i)
+        longest = std::max(longest, answered[i] - answered[i - 1]);
+    EXPECT_LT(longest, std::chrono::milliseconds(100))
+        << "of " << std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count() << " ms";
+    EXPECT_EQ(int(answered.size()) - 2, refused);
+    EXPECT_EQ(1000, Rows());
+    EXPECT_EQ(kept, Doc().Read([](const KOLMDocData& d) {
+        std::vector<int> ids;
+        for (const auto& [id, checked] : d.m_checkList)
+            ids.push_back(id);
+        return ids;
+    }));
+    RawSqlite raw(WorkingDatabase());
+    EXPECT_EQ("1000", raw.Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ(std::to_string(kept.front()), raw.Value("select min(ID) from kolm_test_data"));
+    EXPECT_EQ(std::to_string(kept.back()), raw.Value("select max(ID) from kolm_test_data"));
+    for (int row : {0, 1, 999})
+        EXPECT_EQ(list.GetItemText(row, 0), CString::FromUtf8(std::to_string(row + 1))) << row;
+}
+
+// A delete the database refuses: the operator is told, every test stays
+// listed and stored.
+TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldAndChangesNothing)
+{
+    StartListening();
+    SingleTest();
+    SingleTest();
+    const std::string working = (Profiles() / "KOLM_tmp.db").string();
+    RawSqlite(working).Exec(
+        "create trigger keep before delete on kolm_test_data begin select raise(abort, 'kept'); end");
+    const int currentId = Doc().CurrentRecord().ID;
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
+    ASSERT_EQ(1, boxes.Count());
+    const ScriptedMessageBox::Asked box = boxes.AskedBoxes().front();
+    EXPECT_EQ(CString(u"Can't delete the selected tests from the database!\nThey are kept."), box.text);
+    EXPECT_EQ(CString(u"Error"), box.caption);
+    EXPECT_EQ(2, Rows());
+    EXPECT_EQ(2u, Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+    EXPECT_EQ(currentId, Doc().CurrentRecord().ID);
+    EXPECT_EQ("2", RawSqlite(working).Value("select count(*) from kolm_test_data"));
 }
 
 class FramedViewTest : public ViewCommandsTest {

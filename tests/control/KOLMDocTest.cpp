@@ -656,8 +656,13 @@ TEST_F(KOLMDocTest, AFailedInsertShowsTheFileButDeletesNothing)
     EXPECT_EQ(1, Data(doc).m_curSpectData.HasData);
     EXPECT_EQ(CString(u"VENK-470"), Data(doc).m_curSpectData.SysType);
 
-    // Deleting the unstored entry's id deletes nothing either.
-    EXPECT_EQ(1, doc.DeleteTestRecord(Data(doc).m_checkList[2].first));
+    // Deleting the unstored entry deletes nothing stored.
+    doc.Edit([](KOLMDocData& d) {
+        d.m_checkList[0].second = 0;
+        d.m_checkList[1].second = 0;
+    });
+    EXPECT_FALSE(doc.DeleteCheckedTests().refused);
+    EXPECT_EQ(2u, Data(doc).m_checkList.size());
     EXPECT_EQ(2, StoredRows());
 }
 
@@ -799,7 +804,7 @@ TEST_F(KOLMDocTest, DestructionDeletesAnEmptyDatabaseWhateverTheCurrentRecord)
     {
         CKOLMDoc doc;
         StoreTests(doc, 1);
-        ASSERT_EQ(1, doc.ClearDatabase());
+        RawSqlite(WorkingFile()).Exec("delete from kolm_test_data");
         ASSERT_EQ(1, Data(doc).m_curSpectData.HasData);
     }
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
@@ -873,7 +878,7 @@ TEST_F(KOLMDocTest, RenewingArchivesTheTestsAndLeavesAWorkingDatabaseWithItsTabl
         // The new database takes tests as at any start, numbered from 1.
         StoreTests(doc, 1);
         EXPECT_EQ(1, Data(doc).m_checkList.front().first);
-        ASSERT_EQ(1, doc.ClearDatabase());
+        RawSqlite(WorkingFile()).Exec("delete from kolm_test_data");
     }
     EXPECT_FALSE(std::filesystem::exists(WorkingFile()));
     EXPECT_EQ(1u, ArchivedFiles().size());
@@ -897,6 +902,61 @@ TEST_F(KOLMDocTest, RenewingThatCannotArchiveKeepsTheTestsWithoutAsking)
     int count = -1;
     EXPECT_EQ(1, doc.CountTestRecords(count));
     EXPECT_EQ(2, count);
+}
+
+// A reading of another instrument type while the tests held cannot be put
+// aside: the reading is not taken (not stored, not listed), the tests stay
+// stored, listed and current, and nothing is asked.
+TEST_F(KOLMDocTest, AReadingOfAnotherTypeIsNotTakenWhenTheTestsCannotBeArchived)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2);
+    TakeEveryArchiveName(Profiles(), 5);
+    const int asked = boxes.Count();
+    CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7.0f);
+    EXPECT_EQ(CKOLMDoc::AddResult::NotArchived, doc.AddReading(other));
+    EXPECT_EQ(CKOLMDoc::TakeResult::NotArchived, doc.TakeLoadedRecord(Measurement(602, u"KOLM-630P", 8.0f)));
+    EXPECT_EQ(asked, boxes.Count());
+    EXPECT_EQ(2, StoredRows());
+    EXPECT_EQ("KOLM-630", RawSqlite(WorkingFile()).Value("select group_concat(distinct SysType) from kolm_test_data"));
+    const KOLMDocData data = Data(doc);
+    ASSERT_EQ(2u, data.m_spectDataList.size());
+    for (const CSpectDataInfo& r : data.m_spectDataList)
+        EXPECT_EQ(600, r.TypeCode);
+    EXPECT_EQ(600, data.m_curSpectData.TypeCode);
+    EXPECT_FLOAT_EQ(101.0f, data.m_curSpectData.Lx);
+}
+
+// Whether a reading puts tests aside follows the tests listed, kept by
+// type as the lists change: tests deleted or renewed away leave nothing to
+// put aside, and tests listed without an ID (not stored) still count.
+TEST_F(KOLMDocTest, TheTypesOfTheListedTestsFollowTheLists)
+{
+    CKOLMDoc doc;
+    StoreTests(doc, 2);
+    doc.DeleteCheckedTests();
+    ASSERT_TRUE(Data(doc).m_checkList.empty());
+    StoreTests(doc, 1, 602, u"KOLM-630P");
+    EXPECT_TRUE(ArchivedFiles().empty()) << "an empty working database was put aside";
+
+    ASSERT_EQ(1, doc.RenewWorkingDatabase());
+    ASSERT_EQ(1u, ArchivedFiles().size());
+    StoreTests(doc, 1, 600);
+    EXPECT_EQ(1u, ArchivedFiles().size()) << "renewed lists still counted the type before";
+
+    // A test the database refused is listed without an ID; one of another
+    // type after it puts it aside, so the lists hold one type.
+    RawSqlite(WorkingFile())
+        .Exec("create trigger refuse before insert on kolm_test_data "
+              "begin select raise(abort, 'full'); end");
+    doc.DeleteCheckedTests();
+    CSpectDataInfo unstored = Measurement(600, u"KOLM-630", 5.0f);
+    ASSERT_EQ(CKOLMDoc::AddResult::NotStored, doc.AddReading(unstored));
+    RawSqlite(WorkingFile()).Exec("drop trigger refuse");
+    StoreTests(doc, 1, 602, u"KOLM-630P");
+    const KOLMDocData data = Data(doc);
+    ASSERT_EQ(1u, data.m_spectDataList.size());
+    EXPECT_EQ(602, data.m_spectDataList.front().TypeCode);
 }
 
 TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "control/KOLMDoc.h"
 #include "control/RecordCommands.h"
 #include "platform/ScriptedMessageBox.h"
+#include "records/RecordFields.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
@@ -59,6 +64,14 @@ protected:
     {
         RawSqlite raw(file);
         return std::stoi(raw.Value("select count(*) from kolm_test_data"));
+    }
+    // Rows no load can show: their wavelength range is impossible.
+    void StoreUnreadableRows(int count)
+    {
+        RawSqlite raw(WorkingFile());
+        for (int i = 0; i < count; ++i)
+            raw.Exec("insert into kolm_test_data (SysType, WaveStart, WaveEnd, Lx) values ('KOLM-630', 900, 100, " +
+                     std::to_string(900 + i) + ")");
     }
 
     AppTestFolder folder;
@@ -166,6 +179,202 @@ TEST_F(RecordCommandsTest, SelectingARecordKeepsTheReferenceAsTheLockSays)
             doc.Read([](const KOLMDocData& d) { return std::pair(d.m_curSpectData.Lx, d.m_refSpectData.Lx); });
         EXPECT_FLOAT_EQ(100.0f, current) << c.lockRef << c.referenceHeld;
         EXPECT_FLOAT_EQ(c.expectedReference, reference) << c.lockRef << c.referenceHeld;
+    }
+}
+
+// Only what the lists show and the operator checked goes: rows the load
+// could not read stay stored, also when every listed test goes.
+TEST_F(RecordCommandsTest, DeleteSelectedLeavesTheTestsTheListsDoNotShow)
+{
+    CKOLMDoc doc;
+    Store(doc, 1);
+    StoreUnreadableRows(2);
+    Store(doc, 2, 200.0f);
+    ASSERT_EQ(3u, ListedLux(doc).size());
+
+    Check(doc, {0, 1, 2});
+    const DeleteSelectedResult result = DeleteSelectedTests(doc);
+    EXPECT_FALSE(result.refused);
+    EXPECT_TRUE(result.listsEmpty);
+    EXPECT_TRUE(ListedLux(doc).empty());
+    RawSqlite raw(WorkingFile());
+    EXPECT_EQ("900,901",
+              raw.Value("select group_concat(cast(Lx as int)) from (select Lx from kolm_test_data order by ID)"));
+    // Rows whose kind cannot be read are put aside before a new test joins
+    // them: they stay stored in an archive.
+    CSpectDataInfo next = Measurement(300.0f);
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(next));
+    const std::vector<std::filesystem::path> files = DatabaseFiles(Profiles());
+    ASSERT_EQ(2u, files.size());
+    const std::filesystem::path& archive = files.front().filename() == "KOLM_tmp.db" ? files.back() : files.front();
+    EXPECT_EQ("900,901",
+              RawSqlite(archive.string())
+                  .Value("select group_concat(cast(Lx as int)) from (select Lx from kolm_test_data order by ID)"));
+}
+
+// A delete the database refuses changes nothing: the tests stay stored and
+// listed, the current one stays current.
+TEST_F(RecordCommandsTest, ADeleteTheDatabaseRefusesKeepsEveryTestListed)
+{
+    CKOLMDoc doc;
+    Store(doc, 3);
+    Check(doc, {0, 1, 2}, 0);
+    Check(doc, {0, 2});
+    {
+        RawSqlite raw(WorkingFile());
+        raw.Exec("create trigger keep before delete on kolm_test_data when old.Lx = 102 "
+                 "begin select raise(abort, 'kept'); end");
+    }
+    const DeleteSelectedResult result = DeleteSelectedTests(doc);
+    EXPECT_TRUE(result.refused);
+    EXPECT_FALSE(result.listsEmpty);
+    EXPECT_FALSE(result.currentReloaded);
+    EXPECT_EQ(ListedLux(doc), (std::vector<float>{100.0f, 101.0f, 102.0f}));
+    EXPECT_EQ(3, Rows(WorkingFile()));
+    const CSpectDataInfo current = doc.CurrentRecord();
+    EXPECT_EQ(1, current.HasData);
+    EXPECT_EQ(3, current.ID);
+    // The marks stay, so the operator can try again once the file takes it.
+    EXPECT_EQ(2, doc.Read([](const KOLMDocData& d) { return d.m_checkList[2].second + d.m_checkList[0].second; }));
+}
+
+// A spectrum like a lamp's at 3500 K, so that TM-30 has something to compute.
+void LampSpectrum(CSpectDataInfo& r)
+{
+    for (int nm = 380; nm <= 780; ++nm) {
+        const double m = nm * 1e-9;
+        r.Spect1nmData[nm - 380] = float(1e-28 / (std::pow(m, 5) * (std::exp(0.014388 / (m * 3500.0)) - 1.0)));
+    }
+    r.CCT = 3500.0f;
+    r.WaveStart = 380;
+    r.WaveEnd = 780;
+}
+
+struct KindCase {
+    const char* name;
+    int typeCode;
+    const char16_t* model;
+    bool tm30;  // the reading path computes the TM-30 values and polygons
+    int transmittance;
+    int reflectance;
+    int sampleMode;
+};
+
+// A test of the kind, as an instrument gives it, with the options of a
+// type-25 instrument and the electrical values of an external meter.
+CSpectDataInfo TestOfKind(const KindCase& kind, float lx)
+{
+    CSpectDataInfo r;
+    r.TypeCode = kind.typeCode;
+    r.SysType = kind.model;
+    r.Ver = 1220;
+    r.Lx = lx;
+    r.TestDate = u"2026-12-14";
+    r.TestTime = u"22:41:05";
+    const std::string model = CString(kind.model).ToUtf8();
+    std::memcpy(r.ModelBytes, model.data(), std::min<std::size_t>(model.size(), 10));
+    std::memcpy(r.DateText, "2026-12-14", 10);
+    std::memcpy(r.TimeText, "22:41:05", 8);
+    LampSpectrum(r);
+    r.Voltage = 220.0f;
+    r.Current = 0.5f;
+    r.Power = 110.0f;
+    r.Pf = 0.98f;
+    r.Mark.m_model = u"LED-1";
+    r.TransmittanceOption = kind.transmittance;
+    r.ReflectanceOption = kind.reflectance;
+    r.SampleModeOption = kind.sampleMode;
+    r.HasData = 1;
+    return r;
+}
+
+// The three doors to making a stored test current (the data list's double
+// click, Delete Selected's reload and the multi-page print, which asks the
+// document with its own copies of the current and reference record) give
+// the same record for the same stored test, and that record is the test as
+// it was stored, with the TM-30 polygons the reading path gave it. The test
+// on screen before it is another test of the same kind; the print's copy of
+// it has other options.
+TEST_F(RecordCommandsTest, TheThreeDoorsToACurrentTestGiveTheStoredTest)
+{
+    const KindCase kinds[] = {
+        {"illuminance", 0, u"VENK-470", false, 0, 0, 0},
+        {"plant with TM-30", 2, u"VENK-470S", true, 0, 0, 0},
+        {"multi-function, electrical values kept", 23, u"VENK-470M", true, 0, 0, 0},
+        {"transmittance", 25, u"VENK-760T", false, 1, 0, 0},
+        {"reflectance", 25, u"VENK-760T", false, 0, 1, 0},
+        {"sample mode", 25, u"VENK-760T", false, 0, 0, 1},
+    };
+    for (const KindCase& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        // Each door on a document of its own holding the stored test and,
+        // current, the test on screen; the record made current and the
+        // stored test as the reading path left it and as the database gives it back.
+        struct Made {
+            CSpectDataInfo current;
+            CSpectDataInfo stored;
+            CSpectDataInfo loaded;
+        };
+        const auto through = [&](const std::function<bool(CKOLMDoc&, int id)>& door) {
+            AppTestFolder caseFolder;
+            CKOLMDoc doc;
+            Made made;
+            made.stored = TestOfKind(kind, 100.0f);
+            EXPECT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(made.stored));
+            // Tests of other options are never held together (they are put
+            // aside), so the test on screen has the stored test's options.
+            CSpectDataInfo onScreen = TestOfKind(kind, 200.0f);
+            EXPECT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(onScreen));
+            EXPECT_TRUE(door(doc, made.stored.ID));
+            made.current = doc.CurrentRecord();
+            EXPECT_EQ(1, doc.LoadTestRecords(made.stored.ID, made.loaded));
+            return made;
+        };
+        const Made doubleClick = through([](CKOLMDoc& doc, int) { return SelectTestRecord(doc, 1); });
+        const Made deleted = through([](CKOLMDoc& doc, int) {
+            Check(doc, {0}, 0);
+            const DeleteSelectedResult result = DeleteSelectedTests(doc);
+            return !result.refused && result.currentReloaded;
+        });
+        const Made printed = through([](CKOLMDoc& doc, int id) {
+            // The page's copy of the record on screen, with other options:
+            // the test printed keeps its own.
+            CSpectDataInfo current = doc.CurrentRecord();
+            current.TransmittanceOption = 1 - current.TransmittanceOption;
+            current.SampleModeOption = 1 - current.SampleModeOption;
+            CSpectDataInfo reference = doc.Read([](const KOLMDocData& d) { return d.m_refSpectData; });
+            const bool made = doc.MakeStoredTestCurrent(id, current, reference);
+            // The document keeps its own current test; the copy is what the page shows.
+            EXPECT_FLOAT_EQ(200.0f, doc.CurrentRecord().Lx);
+            doc.Edit([&](KOLMDocData& d) { d.m_curSpectData = current; });
+            return made;
+        });
+
+        for (const Made* made : {&deleted, &printed}) {
+            for (const RecordField& field : RecordFields())
+                EXPECT_TRUE(FieldEquals(field, doubleClick.current, made->current)) << field.name;
+            EXPECT_EQ(doubleClick.current.GamutTest, made->current.GamutTest);
+            EXPECT_EQ(doubleClick.current.GamutRef, made->current.GamutRef);
+        }
+        const Made& made = doubleClick;
+        for (const RecordField& field : RecordFields()) {
+            const bool stored = (field.group == FieldGroup::Test || field.group == FieldGroup::Identity ||
+                                 field.group == FieldGroup::Mark) &&
+                                field.name != "HeaderBytes";
+            if (stored) {
+                EXPECT_TRUE(FieldEquals(field, made.stored, made.current)) << field.name;
+            }
+            // The options as the database keeps them with the test.
+            if (field.group == FieldGroup::Options) {
+                EXPECT_TRUE(FieldEquals(field, made.loaded, made.current)) << field.name;
+            }
+        }
+        EXPECT_EQ(made.stored.ID, made.current.ID);
+        EXPECT_EQ(1, made.current.HasData);
+        // The polygons the pane draws, as the reading path computed them.
+        EXPECT_EQ(made.stored.GamutTest, made.current.GamutTest);
+        EXPECT_EQ(made.stored.GamutRef, made.current.GamutRef);
+        EXPECT_EQ(kind.tm30, !made.current.GamutTest.empty());
     }
 }
 

@@ -1,15 +1,25 @@
 // A random but reproducible schedule of everything that can meet at the test
-// control: the instrument's key, Single, Continuous and Stop Test, tool
-// dialogs holding the link, Set Integration, and the instrument falling
-// silent and coming back; a step gives one to three of them in a row. After
-// every action the command has returned in time and no test thread spins;
-// after every step, once things settle, the supply is off, sampling stopped,
-// every reading shown stored and the control listening again.
+// control and the document: the instrument's key, Single, Continuous and Stop
+// Test, tool dialogs holding the link, Set Integration, the instrument falling
+// silent and coming back, File Open, Delete Selected, and the connection's
+// question after the instrument came back with another firmware; a step gives
+// one to three of them in a row. After every action the command has returned
+// in time and no test thread spins; after every step, once things settle, the
+// supply is off, sampling stopped, the control listening again, every listed
+// test with an ID stored, and every test stored before (each reading is told
+// apart by its illuminance, a row that no load can read among them) still
+// stored or archived unless the operator deleted it.
 // KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <set>
 
+#include "control/RecordCommands.h"
+#include "control/TestFileOpen.h"
+#include "platform/Archive.h"
 #include "tests/control/DocumentInvariants.h"
 #include "tests/control/TestControlFixture.h"
 
@@ -22,6 +32,94 @@ constexpr auto kSettleBound = 30s;
 class Interleaving : public TestControlEndToEnd {
 protected:
     ~Interleaving() override { ui.onProcessEvents = {}; }
+
+    // Every measurement the instrument sends has an illuminance of its own,
+    // and the firmware it names now.
+    void MeasurementsToldApart()
+    {
+        sim.Configure([this](SimInstrument& s) {
+            s.measurementSource = [this] {
+                Bytes body = MeasurementBody("ZQ-LM-07", float(++m_measurements), 4012.0f, 83.25f);
+                const int firmware = m_firmware;
+                body[10] = uint8_t(firmware & 0xFF);
+                body[11] = uint8_t(firmware >> 8);
+                return body;
+            };
+        });
+    }
+
+    // The illuminance of every test stored in the profiles folder: the
+    // working database and every archive.
+    std::set<long> StoredEverywhere() const
+    {
+        std::set<long> lux;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles")) {
+            if (entry.path().extension() != ".db")
+                continue;
+            RawSqlite raw(entry.path().string());
+            for (const std::vector<std::string>& row : raw.Rows("select Lx from kolm_test_data"))
+                lux.insert(std::lround(std::stod(row.at(0))));
+        }
+        return lux;
+    }
+
+    // A row no load can read (an impossible wavelength range) among the
+    // tests of the working database, of their instrument, when it has none.
+    void AnUnreadableRowStored()
+    {
+        RawSqlite raw(WorkingFile());
+        if (raw.Value("select count(*) from kolm_test_data where WaveStart > WaveEnd") == "0")
+            raw.Exec("insert into kolm_test_data (SysType, WaveStart, WaveEnd, Lx) select SysType, 900, 100, " +
+                     std::to_string(--m_unreadable) + " from kolm_test_data limit 1");
+    }
+
+    // File Open of a test file, of the instrument's type or another.
+    void OpenTestFile(bool otherType)
+    {
+        CSpectDataInfo r;
+        r.TypeCode = otherType ? 600 : 0;
+        r.SysType = otherType ? u"KOLM-630" : u"ZQ-LM-07";
+        const std::string model = r.SysType.ToUtf8();
+        std::memcpy(r.ModelBytes, model.data(), model.size());
+        r.Ver = 1220;
+        r.Lx = float(kFileLux + ++m_files);
+        r.WaveStart = 380;
+        r.WaveEnd = 780;
+        r.HasData = 1;
+        std::vector<std::uint8_t> bytes;
+        {
+            CArchive ar(bytes, CArchive::store);
+            r.Serialize(ar);
+            ar.Close();
+        }
+        const std::string path = folder.File("opened.venk");
+        folder.Write("opened.venk", std::string(bytes.begin(), bytes.end()));
+        OpenChosenFiles(*doc, {CString::FromUtf8(path)});
+    }
+
+    // Delete Selected as the view gives it: not during a test, with the link
+    // held, some tests ticked. What goes is noted as the operator's.
+    template <class Pick>
+    void DeleteSelected(Pick& pick)
+    {
+        if (control->Busy())
+            return;
+        const LinkLease lease(*control);
+        if (!lease.Held())
+            return;
+        const int rows = doc->Read([](const KOLMDocData& d) { return int(d.m_checkList.size()); });
+        for (int row = 0; row < rows; ++row)
+            CheckTestRecord(*doc, row, pick(2));
+        const std::vector<long> going = doc->Read([](const KOLMDocData& d) {
+            std::vector<long> lux;
+            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
+                if (d.m_checkList[i].second && d.m_checkList[i].first != 0)
+                    lux.push_back(std::lround(d.m_spectDataList[i].Lx));
+            return lux;
+        });
+        if (!DeleteSelectedTests(*doc).refused)
+            m_deleted.insert(going.begin(), going.end());
+    }
 
     // The UI thread's waits: after a while the operator presses Stop Test.
     void OperatorStopsLongWaits()
@@ -73,12 +171,19 @@ protected:
             const auto lastOff = std::find(sent.rbegin(), sent.rend(), off);
             EXPECT_TRUE(lastOff < lastOn) << "the supply was left on";
         }
-        const auto appended = ui.Read([](const RecordingUi& u) { return u.appended; });
-        for (const CSpectDataInfo& r : appended)
-            EXPECT_GE(r.ID, 1);
-        RawSqlite raw(WorkingFile());
-        EXPECT_EQ(std::to_string(appended.size()), raw.Value("select count(*) from kolm_test_data"));
         ExpectListedTestsStoredOfOneKind(*doc, WorkingFile());
+        // Nothing is lost: every reading shown and every test stored before
+        // is stored or archived, or the operator deleted it.
+        const std::set<long> stored = StoredEverywhere();
+        const auto kept = [&](long lux) { return stored.contains(lux) || m_deleted.contains(lux); };
+        for (const CSpectDataInfo& r : ui.Read([](const RecordingUi& u) { return u.appended; })) {
+            EXPECT_GE(r.ID, 1);
+            EXPECT_TRUE(kept(std::lround(r.Lx))) << "the reading of " << r.Lx << " lx was lost";
+        }
+        for (long lux : m_stored)
+            EXPECT_TRUE(kept(lux)) << "the test of " << lux << " lx was lost";
+        AnUnreadableRowStored();
+        m_stored = StoredEverywhere();
     }
 
     // A key press still unread would start a test right after the settle
@@ -144,17 +249,39 @@ protected:
             sim.SetFaults(SimFaults{});
             break;
         }
+        case 8:
+            OpenTestFile(pick(4) == 0);
+            break;
+        case 9:
+            DeleteSelected(pick);
+            break;
+        case 10:
+            // The instrument comes back with another firmware: the connection
+            // asks what to do with the tests held, and gets an answer.
+            m_firmware = m_firmware == 1220 ? 1221 : 1220;
+            boxes.Answer(pick(2) ? IDYES : IDNO);
+            sim.SetFaults(SimFaults{.silentRequests = -1});
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 + pick(400)));
+            sim.SetFaults(SimFaults{});
+            break;
         default:
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
             break;
         }
     }
 
+    static constexpr long kFileLux = 1000000;  // the illuminance of the opened files, counted from here
     MeterSimulator supply;
     long m_waits = 0;
+    std::atomic<int> m_measurements{0};
+    std::atomic<int> m_firmware{1220};
+    long m_files = 0;
+    long m_unreadable = 0;    // the illuminance of the last unreadable row, counted down from 0
+    std::set<long> m_stored;  // as the last check found them
+    std::set<long> m_deleted;
 };
 
-TEST_F(Interleaving, KeyCommandsDialogsAndASilentInstrumentNeverHangSpinOrNest)
+TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHangSpinNestOrLoseATest)
 {
     const char* given = std::getenv("KOLM_SCHEDULE_SEED");
     const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
@@ -167,13 +294,14 @@ TEST_F(Interleaving, KeyCommandsDialogsAndASilentInstrumentNeverHangSpinOrNest)
     SetContinuousTiming(0, 0, 0, 1);
     sim.Configure([](SimInstrument& s) { s.sampleTimeMs = 20; });
     OperatorStopsLongWaits();
+    MeasurementsToldApart();
     Connect();
 
     for (int step = 0; step < kSteps; ++step) {
         std::string actions;
         const int count = 1 + pick(3);
         for (int i = 0; i < count; ++i) {
-            const int action = pick(9);
+            const int action = pick(12);
             actions += std::to_string(action) + " ";
             SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
             const auto started = std::chrono::steady_clock::now();

@@ -677,4 +677,113 @@ TEST_F(FramedEndToEnd, LinkStatusReadsSignalAndBatteryAndHandsASilentLinkOver)
     ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
 }
 
+// While the link-status poll waits for the instrument's answer, nothing else
+// talks to it: a command given meanwhile, and a connection thread started
+// meanwhile, send their first request only after the poll's last one.
+TEST_F(FramedEndToEnd, ThePollKeepsTheLinkUntilItEnds)
+{
+    constexpr uint8_t kReadWifiSignal = 0xC1;
+    constexpr uint8_t kReadBatteryStatus = 0xC3;
+    constexpr uint8_t kSetIntegrationTime = 0x01;
+    constexpr uint8_t kIdentifyFramed = 0xFA;
+    Connect();
+    // The instrument holds its answer to the poll's first read (for less than
+    // the link waits for it) while `meanwhile` runs.
+    const auto whilePolling = [&](const std::function<void()>& meanwhile) {
+        sim.ClearRequests();
+        sim.HoldNextReply(kReadWifiSignal);
+        std::thread poll([&] {
+            TestControl::LinkStatusReading reading;
+            control->PollLinkStatus(reading);
+        });
+        EXPECT_TRUE(sim.WaitUntilHeld(int(std::chrono::milliseconds(kWait).count())));
+        meanwhile();
+        std::this_thread::sleep_for(50ms);
+        sim.ReleaseHeldReply();
+        poll.join();
+    };
+    // The battery read, the poll's last, came before the first request with the code.
+    const auto pollEndedBefore = [&](uint8_t code) {
+        const std::vector<SimRequest> requests = sim.Requests();
+        const auto position = [&](uint8_t c) {
+            return std::find_if(requests.begin(), requests.end(), [c](const SimRequest& r) { return r.command == c; });
+        };
+        return position(kReadBatteryStatus) < position(code) && position(code) != requests.end();
+    };
+
+    std::thread command;
+    whilePolling([&] { command = std::thread([&] { control->OnSetIntegration(0, 40.0f); }); });
+    command.join();
+    EXPECT_TRUE(pollEndedBefore(kSetIntegrationTime));
+    ASSERT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->ListenerRunning(); }));
+
+    const size_t from = ui.StatusCount();
+    whilePolling([&] {
+        control->StartConnectThread();
+        EXPECT_TRUE(ui.WaitForStatus("Connecting", from));
+    });
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+    EXPECT_TRUE(pollEndedBefore(kIdentifyFramed));
+}
+
+// During a connection, after the instrument answered and while its settings
+// are read, the poll leaves the link alone: it reads nothing and posts nothing.
+TEST_F(FramedEndToEnd, ThePollWaitsForTheConnection)
+{
+    constexpr uint8_t kReadWifiSignal = 0xC1;
+    sim.HoldNextReply(kReadTestSetting);
+    const size_t from = ui.StatusCount();
+    control->StartConnectThread();
+    ASSERT_TRUE(sim.WaitUntilHeld(int(std::chrono::milliseconds(kWait).count())));
+    ASSERT_EQ(1, int(control->Connected()));
+    TestControl::LinkStatusReading reading;
+    EXPECT_TRUE(control->PollLinkStatus(reading));
+    EXPECT_FALSE(reading.post);
+    sim.ReleaseHeldReply();
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from));
+    EXPECT_TRUE(RequestsWith(kReadWifiSignal).empty());
+}
+
+// A key pressed as a command took the link is kept for after the command;
+// when the command then finds the instrument gone, the key goes with it:
+// once the instrument is back, the program listens and starts no test.
+TEST_F(TestControlEndToEnd, AKeyKeptForACommandIsForgottenWhenTheInstrumentIsLost)
+{
+    Connect();
+    sim.HoldNextReply(kReadTestState);
+    ASSERT_TRUE(sim.WaitUntilHeld(int(std::chrono::milliseconds(kWait).count())));
+    auto pressed = std::make_shared<std::atomic<int>>(0);
+    ui.onProcessEvents = [this, pressed] {
+        if (pressed->exchange(1))
+            return;
+        sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+        sim.ReleaseHeldReply();
+        // The listener has read the key and ended; the instrument is lost.
+        while (control->ListenerRunning())
+            std::this_thread::sleep_for(1ms);
+        sim.SetFaults(SimFaults{.silentRequests = -1});
+    };
+    sim.ClearRequests();
+    ASSERT_TRUE(ReturnsWithin(20s, [&] { control->OnSingleTest(); }));
+    ui.onProcessEvents = {};
+    EXPECT_EQ(1, pressed->load());
+    EXPECT_EQ(0, int(control->Connected()));
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(0u, boxes.Texts().back().ToUtf8().find("Connect the instrument failed!"));
+
+    const size_t from = ui.StatusCount();
+    sim.SetFaults(SimFaults{});
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from));
+    // A few reads of the listener after the connection: no test started.
+    const auto reads = [&] { return RequestsWith(kReadTestState).size(); };
+    const size_t before = reads();
+    const auto until = std::chrono::steady_clock::now() + kWait;
+    while (reads() < before + 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_GE(reads(), before + 3);
+    EXPECT_TRUE(RequestsWith(kStartSample).empty());
+    EXPECT_TRUE(ui.Read([](const RecordingUi& u) { return u.appended.empty(); }));
+    EXPECT_FALSE(control->TestRunning());
+}
+
 }  // namespace

@@ -174,6 +174,32 @@ TEST_F(DataListFixture, RowsFollowTheRecordsAppendedRemovedAndCleared)
     EXPECT_EQ(pane->m_list->GetColumnCount(), columns);
 }
 
+// The columns made anew (another instrument, the bar-code option) leave the
+// rows to the document's notices: they stay with their boxes and numbers,
+// shown in the new columns.
+TEST_F(DataListFixture, ColumnsMadeAnewKeepTheRowsAndTheirBoxes)
+{
+    CreatePane(0);
+    for (int i = 0; i < 3; ++i)
+        Append(u"BC-1");
+    pane->m_list->ClickCheckbox(1, 0);
+    settings.m_isBarcode = 1;
+    pane->InitList();
+    ASSERT_EQ(pane->m_list->GetItemCount(), 3);
+    EXPECT_EQ(Headers()[1], CString(u"Barcode"));
+    const int id = pane->m_list->GetColumnCount() - 1;
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(pane->m_list->GetCheckbox(row, 0), row == 1 ? 0 : 1) << row;
+        EXPECT_EQ(pane->m_list->GetItemText(row, 0), CString(std::to_string(row + 1)));
+        EXPECT_EQ(pane->m_list->GetItemText(row, 1), CString(u"BC-1"));
+        EXPECT_EQ(pane->m_list->GetItemText(row, id), CString(std::to_string(row + 1)));
+    }
+    // The rows still go with the notices.
+    pane->RemoveTestRows({{0, 1}});
+    ASSERT_EQ(pane->m_list->GetItemCount(), 2);
+    EXPECT_EQ(pane->m_list->GetCheckbox(0, 0), 0);
+}
+
 TEST_F(DataListFixture, DeletingCheckedRowsRenumbersAndKeepsIds)
 {
     record.TypeCode = 17;

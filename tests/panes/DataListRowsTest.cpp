@@ -42,6 +42,7 @@ TEST_F(DataListRowsFixture, CellsFollowTheColumnsWithAndWithoutBarcode)
     // bar code; the ID follows the last value.
     for (bool barcode : {false, true}) {
         SCOPED_TRACE(barcode);
+        rows.Clear();
         rows.Reset(formats, barcode);
         records.assign(2, record);
         rows.Append(41);

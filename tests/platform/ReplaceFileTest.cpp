@@ -326,4 +326,22 @@ TEST_F(ReplaceFileTest, FoldersAreMadeLevelByLevelEachFlushedIntoItsParent)
     EXPECT_NE(std::string::npos, Log().find("folder made, but its name could not be flushed"));
 }
 
+// A source that opens but cannot be read (a folder; the process's memory
+// from address 0, which fails with an I/O error): the copy fails and the
+// file keeps what it held, with no temporary file left.
+TEST_F(ReplaceFileTest, ACopyWhoseSourceFailsOnReadingChangesNothing)
+{
+    for (const std::string& source : {m_dir.string(), std::string("/proc/self/mem")}) {
+        SCOPED_TRACE(source);
+        Put("old contents");
+        std::vector<std::string> before = Names();
+        EXPECT_FALSE(ReplaceFileWithCopy(m_path, CString::FromUtf8(source)));
+        EXPECT_EQ("old contents", Bytes());
+        std::vector<std::string> after = Names();
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(before, after);
+    }
+}
+
 }  // namespace

@@ -197,7 +197,9 @@ TEST_F(TestDatabaseTest, TheNewProfilesFolderIsOnTheDiskBeforeATestGoesInIt)
     db.SetFileCalls(calls);
     ASSERT_EQ(1, db.OpenTempDatabase());
     const std::string root = folder.Root().string();
-    EXPECT_EQ(std::vector<std::string>({"made " + root + "/profiles", "synced " + root}), steps);
+    EXPECT_EQ(std::vector<std::string>(
+                  {"made " + root + "/profiles", "synced " + root, "synced " + root + "/profiles after the database"}),
+              steps);
     CSpectDataInfo test = FilledRecord(1);
     EXPECT_EQ(0, db.InsertTestRecord(test));
 }
@@ -516,18 +518,18 @@ TEST_F(EarlierFileTest, TheFloatRangeIsTheRowsOwn)
     EXPECT_EQ(830.0f, reused.WaveEndF);
 }
 
-TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteAndClearKeepItInStep)
+TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteKeepsItInStep)
 {
     CSpectDataInfo r;
     r.Lux2 = 2.0f;
     EXPECT_EQ(10, Insert(r));
-    ASSERT_EQ(1, db.DeleteTestRecord(10));
+    ASSERT_EQ(1, db.DeleteTestRecords({10}));
     {
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID=10"));
     }
     EXPECT_EQ(11, Insert(r));
-    ASSERT_EQ(1, db.ClearDatabase());
+    ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
     RawSqlite raw(DbFile());
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
@@ -564,7 +566,7 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
     CSpectDataInfo loaded;
     ASSERT_EQ(1, db.LoadTestRecords(id, loaded));
     EXPECT_EQ(2.0f, loaded.Lux2);
-    ASSERT_EQ(1, db.ClearDatabase());
+    ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
     EXPECT_TRUE(Ids().empty());
     db.EndBatch();
 
@@ -572,49 +574,63 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
 }
 
-TEST_F(EarlierFileTest, DeleteAndClearWorkWithoutTheSideTable)
+TEST_F(EarlierFileTest, DeleteWorksWithoutTheSideTable)
 {
-    ASSERT_EQ(1, db.DeleteTestRecord(5));
+    ASSERT_EQ(1, db.DeleteTestRecords({5}));
     EXPECT_EQ((std::vector<int>{9}), Ids());
-    ASSERT_EQ(1, db.ClearDatabase());
+    ASSERT_EQ(1, db.DeleteTestRecords({9}));
     EXPECT_TRUE(Ids().empty());
 }
 
-TEST_F(TestDatabaseTest, IdsAfterDeleteAndClear)
+TEST_F(TestDatabaseTest, IdsAfterDeletes)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     CSpectDataInfo r = FilledRecord(2);
     EXPECT_EQ(1, Insert(r));
     EXPECT_EQ(2, Insert(r));
     EXPECT_EQ(3, Insert(r));
-    ASSERT_EQ(1, db.DeleteTestRecord(3));
+    ASSERT_EQ(1, db.DeleteTestRecords({3}));
     EXPECT_EQ((std::vector<int>{1, 2}), Ids());
     EXPECT_EQ(4, Insert(r));  // ids only grow across deletions
     int max = 0;
     ASSERT_EQ(1, db.GetMaxTestId(max));
     EXPECT_EQ(4, max);
-    ASSERT_EQ(1, db.DeleteTestRecord(77));  // no such id: nothing changes
+    // No such id, no stored test: nothing changes.
+    ASSERT_EQ(1, db.DeleteTestRecords({77, 0, -1}));
     EXPECT_EQ((std::vector<int>{1, 2, 4}), Ids());
 
-    ASSERT_EQ(1, db.ClearDatabase());
+    // Deleting the last tests empties the table: the numbering restarts.
+    ASSERT_EQ(1, db.DeleteTestRecords({4, 1, 2}));
     EXPECT_TRUE(Ids().empty());
     ASSERT_EQ(1, db.GetMaxTestId(max));
     EXPECT_EQ(0, max);
-    EXPECT_EQ(1, Insert(r));  // numbering restarts
+    EXPECT_EQ(1, Insert(r));
 
     RawSqlite raw(DbFile());
     EXPECT_EQ("1", raw.Value("select count(distinct ID) from kolm_test_extra"));
 }
 
-TEST_F(TestDatabaseTest, DeleteWithoutAnIdDeletesNothing)
+// The tests go in one transaction: a file that refuses one of them keeps
+// them all, and the file is usable afterwards.
+TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
-    Insert(CSpectDataInfo());
-    Insert(CSpectDataInfo());
-    for (int id : {0, -1}) {
-        EXPECT_EQ(1, db.DeleteTestRecord(id));
-        EXPECT_EQ((std::vector<int>{1, 2}), Ids());
+    for (int i = 0; i < 4; ++i)
+        Insert(FilledRecord(i));
+    {
+        RawSqlite raw(DbFile());
+        raw.Exec("create trigger keep before delete on kolm_test_data when old.ID = 3 "
+                 "begin select raise(abort, 'kept'); end");
     }
+    EXPECT_EQ(0, db.DeleteTestRecords({1, 2, 3, 4}));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Ids());
+    {
+        RawSqlite raw(DbFile());
+        EXPECT_EQ("4", raw.Value("select count(distinct ID) from kolm_test_extra"));
+        raw.Exec("drop trigger keep");
+    }
+    ASSERT_EQ(1, db.DeleteTestRecords({2, 4}));
+    EXPECT_EQ((std::vector<int>{1, 3}), Ids());
 }
 
 TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
@@ -1095,7 +1111,7 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
     const CString profiles = folder.Folder() + CString(u"profiles/");
     for (int acknowledged : {1, 25}) {
         SCOPED_TRACE(acknowledged);
-        ASSERT_EQ(1, db.ClearDatabase());
+        ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
         // No connection of this process is carried into the child.
         ASSERT_EQ(1, db.CloseAsOneFile());
         int fds[2];
@@ -1187,6 +1203,53 @@ TEST_F(TestDatabaseTest, AnArchiveIsOneRollbackJournalFileWithEveryTest)
     EXPECT_EQ("ok", raw.Value("pragma integrity_check"));
     EXPECT_EQ("30", raw.Value("select count(*) from kolm_test_data"));
     EXPECT_EQ("delete", raw.Value("pragma journal_mode"));
+}
+
+// Every new name, rename and delete of the working file is followed by a
+// flush of its folder, made once the entry is in its new state: without it a
+// power cut may bring back the file under its old name or not at all.
+TEST_F(TestDatabaseTest, TheFolderIsFlushedAfterEveryChangeOfItsEntries)
+{
+    struct Flush {
+        std::string path;
+        bool working = false;  // the working file existed at the flush
+    };
+    std::vector<Flush> flushes;
+    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    calls.syncFolder = [&](const std::string& path) {
+        flushes.push_back({path, std::filesystem::exists(DbFile())});
+        return true;
+    };
+    db.SetFileCalls(calls);
+    db.SetClock([] { return At(2024, 3, 3, 9, 5, 1); });
+    const std::string archive = folder.File("profiles/20240303090501.db");
+    struct Step {
+        const char* name;
+        std::function<int()> change;
+        std::string flushed;
+        bool working;
+    };
+    const std::string profiles = folder.File("profiles");
+    const Step steps[] = {
+        {"made", [&] { return db.OpenTempDatabase(); }, profiles, true},
+        {"archived", [&] { return db.ArchiveTempDatabase(); }, profiles, false},
+        {"made again", [&] { return db.OpenTempDatabase(); }, profiles, true},
+        {"removed",
+         [&] {
+             db.RemoveTempDatabase();
+             return 1;
+         },
+         profiles, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        flushes.clear();
+        ASSERT_EQ(1, step.change());
+        ASSERT_FALSE(flushes.empty());
+        EXPECT_EQ(step.flushed, flushes.back().path);
+        EXPECT_EQ(step.working, flushes.back().working);
+    }
+    EXPECT_TRUE(std::filesystem::exists(archive));
 }
 
 // Ids are 64-bit in SQLite but 32-bit in the record: a row the record cannot
