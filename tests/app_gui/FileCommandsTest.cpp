@@ -60,28 +60,11 @@ private:
     int m_shown = 0;
 };
 
-class FileCommandsTest : public SimulatedProgramTest {
+class FileCommandsTest : public ListeningProgramTest {
 protected:
-    FileCommandsTest() : SimulatedProgramTest(DemoInstrument()) {}
+    FileCommandsTest() : ListeningProgramTest(DemoInstrument()) {}
 
-    void StartListening()
-    {
-        ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
-        view = app.GetMainWnd()->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
-    }
-    void SingleTest()
-    {
-        const int before = Rows();
-        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
-        ASSERT_TRUE(WaitUntil([&] { return Rows() == before + 1; }));
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
-    }
-    int Rows() { return view->DataListPane().m_list->GetItemCount(); }
     bool Execute(UINT command) { return app.GetMainWnd()->Commands().Execute(command); }
-
-    CKOLMView* view = nullptr;
 };
 
 // Each save command over a file of its kind that exists: the name typed

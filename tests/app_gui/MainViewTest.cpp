@@ -31,6 +31,7 @@
 #include "platform/gui/ResourceModule.h"
 #include "resources/CommandIds.h"
 #include "store/TestDatabase.h"
+#include "tests/panes/PaintRecorder.h"
 #include "tests/support/CopiedTestRows.h"
 #include "tests/support/RawSqlite.h"
 
@@ -85,30 +86,6 @@ QStringList Captions(QTabWidget* tabs)
         captions << tabs->tabText(i);
     return captions;
 }
-
-// The regions each widget painted while it lived.
-class PaintedRegions : public QObject {
-public:
-    PaintedRegions() { QCoreApplication::instance()->installEventFilter(this); }
-    ~PaintedRegions() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool Painted(const QWidget* widget) const { return m_painted.count(widget) != 0; }
-    QRegion Region(const QWidget* widget) const
-    {
-        const auto found = m_painted.find(widget);
-        return found == m_painted.end() ? QRegion() : found->second;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType())
-            m_painted[static_cast<QWidget*>(watched)] += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-
-private:
-    std::map<const QWidget*, QRegion> m_painted;
-};
 
 class MainViewTest : public ::testing::Test {
 protected:
@@ -476,7 +453,7 @@ TEST_F(MainViewTest, AReadingDrawsOnlyItsRowOfTheDataList)
     CKOLMDoc& doc = *app.GetDocument();
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        PaintedRegions paints;
+        PaintRecorder paints;
         // As the test thread does: stored and listed, then shown.
         std::atomic<int> done{0};
         std::thread worker([&] {

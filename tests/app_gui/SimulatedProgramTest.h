@@ -14,10 +14,12 @@
 
 #include "AppTestSupport.h"
 #include "app/CKOLMApp.h"
+#include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/ResourceModule.h"
+#include "resources/CommandIds.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
 
@@ -64,4 +66,30 @@ protected:
     ScriptedMessageBox boxes;
     InstrumentSimulator sim;
     CKOLMApp app;
+};
+
+// The program started and listening, with its view at hand.
+class ListeningProgramTest : public SimulatedProgramTest {
+protected:
+    using SimulatedProgramTest::SimulatedProgramTest;
+
+    // Starts the program and waits until it listens to the instrument.
+    void StartListening()
+    {
+        ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+        view = app.GetMainWnd()->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
+    // One single test, listed and the program listening again.
+    void SingleTest()
+    {
+        const int before = Rows();
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == before + 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
+    int Rows() { return view->DataListPane().m_list->GetItemCount(); }
+
+    CKOLMView* view = nullptr;
 };

@@ -111,9 +111,9 @@ void TakeArchiveNames(const std::filesystem::path& profiles, int seconds)
     }
 }
 
-class ViewCommandsTest : public SimulatedProgramTest {
+class ViewCommandsTest : public ListeningProgramTest {
 protected:
-    explicit ViewCommandsTest(bool framed = false) : SimulatedProgramTest(Instrument(framed))
+    explicit ViewCommandsTest(bool framed = false) : ListeningProgramTest(Instrument(framed))
     {
         savedBarcodeMode = g_barcodeMode;
         savedInstrument = TheConnectedInstrument();
@@ -137,27 +137,9 @@ protected:
         app.GetMainWnd()->Commands().UpdateAll();
         return app.GetMainWnd()->Commands().Action(command)->isEnabled();
     }
-    int Rows() { return view->DataListPane().m_list->GetItemCount(); }
     TestControl& Control() { return view->GetTestControl(); }
     CKOLMDoc& Doc() { return *view->GetDocument(); }
 
-    // Starts the program and waits until it listens to the instrument.
-    void StartListening()
-    {
-        ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
-        view = app.GetMainWnd()->GetActiveView();
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
-    }
-    void SingleTest()
-    {
-        const int before = Rows();
-        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
-        ASSERT_TRUE(WaitUntil([&] { return Rows() == before + 1; }));
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
-    }
-
-    CKOLMView* view = nullptr;
     int savedBarcodeMode = 0;
     ConnectedInstrument savedInstrument;
 };
