@@ -39,6 +39,7 @@
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SeededSchedule.h"
 #include "tests/support/SyncCountingVfs.h"
 
 namespace {
@@ -1040,17 +1041,15 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
 // KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
 TEST_F(KOLMDocTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits)
 {
-    const char* given = std::getenv("KOLM_SCHEDULE_SEED");
-    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-    SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
-    std::mt19937 uiRandom(seed);
+    SeededSchedule schedule;
+    std::mt19937& uiRandom = schedule.Random();
     constexpr int kLoaded = 500;  // a full list, copied in eight steps when it grows
     constexpr int kTests = kLoaded + 30;
 
     CKOLMDoc doc;
     LoadFilledDatabase(doc, kLoaded);
     std::atomic<bool> done{false};
-    std::thread testThread([&, testSeed = seed + 1] {
+    std::thread testThread([&, testSeed = schedule.Seed() + 1] {
         std::mt19937 random(testSeed);
         for (int id = kLoaded + 1; id <= kTests; ++id) {
             CSpectDataInfo r = Measurement(600, u"KOLM-630", float(id));

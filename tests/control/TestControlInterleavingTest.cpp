@@ -22,6 +22,7 @@
 #include "platform/Archive.h"
 #include "tests/control/DocumentInvariants.h"
 #include "tests/control/TestControlFixture.h"
+#include "tests/support/SeededSchedule.h"
 
 namespace {
 
@@ -283,11 +284,7 @@ protected:
 
 TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHangSpinNestOrLoseATest)
 {
-    const char* given = std::getenv("KOLM_SCHEDULE_SEED");
-    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-    SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
-    std::mt19937 random(seed);
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    SeededSchedule pick;
 
     UseSupply(supply);
     // Continuous tests end after a virtual minute unless stopped earlier.

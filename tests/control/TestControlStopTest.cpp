@@ -9,6 +9,7 @@
 #include <random>
 
 #include "tests/control/TestControlFixture.h"
+#include "tests/support/SeededSchedule.h"
 
 namespace {
 
@@ -193,11 +194,7 @@ protected:
 // Last, the program exits in the middle of a long test.
 TEST_F(StopSchedule, StopAtAnyPointOfATestEndsItAndLeavesNothingRunning)
 {
-    const char* given = std::getenv("KOLM_SCHEDULE_SEED");
-    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-    SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
-    std::mt19937 random(seed);
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    SeededSchedule pick;
 
     UseSupply(supply);
     SetContinuousTiming(0, 0, 0, 1);

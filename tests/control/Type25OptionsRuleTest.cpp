@@ -18,6 +18,7 @@
 #include "tests/control/TakenArchiveNames.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/SeededSchedule.h"
 
 namespace {
 
@@ -283,11 +284,7 @@ TEST_F(Type25Options, HeldTestsFromEveryOriginAreKeptOrArchivedByTheTestsOptions
 // the working database or in a sound archive.
 TEST_F(Type25Options, ASeededRunOfOptionChangesLosesNoTest)
 {
-    const char* given = std::getenv("KOLM_SCHEDULE_SEED");
-    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-    SCOPED_TRACE("KOLM_SCHEDULE_SEED=" + std::to_string(seed));
-    std::mt19937 random(seed);
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    SeededSchedule pick;
     const Options settings[] = {kTransmittanceSample, kReflectanceSample, kReflectanceSource, kTransmittanceSource};
 
     Connect();
