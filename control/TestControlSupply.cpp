@@ -49,8 +49,6 @@ int TestControl::ReadResult(CSpectDataInfo& record, bool& decoded)
     if (hasData && record.TestType != m_lastMeasureMode)
         m_ui.RetitleColumns(record);
     m_lastMeasureMode = record.TestType;
-
-    ShowInstrumentIntegrationTime();
     return 1;
 }
 

@@ -223,8 +223,12 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
             TheConnectedInstrument().StampOptions(R);
             m_meterType = R.TypeCode;
 
+            // The integration time the instrument used is read after every
+            // result, and shown once the reading is stored and shown: the
+            // reading does not wait for it.
             if (m_testMode == 1) {
                 AppendReading(R, storeFailureShown);
+                ShowInstrumentIntegrationTime();
                 m_testing = 0;
                 session.End();
                 m_ui.ShowStatusText(u"Listening");
@@ -238,6 +242,7 @@ TestControl::Worker TestControl::RunTest(SupplyAndSampling& session)
                 AppendReading(R, storeFailureShown);
                 lastAppend = now;
             }
+            ShowInstrumentIntegrationTime();
             state = 5;
             break;
         }

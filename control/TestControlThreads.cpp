@@ -177,7 +177,8 @@ void TestControl::ConnectThread()
     for (int attempt = 0; attempt < kFirstReadAttempts && !decoded && !m_closing; ++attempt) {
         if (attempt > 0 && !m_timing.SleepUnless(100, closing))
             break;
-        ReadResult(working, decoded);
+        if (ReadResult(working, decoded))
+            ShowInstrumentIntegrationTime();
     }
     m_link.AdoptInstrument(type, decoded ? working.Ver : ConnectedInstrument::kUnknownFirmware);
     const bool hasData = m_doc.TakeInstrumentIdentity(working, static_cast<int>(serial));
