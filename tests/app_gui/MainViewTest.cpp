@@ -43,6 +43,23 @@ const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD"
 const QStringList kHostedCaptions = {"Parameter", "Spectrogram", "Data List", "CIE",    "CRI",
                                      "CHROMA",    "TM30",        "SDCM",      "Flicker"};
 
+// Runs `work` on a thread of its own, as the test thread does, while this
+// thread processes events; false when it had not ended after 20 s.
+bool RunOnWorker(const std::function<void()>& work)
+{
+    std::atomic<int> done{0};
+    std::thread worker([&] {
+        work();
+        done = 1;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    return done != 0;
+}
+
 QStringList Without(QStringList captions, const QString& caption)
 {
     captions.removeAll(caption);
@@ -339,17 +356,10 @@ TEST_F(MainViewTest, RefreshFromAWorkerRunsOnTheUiThread)
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);
     app.GetDocument()->Edit([](KOLMDocData& d) { d.m_curSpectData = Measurement(321.0f); });
-    std::atomic<int> done{0};
-    std::thread worker([&] {
+    ASSERT_TRUE(RunOnWorker([&] {
         view->RefreshResultPanes();
         view->WaitUntilShown();
-        done = 1;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    worker.join();
+    }));
     EXPECT_FALSE(view->ParameterPane()
                      .m_tree->findItems(QStringLiteral("321"), Qt::MatchContains | Qt::MatchRecursive)
                      .isEmpty());
@@ -377,15 +387,10 @@ TEST_F(MainViewTest, HiddenPanesShowTheTestOnceShown)
             d.m_curSpectData = Measurement(lx);
             d.m_curSpectData.SpectPeak = lx / 100.0f;
         });
-        std::atomic<int> done{0};
-        std::thread worker([&] {
+        EXPECT_TRUE(RunOnWorker([&] {
             view->RefreshResultPanes();
             view->WaitUntilShown();
-            done = 1;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        worker.join();
+        }));
     };
     struct Case {
         const char* name;
@@ -455,17 +460,12 @@ TEST_F(MainViewTest, AReadingDrawsOnlyItsRowOfTheDataList)
         SCOPED_TRACE(k);
         PaintRecorder paints;
         // As the test thread does: stored and listed, then shown.
-        std::atomic<int> done{0};
-        std::thread worker([&] {
+        ASSERT_TRUE(RunOnWorker([&] {
             CSpectDataInfo reading = Measurement(500.0f + float(k));
             doc.AddReading(reading);
             view->RefreshResultPanes();
             view->WaitUntilShown();
-            done = 1;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        worker.join();
+        }));
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         const int last = list.GetItemCount() - 1;

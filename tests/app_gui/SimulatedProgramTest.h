@@ -61,6 +61,17 @@ protected:
         return condition();
     }
     QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
+    // The instrument goes silent until the program has lost it, then
+    // answers again until the program listens to it.
+    void LoseAndFindInstrument()
+    {
+        SimFaults silent;
+        silent.silentRequests = -1;
+        sim.SetFaults(silent);
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Connecting"); }));
+        sim.SetFaults(SimFaults{});
+        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    }
 
     ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
     ScriptedMessageBox boxes;

@@ -153,12 +153,7 @@ protected:
     void ChangeOptions(int transmittance, int reflectance, int sampleMode)
     {
         sim.Configure([&](SimInstrument& s) { SetType25Options(s, transmittance, reflectance, sampleMode); });
-        SimFaults silent;
-        silent.silentRequests = -1;
-        sim.SetFaults(silent);
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Connecting"); }));
-        sim.SetFaults(SimFaults{});
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+        ASSERT_NO_FATAL_FAILURE(LoseAndFindInstrument());
     }
 
     std::vector<std::filesystem::path> Archives() const

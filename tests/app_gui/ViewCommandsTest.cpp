@@ -56,6 +56,7 @@
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestTableColumns.h"
+#include "tests/control/TakenArchiveNames.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
@@ -92,23 +93,6 @@ void Click(QWidget* dialog, UINT id)
     auto* button = qobject_cast<QAbstractButton*>(static_cast<CDialog*>(dialog)->GetDlgItem(id));
     ASSERT_NE(button, nullptr);
     button->click();
-}
-
-// Takes every name an archive made in the next `seconds` seconds could get,
-// so the working database cannot be archived.
-void TakeArchiveNames(const std::filesystem::path& profiles, int seconds)
-{
-    const std::time_t now = std::time(nullptr);
-    for (int s = 0; s <= seconds; ++s) {
-        const std::time_t at = now + s;
-        std::tm local{};
-        localtime_r(&at, &local);
-        char stem[32];
-        std::strftime(stem, sizeof stem, "%Y%m%d%H%M%S", &local);
-        for (int n = 0; n < 1000; ++n)
-            ::close(::open((profiles / (std::string(stem) + (n > 0 ? "_" + std::to_string(n) : "") + ".db")).c_str(),
-                           O_CREAT | O_WRONLY, 0644));
-    }
 }
 
 class ViewCommandsTest : public ListeningProgramTest {
@@ -456,12 +440,7 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     // The instrument is lost and found again; the operator keeps the file's test.
     ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
     boxes.Answer(IDNO);
-    SimFaults silent;
-    silent.silentRequests = -1;
-    sim.SetFaults(silent);
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Connecting"); }));
-    sim.SetFaults(SimFaults{});
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_NO_FATAL_FAILURE(LoseAndFindInstrument());
     ASSERT_EQ(1, boxes.Count());
     ASSERT_EQ(1, Rows());
 
@@ -540,7 +519,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     CSpectDataInfo kept = Doc().CurrentRecord();
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, Doc().AddReading(kept));
     // Room for a slow machine: the archive is tried within seconds.
-    TakeArchiveNames(Profiles(), 90);
+    TakeEveryArchiveName(Profiles(), 90);
     OnNextModal([&](QWidget* dialog) {
         auto* option = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(1189));
         ASSERT_NE(option, nullptr);
