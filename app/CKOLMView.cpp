@@ -598,6 +598,20 @@ void CKOLMView::ProcessEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+void CKOLMView::WaitForWorker(const std::function<void()>& work, Qt::CursorShape cursor,
+                              const std::function<void()>& eachPass)
+{
+    QApplication::setOverrideCursor(cursor);
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (eachPass)
+            eachPass();
+        ProcessEvents();
+    }
+    QApplication::restoreOverrideCursor();
+    done.get();
+}
+
 void CKOLMView::WireFileCommands(CommandManager& commands)
 {
     commands.SetHandler(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -660,31 +674,31 @@ int CKOLMView::SaveSpectralCsv(const CString& path, int step)
     const LinkLease lease(*m_testControl);
     if (!lease.Held())
         return 0;
-    // The busy cursor: the window still answers while the export runs.
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     const SpectralCsvOptions options{
         .step = step, .language = g_english ? 1 : 0, .photonFlux = m_pDocument->Settings().m_showPpfRqe != 0};
-    // The worker only counts; the bar is moved here, between events.
+    // The worker only counts; the bar is moved here, between events. The
+    // busy cursor: the window still answers while the export runs.
     std::atomic<int> written{0};
     std::atomic<int> total{0};
-    std::future<SpectralCsvResult> exported = std::async(std::launch::async, [this, path, options, &written, &total] {
-        return ::SaveSpectralCsv(*m_pDocument, path, options, [&written, &total](int done, int count) {
-            total = count;
-            written = done;
-            return true;
+    SpectralCsvResult result = SpectralCsvResult::Failed;
+    WaitForWorker(
+        [&] {
+            result = ::SaveSpectralCsv(*m_pDocument, path, options, [&written, &total](int done, int count) {
+                total = count;
+                written = done;
+                return true;
+            });
+        },
+        Qt::BusyCursor,
+        [&] {
+            if (m_pMainFrame) {
+                m_pMainFrame->SetTestProgressRange(0, std::max(total.load(), 1));
+                m_pMainFrame->SetTestProgress(written);
+            }
         });
-    });
-    while (exported.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        if (m_pMainFrame) {
-            m_pMainFrame->SetTestProgressRange(0, std::max(total.load(), 1));
-            m_pMainFrame->SetTestProgress(written);
-        }
-        ProcessEvents();
-    }
     if (m_pMainFrame)
         m_pMainFrame->SetTestProgress(0);
-    QApplication::restoreOverrideCursor();
-    return exported.get() == SpectralCsvResult::Written ? 1 : 0;
+    return result == SpectralCsvResult::Written ? 1 : 0;
 }
 
 BOOL CKOLMView::OpenDocumentFile(const CString& path)

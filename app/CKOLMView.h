@@ -210,6 +210,10 @@ private:
     void ArmLinkStatusTimer(int delayMs) override;
     bool RunBarcodeDialog(bool autoClose) override;
     void ProcessEvents() override;
+    // Runs `work` on a worker under the cursor while this thread processes
+    // events (the busy rule in force); `eachPass` runs between two passes.
+    void WaitForWorker(const std::function<void()>& work, Qt::CursorShape cursor,
+                       const std::function<void()>& eachPass = {});
     // Step 10 of the set-up: every stored test into the document, the data list and the parameter tree.
     void LoadWorkingDatabase();
 

@@ -1,12 +1,6 @@
 // The view's commands that are not test or pane commands: the database files,
 // Delete Selected, the tool dialogs, the default layout, the data list's and
 // the dialog bar's messages, the link-status timer and the restart.
-#include <chrono>
-#include <future>
-#include <thread>
-
-#include <QApplication>
-
 #include "CKOLMView.h"
 #include "CMainFrame.h"
 #include "CMyDlgBar.h"
@@ -222,15 +216,11 @@ void CKOLMView::OnDeleteSelected()
     if (!lease.Held())
         return;
     // The database works on a worker; the window answers meanwhile.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::future<DeleteSelectedResult> deleting =
-        std::async(std::launch::async, [this] { return DeleteSelectedTests(*m_pDocument); });
-    while (deleting.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        ProcessEvents();
-    QApplication::restoreOverrideCursor();
+    DeleteSelectedResult result;
+    WaitForWorker([&] { result = DeleteSelectedTests(*m_pDocument); }, Qt::WaitCursor);
     // The rows follow the document's notice now, not at some later event pass.
     ApplyDocumentChanges();
-    ShowDeleteResult(deleting.get());
+    ShowDeleteResult(result);
 }
 
 void CKOLMView::ShowDeleteResult(const DeleteSelectedResult& result)

@@ -13,7 +13,6 @@
 #include <limits>
 #include <span>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/CodePage.h"
@@ -27,6 +26,7 @@
 #include "records/SpectDataInfo.h"
 #include "store/DbBlob.h"
 #include "store/DbValue.h"
+#include "store/FileIdentity.h"
 #include "store/StoredTestReader.h"
 #include "store/TestTableColumns.h"
 #include "store/WorkingFileCheck.h"
@@ -66,15 +66,6 @@ bool FileExists(const CString& path)
 {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::path(CStringToUtf8(path)), ec);
-}
-
-// Device and inode of the file at the path; zeros when there is none.
-std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
-{
-    struct stat info {};
-    if (stat(CStringToUtf8(path).c_str(), &info) != 0)
-        return {};
-    return {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino)};
 }
 
 // Renames without ever replacing an existing file (a plain rename would).

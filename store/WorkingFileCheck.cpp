@@ -1,37 +1,24 @@
 #include "store/WorkingFileCheck.h"
 
-#include <sys/stat.h>
-
 #include <mutex>
 #include <optional>
 #include <utility>
 
-#include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
+#include "store/FileIdentity.h"
 
 namespace {
 
 struct BegunCheck {
     CString path;
-    dev_t device;
-    ino_t inode;
+    std::pair<unsigned long, unsigned long> file;  // device and inode
     std::future<bool> intact;
 };
 
 std::mutex g_mutex;
 std::optional<BegunCheck> g_begun;
-
-bool Identify(const CString& path, dev_t& device, ino_t& inode)
-{
-    struct stat info {};
-    if (stat(CStringToUtf8(path).c_str(), &info) != 0)
-        return false;
-    device = info.st_dev;
-    inode = info.st_ino;
-    return true;
-}
 
 bool CheckFile(const CString& path)
 {
@@ -49,12 +36,11 @@ bool CheckFile(const CString& path)
 
 void BeginWorkingFileCheck(const CString& path)
 {
-    dev_t device{};
-    ino_t inode{};
-    if (!Identify(path, device, inode))
+    const auto file = FileIdentity(path);
+    if (file == decltype(file){})
         return;
     std::lock_guard lock(g_mutex);
-    g_begun.emplace(BegunCheck{path, device, inode, std::async(std::launch::async, CheckFile, path)});
+    g_begun.emplace(BegunCheck{path, file, std::async(std::launch::async, CheckFile, path)});
 }
 
 std::future<bool> TakeWorkingFileCheck(const CString& path)
@@ -64,10 +50,7 @@ std::future<bool> TakeWorkingFileCheck(const CString& path)
         std::lock_guard lock(g_mutex);
         begun.swap(g_begun);
     }
-    dev_t device{};
-    ino_t inode{};
-    if (begun && begun->path == path && Identify(path, device, inode) && device == begun->device &&
-        inode == begun->inode)
+    if (begun && begun->path == path && FileIdentity(path) == begun->file)
         return std::move(begun->intact);
     // A check of another file, or of one since replaced, waits for its end
     // with `begun` here; the file now at the path is checked anew.

@@ -202,18 +202,7 @@ int CXListCtrl::InsertItems(int row, int count)
 
 BOOL CXListCtrl::DeleteItem(int row) { return DeleteItems(row, 1); }
 
-BOOL CXListCtrl::DeleteItems(int row, int count)
-{
-    if (row < 0 || count < 1 || row + count > GetItemCount())
-        return FALSE;
-    for (int r = row; r < row + count; ++r)
-        for (int column = 0; column < GetColumnCount(); ++column)
-            if (GetCheckbox(r, column) == 1)
-                --m_checkedRows[std::size_t(column)];
-    m_otherChange = true;
-    m_model->RemoveRows(row, count);
-    return TRUE;
-}
+BOOL CXListCtrl::DeleteItems(int row, int count) { return DeleteItemRuns({{row, count}}); }
 
 BOOL CXListCtrl::DeleteItemRuns(const std::vector<std::pair<int, int>>& runs)
 {

@@ -1,0 +1,9 @@
+#pragma once
+// Which file a path names: its device and inode, so that a file renamed or
+// replaced under the same name is told apart from the one seen before.
+#include <utility>
+
+#include "platform/CString.h"
+
+// Device and inode of the file at the path; zeros when there is none.
+std::pair<unsigned long, unsigned long> FileIdentity(const CString& path);
