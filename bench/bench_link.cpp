@@ -4,6 +4,16 @@
 // payload and check byte. The whole reply waits on a pseudo-terminal before
 // the clock runs, so only the reading is measured; on the wire the reply takes
 // about 42 ms at 921600 baud.
+//
+// BM_FramedExchange: one framed exchange (the test loop's integration-time
+// read) through the link against the instrument simulator, as the test loop
+// makes it: after a pause of pause_ms (50: the loop's own pause; 0: back to
+// back). "host_us" is the exchange's time less the simulator's own, from the
+// request's last byte in to its reply written out: opening and setting the
+// port, the pseudo-terminal's delivery both ways, both threads' wake-ups and
+// closing. A single test makes six such exchanges after pauses and then asks
+// for the measurement, so about seven times the paused figure is what the
+// machine alone adds to that test's host cost, whatever the program does.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,10 +21,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "link/MeterLink.h"
 #include "link/Serial.h"
+#include "tests/support/InstrumentSimulator.h"
 #include "tests/support/PtyPair.h"
 
 namespace {
@@ -96,6 +111,47 @@ void BM_FramedReplyReadByteByByte(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FramedReplyReadByteByByte)->Unit(benchmark::kMicrosecond);
+
+void BM_FramedExchange(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    SimInstrument instrument;
+    instrument.speaksLegacy = false;
+    InstrumentSimulator sim(instrument);
+    CMeterLink link;
+    link.SetFramed(1);
+    link.SetPortName(CString::FromUtf8(sim.Path()));
+    CString model;
+    DWORD serial = 0;
+    if (link.ConnectMeter(model, serial) != 0) {
+        state.SkipWithError("the simulator did not answer");
+        return;
+    }
+    std::vector<double> hosts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        sim.ClearRequests();
+        state.ResumeTiming();
+        const Clock::time_point begin = Clock::now();
+        float ms = 0;
+        int autoFlag = 0;
+        const int read = link.ReadIntegrationTime(ms, autoFlag);
+        const Clock::time_point end = Clock::now();
+        const std::vector<SimRequest> requests = sim.Requests();
+        if (read != 0 || requests.size() != 1) {
+            state.SkipWithError("the exchange failed");
+            break;
+        }
+        const auto own = (end - begin) - (requests.front().answered - requests.front().received);
+        hosts.push_back(std::chrono::duration<double, std::micro>(own).count());
+    }
+    if (hosts.empty())
+        return;
+    std::sort(hosts.begin(), hosts.end());
+    state.counters["host_us"] = hosts[hosts.size() / 2];
+}
+BENCHMARK(BM_FramedExchange)->ArgName("pause_ms")->Arg(50)->Arg(0)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
