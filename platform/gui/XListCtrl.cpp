@@ -15,6 +15,7 @@
 
 #include "QtText.h"
 #include "XListHeader.h"
+#include "XListItemDelegate.h"
 #include "XListScrollBar.h"
 
 namespace {
@@ -50,6 +51,7 @@ QIcon BoxIcon(const QWidget* widget, bool checked)
 CXListCtrl::CXListCtrl(QWidget* parent) : QTableView(parent), m_model(new XListCtrlModel(this))
 {
     setHorizontalHeader(new XListHeader(this));
+    setItemDelegate(new XListItemDelegate(this));
     setModel(m_model);
     setVerticalScrollBar(new XListScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new XListScrollBar(Qt::Horizontal, this));

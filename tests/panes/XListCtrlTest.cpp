@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QStyledItemDelegate>
 
 #include "PaneTestSupport.h"
 #include "platform/gui/XListCtrl.h"
@@ -323,6 +324,40 @@ TEST_F(XListFixture, HeaderIsDrawnAgainOnlyWhenItsLookOfTheSelectionChanges)
     EXPECT_TRUE(drawnAfter([&] { list.SelectItem(0); }));
     EXPECT_FALSE(drawnAfter([&] { list.SelectItem(2); }));
     EXPECT_TRUE(drawnAfter([&] { list.clearSelection(); }));
+}
+
+// Plain text cells are drawn by the list itself, cheaper than the style's
+// item drawing but pixel for pixel the same: every alignment, a selected row,
+// a text too long for its column, a cell's own colours, and a focused cell
+// and boxes, which the style still draws.
+TEST_F(XListFixture, PlainCellsLookExactlyAsTheStyleDrawsThem)
+{
+    list.InsertColumn(3, CString(u"Left"), LVCFMT_LEFT, 60);
+    list.InsertColumn(4, CString(u"Right"), LVCFMT_RIGHT, 70);
+    for (int r = 0; r < 3; ++r) {
+        list.SetItemText(r, 1, CString(u"0.00069"));
+        list.SetItemText(r, 3, CString(u"a text far too long for this column"));
+        list.SetItemText(r, 4, CString(u"3992"));
+    }
+    list.SetItemText(1, 2, CString(u""));
+    list.SetItemText(0, 2, CString(u"middle"));
+    list.SetItemColors(0, 2, RGB(255, 0, 0), RGB(0, 0, 255));
+    list.resize(420, 140);
+    list.show();
+    list.SelectItem(1);
+    auto drawn = [&] { return list.viewport()->grab().toImage(); };
+
+    const QImage own = drawn();
+    QAbstractItemDelegate* ownDelegate = list.itemDelegate();
+    QStyledItemDelegate styleDelegate;
+    list.setItemDelegate(&styleDelegate);
+    EXPECT_EQ(drawn(), own);
+
+    list.setFocus();
+    app->processEvents();
+    const QImage styleFocused = drawn();
+    list.setItemDelegate(ownDelegate);
+    EXPECT_EQ(drawn(), styleFocused);
 }
 
 }  // namespace
