@@ -1,5 +1,6 @@
 // What the benchmarks of the whole program share: the shipped files it needs
-// at start-up and a main that runs the benchmarks under an offscreen Qt.
+// at start-up and a main that runs the benchmarks under an offscreen Qt, or
+// under the platform QT_QPA_PLATFORM names (xcb under Xvfb draws as on screen).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@ inline void CopyShippedFiles(const std::filesystem::path& to)
 
 inline int RunOffscreenBenchmarks(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qtApp(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

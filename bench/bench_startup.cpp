@@ -164,8 +164,9 @@ BENCHMARK(BM_StartProgram)
 
 int main(int argc, char** argv)
 {
-    // No toolkit here: each start makes its own in a process of its own.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // No toolkit here: each start makes its own in a process of its own,
+    // offscreen unless QT_QPA_PLATFORM names another platform.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
