@@ -12,8 +12,9 @@ void XListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QWidget* widget = item.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     auto drawnByStyle = [&] { style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget); };
+    // The shown text carries a line break as a line separator.
     if ((item.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) ||
-        (item.state & (QStyle::State_HasFocus | QStyle::State_Editing))) {
+        (item.state & (QStyle::State_HasFocus | QStyle::State_Editing)) || item.text.contains(QChar::LineSeparator)) {
         drawnByStyle();
         return;
     }

@@ -328,8 +328,8 @@ TEST_F(XListFixture, HeaderIsDrawnAgainOnlyWhenItsLookOfTheSelectionChanges)
 
 // Plain text cells are drawn by the list itself, cheaper than the style's
 // item drawing but pixel for pixel the same: every alignment, a selected row,
-// a text too long for its column, a cell's own colours, and a focused cell
-// and boxes, which the style still draws.
+// a text too long for its column or of two lines, a cell's own colours, and
+// a focused cell and boxes, which the style still draws.
 TEST_F(XListFixture, PlainCellsLookExactlyAsTheStyleDrawsThem)
 {
     list.InsertColumn(3, CString(u"Left"), LVCFMT_LEFT, 60);
@@ -339,6 +339,7 @@ TEST_F(XListFixture, PlainCellsLookExactlyAsTheStyleDrawsThem)
         list.SetItemText(r, 3, CString(u"a text far too long for this column"));
         list.SetItemText(r, 4, CString(u"3992"));
     }
+    list.SetItemText(2, 4, CString(u"1\n2"));
     list.SetItemText(1, 2, CString(u""));
     list.SetItemText(0, 2, CString(u"middle"));
     list.SetItemColors(0, 2, RGB(255, 0, 0), RGB(0, 0, 255));
