@@ -13,6 +13,7 @@
 #include "ViewFileTypes.h"
 #include "control/KOLMDoc.h"
 #include "control/LinkLease.h"
+#include "control/RecordCommands.h"
 #include "control/SpectralCsvExport.h"
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
@@ -383,6 +384,8 @@ void CKOLMView::ApplyDocumentChanges()
         switch (change.kind) {
         case DocumentChange::Kind::Cleared:
             m_dlgDataList.ClearRows();
+            if (change.archived > 0 && m_pMainFrame)
+                m_pMainFrame->OnMessageText(PutAsideText(change.archived, change.archive));
             break;
         case DocumentChange::Kind::Removed:
             m_dlgDataList.RemoveTestRows(change.removed);

@@ -34,7 +34,7 @@ namespace {
 constexpr int kLinkStatusIntervalMs = 3000;
 constexpr UINT kSpectrumPaneId = 2026;
 
-void ErrorBox(const char16_t* text) { KMessageBox(text, u"Error", MB_ICONERROR); }
+void ErrorBox(const CString& text) { KMessageBox(text, u"Error", MB_ICONERROR); }
 
 // The data list's double click and check box, as the view's handlers.
 class RecordListener : public DataListListener {
@@ -154,15 +154,27 @@ void CKOLMView::OnOpenDatabase()
     const LinkLease lease(*m_testControl);
     if (!lease.Held())
         return;
-    switch (OpenDatabaseInto(*m_pDocument, path)) {
-    case OpenDatabaseResult::CannotOpen:
+    // The file is checked and copied on a worker; the window answers meanwhile.
+    CKOLMDoc::ReplaceResult result = CKOLMDoc::ReplaceResult::CannotCopy;
+    WaitForWorker([&] { result = m_pDocument->ReplaceWorkingDatabase(path); }, Qt::WaitCursor);
+    ApplyDocumentChanges();
+    switch (result) {
+    case CKOLMDoc::ReplaceResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");
         return;
-    case OpenDatabaseResult::CannotCopy:
+    case CKOLMDoc::ReplaceResult::LogBeside:
+        ErrorBox(g_english ? u"Can't open this database file: the log beside it is not its own or is damaged!"
+                           : u"无法打开该数据库文件：其旁边的日志文件不属于它或已损坏！");
+        return;
+    case CKOLMDoc::ReplaceResult::InUse:
+        ErrorBox(WorkingDatabaseInUseText() +
+                 (g_english ? CString(u"\nThe database file was not opened.") : CString(u"\n未打开该数据库文件。")));
+        return;
+    case CKOLMDoc::ReplaceResult::CannotCopy:
         ErrorBox(u"Can't copy this database file!");
-        break;
-    case OpenDatabaseResult::Replaced:
-    case OpenDatabaseResult::Reload:
+        return;
+    case CKOLMDoc::ReplaceResult::Replaced:
+    case CKOLMDoc::ReplaceResult::Reload:
         break;
     }
     ReloadDatabase();
@@ -178,21 +190,28 @@ void CKOLMView::ReloadDatabase()
 
 void CKOLMView::OnSaveDatabase()
 {
-    if (!WorkingDatabaseExists(*m_pDocument))
+    if (!m_pDocument->WorkingDatabaseExists())
         return;
     const CString path = m_chooseFile(true, kDatabaseFiles.Filter());
     if (path.IsEmpty())
         return;
     const BusyGate::Scope busy = m_busy.Enter();
-    switch (SaveDatabaseAs(*m_pDocument, path)) {
-    case SaveDatabaseResult::SameFile:
+    CKOLMDoc::CopyResult result = CKOLMDoc::CopyResult::CannotCopy;
+    WaitForWorker([&] { result = m_pDocument->CopyWorkingDatabase(path); }, Qt::WaitCursor);
+    switch (result) {
+    case CKOLMDoc::CopyResult::SameFile:
         ErrorBox(g_english ? u"Can't save the database onto itself!" : u"不能保存到当前数据库！");
         break;
-    case SaveDatabaseResult::CannotCopy:
+    case CKOLMDoc::CopyResult::TargetHasLog:
+        ErrorBox(g_english ? u"Can't save the database there: a log of another program lies beside that file!\n"
+                             u"Choose another name, or close the program that uses the file."
+                           : u"无法保存到该处：该文件旁有其它程序的日志文件！\n请另选文件名，或关闭使用该文件的程序。");
+        break;
+    case CKOLMDoc::CopyResult::CannotCopy:
         ErrorBox(u"Can't save this database file!");
         break;
-    case SaveDatabaseResult::NoDatabase:
-    case SaveDatabaseResult::Saved:
+    case CKOLMDoc::CopyResult::NoDatabase:
+    case CKOLMDoc::CopyResult::Saved:
         break;
     }
 }

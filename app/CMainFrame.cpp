@@ -130,6 +130,12 @@ void CMainFrame::OnStatusText(const CString& text)
         m_statusPanes[1]->setText(ToQString(text));
 }
 
+void CMainFrame::OnMessageText(const CString& text)
+{
+    if (m_statusPanes[0])
+        m_statusPanes[0]->setText(ToQString(text));
+}
+
 void CMainFrame::SetTestProgressRange(int lower, int upper)
 {
     if (m_wndDlgBar)

@@ -1,10 +1,12 @@
 #pragma once
 // One change of the document's record list, as its listener hears of it:
-// records appended at the end, records removed, or every record gone. The
-// positions are those of the record list (and so of the data list's rows).
+// records appended at the end, records removed, or every record gone (and
+// where the tests went when they were put aside). The positions are those of
+// the record list (and so of the data list's rows).
 #include <utility>
 #include <vector>
 
+#include "platform/CString.h"
 #include "records/TestKind.h"
 
 struct DocumentChange {
@@ -18,6 +20,9 @@ struct DocumentChange {
     // Removed: runs (first position, count) in ascending order, positions as
     // they were before the removal.
     std::vector<std::pair<int, int>> removed;
+    // Cleared: the archive `archived` tests were put aside in, when they were.
+    CString archive;
+    int archived = 0;
 
     static DocumentChange Added(int first, int count, TestKind testKind)
     {
@@ -35,5 +40,11 @@ struct DocumentChange {
         change.removed = std::move(runs);
         return change;
     }
-    static DocumentChange Cleared() { return DocumentChange(); }
+    static DocumentChange Cleared(CString archive = CString(), int archived = 0)
+    {
+        DocumentChange change;
+        change.archive = std::move(archive);
+        change.archived = archived;
+        return change;
+    }
 };

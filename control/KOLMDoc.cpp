@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "platform/Archive.h"
 #include "platform/HugePages.h"
+#include "platform/Language.h"
 #include "platform/Log.h"
+#include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
 #include "platform/Profile.h"
-#include "platform/ReplaceFile.h"
 #include "records/InstrumentType.h"
 #include "records/Tm30Refresh.h"
+#include "store/FileIdentity.h"
 #include "store/StoredTestReader.h"
 
 namespace {
@@ -71,7 +72,11 @@ void TakeStoredTest(CSpectDataInfo loaded, CSpectDataInfo& current, CSpectDataIn
 CKOLMDoc::CKOLMDoc() : m_database(GetProfilesFolder())
 {
     // No other thread exists yet, so the restore question is asked without the lock.
-    m_database.OpenTempDatabase();
+    m_database.OpenTempDatabase([](int) {
+        const CString text =
+            g_english ? CString(u"Do you want to restore the last test data?") : CString(u"是否恢复上次测试的数据？");
+        return KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
+    });
 
     const CString folder = GetProgramFolder();
     m_data.m_chromaInfo.LoadChromaText(folder + CString(u"chroma.txt"));
@@ -87,7 +92,8 @@ CKOLMDoc::~CKOLMDoc()
 {
     SaveSettings();
     std::lock_guard lock(m_databaseMutex);
-    ArchiveWorkingDatabaseLocked();
+    // Left in place when it cannot be put aside: the next start offers it.
+    m_database.PutAside();
 }
 
 int CKOLMDoc::SaveSettings()
@@ -111,52 +117,76 @@ int CKOLMDoc::RenewWorkingDatabase()
     int renewed = 0;
     {
         std::lock_guard databaseLock(m_databaseMutex);
-        if (!ArchiveWorkingDatabaseLocked())
+        if (!PutTestsAsideLocked(m_database.PutAside()))
             return 0;
-        {
-            const auto lock = LockData();
-            ClearTestListsLocked();
-            m_data.m_dataType = -1;
-        }
-        // The file is gone now, so this creates it without asking anything.
-        renewed = m_database.OpenTempDatabase();
+        renewed = m_database.EnsureWorkingFile();
     }
     DeliverChanges();
     return renewed;
 }
 
-int CKOLMDoc::ArchiveWorkingDatabaseLocked()
+bool CKOLMDoc::PutTestsAsideLocked(const WorkingFileAside& aside)
 {
-    // Whether tests are kept depends on the file, not on the current record:
-    // a file with tests is archived; only an empty one is deleted.
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::path(m_database.GetDatabasePath().ToUtf8()), ec))
-        return 1;
-    int count = 0;
-    if (m_database.CountTestRecords(count) && count == 0) {
-        m_database.RemoveTempDatabase();
-        return 1;
+    if (!aside.done)
+        return false;
+    const auto lock = LockData();
+    m_data.m_dataType = -1;
+    ClearTestListsLocked(aside.tests > 0 ? aside.archive : CString(), aside.tests);
+    return true;
+}
+
+CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
+{
+    using Result = TestDatabase::TakeInResult;
+    // Not opened beside the working connection: the file is the document's already.
+    if (IsSameFile(path, GetDatabasePath()))
+        return ReplaceResult::Reload;
+    Result taken = Result::CannotCopy;
+    {
+        std::lock_guard lock(m_databaseMutex);
+        WorkingFileAside aside;
+        taken = m_database.TakeIn(path, aside);
+        PutTestsAsideLocked(aside);
+        // The copy may have taken the working file with it and not come.
+        m_database.EnsureWorkingFile();
     }
-    return m_database.ArchiveTempDatabase();
+    DeliverChanges();
+    switch (taken) {
+    case Result::Replaced:
+        return ReplaceResult::Replaced;
+    case Result::CannotOpen:
+        return ReplaceResult::CannotOpen;
+    case Result::LogBeside:
+        return ReplaceResult::LogBeside;
+    case Result::InUse:
+        return ReplaceResult::InUse;
+    case Result::CannotCopy:
+        break;
+    }
+    return ReplaceResult::CannotCopy;
 }
 
-int CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
-{
-    std::lock_guard lock(m_databaseMutex);
-    // Nothing is copied over tests that could not be put aside.
-    if (!ArchiveWorkingDatabaseLocked())
-        return 0;
-    return ReplaceFileWithCopy(m_database.GetDatabasePath(), path) ? 1 : 0;
-}
+bool CKOLMDoc::WorkingDatabaseExists() const { return FileExists(GetDatabasePath()); }
 
-int CKOLMDoc::CopyWorkingDatabase(const CString& path)
+CKOLMDoc::CopyResult CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
+    if (!WorkingDatabaseExists())
+        return CopyResult::NoDatabase;
+    // Copying a file onto itself would leave only the copy's temporary name.
+    if (IsSameFile(path, GetDatabasePath()))
+        return CopyResult::SameFile;
     // Under the database's lock, so no test is written into the file while it
     // is copied; the copy is one file that holds every test.
     std::lock_guard lock(m_databaseMutex);
-    if (!m_database.CloseAsOneFile())
-        return 0;
-    return ReplaceFileWithCopy(path, m_database.GetDatabasePath()) ? 1 : 0;
+    switch (m_database.HandOut(path)) {
+    case TestDatabase::HandOutResult::Saved:
+        return CopyResult::Saved;
+    case TestDatabase::HandOutResult::TargetHasLog:
+        return CopyResult::TargetHasLog;
+    case TestDatabase::HandOutResult::Failed:
+        break;
+    }
+    return CopyResult::CannotCopy;
 }
 
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
@@ -191,7 +221,14 @@ CKOLMDoc::TakeResult CKOLMDoc::TakeLoadedRecord(const CSpectDataInfo& record)
         added = AddReadingLocked(taken, true);
     }
     DeliverChanges();
-    return added == AddResult::NotArchived ? TakeResult::NotArchived : TakeResult::Taken;
+    switch (added) {
+    case AddResult::NotArchived:
+        return TakeResult::NotArchived;
+    case AddResult::InUse:
+        return TakeResult::InUse;
+    default:
+        return TakeResult::Taken;
+    }
 }
 
 CKOLMDoc::AddResult CKOLMDoc::AddReading(CSpectDataInfo& record)
@@ -211,8 +248,9 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
     // the panes' lock is taken just to read and change the lists. The kind
     // rule comes before the commit: after it, emptying the database would
     // take the new reading with it.
-    if (!PutOtherKindAsideLocked(TestKind::Of(record)))
-        return AddResult::NotArchived;
+    const WorkingFileAside aside = PutOtherKindAsideLocked(TestKind::Of(record));
+    if (!aside.done)
+        return aside.inUse ? AddResult::InUse : AddResult::NotArchived;
     RefreshTm30(record);
     const bool stored = m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
     MakeRoomForOneTestLocked();
@@ -230,7 +268,7 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
     return stored ? AddResult::Stored : AddResult::NotStored;
 }
 
-bool CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind)
+WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind)
 {
     const std::optional<bool> listedOtherKind = [&]() -> std::optional<bool> {
         const auto lock = LockData();
@@ -241,23 +279,22 @@ bool CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind)
     // With nothing listed, the tests stored decide: rows not listed yet or
     // that could not be read are the operator's tests too.
     const bool otherKind = listedOtherKind ? *listedOtherKind : StoresOtherKindLocked(kind);
-    if (!otherKind)
-        return true;
+    if (!otherKind) {
+        WorkingFileAside nothing;
+        nothing.done = true;
+        return nothing;
+    }
     // Nothing deletes stored tests without the operator's consent: those of
     // the other kind are kept in an archive and the working database starts
     // empty, so it never holds two kinds.
-    if (!m_database.ArchiveTempDatabase())
-        return false;
-    {
-        const auto lock = LockData();
-        m_data.m_dataType = -1;
-        ClearTestListsLocked();
-    }
+    const WorkingFileAside aside = m_database.PutAside();
+    if (!PutTestsAsideLocked(aside))
+        return aside;
     // The tests are in the archive now; should no new file be made, the
     // reading is listed unstored and the operator told so.
-    if (!m_database.OpenTempDatabase())
+    if (!m_database.EnsureWorkingFile())
         WriteLog(3, u"no working database after archiving: %s", m_database.GetDatabasePath());
-    return true;
+    return aside;
 }
 
 bool CKOLMDoc::StoresOtherKindLocked(const TestKind& kind)
@@ -387,11 +424,11 @@ void CKOLMDoc::ClearTestLists()
     DeliverChanges();
 }
 
-void CKOLMDoc::ClearTestListsLocked()
+void CKOLMDoc::ClearTestListsLocked(const CString& archive, int archived)
 {
     ++m_edits;
     // What was noted before is told first; the lists are empty after it either way.
-    NoteChangeLocked(DocumentChange::Cleared());
+    NoteChangeLocked(DocumentChange::Cleared(archive, archived));
     m_listedKinds.clear();
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
@@ -481,6 +518,12 @@ std::optional<WorkingDatabaseDamage> CKOLMDoc::WorkingDatabaseStartDamage() cons
 {
     std::lock_guard lock(m_databaseMutex);
     return m_database.StartDamage();
+}
+
+bool CKOLMDoc::WorkingDatabaseInUseAtStart() const
+{
+    std::lock_guard lock(m_databaseMutex);
+    return m_database.InUseAtStart();
 }
 
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)
@@ -650,12 +693,6 @@ void CKOLMDoc::SetProductMark(const CMarkInfo& mark, float voltage, float curren
     shown.Current = current;
     shown.Power = power;
     shown.Pf = powerFactor;
-}
-
-int CKOLMDoc::OpenDatabaseFile(const CString& path)
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.OpenDatabaseFile(path);
 }
 
 void CKOLMDoc::BeginDatabaseBatch()

@@ -76,8 +76,8 @@ public:
     // tests), then reads "chroma.txt", "sdcm.txt" and sections SETTING and
     // MARK of "kolm.cfg" from the program folder.
     CKOLMDoc();
-    // Writes the settings and mark back, then archives the working database
-    // when it holds tests and deletes it when it is empty.
+    // Writes the settings and mark back, then puts the working database
+    // aside: archived when it holds tests, removed when it is empty.
     ~CKOLMDoc();
     CKOLMDoc(const CKOLMDoc&) = delete;
     CKOLMDoc& operator=(const CKOLMDoc&) = delete;
@@ -85,7 +85,7 @@ public:
     // Who follows the record list; set before any other thread uses the document.
     void SetListener(DocumentListener* listener) { m_listener = listener; }
 
-    enum class TakeResult { Taken, Refused, NotArchived };
+    enum class TakeResult { Taken, Refused, NotArchived, InUse };
     // Reads a test file into a fresh record and takes it when the load was
     // accepted; a damaged file throws the archive's exception and changes
     // nothing. The file is read outside the lock, since reading may ask
@@ -96,12 +96,13 @@ public:
     // when it could not be stored).
     TakeResult TakeLoadedRecord(const CSpectDataInfo& record);
 
-    enum class AddResult { Stored, NotStored, NotArchived };
+    enum class AddResult { Stored, NotStored, NotArchived, InUse };
     // The one way a reading enters the document, under the database's lock:
     // first a reading of another kind than the tests held (another instrument
     // type, or other type-25 options) puts them aside (archived, the lists and
     // the working database emptied; NotArchived, taking nothing, when they
-    // cannot be archived); then the TM-30 update; then the durable commit
+    // cannot be archived, InUse when another program holds the working
+    // file); then the TM-30 update; then the durable commit
     // (the ID set, 0 and NotStored when it failed: the reading is still
     // listed, without an ID); then the reading becomes current and is listed;
     // then the listener hears of it.
@@ -121,6 +122,9 @@ public:
 
     // What the start-up found wrong with the working file, if anything.
     std::optional<WorkingDatabaseDamage> WorkingDatabaseStartDamage() const;
+    // Whether the start-up found the working file held by another program,
+    // and so could neither restore nor replace it.
+    bool WorkingDatabaseInUseAtStart() const;
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
     int LoadWaveRange(int& start, int& end);
@@ -152,17 +156,24 @@ public:
     // (the current test keeps the mark it was stored with), and the
     // electrical values typed there, given to the current record.
     void SetProductMark(const CMarkInfo& mark, float voltage, float current, float power, float powerFactor);
-    int OpenDatabaseFile(const CString& path);
     // Puts the tests of this run aside as the exit does, empties the lists
     // and starts an empty working database with its table, one operation
-    // that the listener hears of as one clearing. 0 when the tests cannot be
-    // archived (nothing changes then) or the new file cannot be made.
+    // that the listener hears of as one clearing (with the archive's name).
+    // 0 when the tests cannot be archived (nothing changes then) or the new
+    // file cannot be made.
     int RenewWorkingDatabase();
-    // Copies the file (already checked with OpenDatabaseFile) over the
-    // working database after archiving it; 1 when copied.
-    int ReplaceWorkingDatabase(const CString& path);
-    // Copies the working database to the path; 1 when copied.
-    int CopyWorkingDatabase(const CString& path);
+    enum class ReplaceResult { Replaced, Reload, CannotOpen, LogBeside, CannotCopy, InUse };
+    // Takes the database file at `path` in place of the working database:
+    // checked, copied through SQLite, and only then the tests of this run
+    // archived (the listener hears of one clearing with the archive's name)
+    // and the copy put in place. The working file itself, under any name, is
+    // only to be reloaded. Anything but Replaced changes nothing.
+    ReplaceResult ReplaceWorkingDatabase(const CString& path);
+    // Save Database has something to copy only while the working file exists.
+    bool WorkingDatabaseExists() const;
+    enum class CopyResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy };
+    // Writes a copy of the working database, with every test, to the path.
+    CopyResult CopyWorkingDatabase(const CString& path);
     // Database operations between these share one connection, as when the
     // whole database is loaded record by record.
     void BeginDatabaseBatch();
@@ -216,13 +227,17 @@ private:
     // makes it current (the database's lock held).
     bool LoadStoredTestLocked(int id, CSpectDataInfo& record);
     bool MakeStoredTestCurrentLocked(int id);
-    void ClearTestListsLocked();
+    // `archive`: where `archived` tests of the lists were put aside, if anywhere.
+    void ClearTestListsLocked(const CString& archive = CString(), int archived = 0);
     // AddReading's steps; `replacesCurrent` makes the reading current before
     // it is listed, as an opened file is.
     AddResult AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent);
     // Archives the tests held and starts an empty working database when they
-    // are of another kind than `kind`; false when they could not be archived.
-    bool PutOtherKindAsideLocked(const TestKind& kind);
+    // are of another kind than `kind`; not done when they could not be archived.
+    WorkingFileAside PutOtherKindAsideLocked(const TestKind& kind);
+    // Empties the lists after the working file's tests were put aside, the
+    // archive told to the listener; false, changing nothing, when they were not.
+    bool PutTestsAsideLocked(const WorkingFileAside& aside);
     // Whether the working database holds tests of another kind than `kind`,
     // told by the first of them (the rule above keeps one kind in the file);
     // a test that cannot be read counts as another kind.
@@ -232,9 +247,6 @@ private:
     // are told as one.
     void NoteChangeLocked(DocumentChange change);
     void DeliverChanges();
-    // What the exit does with the working database: a file with tests is
-    // archived, an empty one deleted. 1 when nothing is left in its place.
-    int ArchiveWorkingDatabaseLocked();
 
     mutable std::mutex m_mutex;  // m_data, m_edits
     mutable std::atomic<int> m_dataWaiters{0};

@@ -1,9 +1,9 @@
 #include "control/RecordCommands.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
+#include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 
@@ -14,6 +14,21 @@ void TellDeleteRefused()
     const CString text = g_english ? CString(u"Can't delete the selected tests from the database!\nThey are kept.")
                                    : CString(u"无法从数据库中删除选中的测试数据！\n数据已保留。");
     KMessageBox(text, g_english ? u"Error" : u"错误", MB_ICONERROR);
+}
+
+CString WorkingDatabaseInUseText()
+{
+    return g_english ? CString(u"The working database is in use by another program.")
+                     : CString(u"工作数据库正被其它程序使用。");
+}
+
+CString PutAsideText(int tests, const CString& archive)
+{
+    // The archive's name in the profiles folder, where every archive goes.
+    const int slash = archive.ReverseFind(u'/');
+    const CString name = CString(u"profiles/") + archive.Mid(slash + 1);
+    return g_english ? FormatText(u"%d tests archived as \"%s\"", tests, name)
+                     : FormatText(u"%d条测试数据已归档为“%s”", tests, name);
 }
 
 bool SelectTestRecord(CKOLMDoc& doc, int row)
@@ -34,38 +49,4 @@ bool CheckTestRecord(CKOLMDoc& doc, int row, int checked)
         d.m_spectDataList[std::size_t(row)].Checked = checked;
         return true;
     });
-}
-
-OpenDatabaseResult OpenDatabaseInto(CKOLMDoc& doc, const CString& path)
-{
-    if (!doc.OpenDatabaseFile(path))
-        return OpenDatabaseResult::CannotOpen;
-    if (IsSameFile(path, doc.GetDatabasePath()))
-        return OpenDatabaseResult::Reload;
-    return doc.ReplaceWorkingDatabase(path) ? OpenDatabaseResult::Replaced : OpenDatabaseResult::CannotCopy;
-}
-
-bool WorkingDatabaseExists(const CKOLMDoc& doc)
-{
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::path(doc.GetDatabasePath().ToUtf8()), ec);
-}
-
-SaveDatabaseResult SaveDatabaseAs(CKOLMDoc& doc, const CString& path)
-{
-    if (!WorkingDatabaseExists(doc))
-        return SaveDatabaseResult::NoDatabase;
-    const CString working = doc.GetDatabasePath();
-    // Copying a file onto itself would truncate it.
-    if (IsSameFile(path, working))
-        return SaveDatabaseResult::SameFile;
-    return doc.CopyWorkingDatabase(path) ? SaveDatabaseResult::Saved : SaveDatabaseResult::CannotCopy;
-}
-
-bool IsSameFile(const CString& first, const CString& second)
-{
-    std::error_code ec;
-    const bool same =
-        std::filesystem::equivalent(std::filesystem::path(first.ToUtf8()), std::filesystem::path(second.ToUtf8()), ec);
-    return !ec && same;
 }

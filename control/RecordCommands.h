@@ -1,7 +1,7 @@
 #pragma once
 // What the view's record commands do to the document and its database: the
-// Delete Selected, select-record and check-record handlers and the database
-// file commands. Qt-free; the view adds the dialogs and the pane updates.
+// Delete Selected, select-record and check-record handlers. Qt-free; the view
+// adds the dialogs and the pane updates.
 
 #include "control/KOLMDoc.h"
 #include "platform/CString.h"
@@ -11,6 +11,10 @@
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc);
 // Tells the operator that the database refused the delete and the tests stay.
 void TellDeleteRefused();
+// The refusal's reason when another program holds the working database.
+CString WorkingDatabaseInUseText();
+// Where the tests of the lists went when they were put aside.
+CString PutAsideText(int tests, const CString& archive);
 
 // A double-clicked data-list row (1-based) becomes the current record, the
 // previous one the reference as the lock setting says. False when the row
@@ -19,16 +23,3 @@ bool SelectTestRecord(CKOLMDoc& doc, int row);
 
 // A data-list box (0-based row) changed; false when the row is not in the lists.
 bool CheckTestRecord(CKOLMDoc& doc, int row, int checked);
-
-enum class OpenDatabaseResult { CannotOpen, CannotCopy, Replaced, Reload };
-// Checks the file and puts it in place of the working database (archived
-// first); the working database itself is only reloaded.
-OpenDatabaseResult OpenDatabaseInto(CKOLMDoc& doc, const CString& path);
-
-// Save Database has something to copy only while the working file exists.
-bool WorkingDatabaseExists(const CKOLMDoc& doc);
-enum class SaveDatabaseResult { NoDatabase, SameFile, CannotCopy, Saved };
-SaveDatabaseResult SaveDatabaseAs(CKOLMDoc& doc, const CString& path);
-
-// The same file by device and inode; false when either does not exist.
-bool IsSameFile(const CString& first, const CString& second);

@@ -2,6 +2,7 @@
 #include "control/TestControl.h"
 
 #include "control/KOLMDoc.h"
+#include "control/RecordCommands.h"
 #include "control/SupplyAndSampling.h"
 #include "control/TestControlRules.h"
 #include "control/TestControlUi.h"
@@ -263,7 +264,8 @@ void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
 {
     // Stored, then listed, then shown: the panes show only what the database holds.
     const CKOLMDoc::AddResult added = m_doc.AddReading(record);
-    if (added != CKOLMDoc::AddResult::NotArchived)
+    const bool taken = added == CKOLMDoc::AddResult::Stored || added == CKOLMDoc::AddResult::NotStored;
+    if (taken)
         m_ui.ShowReading(record);
     m_ui.WaitUntilShown();
     // The operator learns once per test that readings are not being kept: a
@@ -272,12 +274,13 @@ void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
     if (added == CKOLMDoc::AddResult::Stored || storeFailureShown)
         return;
     storeFailureShown = true;
-    if (added == CKOLMDoc::AddResult::NotArchived)
-        FailureBox(g_english ? CString(u"The tests held are of another instrument type or option setting and could "
-                                       u"not be archived in the \"profiles\" folder!\nThe new readings are neither "
-                                       u"stored nor shown; the tests held are kept.")
-                             : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
-                                       u"新读数既未保存也未显示，当前数据已保留。"));
+    if (!taken)
+        FailureBox((added == CKOLMDoc::AddResult::InUse ? WorkingDatabaseInUseText() + CString(u"\n") : CString()) +
+                   (g_english ? CString(u"The tests held are of another instrument type or option setting and could "
+                                        u"not be archived in the \"profiles\" folder!\nThe new readings are neither "
+                                        u"stored nor shown; the tests held are kept.")
+                              : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
+                                        u"新读数既未保存也未显示，当前数据已保留。")));
     else
         FailureBox(g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
                                        u"but not stored.")

@@ -2,6 +2,7 @@
 
 #include "control/KOLMDoc.h"
 #include "control/MeterCsvImport.h"
+#include "control/RecordCommands.h"
 #include "platform/Archive.h"
 #include "platform/CFile.h"
 #include "platform/Language.h"
@@ -24,6 +25,11 @@ FileRead Taken(CKOLMDoc::TakeResult result, const CString& path)
     if (result == CKOLMDoc::TakeResult::NotArchived)
         Warn(Text(u"The current tests could not be archived, so this file was not opened:\n",
                   u"无法归档当前数据，未打开该文件：\n"),
+             path);
+    else if (result == CKOLMDoc::TakeResult::InUse)
+        Warn(WorkingDatabaseInUseText() +
+                 Text(u"\nThe current tests could not be archived, so this file was not opened:\n",
+                      u"\n无法归档当前数据，未打开该文件：\n"),
              path);
     return result == CKOLMDoc::TakeResult::Taken ? FileRead::Taken : FileRead::NotTaken;
 }

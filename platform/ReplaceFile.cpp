@@ -2,78 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <random>
 
 #include "Log.h"
+#include "PendingFile.h"
 #include "WriteAll.h"
 
 namespace {
-
-constexpr std::string_view kTempEnd = ".kolm-tmp";
-constexpr std::size_t kRandomChars = 6;
-// Room for the name's other parts within a file name's 255 bytes.
-constexpr std::size_t kMaxTempBase = 200;
-constexpr int kMaxNameAttempts = 100;
-// Links followed before giving up, as the system does (ELOOP).
-constexpr int kMaxLinks = 40;
-
-constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
-
-// The temporary file's path for the target, its random part filled in.
-std::string TempPath(const std::string& target)
-{
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
-    std::string path = FolderOf(target);
-    path += "/.";
-    path.append(NameOf(target), 0, kMaxTempBase);
-    path += '.';
-    for (std::size_t i = 0; i < kRandomChars; ++i)
-        path += kNameChars[pick(random)];
-    path += kTempEnd;
-    return path;
-}
-
-// The file a path names in the end: a symbolic link is followed, link by link,
-// a relative one from the folder holding it. Empty after too many links.
-std::string FinalTarget(std::string path)
-{
-    for (int links = 0; links < kMaxLinks; ++links) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || std::size_t(n) >= target.size())
-            return {};
-        target.resize(std::size_t(n));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
-    }
-    return {};
-}
 
 int CreateFile(const std::string& path, mode_t mode)
 {
@@ -92,6 +31,19 @@ bool SyncFolder(const std::string& folder)
     return synced;
 }
 
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a hard link fails on an existing name too.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 }  // namespace
 
 const ReplaceFileCalls& SystemReplaceFileCalls()
@@ -103,6 +55,7 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
         .closeFile = [](int fd) { return ::close(fd) == 0; },
         .rename = [](const std::string& from,
                      const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; },
+        .renameNoReplace = RenameNoReplace,
         .syncFolder = SyncFolder,
         .remove = [](const std::string& path) { ::unlink(path.c_str()); },
         .makeFolder = [](const std::string& folder) { return ::mkdir(folder.c_str(), 0777) == 0; },
@@ -113,33 +66,8 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
 bool ReplaceFileWith(const CString& file, const ReplaceFileWriter& write, mode_t newFileMode,
                      const ReplaceFileCalls& calls)
 {
-    const std::string path = FinalTarget(file.ToUtf8());
-    if (path.empty())
-        return false;
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
-        temp = TempPath(path);
-        fd = calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = !exists || calls.setMode(fd, st.st_mode & 07777);
-    ok = ok && write(fd, temp);
-    ok = ok && calls.syncFile(fd);
-    ok = calls.closeFile(fd) && ok;
-    ok = ok && calls.rename(temp, path);
-    if (!ok) {
-        calls.remove(temp);
-        return false;
-    }
-    if (!calls.syncFolder(FolderOf(path)))
-        WriteLog(2, u"saved, but the folder could not be flushed to the disk: %s", CString::FromUtf8(path));
-    return true;
+    PendingFile pending(file, newFileMode, calls);
+    return pending.IsOpen() && write(pending.Fd(), pending.TempPath()) && pending.Replace();
 }
 
 bool ReplaceFile(const CString& file, std::string_view bytes, mode_t newFileMode)
@@ -148,30 +76,39 @@ bool ReplaceFile(const CString& file, std::string_view bytes, mode_t newFileMode
         file, [bytes](int fd, const std::string&) { return WriteAll(fd, bytes.data(), bytes.size()); }, newFileMode);
 }
 
-bool ReplaceFileWithCopy(const CString& file, const CString& source)
+bool CopyFileAsNew(const CString& target, const CString& source, const ReplaceFileCalls& calls)
 {
     const int in = ::open(source.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const bool copied = ReplaceFileWith(file, [in](int fd, const std::string&) {
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(in, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n == 0;
-            if (!WriteAll(fd, buffer, std::size_t(n)))
-                return false;
+    PendingFile pending(target, 0666, calls);
+    bool copied = pending.IsOpen();
+    char buffer[1 << 16];
+    while (copied) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            copied = n == 0;
+            break;
         }
-    });
+        copied = WriteAll(pending.Fd(), buffer, std::size_t(n));
+    }
     ::close(in);
-    return copied;
+    return copied && pending.PlaceAsNew(pending.Place());
+}
+
+std::string FolderOfPath(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls)
 {
-    return calls.syncFolder(FolderOf(path.ToUtf8()));
+    return calls.syncFolder(FolderOfPath(path.ToUtf8()));
 }
 
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
@@ -186,20 +123,10 @@ bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string level = path.substr(0, slash);
         made = calls.makeFolder(level);
-        if (made && !calls.syncFolder(FolderOf(level)))
+        if (made && !calls.syncFolder(FolderOfPath(level)))
             WriteLog(2, u"folder made, but its name could not be flushed to the disk: %s", CString::FromUtf8(level));
     }
     return made;
-}
-
-bool IsReplacementTemporaryName(std::string_view name)
-{
-    // "." name "." six letters or digits ".kolm-tmp", the name not empty.
-    const std::size_t fixed = 1 + 1 + kRandomChars + kTempEnd.size();
-    if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTempEnd))
-        return false;
-    const std::string_view random = name.substr(name.size() - kTempEnd.size() - kRandomChars, kRandomChars);
-    return name[name.size() - kTempEnd.size() - kRandomChars - 1] == '.' && std::ranges::all_of(random, IsNameChar);
 }
 
 int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls)

@@ -1,18 +1,7 @@
 #pragma once
 // Replacing a whole file so that neither a crash nor a power cut leaves it half
-// written or gone: the content goes to a temporary file in the same folder,
-// which is flushed to the disk and renamed over the original; then the folder
-// is flushed, so that the rename itself is on the disk when this returns.
-//
-// A path that is a symbolic link is followed: the file it points to is
-// replaced (its temporary file made beside it) and the link stays a link.
-// A replaced file keeps its permissions; a new one gets the mode asked for,
-// less the process's umask, as any file the program creates.
-//
-// The temporary file's name is the target's name between "." and
-// ".XXXXXX.kolm-tmp" (six letters or digits), a form no other program makes,
-// so that the leftovers of a replacement a crash interrupted can be found
-// and removed later without touching anything else.
+// written or gone (through a PendingFile, which says how), and the other file
+// steps that must reach the disk before the program goes on.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,6 +21,9 @@ struct ReplaceFileCalls {
     std::function<bool(int fd)> syncFile;
     std::function<bool(int fd)> closeFile;
     std::function<bool(const std::string& from, const std::string& to)> rename;
+    // Renames only while the new name is free: false with errno EEXIST when
+    // a file has it (a plain rename would replace that file).
+    std::function<bool(const std::string& from, const std::string& to)> renameNoReplace;
     std::function<bool(const std::string& folder)> syncFolder;
     std::function<void(const std::string& path)> remove;
     // Makes one folder (mode 0777 less the umask); false with errno EEXIST
@@ -53,8 +45,14 @@ using ReplaceFileWriter = std::function<bool(int fd, const std::string& tempPath
 bool ReplaceFileWith(const CString& file, const ReplaceFileWriter& write, mode_t newFileMode = 0666,
                      const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 bool ReplaceFile(const CString& file, std::string_view bytes, mode_t newFileMode = 0666);
-// Replaces the file with a copy of `source`.
-bool ReplaceFileWithCopy(const CString& file, const CString& source);
+// Copies `source` byte for byte into a new file `target`, which must not
+// exist (false with errno EEXIST when it does). Only for files no other part
+// of the program or the system may be writing meanwhile.
+bool CopyFileAsNew(const CString& target, const CString& source,
+                   const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+
+// The folder holding `path` (".", or "/" for a file at the top).
+std::string FolderOfPath(const std::string& path);
 
 // Flushes the entries of the folder holding `path` (a new name, a rename or a
 // delete there) to the disk. True also where the file system cannot flush a
@@ -68,8 +66,6 @@ bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemRep
 // fails is still made, with a warning in the log.
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 
-// Whether the file name (no folder) has the form of a replacement's temporary file.
-bool IsReplacementTemporaryName(std::string_view name);
 // Removes from the folder the plain files whose names have the form of a
 // replacement's temporary file: what is left of replacements a crash or a
 // power cut interrupted. Only safe while no replacement can be running in

@@ -71,6 +71,7 @@ inline constexpr UINT IDS_WORKING_DB_KEPT_ASIDE = 60300;
 inline constexpr UINT IDS_WORKING_DB_UNREADABLE = 60301;
 inline constexpr UINT IDS_WORKING_DB_OTHER_TABLE = 60302;
 inline constexpr UINT IDS_WORKING_DB_DAMAGED = 60303;
+inline constexpr UINT IDS_WORKING_DB_FOREIGN_LOG = 60304;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

@@ -36,16 +36,18 @@ int DbReader::Open(DbConnection& connection, const CString& sql)
     return 1;
 }
 
-int DbReader::BindInt(const CString& name, int value)
+int DbReader::ParameterIndex(const CString& name)
 {
     if (m_stmt == nullptr)
         return 0;
     const int index = sqlite3_bind_parameter_index(m_stmt, CStringToUtf8(name).c_str());
-    if (index == 0) {
+    if (index == 0)
         WriteLog(3, u"index is zero!");
-        return 0;
-    }
-    const int rc = sqlite3_bind_int(m_stmt, index, value);
+    return index;
+}
+
+int DbReader::Bound(int rc, int index)
+{
     if (rc != SQLITE_OK) {
         WriteLog(3, u"bind fail! %d, %s, %s, index: %d", rc, DbErrorMessage(m_db), m_sql, index);
         return 0;
@@ -53,12 +55,29 @@ int DbReader::BindInt(const CString& name, int value)
     return 1;
 }
 
+int DbReader::BindInt(const CString& name, int value)
+{
+    const int index = ParameterIndex(name);
+    return index != 0 && Bound(sqlite3_bind_int(m_stmt, index, value), index);
+}
+
+int DbReader::BindText(const CString& name, const CString& value)
+{
+    const int index = ParameterIndex(name);
+    const std::string text = DbCStringToUtf8(value);
+    return index != 0 &&
+           Bound(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT), index);
+}
+
 int DbReader::Rewind()
 {
     if (m_stmt == nullptr)
         return 0;
+    // A reset repeats the failure of the last step; the query is rewound all the same.
     const int rc = sqlite3_reset(m_stmt);
-    if (rc != SQLITE_OK) {
+    const bool repeated = m_readFailed;
+    m_readFailed = false;
+    if (rc != SQLITE_OK && !repeated) {
         WriteLog(3, u"reset fail! %d, %s, %s", rc, DbErrorMessage(m_db), m_sql);
         return 0;
     }
@@ -70,9 +89,10 @@ int DbReader::Read()
     if (m_stmt == nullptr)
         return 0;
     int rc = sqlite3_step(m_stmt);
+    m_readFailed = rc != SQLITE_ROW && rc != SQLITE_DONE;
     if (rc == SQLITE_ROW)
         return 1;
-    if (rc != SQLITE_DONE)
+    if (m_readFailed)
         WriteLog(3, u"step fail! %s, %s", DbErrorMessage(m_db), m_sql);
     return 0;
 }

@@ -25,12 +25,15 @@ public:
     int Open(DbConnection& connection, const CString& sql);
     // Binds an integer to the named parameter (":id") of the query.
     int BindInt(const CString& name, int value);
+    int BindText(const CString& name, const CString& value);
     // Returns to before the first row, keeping bindings and the name map, so
     // that one prepared query serves many lookups.
     int Rewind();
     bool IsOpen() const { return m_stmt != nullptr; }
     // 1 while a row is current; 0 at the end and on failure (only a failure logs).
     int Read();
+    // Whether the last Read ended on a failure rather than after the last row.
+    bool ReadFailed() const { return m_readFailed; }
     int Close();
 
     int GetIntAt(int index, int* out);
@@ -54,10 +57,13 @@ public:
 
 private:
     bool ValidIndex(int index) const;
+    int ParameterIndex(const CString& name);
+    int Bound(int rc, int index);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_columnCount = 0;
+    bool m_readFailed = false;
     CString m_sql;
     std::map<std::u16string, int> m_columnIndex;
 };

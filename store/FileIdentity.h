@@ -7,3 +7,7 @@
 
 // Device and inode of the file at the path; zeros when there is none.
 std::pair<unsigned long, unsigned long> FileIdentity(const CString& path);
+// Whether anything has that name (a link is followed).
+bool FileExists(const CString& path);
+// The same file by device and inode; false when either does not exist.
+bool IsSameFile(const CString& first, const CString& second);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "store/TestDatabase.h"
+#include "store/TestRows.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool StoredTestReader::MayRead() const { return m_stop || m_runs.size() < m_runs
 void StoredTestReader::ReadRuns(const CString& profilesFolder)
 {
     // The connection is the thread's own and closes with it.
-    TestDatabase database(profilesFolder);
+    TestRows database(TestDatabase::WorkingFile(profilesFolder));
     database.BeginBatch();
     int afterId = 0;
     for (;;) {

@@ -1,39 +1,27 @@
 #pragma once
-// The test-record database: every test taken, opened or imported is one row of
-// the table kolm_test_data in the working file "KOLM_tmp.db" of the profiles
-// folder. The document owns one and routes its database operations here.
+// The working database: the file "KOLM_tmp.db" of the profiles folder, whose
+// table holds the tests of a run (TestRows), and the file's life: looked at,
+// restored or made at the start, kept aside when it cannot be trusted,
+// archived, handed out and taken in. The document owns one and runs one
+// operation at a time.
 //
-// The first operation connects and the connection is kept for the file's life
-// in use: opening the file, checking its tables and reading its schema again
-// for every test would cost more than the test's own row. It is closed when
-// the file is archived, removed or restored, and after a failed write, so
-// that no transaction is ever left pending. While in use the file writes
-// through a write-ahead log (a commit is one flush); it is closed as one
-// rollback-journal file before it is archived or handed on. A batch also keeps the record
-// queries prepared for a run of reads. The class holds no lock: its owner
-// runs one operation at a time.
-//
-// Record fields that have no column in kolm_test_data are kept in the side
-// table kolm_test_extra (ID, Name, Value), written, deleted and cleared in the
-// same transactions as the rows they belong to. Files without it (written by
-// earlier versions) load as before, their type-25 tests in the form the
-// restore always gave them (a sample's reflectance).
+// Whatever lies beside the file at the start is looked at before any
+// connection opens it (SideFileCheck). Every database the program hands out
+// or takes in is copied through SQLite (DatabaseCopy); the working file
+// itself is renamed or removed only while this program holds it as one
+// self-contained file (WorkingConnection), so that no other program's
+// connection outlives it and takes a later file's log for its own.
 
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
+#include <string>
 
 #include "platform/CString.h"
 #include "platform/ReplaceFile.h"
-#include "store/DbCommand.h"
-#include "store/DbConnection.h"
-#include "store/DbReader.h"
-#include "store/SideValueScan.h"
+#include "store/TestRows.h"
 
-class CSpectDataInfo;
 class StoredTestReader;
 
 // What the start-up found wrong with the working file, and where the file was
@@ -43,184 +31,109 @@ struct WorkingDatabaseDamage {
         Unreadable,  // not a database, or its tables cannot be read
         OtherTable,  // kolm_test_data has other columns than ours
         Damaged,     // readable, but the whole-file check finds damage
+        ForeignLog,  // a log or journal beside it that is not shown to be its own and whole
     };
     Kind kind = Kind::Unreadable;
     CString keptAs;  // full path of the kept file
 };
 
-class TestDatabase {
+// What became of the working file's tests when they were put aside.
+struct WorkingFileAside {
+    bool done = false;   // the working file holds no test any more
+    bool inUse = false;  // refused: another program holds the file
+    int tests = 0;       // the tests archived
+    CString archive;     // where, when there were any
+};
+
+class TestDatabase : public TestRows {
 public:
     using Clock = std::function<std::tm()>;
-
-    // Results of InsertTestRecord: 0 stored, otherwise the failing step.
-    enum InsertResult {
-        kInsertStored = 0,
-        kInsertConnect = 1,
-        kInsertClose = 2,
-        kInsertCreateCommand = 3,
-        kInsertReset = 4,
-        kInsertPrepare = 5,
-        kInsertBind = 6,
-        kInsertExecute = 7,
-        kInsertExtraValues = 8,
-        kInsertBegin = 9,
-        kInsertCommit = 10,
-    };
+    // Asked when the working file holds tests at the start: true keeps them.
+    using RestoreQuestion = std::function<bool(int rows)>;
 
     // `profilesFolder` ends with a separator; the working file lies in it.
     explicit TestDatabase(const CString& profilesFolder);
     ~TestDatabase();
     // The working file in the profiles folder.
     static CString WorkingFile(const CString& profilesFolder);
-    TestDatabase(const TestDatabase&) = delete;
-    TestDatabase& operator=(const TestDatabase&) = delete;
 
     // Restores the working database after asking (when it holds tests), or
-    // creates it empty. A file that cannot be read, has other columns or
+    // creates it empty. A log or journal beside it that is not shown to be
+    // its own and whole is kept aside with the file as it was (byte for byte
+    // copies), and so is a file that cannot be read, has other columns or
     // fails SQLite's quick_check (run on a worker over a connection of its
-    // own while the file is read here, or taken from BeginWorkingFileCheck)
-    // is renamed aside, with its journal or log, without a question and noted
-    // in StartDamage. While the question waits the tests are read ahead
-    // (TakeStartReader). 1 when it is ready.
-    int OpenTempDatabase();
+    // own while the file is read here, or taken from BeginWorkingFileCheck):
+    // either is noted in StartDamage. While the question waits the tests are
+    // read ahead (TakeStartReader). Without a question the tests are kept.
+    // 1 when it is ready.
+    int OpenTempDatabase(const RestoreQuestion& keep = {});
     // The reader of the tests kept at the restore question, begun while the
     // operator was asked (it knows how many rows the file holds); null when
     // there is none, or once the file was written, closed or replaced.
     std::unique_ptr<StoredTestReader> TakeStartReader();
-    // Set by the last OpenTempDatabase when it put a damaged file aside.
+    // Set by the last OpenTempDatabase when it kept a file aside.
     const std::optional<WorkingDatabaseDamage>& StartDamage() const { return m_startDamage; }
-    // 0 when stored (the record's ID is then its new id), else the failing
-    // step; a record not stored gets ID 0.
-    int InsertTestRecord(CSpectDataInfo& record);
-    // InsertTestRecord's two steps: the first leaves the insert's transaction
-    // pending (on success only) with the record's new ID set, the second
-    // commits it. Results as InsertTestRecord's; nothing else may use the
-    // database between the two.
-    int StageTestRecord(CSpectDataInfo& record);
-    int CommitStagedTest(CSpectDataInfo& record);
-    // Loads the row `id` (id < 1: the smallest id) into the record in place.
-    // A row with an impossible wavelength range or oversized values is refused.
-    int LoadTestRecords(int id, CSpectDataInfo& record);
-    // Reads the rows with ids above `afterId` in id order, at most `maxRows`
-    // of them, appending each readable row to `records` (a refused row is left
-    // out). `lastId` becomes the id of the last row walked, `afterId` when
-    // none is left. Loading a whole database a range at a time prepares the
-    // query once per batch instead of once per test.
-    int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
-    // Appends the ids of all rows in ascending order; ids below 1 (only a
-    // foreign file has them) cannot be addressed and are left out. 0, adding
-    // nothing, when an id does not fit the record's 32-bit ID.
-    int LoadTestIds(std::vector<int>& ids);
-    int GetMaxTestId(int& out);
-    // The smallest start and the largest end of the wavelength ranges of the
-    // rows that load (2000 and 0 when none does), read without the records.
-    int LoadWaveRange(int& start, int& end);
-    // 1 and `count` rows, or 0 when the table cannot be read.
-    int CountTestRecords(int& count);
-    // Deletes the rows with these ids and their side values in one
-    // transaction: all of them, or none when the file refuses (0). Ids below
-    // 1 name no stored test and ids without a row are passed over. A table
-    // left empty numbers its next test 1 again.
-    int DeleteTestRecords(const std::vector<int>& ids);
+    // Whether the last OpenTempDatabase found the file held by another program.
+    bool InUseAtStart() const { return m_inUseAtStart; }
+
+    // Puts the tests of the working file aside, as the exit does: a file
+    // with tests is renamed to its archive name (local time, ".db", a suffix
+    // rather than replacing a file) once it is one self-contained file, or
+    // else its tests are copied into the archive through SQLite, checked
+    // there and only then removed from it; an empty file is removed.
+    WorkingFileAside PutAside();
+    // Makes an empty working file when there is none; 1 when there is one.
+    int EnsureWorkingFile();
+
+    enum class HandOutResult { Saved, TargetHasLog, Failed };
+    // Writes a copy of the working database over the file at `path`; refused
+    // when a log or journal of that name lies beside it (the next program to
+    // open the copy would apply it).
+    HandOutResult HandOut(const CString& path);
+    enum class TakeInResult { Replaced, CannotOpen, LogBeside, CannotCopy, InUse };
+    // Copies the database at `path` (OpenDatabaseFile's checks, and its log
+    // or journal, when any, shown whole) into a pending file, then puts the
+    // working file's tests aside (told in `aside`) and the copy in its
+    // place. Anything but Replaced leaves the working database as it was.
+    TakeInResult TakeIn(const CString& path, WorkingFileAside& aside);
     // 1 when the file is an intact database whose kolm_test_data has our
     // columns in our order and ids that fit a record; only checks it.
-    int OpenDatabaseFile(const CString& path);
-    // Renames the working file to its archive name (local time, ".db"), adding
-    // a suffix rather than replacing an existing file. 1 when renamed.
-    int ArchiveTempDatabase();
-    // Deletes the working file.
-    void RemoveTempDatabase();
-    // Closes the working file as one self-contained file: the tests of the
-    // write-ahead log moved into it and the file back on the rollback
-    // journal, the format every reader of these files opens. Before the file
-    // is copied, renamed or replaced; 1 when it is so (or there is none).
-    int CloseAsOneFile();
+    static int OpenDatabaseFile(const CString& path);
 
-    // Record reads between these keep their queries prepared, and ranges of
-    // records take their side values from one pass over the side table
-    // (SideValueScan) instead of a lookup each; batches nest. Archiving or
-    // removing the working file ends every batch.
-    void BeginBatch();
-    void EndBatch();
-
-    const CString& GetDatabasePath() const { return m_dbPath; }
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
     // The local time used for archive names; tests inject their own.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
-    // The calls that make the profiles folder and flush it after a file in
-    // it is made, renamed or deleted; tests inject their own, which must
-    // outlive the database.
+    // The calls that make, rename, flush and remove the files of the profiles
+    // folder; tests inject their own, which must outlive the database.
     void SetFileCalls(const ReplaceFileCalls& calls) { m_fileCalls = &calls; }
 
 private:
-    // A record query with the result column of every table column, found once.
-    struct RecordQuery {
-        DbReader reader;
-        std::vector<int> columns;
-        int Open(DbConnection& connection, const CString& sql);
-    };
-
-    // Connects unless connected to the file now at the working path: a file
-    // replaced or removed behind the kept connection is opened anew.
-    int ConnectIfClosed();
-    // 1 when the working table has our columns in our order.
-    int CheckWorkingTable();
-    // Before the connection's first write: the file takes the write-ahead
-    // log, so that a commit is one flush.
-    void UseWriteAheadLog();
-    // Ends an operation: the connection stays, unless a transaction is left
-    // pending (closing rolls it back).
-    int EndOperation();
-    // A failed write: rolls the transaction back and closes the connection.
-    void AbandonTransaction(const CString& name);
-    void ReleaseKeptQueries();
-    bool HasExtraTable();
-    int StoreExtraValues(const CSpectDataInfo& record, int id);
-    void LoadExtraValues(int id, CSpectDataInfo& record);
-    // Side values of the rows after `afterId` up to `lastId`, given to the records of those ids.
-    void LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDataInfo>& records, std::size_t first);
-    // Inside a batch the side table is read whole, in one pass beside the
-    // reads of the tests, instead of a lookup per value.
-    void ScanSideValues();
-    int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
-    int CloseReaderAndEndOperation(DbReader& reader);
-    // Ends every batch and closes the connection with its kept queries.
-    void CloseConnection();
-    // Renames the working file (and a journal beside it) to the stem in the
-    // profiles folder, with a suffix where that name is taken; the new path,
-    // or empty when it could not be renamed.
-    CString RenameAside(const CString& stem);
     // What is wrong with the working file, if anything; `rows` the rows it holds.
     std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows);
     int CreateEmptyDatabase();
-    void RemoveFiles(const CString& path);
-    // Flushes the renames, deletes and new names in the folder of `path`.
+    // Removes the working file, holding it (no other program has it open);
+    // 0, removing nothing, when it cannot be held.
+    int RemoveWorkingFile();
+    // Removes the journal and logs beside the working file.
+    void RemoveSideFiles();
+    // Tries `place` on the names stem.db, stem_1.db, ... of the profiles
+    // folder until one is free; the name taken, empty when none could be.
+    CString FirstFreeName(const CString& stem, const std::function<bool(const std::string& path)>& place);
+    // Renames the working file (with its journal and logs when `sideFiles`)
+    // to a free name of the stem; the new path, or empty.
+    CString RenameAside(const CString& stem, bool sideFiles);
+    // Copies the working file and everything beside it, byte for byte, to a
+    // free name of the stem, then removes them; the copy's path, or empty.
+    CString KeepAsItWas(const CString& stem);
+    // The tests copied into an archive, checked there, then removed from the
+    // working file; the archive's path, or empty (nothing changed).
+    CString ArchiveByCopy(const CString& stem);
     void SyncFolder(const CString& path);
 
     CString m_profilesFolder;
-    DbConnection m_dbConn;
-    // The inserts of a test row and of its side values, prepared on the first
-    // insert and kept until the connection closes.
-    DbCommand m_dbCommand;
-    DbCommand m_extraCommand;
-    DbReader m_dbReader;
-    CString m_dbPath;
     Clock m_clock;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
-    int m_batchDepth = 0;
-    // Kept for a batch: the record, range and side-value queries, and whether
-    // the side table exists (-1 not yet known). The record queries keep the
-    // columns they first saw, so they are made anew for every connection: the
-    // file may have been replaced in between.
-    std::optional<RecordQuery> m_recordQuery;
-    std::optional<RecordQuery> m_rangeQuery;
-    DbReader m_extraReader;
-    std::unique_ptr<SideValueScan> m_sideValues;
-    int m_extraTable = -1;
     std::optional<WorkingDatabaseDamage> m_startDamage;
+    bool m_inUseAtStart = false;
     std::unique_ptr<StoredTestReader> m_startReader;
-    // The kept connection writes through the write-ahead log.
-    bool m_writeAheadLog = false;
-    // Device and inode of the file the kept connection opened.
-    std::pair<unsigned long, unsigned long> m_openedFile{};
 };

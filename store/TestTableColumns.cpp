@@ -6,8 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Log.h"
 #include "records/RecordFields.h"
 #include "records/SpectDataInfo.h"
+#include "store/DbConnection.h"
+#include "store/DbReader.h"
 
 namespace {
 
@@ -300,4 +303,73 @@ void SetDefaultOptions(CSpectDataInfo& record)
     record.TransmittanceOption = 0;
     record.ReflectanceOption = type25 ? 1 : 0;
     record.SampleModeOption = type25 ? 1 : 0;
+}
+
+bool HasTable(DbConnection& connection, const CString& name)
+{
+    DbReader reader;
+    if (!reader.Open(connection, u"select 1 from sqlite_master where type='table' and name=:name") ||
+        !reader.BindText(u":name", name))
+        return false;
+    const bool found = reader.Read() != 0;
+    reader.Close();
+    return found;
+}
+
+bool HasOurColumns(DbConnection& connection)
+{
+    DbReader reader;
+    if (!reader.Open(connection, u"pragma table_info(kolm_test_data)"))
+        return false;
+    const std::span<const TestTableColumn> columns = TestTableColumns();
+    std::size_t n = 0;
+    bool same = true;
+    while (same && reader.Read()) {
+        CString name;
+        same = n < columns.size() && reader.GetTextAt(1, &name) && name == columns[n].name;
+        ++n;
+    }
+    reader.Close();
+    if (!same || n != columns.size()) {
+        WriteLog(3, u"kolm_test_data has other columns than ours");
+        return false;
+    }
+    return true;
+}
+
+bool IdsFitRecords(DbConnection& connection)
+{
+    DbReader reader;
+    int64_t maxId = 0;
+    const bool read =
+        reader.Open(connection, u"select max(ID) from kolm_test_data") && reader.Read() && reader.GetInt64At(0, &maxId);
+    reader.Close();
+    if (!read || !FitsRecordId(maxId)) {
+        WriteLog(3, u"kolm_test_data holds ids beyond 32 bits");
+        return false;
+    }
+    return true;
+}
+
+bool PassesQuickCheck(DbConnection& connection)
+{
+    DbReader reader;
+    CString result;
+    const bool ok = reader.Open(connection, u"pragma quick_check(1)") && reader.Read() &&
+                    reader.GetTextAt(0, &result) && result == CString(u"ok");
+    reader.Close();
+    if (!ok)
+        WriteLog(3, u"database file damaged: %s", result);
+    return ok;
+}
+
+int CountTests(DbConnection& connection)
+{
+    DbReader reader;
+    int count = -1;
+    if (!reader.Open(connection, u"select count(*) from kolm_test_data") || !reader.Read() ||
+        !reader.GetIntAt(0, &count))
+        count = -1;
+    reader.Close();
+    return count;
 }

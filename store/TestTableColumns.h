@@ -3,12 +3,14 @@
 // through the field registry, and the statements built from them. The order
 // is the stored one: the insert is positional and existing files depend on it.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "platform/CString.h"
 
 class CSpectDataInfo;
+class DbConnection;
 struct RecordField;
 
 enum class ColumnKind { Id, Text, Int, Float, Blob };
@@ -37,3 +39,18 @@ const RecordField* FindExtraValueField(std::string_view name);
 // no options for other types. The row's own side values, read after this,
 // take their place. The other side values keep what the record held.
 void SetDefaultOptions(CSpectDataInfo& record);
+
+// A row id as the record's 32-bit ID; false for ids that do not fit it (a
+// truncated id would name another test).
+inline bool FitsRecordId(std::int64_t rowId) { return rowId <= 0x7FFFFFFF; }
+// Whether the connection's database has a table of that name.
+bool HasTable(DbConnection& connection, const CString& name);
+// Whether kolm_test_data has exactly our columns, by name and in order: the
+// insert is positional, so another layout would put values in wrong columns.
+bool HasOurColumns(DbConnection& connection);
+// Every id of the table fits the record's ID.
+bool IdsFitRecords(DbConnection& connection);
+// Whether SQLite's quick_check reads the whole file without finding damage.
+bool PassesQuickCheck(DbConnection& connection);
+// The rows of kolm_test_data, or -1 when it cannot be read.
+int CountTests(DbConnection& connection);

@@ -6,8 +6,8 @@
 
 #include "platform/Log.h"
 #include "store/DbConnection.h"
-#include "store/DbReader.h"
 #include "store/FileIdentity.h"
+#include "store/TestTableColumns.h"
 
 namespace {
 
@@ -23,12 +23,9 @@ std::optional<BegunCheck> g_begun;
 bool CheckFile(const CString& path)
 {
     DbConnection file;
-    DbReader check;
-    CString result;
-    const bool ok = file.Connect(path, CString(), false) && check.Open(file, u"pragma quick_check(1)") &&
-                    check.Read() && check.GetTextAt(0, &result) && result == CString(u"ok");
+    const bool ok = file.Connect(path, CString(), false) && PassesQuickCheck(file);
     if (!ok)
-        WriteLog(3, u"working database damaged: %s", result);
+        WriteLog(3, u"working database damaged: %s", path);
     return ok;
 }
 
@@ -39,6 +36,9 @@ void BeginWorkingFileCheck(const CString& path)
     const auto file = FileIdentity(path);
     if (file == decltype(file){})
         return;
+    for (const char16_t* side : {u"-journal", u"-wal", u"-shm"})
+        if (FileIdentity(path + CString(side)) != decltype(file){})
+            return;
     std::lock_guard lock(g_mutex);
     g_begun.emplace(BegunCheck{path, file, std::async(std::launch::async, CheckFile, path)});
 }
@@ -55,4 +55,15 @@ std::future<bool> TakeWorkingFileCheck(const CString& path)
     // A check of another file, or of one since replaced, waits for its end
     // with `begun` here; the file now at the path is checked anew.
     return std::async(std::launch::async, CheckFile, path);
+}
+
+void EndWorkingFileCheck()
+{
+    std::optional<BegunCheck> begun;
+    {
+        std::lock_guard lock(g_mutex);
+        begun.swap(g_begun);
+    }
+    if (begun)
+        begun->intact.wait();
 }

@@ -28,6 +28,8 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_UNREADABLE, "could not be read (it is not a database, or its tables are damaged)"},
     {IDS_WORKING_DB_OTHER_TABLE, "holds a test table of another layout"},
     {IDS_WORKING_DB_DAMAGED, "is damaged (the file check found errors)"},
+    {IDS_WORKING_DB_FOREIGN_LOG, "had a log beside it that is not its own or is damaged (the log was not applied, and "
+                                 "is kept beside the file)"},
     {ID_FILE_OPEN, "Open a test file\nOpen"},
     {ID_FILE_SAVE_AS, "Save the current test under a new name\nSave As"},
     {ID_FILE_PRINT, "Print the test report\nPrint"},

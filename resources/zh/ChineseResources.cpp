@@ -26,6 +26,7 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_UNREADABLE, "无法读取（不是数据库文件，或其数据表已损坏）"},
     {IDS_WORKING_DB_OTHER_TABLE, "中的测试数据表结构不同"},
     {IDS_WORKING_DB_DAMAGED, "已损坏（文件检查发现错误）"},
+    {IDS_WORKING_DB_FOREIGN_LOG, "旁边的日志文件不属于它或已损坏（该日志未被应用，已与文件一同保存）"},
     {ID_FILE_OPEN, "打开测试文件\n打开"},
     {ID_FILE_SAVE_AS, "将当前测试另存为文件\n另存为"},
     {ID_FILE_PRINT, "打印测试报告\n打印"},

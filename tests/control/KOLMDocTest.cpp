@@ -379,7 +379,7 @@ TEST_F(KOLMDocTest, EveryDatabaseHandedOutIsOneRollbackJournalFileWithEveryTest)
     } cases[] = {
         {"Save Database",
          [&](std::unique_ptr<CKOLMDoc>& doc) {
-             EXPECT_EQ(1, doc->CopyWorkingDatabase(CString(saved)));
+             EXPECT_EQ(CKOLMDoc::CopyResult::Saved, doc->CopyWorkingDatabase(CString(saved)));
              return saved;
          }},
         {"exit",
@@ -389,7 +389,7 @@ TEST_F(KOLMDocTest, EveryDatabaseHandedOutIsOneRollbackJournalFileWithEveryTest)
          }},
         {"Open Database",
          [&](std::unique_ptr<CKOLMDoc>& doc) {
-             EXPECT_EQ(1, doc->ReplaceWorkingDatabase(CString(other)));
+             EXPECT_EQ(CKOLMDoc::ReplaceResult::Replaced, doc->ReplaceWorkingDatabase(CString(other)));
              return archive();
          }},
         {"renewed",

@@ -387,13 +387,13 @@ TEST_F(RecordCommandsTest, OpeningAnotherDatabaseArchivesTheWorkingOne)
         CKOLMDoc otherDoc;
         Store(otherDoc, 2, 500.0f);
         other = folder.File("other.db");
-        ASSERT_EQ(1, otherDoc.CopyWorkingDatabase(CString(other)));
+        ASSERT_EQ(CKOLMDoc::CopyResult::Saved, otherDoc.CopyWorkingDatabase(CString(other)));
     }
     CKOLMDoc doc;
     Store(doc, 3);
     ASSERT_EQ(1, FilesInProfiles());
 
-    EXPECT_EQ(OpenDatabaseResult::Replaced, OpenDatabaseInto(doc, CString(other)));
+    EXPECT_EQ(CKOLMDoc::ReplaceResult::Replaced, doc.ReplaceWorkingDatabase(CString(other)));
     EXPECT_EQ(2, FilesInProfiles());  // the working database and the archive of the three tests
     EXPECT_EQ(2, Rows(WorkingFile()));
     std::vector<int> ids;
@@ -411,8 +411,8 @@ TEST_F(RecordCommandsTest, TheWorkingDatabaseItselfIsOnlyReloaded)
     const std::string alias = folder.File("alias.db");
     std::filesystem::create_hard_link(WorkingFile(), alias);
 
-    EXPECT_EQ(OpenDatabaseResult::Reload, OpenDatabaseInto(doc, CString(alias)));
-    EXPECT_EQ(SaveDatabaseResult::SameFile, SaveDatabaseAs(doc, CString(alias)));
+    EXPECT_EQ(CKOLMDoc::ReplaceResult::Reload, doc.ReplaceWorkingDatabase(CString(alias)));
+    EXPECT_EQ(CKOLMDoc::CopyResult::SameFile, doc.CopyWorkingDatabase(CString(alias)));
     EXPECT_EQ(1, FilesInProfiles());
     EXPECT_EQ(2, Rows(WorkingFile()));
 }
@@ -423,12 +423,12 @@ TEST_F(RecordCommandsTest, AFileThatIsNoDatabaseChangesNothing)
     Store(doc, 2);
     folder.Write("notes.db", "these are not the tests you are looking for");
 
-    EXPECT_EQ(OpenDatabaseResult::CannotOpen, OpenDatabaseInto(doc, folder.Path("notes.db")));
-    EXPECT_EQ(OpenDatabaseResult::CannotOpen, OpenDatabaseInto(doc, folder.Path("missing.db")));
+    EXPECT_EQ(CKOLMDoc::ReplaceResult::CannotOpen, doc.ReplaceWorkingDatabase(folder.Path("notes.db")));
+    EXPECT_EQ(CKOLMDoc::ReplaceResult::CannotOpen, doc.ReplaceWorkingDatabase(folder.Path("missing.db")));
     EXPECT_EQ(1, FilesInProfiles());
     EXPECT_EQ(2, Rows(WorkingFile()));
 
-    EXPECT_EQ(SaveDatabaseResult::Saved, SaveDatabaseAs(doc, folder.Path("copy.db")));
+    EXPECT_EQ(CKOLMDoc::CopyResult::Saved, doc.CopyWorkingDatabase(folder.Path("copy.db")));
     EXPECT_EQ(2, Rows(folder.File("copy.db")));
 }
 

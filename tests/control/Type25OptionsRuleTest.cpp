@@ -147,7 +147,7 @@ protected:
     {
         const LinkLease lease(*control);
         ASSERT_TRUE(lease.Held());
-        ASSERT_EQ(OpenDatabaseResult::Replaced, OpenDatabaseInto(*doc, CString(file.string())));
+        ASSERT_EQ(CKOLMDoc::ReplaceResult::Replaced, doc->ReplaceWorkingDatabase(CString(file.string())));
         FollowLoadedTests(doc->LoadWorkingDatabase(nullptr));
     }
 

@@ -1,4 +1,5 @@
 #include "platform/ReplaceFile.h"
+#include "platform/PendingFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,9 @@ struct RecordingCalls {
         };
         calls.rename = [this, &system](const std::string& from, const std::string& to) {
             return Step("rename") && system.rename(from, to);
+        };
+        calls.renameNoReplace = [this, &system](const std::string& from, const std::string& to) {
+            return Step("rename") && system.renameNoReplace(from, to);
         };
         calls.syncFolder = [this, &system](const std::string& folder) {
             syncedFolders.push_back(folder);
@@ -236,20 +240,27 @@ TEST_F(ReplaceFileTest, ALinkStaysALinkAndItsTargetIsReplaced)
     EXPECT_TRUE(std::filesystem::is_symlink(m_dir / "loop-a"));
 }
 
-TEST_F(ReplaceFileTest, ACopyReplacesTheFileWholeAndAMissingSourceChangesNothing)
+// A copy is a new file, whole, or nothing: it never takes the name of a file
+// that is there.
+TEST_F(ReplaceFileTest, ACopyIsANewFileWholeAndNeverReplacesOne)
 {
     const std::filesystem::path source = m_dir / "source.db";
     std::string big(300000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
     std::ofstream(source, std::ios::binary) << big;
-    Put("old contents");
-    ASSERT_TRUE(ReplaceFileWithCopy(m_path, CString::FromUtf8(source.string())));
-    EXPECT_EQ(big, Bytes());
+    const std::filesystem::path copy = m_dir / "copy.db";
+    ASSERT_TRUE(CopyFileAsNew(CString::FromUtf8(copy.string()), CString::FromUtf8(source.string())));
+    EXPECT_EQ(big, Read(copy));
 
     Put("old contents");
-    EXPECT_FALSE(ReplaceFileWithCopy(m_path, CString::FromUtf8((m_dir / "missing.db").string())));
+    EXPECT_FALSE(CopyFileAsNew(m_path, CString::FromUtf8(source.string())));
+    EXPECT_EQ(EEXIST, errno);
     EXPECT_EQ("old contents", Bytes());
+    const std::vector<std::string> before = Names();
+    EXPECT_FALSE(CopyFileAsNew(CString::FromUtf8((m_dir / "other.db").string()),
+                               CString::FromUtf8((m_dir / "missing.db").string())));
+    EXPECT_EQ(before, Names());
 }
 
 // The leftovers of interrupted replacements go; names that only look like
@@ -327,16 +338,14 @@ TEST_F(ReplaceFileTest, FoldersAreMadeLevelByLevelEachFlushedIntoItsParent)
 }
 
 // A source that opens but cannot be read (a folder; the process's memory
-// from address 0, which fails with an I/O error): the copy fails and the
-// file keeps what it held, with no temporary file left.
+// from address 0, which fails with an I/O error): the copy fails and leaves
+// no file, temporary or not.
 TEST_F(ReplaceFileTest, ACopyWhoseSourceFailsOnReadingChangesNothing)
 {
     for (const std::string& source : {m_dir.string(), std::string("/proc/self/mem")}) {
         SCOPED_TRACE(source);
-        Put("old contents");
         std::vector<std::string> before = Names();
-        EXPECT_FALSE(ReplaceFileWithCopy(m_path, CString::FromUtf8(source)));
-        EXPECT_EQ("old contents", Bytes());
+        EXPECT_FALSE(CopyFileAsNew(CString::FromUtf8((m_dir / "copy.db").string()), CString::FromUtf8(source)));
         std::vector<std::string> after = Names();
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());

@@ -160,6 +160,16 @@ protected:
         return ids;
     }
 
+    // The restore question, answered `keep`; `asked` gets the rows of each asking.
+    TestDatabase::RestoreQuestion Answer(bool keep)
+    {
+        return [this, keep](int rows) {
+            asked.push_back(rows);
+            return keep;
+        };
+    }
+    std::vector<int> asked;
+
     AppTestFolder folder;
     ScriptedMessageBox boxes;
     TestDatabase db;
@@ -172,6 +182,8 @@ TEST_F(TestDatabaseTest, FirstStartCreatesTheFolderAndTheExactTable)
     EXPECT_EQ(0, boxes.Count());
     EXPECT_EQ(db.GetDatabasePath(), folder.Path("profiles/KOLM_tmp.db"));
 
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ(kStoredSchema, raw.Value("select sql from sqlite_master where name='kolm_test_data'"));
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
@@ -231,6 +243,8 @@ TEST_F(TestDatabaseTest, TextTheCodePageCannotDecodeComesBackAsItWent)
     EXPECT_EQ(original.Mark.m_operator, loaded.Mark.m_operator);
     EXPECT_EQ(std::string("LED\xFE\xFF-7 \xB9\xE2"), loaded.Mark.m_model.ToAnsi()) << "the bytes of the file";
 
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     const std::string id = std::to_string(original.ID);
     EXPECT_EQ("323032342D3035EDB3BF3137", raw.Value("select hex(TestDate) from kolm_test_data where ID=" + id));
@@ -297,6 +311,8 @@ TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
     r.Mark.m_humidity = u"65%RH";
     Insert(r);
 
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     auto row = raw.Rows("select printf('%.15g', Lx), Erfr, PPE, typeof(Transmittance), typeof(Eir2), Humi, "
                         "length(Ri), length(FlickerData), length(Spect1nmData) from kolm_test_data")[0];
@@ -351,6 +367,8 @@ TEST_F(TestDatabaseTest, ValuesWithoutAColumnLiveInTheSideTable)
     EXPECT_EQ(380.5f, loaded.WaveStartF);
 
     // The table itself stays as it always was.
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ(kStoredSchema, raw.Value("select sql from sqlite_master where name='kolm_test_data'"));
     EXPECT_EQ("101.5", raw.Value("select Value from kolm_test_extra where ID=1 and Name='Lux1'"));
@@ -381,6 +399,8 @@ TEST_F(TestDatabaseTest, EachTestKeepsItsTypeTwentyFiveOptions)
         Insert(r);
     }
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("1", raw.Value("select cast(Value as integer) from kolm_test_extra where ID=1 and "
                                  "Name='TransmittanceOption'"));
@@ -419,6 +439,8 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(folder.Root() / "profiles");
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec(std::string("create table if not exists ") + (kStoredSchema + std::strlen("CREATE TABLE ")));
         raw.Exec("insert into kolm_test_data(ID, SysType, TestDate, TestTime, WaveStart, WaveEnd, Lx, PPE, Erfr, "
@@ -470,6 +492,8 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
 TEST_F(EarlierFileTest, ATypeTwentyFiveTestReadsAsASamplesReflectance)
 {
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, SysType, WaveStart, WaveEnd) values(7, 'VENK-760', 380, 780)");
     }
@@ -497,6 +521,8 @@ TEST_F(EarlierFileTest, TheFloatRangeIsTheRowsOwn)
             for (unsigned char b : bytes)
                 hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
         }
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Spect1nmData) values(12, 360, 830, x'" + hex +
                  "')");
@@ -525,11 +551,15 @@ TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteKeepsItInStep)
     EXPECT_EQ(10, Insert(r));
     ASSERT_EQ(1, db.DeleteTestRecords({10}));
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID=10"));
     }
     EXPECT_EQ(11, Insert(r));
     ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
@@ -551,6 +581,8 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
 
     // Between operations the batch holds no lock: another writer gets in.
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite other(DbFile());
         other.Exec("begin immediate");
         other.Exec("update kolm_test_data set Lx = 321 where ID = 5");
@@ -570,6 +602,8 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
     EXPECT_TRUE(Ids().empty());
     db.EndBatch();
 
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
 }
@@ -606,6 +640,8 @@ TEST_F(TestDatabaseTest, IdsAfterDeletes)
     EXPECT_EQ(0, max);
     EXPECT_EQ(1, Insert(r));
 
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("1", raw.Value("select count(distinct ID) from kolm_test_extra"));
 }
@@ -618,6 +654,8 @@ TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
     for (int i = 0; i < 4; ++i)
         Insert(FilledRecord(i));
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("create trigger keep before delete on kolm_test_data when old.ID = 3 "
                  "begin select raise(abort, 'kept'); end");
@@ -625,6 +663,8 @@ TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
     EXPECT_EQ(0, db.DeleteTestRecords({1, 2, 3, 4}));
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Ids());
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("4", raw.Value("select count(distinct ID) from kolm_test_extra"));
         raw.Exec("drop trigger keep");
@@ -637,6 +677,8 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'refused'); end");
     }
@@ -646,6 +688,8 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
     EXPECT_EQ(0, r.ID);  // the id of an earlier test must not stick to it
     EXPECT_TRUE(folder.LogContains("Execute m_dbCommand.ExecuteNonQuery failed!\n"));
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
         raw.Exec("drop trigger refuse");
@@ -656,6 +700,8 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
     EXPECT_EQ(TestDatabase::kInsertExtraValues, db.InsertTestRecord(r));
     EXPECT_EQ(0, r.ID);
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
@@ -700,6 +746,8 @@ TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
         ASSERT_EQ(nextId, Insert(FilledRecord(nextId)));  // the statements are kept now
         ++nextId;
         {
+            // Another program reads the file only once this one lets go of it.
+            db.CloseConnection();
             RawSqlite raw(DbFile());
             raw.Exec(refusal.trigger);
         }
@@ -707,6 +755,8 @@ TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
         r.ID = 42;
         EXPECT_EQ(refusal.result, db.InsertTestRecord(r)) << refusal.trigger;
         EXPECT_EQ(0, r.ID);
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("begin immediate; commit");  // no write is left pending
         EXPECT_EQ(std::to_string(nextId - 1), raw.Value("select count(*) from kolm_test_data"));
@@ -715,8 +765,7 @@ TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
     }
     EXPECT_EQ(nextId, Insert(FilledRecord(nextId)));
 
-    db.RemoveTempDatabase();
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_EQ(1, db.OpenTempDatabase(Answer(false)));
     EXPECT_EQ(1, Insert(FilledRecord(9)));
     EXPECT_EQ(std::vector<int>{1}, Ids());
 }
@@ -725,6 +774,8 @@ TEST_F(TestDatabaseTest, InsertWithoutADatabaseFailsAtPrepare)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("drop table kolm_test_data");
     }
@@ -750,23 +801,27 @@ TEST_F(TestDatabaseTest, InsertWithoutAFolderFailsAtConnect)
 TEST_F(TestDatabaseTest, AStagedTestIsStoredOnceCommitted)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
-    for (int id : {1, 2}) {
-        CSpectDataInfo r = FilledRecord(id);
-        r.ID = 0;
-        ASSERT_EQ(TestDatabase::kInsertStored, db.StageTestRecord(r));
-        EXPECT_EQ(id, r.ID);  // known before the commit
-        EXPECT_EQ(std::to_string(id - 1), RawSqlite(DbFile()).Value("select count(*) from kolm_test_data"));
-        ASSERT_EQ(TestDatabase::kInsertStored, db.CommitStagedTest(r));
-        EXPECT_EQ(id, r.ID);
-        EXPECT_EQ(std::to_string(id), RawSqlite(DbFile()).Value("select count(*) from kolm_test_data"));
-    }
-    EXPECT_EQ((std::vector<int>{1, 2}), Ids());
+    CSpectDataInfo first = FilledRecord(1);
+    ASSERT_EQ(TestDatabase::kInsertStored, db.StageTestRecord(first));
+    EXPECT_EQ(1, first.ID);  // known before the commit
+    ASSERT_EQ(TestDatabase::kInsertStored, db.CommitStagedTest(first));
+    EXPECT_EQ(1, first.ID);
+    EXPECT_EQ(std::vector<int>{1}, Ids());
+
+    // Staged and never committed (the connection ends first): not stored.
+    CSpectDataInfo second = FilledRecord(2);
+    ASSERT_EQ(TestDatabase::kInsertStored, db.StageTestRecord(second));
+    EXPECT_EQ(2, second.ID);
+    db.CloseConnection();
+    EXPECT_EQ(std::vector<int>{1}, Ids());
 }
 
 TEST_F(TestDatabaseTest, HostileRowsAreRefused)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(0, 380, 780, 1)");
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(2, 380, 2000, 2)");
@@ -810,6 +865,7 @@ TEST_F(TestDatabaseTest, RangesWalkTheRowsInIdOrder)
         r.Lux1 = float(10 * i);
         Insert(r);
     }
+    db.CloseConnection();
     RawSqlite(DbFile()).Exec("update kolm_test_data set WaveStart=-5 where ID=3");
     for (bool batch : {false, true}) {
         if (batch)
@@ -850,6 +906,8 @@ TEST_F(TestDatabaseTest, ABatchGivesEveryTestItsOwnSideValues)
         Insert(r);
     }
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         // Rewritten so that the table holds test 3's values before test 1's.
         raw.Exec("update kolm_test_extra set Value=Value+0.5 where ID=1");
@@ -887,6 +945,8 @@ TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)
 
     std::filesystem::remove(DbFile());
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec(
             "create table kolm_test_data(Lx float, CCT float, WaveEnd int, WaveStart int, ID integer primary key)");
@@ -906,12 +966,15 @@ TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd) values(0, 380, 780)");
     }
-    boxes.Answer(IDYES);
-    ASSERT_EQ(1, db.OpenTempDatabase());
-    EXPECT_EQ(1, boxes.Count());
+    ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+    EXPECT_EQ(std::vector<int>{1}, asked);
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
 }
@@ -929,11 +992,11 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileOnlyAcceptsTestDatabases)
         good.Exec(std::string("create table ") + (kStoredSchema + std::strlen("CREATE TABLE ")));
     }
     const CString workPath = db.GetDatabasePath();
-    EXPECT_EQ(0, db.OpenDatabaseFile(folder.Path("notes.db")));
+    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(folder.Path("notes.db")));
     EXPECT_TRUE(folder.LogContains("db key auth fail! 26"));
-    EXPECT_EQ(0, db.OpenDatabaseFile(folder.Path("other.db")));
+    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(folder.Path("other.db")));
     EXPECT_TRUE(folder.LogContains("no such table: kolm_test_data"));
-    EXPECT_EQ(1, db.OpenDatabaseFile(folder.Path("good.db")));
+    EXPECT_EQ(1, TestDatabase::OpenDatabaseFile(folder.Path("good.db")));
     EXPECT_EQ(workPath, db.GetDatabasePath());
     // The working database is still the one used.
     EXPECT_EQ(1, Insert(CSpectDataInfo()));
@@ -945,9 +1008,11 @@ TEST_F(TestDatabaseTest, ArchiveNamesComeFromTheClockAndNeverOverwrite)
     const auto profiles = folder.Root() / "profiles";
     ASSERT_EQ(1, db.OpenTempDatabase());
     Insert(CSpectDataInfo());
-    ASSERT_EQ(1, db.ArchiveTempDatabase());
+    WorkingFileAside aside = db.PutAside();
+    ASSERT_TRUE(aside.done);
+    EXPECT_EQ(1, aside.tests);
+    EXPECT_EQ(CString((profiles / "20240303090501.db").string()), aside.archive);
     EXPECT_FALSE(std::filesystem::exists(profiles / "KOLM_tmp.db"));
-    ASSERT_TRUE(std::filesystem::exists(profiles / "20240303090501.db"));
     {
         RawSqlite raw((profiles / "20240303090501.db").string());
         EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
@@ -958,40 +1023,49 @@ TEST_F(TestDatabaseTest, ArchiveNamesComeFromTheClockAndNeverOverwrite)
     ASSERT_EQ(1, db.OpenTempDatabase());
     Insert(CSpectDataInfo());
     Insert(CSpectDataInfo());
-    ASSERT_EQ(1, db.ArchiveTempDatabase());
+    aside = db.PutAside();
+    ASSERT_TRUE(aside.done);
+    EXPECT_EQ(CString((profiles / "20240303090501_1.db").string()), aside.archive);
     EXPECT_EQ(firstArchive, ReadFile(profiles / "20240303090501.db"));
     RawSqlite raw((profiles / "20240303090501_1.db").string());
     EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+
+    // An empty working file is removed, not archived.
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    aside = db.PutAside();
+    EXPECT_TRUE(aside.done);
+    EXPECT_EQ(0, aside.tests);
+    EXPECT_TRUE(aside.archive.IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(profiles / "KOLM_tmp.db"));
 }
 
+// The store asks nothing itself: its owner's question is put when the file
+// holds tests, with their number; No recreates the file, Yes keeps it whole.
 TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrRecreatesTheWorkingFile)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     Insert(FilledRecord(3));
+    Insert(FilledRecord(4));
+    db.CloseConnection();
     const std::string before = ReadFile(DbFile());
 
-    g_english = 1;
     const ConnectedInstrument connected = TheConnectedInstrument();
-    boxes.Answer(IDYES);
     TestDatabase again(folder.Folder() + CString(u"profiles/"));
-    ASSERT_EQ(1, again.OpenTempDatabase());
-    ASSERT_EQ(1, boxes.Count());
-    auto asked = boxes.AskedBoxes()[0];
-    EXPECT_EQ(CString(u"Do you want to restore the last test data?"), asked.text);
-    EXPECT_EQ(CString(u"VENK"), asked.caption);
-    EXPECT_EQ(MB_YESNO | MB_ICONINFORMATION, asked.type);
+    ASSERT_EQ(1, again.OpenTempDatabase(Answer(true)));
+    EXPECT_EQ(std::vector<int>{2}, asked);
+    EXPECT_EQ(0, boxes.Count());
     EXPECT_EQ(connected, TheConnectedInstrument());
     EXPECT_EQ(before, ReadFile(DbFile()));
 
-    g_english = 0;
-    boxes.Answer(IDNO);
-    ASSERT_EQ(1, again.OpenTempDatabase());
-    EXPECT_EQ(CString(u"是否恢复上次测试的数据？"), boxes.AskedBoxes()[1].text);
-    EXPECT_TRUE(Ids().empty());
+    ASSERT_EQ(1, again.OpenTempDatabase(Answer(false)));
+    EXPECT_EQ((std::vector<int>{2, 2}), asked);
+    std::vector<int> ids;
+    ASSERT_EQ(1, again.LoadTestIds(ids));
+    EXPECT_TRUE(ids.empty());
 
     // An empty working file is recreated without a question.
-    ASSERT_EQ(1, again.OpenTempDatabase());
-    EXPECT_EQ(2, boxes.Count());
+    ASSERT_EQ(1, again.OpenTempDatabase(Answer(true)));
+    EXPECT_EQ(2u, asked.size());
 }
 
 // Writes `bytes` bytes of noise at `offset` of the file.
@@ -1071,8 +1145,8 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
 
         ++second;
         db.SetClock([second] { return At(2025, 1, 2, 3, 4, second); });
-        ASSERT_EQ(1, db.OpenTempDatabase());
-        EXPECT_EQ(0, boxes.Count());
+        ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+        EXPECT_TRUE(asked.empty());
         ASSERT_TRUE(db.StartDamage().has_value());
         EXPECT_EQ(c.kind, db.StartDamage()->kind);
         const std::string kept = profiles + "/KOLM_tmp_unreadable_2025010203040" + std::to_string(second) + ".db";
@@ -1083,9 +1157,8 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
         EXPECT_EQ(1, Insert(FilledRecord(1)));
     }
     // An intact file with tests is offered for restoring and reports nothing.
-    boxes.Answer(IDYES);
-    ASSERT_EQ(1, db.OpenTempDatabase());
-    EXPECT_EQ(1, boxes.Count());
+    ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+    EXPECT_EQ(1u, asked.size());
     EXPECT_FALSE(db.StartDamage().has_value());
 }
 
@@ -1113,7 +1186,7 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
         SCOPED_TRACE(acknowledged);
         ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
         // No connection of this process is carried into the child.
-        ASSERT_EQ(1, db.CloseAsOneFile());
+        db.CloseConnection();
         int fds[2];
         ASSERT_EQ(0, pipe(fds));
         pid_t pid = fork();
@@ -1138,9 +1211,8 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
         close(fds[0]);
         ASSERT_GE(received, acknowledged);
 
-        boxes.Answer(IDYES);
         TestDatabase after(profiles);
-        ASSERT_EQ(1, after.OpenTempDatabase());
+        ASSERT_EQ(1, after.OpenTempDatabase(Answer(true)));
         EXPECT_FALSE(after.StartDamage().has_value());
         std::vector<int> ids;
         ASSERT_EQ(1, after.LoadTestIds(ids));
@@ -1153,6 +1225,8 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
             EXPECT_EQ(i + 1, r.SN);
             EXPECT_TRUE(FieldEquals(*FindRecordField("Spect1nmData"), FilledRecord(i + 1), r));
         }
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("ok", raw.Value("pragma integrity_check"));
     }
@@ -1169,10 +1243,6 @@ TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDiskInOneFlush)
     SyncCountingVfs vfs;
     ASSERT_EQ(1, db.OpenTempDatabase());
     Insert(FilledRecord(1));
-    {
-        RawSqlite raw(DbFile());
-        EXPECT_EQ("wal", raw.Value("pragma journal_mode"));
-    }
     for (int i = 2; i <= 6; ++i) {
         SCOPED_TRACE(i);
         vfs.Reset();
@@ -1180,6 +1250,10 @@ TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDiskInOneFlush)
         EXPECT_EQ(1, vfs.Syncs());
         EXPECT_EQ(0, vfs.Deletes());
     }
+    // Another program reads the file only once this one lets go of it.
+    db.CloseConnection();
+    RawSqlite raw(DbFile());
+    EXPECT_EQ("wal", raw.Value("pragma journal_mode"));
 }
 
 // An archived working file is one file in the rollback journal's format,
@@ -1192,7 +1266,7 @@ TEST_F(TestDatabaseTest, AnArchiveIsOneRollbackJournalFileWithEveryTest)
     for (int i = 1; i <= 30; ++i)
         Insert(FilledRecord(i));
     ASSERT_TRUE(std::filesystem::exists(DbFile() + "-wal"));
-    ASSERT_EQ(1, db.ArchiveTempDatabase());
+    ASSERT_TRUE(db.PutAside().done);
     const auto archive = profiles / "20240303090501.db";
     EXPECT_EQ(std::pair(1, 1), FileFormatBytes(archive));
     for (const char* side : {"-journal", "-wal", "-shm"}) {
@@ -1232,14 +1306,14 @@ TEST_F(TestDatabaseTest, TheFolderIsFlushedAfterEveryChangeOfItsEntries)
     const std::string profiles = folder.File("profiles");
     const Step steps[] = {
         {"made", [&] { return db.OpenTempDatabase(); }, profiles, true},
-        {"archived", [&] { return db.ArchiveTempDatabase(); }, profiles, false},
-        {"made again", [&] { return db.OpenTempDatabase(); }, profiles, true},
-        {"removed",
+        {"archived",
          [&] {
-             db.RemoveTempDatabase();
-             return 1;
+             Insert(FilledRecord(1));
+             return int(db.PutAside().done);
          },
          profiles, false},
+        {"made again", [&] { return db.OpenTempDatabase(); }, profiles, true},
+        {"removed", [&] { return int(db.PutAside().done); }, profiles, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -1263,11 +1337,12 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
     } cases[] = {{"2147483647", true}, {"4294967296", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bigId);
-        boxes.Answer(IDNO);
-        ASSERT_EQ(1, db.OpenTempDatabase());
+        ASSERT_EQ(1, db.OpenTempDatabase(Answer(false)));
         CSpectDataInfo first = FilledRecord(1);
         ASSERT_EQ(1, Insert(first));
         {
+            // Another program reads the file only once this one lets go of it.
+            db.CloseConnection();
             RawSqlite raw(DbFile());
             raw.Exec(std::string("insert into kolm_test_data(ID, WaveStart, WaveEnd) values(") + c.bigId +
                      ", 380, 780)");
@@ -1278,6 +1353,8 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
         EXPECT_EQ(TestDatabase::kInsertExecute, db.InsertTestRecord(next));
         EXPECT_EQ(0, next.ID);
         {
+            // Another program reads the file only once this one lets go of it.
+            db.CloseConnection();
             RawSqlite raw(DbFile());
             EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
             EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID<>1"));
@@ -1292,14 +1369,14 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
         EXPECT_EQ(c.fits ? 1 : 0, db.GetMaxTestId(maxId));
         const std::string copy = folder.File(std::string("big") + c.bigId + ".db");
         std::filesystem::copy_file(DbFile(), copy);
-        EXPECT_EQ(c.fits ? 1 : 0, db.OpenDatabaseFile(CString(copy)));
+        EXPECT_EQ(c.fits ? 1 : 0, TestDatabase::OpenDatabaseFile(CString(copy)));
     }
     // As the working file, one with an id beyond 32 bits is kept aside
     // without the restore question, and a new one is started.
-    const int asked = boxes.Count();
+    const std::size_t questions = asked.size();
     db.SetClock([] { return At(2025, 6, 7, 8, 9, 10); });
-    ASSERT_EQ(1, db.OpenTempDatabase());
-    EXPECT_EQ(asked, boxes.Count());
+    ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+    EXPECT_EQ(questions, asked.size());
     EXPECT_TRUE(std::filesystem::exists(folder.Root() / "profiles/KOLM_tmp_unreadable_20250607080910.db"));
     EXPECT_TRUE(Ids().empty());
 }
@@ -1334,10 +1411,10 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileComparesTheColumns)
             if (c.sideTable)
                 raw.Exec("create table kolm_test_extra(ID integer not null,Name varchar not null,Value float)");
         }
-        EXPECT_EQ(c.accepted, db.OpenDatabaseFile(folder.Path(c.file)));
+        EXPECT_EQ(c.accepted, TestDatabase::OpenDatabaseFile(folder.Path(c.file)));
     }
     // A missing file is refused and not created.
-    EXPECT_EQ(0, db.OpenDatabaseFile(folder.Path("missing.db")));
+    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(folder.Path("missing.db")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing.db")));
 }
 
@@ -1350,7 +1427,7 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileReadsTheWholeFile)
         Insert(FilledRecord(i));
     const std::string damaged = folder.File("damaged.db");
     std::filesystem::copy_file(DbFile(), damaged);
-    ASSERT_EQ(1, db.OpenDatabaseFile(CString(damaged)));
+    ASSERT_EQ(1, TestDatabase::OpenDatabaseFile(CString(damaged)));
     // Page 1 holds the schema; scribble over the middle of the file.
     {
         std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
@@ -1360,7 +1437,7 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileReadsTheWholeFile)
         const std::string noise(8192, '\xA5');
         file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
     }
-    EXPECT_EQ(0, db.OpenDatabaseFile(CString(damaged)));
+    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(CString(damaged)));
     EXPECT_TRUE(folder.LogContains("database file damaged"));
 }
 
@@ -1378,6 +1455,8 @@ TEST_F(TestDatabaseTest, SpectrumRangeOf901PointsLoadsAnd902IsRefused)
     ASSERT_EQ(1, Insert(r));
     ASSERT_EQ(2, Insert(r));
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("update kolm_test_data set WaveEnd=1281 where ID=2");
     }
@@ -1399,6 +1478,8 @@ TEST_F(TestDatabaseTest, TheStoredTestReaderHandsOnEveryTestInOrder)
     for (int i = 1; i <= 5; ++i)
         Insert(FilledRecord(i));
     {
+        // Another program reads the file only once this one lets go of it.
+        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("update kolm_test_data set WaveStart=5000 where ID=3");  // refused when read
     }

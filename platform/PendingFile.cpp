@@ -1,0 +1,146 @@
+#include "PendingFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <random>
+
+#include "Log.h"
+
+namespace {
+
+constexpr std::string_view kTempEnd = ".kolm-tmp";
+constexpr std::size_t kRandomChars = 6;
+// Room for the name's other parts within a file name's 255 bytes.
+constexpr std::size_t kMaxTempBase = 200;
+constexpr int kMaxNameAttempts = 100;
+// Links followed before giving up, as the system does (ELOOP).
+constexpr int kMaxLinks = 40;
+
+constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
+
+// The temporary file's path for the target, its random part filled in.
+std::string TempPathFor(const std::string& target)
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
+    std::string path = FolderOfPath(target);
+    path += "/.";
+    path.append(NameOf(target), 0, kMaxTempBase);
+    path += '.';
+    for (std::size_t i = 0; i < kRandomChars; ++i)
+        path += kNameChars[pick(random)];
+    path += kTempEnd;
+    return path;
+}
+
+// The file a path names in the end: a symbolic link is followed, link by link,
+// a relative one from the folder holding it. Empty after too many links.
+std::string FinalTarget(std::string path)
+{
+    for (int links = 0; links < kMaxLinks; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || std::size_t(n) >= target.size())
+            return {};
+        target.resize(std::size_t(n));
+        path = target.front() == '/' ? target : FolderOfPath(path) + "/" + target;
+    }
+    return {};
+}
+
+}  // namespace
+
+PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls)
+    : m_calls(calls), m_place(FinalTarget(place.ToUtf8()))
+{
+    if (m_place.empty())
+        return;
+    struct stat st {};
+    const bool exists = ::stat(m_place.c_str(), &st) == 0;
+    for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
+        const std::string temp = TempPathFor(m_place);
+        m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
+        if (m_fd < 0 && errno != EEXIST)
+            return;
+        if (m_fd >= 0)
+            m_temp = temp;
+    }
+    if (m_fd >= 0 && exists && !m_calls.setMode(m_fd, st.st_mode & 07777))
+        Drop();
+}
+
+PendingFile::~PendingFile() { Drop(); }
+
+bool PendingFile::Seal()
+{
+    if (!IsOpen())
+        return false;
+    if (m_sealed)
+        return true;
+    const bool synced = m_calls.syncFile(m_fd);
+    const bool closed = m_calls.closeFile(m_fd);
+    m_fd = -1;
+    m_sealed = synced && closed;
+    return m_sealed;
+}
+
+bool PendingFile::Placed(const std::string& path)
+{
+    m_temp.clear();
+    if (!m_calls.syncFolder(FolderOfPath(path)))
+        WriteLog(2, u"saved, but the folder could not be flushed to the disk: %s", CString::FromUtf8(path));
+    return true;
+}
+
+bool PendingFile::Replace()
+{
+    if (!Seal() || !m_calls.rename(m_temp, m_place)) {
+        Drop();
+        return false;
+    }
+    return Placed(m_place);
+}
+
+bool PendingFile::PlaceAsNew(const std::string& path)
+{
+    if (!Seal())
+        return false;
+    if (!m_calls.renameNoReplace(m_temp, path))
+        return false;
+    return Placed(path);
+}
+
+void PendingFile::Drop()
+{
+    if (m_fd >= 0)
+        m_calls.closeFile(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty())
+        m_calls.remove(m_temp);
+    m_temp.clear();
+}
+
+bool IsReplacementTemporaryName(std::string_view name)
+{
+    // "." name "." six letters or digits ".kolm-tmp", the name not empty.
+    const std::size_t fixed = 1 + 1 + kRandomChars + kTempEnd.size();
+    if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTempEnd))
+        return false;
+    const std::string_view random = name.substr(name.size() - kTempEnd.size() - kRandomChars, kRandomChars);
+    return name[name.size() - kTempEnd.size() - kRandomChars - 1] == '.' && std::ranges::all_of(random, IsNameChar);
+}

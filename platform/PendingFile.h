@@ -1,0 +1,60 @@
+#pragma once
+// A file's new content written into a temporary file beside its place, then
+// flushed to the disk and put in place by one rename, the folder flushed
+// after it: a crash or a power cut leaves the old file or the new one, never
+// half of one. Destroyed before it was placed, it removes the temporary file.
+//
+// The place is followed when it is a symbolic link: the file it points to is
+// replaced and the link stays a link. A replaced file keeps its permissions;
+// a new one gets the mode asked for, less the process's umask. The temporary
+// file's name is the place's name between "." and ".XXXXXX.kolm-tmp" (six
+// letters or digits), a form no other program makes, so that what a crash
+// leaves of it can be found by name and removed later.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "CString.h"
+#include "ReplaceFile.h"
+
+class PendingFile {
+public:
+    PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Whether the temporary file was made (and is not placed or dropped yet).
+    bool IsOpen() const { return !m_temp.empty(); }
+    // The open temporary file, until Seal.
+    int Fd() const { return m_fd; }
+    const std::string& TempPath() const { return m_temp; }
+    // The file replaced in the end (links followed).
+    const std::string& Place() const { return m_place; }
+
+    // Flushes the content to the disk and closes the file; false when it
+    // cannot be flushed.
+    bool Seal();
+    // Seals and renames over the place, then flushes the folder. False,
+    // the temporary file removed, when it could not be put there; true with
+    // a warning in the log when only the folder's flush failed.
+    bool Replace();
+    // Seals and renames to `path` (in the same folder) only while no file
+    // has that name: false with errno EEXIST when one has, the temporary
+    // file kept for another name.
+    bool PlaceAsNew(const std::string& path);
+    // Removes the temporary file.
+    void Drop();
+
+private:
+    bool Placed(const std::string& path);
+
+    const ReplaceFileCalls& m_calls;
+    std::string m_place;
+    std::string m_temp;
+    int m_fd = -1;
+    bool m_sealed = false;
+};
+
+// Whether the file name (no folder) has the form of a pending file's temporary file.
+bool IsReplacementTemporaryName(std::string_view name);

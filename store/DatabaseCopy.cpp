@@ -1,0 +1,49 @@
+#include "store/DatabaseCopy.h"
+
+#include <sqlite3.h>
+
+#include "platform/Log.h"
+#include "store/DatabaseMark.h"
+#include "store/DbConnection.h"
+#include "store/DbText.h"
+#include "store/TestTableColumns.h"
+
+namespace {
+
+// SQLite writes the source's tables into the empty file at `path`, as one
+// self-contained file in the rollback journal's format.
+bool VacuumInto(DbConnection& source, const std::string& path)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(source.Handle(), "vacuum into ?1", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(stmt, 1, path.data(), int(path.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE)
+        WriteLog(3, u"database not copied: %d %s", rc, DbErrorMessage(source.Handle()));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+DatabaseCopy::DatabaseCopy(const CString& place, const ReplaceFileCalls& calls) : m_file(place, 0666, calls) {}
+
+bool DatabaseCopy::Make(DbConnection& source)
+{
+    m_rows = CountTests(source);
+    if (!m_file.IsOpen() || m_rows < 0 || !VacuumInto(source, m_file.TempPath()))
+        return false;
+    DbConnection copy;
+    // The pending file is the program's own until it is placed: a crash
+    // leaves it to the clean-up, so its own writes need no journal.
+    const bool made = copy.Connect(CString::FromUtf8(m_file.TempPath()), CString(), false) &&
+                      copy.ExecuteSql(u"pragma journal_mode=OFF") && MarkDatabase(copy) != 0 &&
+                      PassesQuickCheck(copy) && CountTests(copy) == m_rows;
+    if (!copy.Close() || !made) {
+        WriteLog(3, u"database copy not whole: %s", CString::FromUtf8(m_file.Place()));
+        return false;
+    }
+    return true;
+}

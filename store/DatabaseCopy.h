@@ -1,0 +1,36 @@
+#pragma once
+// A database copied through SQLite into a fresh file beside the place it is
+// to take: one self-contained rollback-journal file whatever else reads the
+// source meanwhile, marked with an identity of its own (DatabaseMark), checked
+// to hold every test of the source, flushed, and only then put in place by
+// one rename. Until then it is a pending file, removed with this object (or,
+// after a crash, by the next start's clean-up).
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/PendingFile.h"
+
+class DbConnection;
+
+class DatabaseCopy {
+public:
+    DatabaseCopy(const CString& place, const ReplaceFileCalls& calls);
+
+    // Copies the database of the connection (no transaction of its own may
+    // be pending); false when it cannot be written or does not hold every
+    // test of the source.
+    bool Make(DbConnection& source);
+    // The file the copy is to replace (links followed).
+    const std::string& Place() const { return m_file.Place(); }
+    // The number of tests the copy holds.
+    int Rows() const { return m_rows; }
+    // Puts the copy over the place, replacing a file there.
+    bool Replace() { return m_file.Replace(); }
+    // Puts the copy at `path` (in the place's folder) while no file has that
+    // name; false with errno EEXIST when one has, the copy kept.
+    bool PlaceAsNew(const std::string& path) { return m_file.PlaceAsNew(path); }
+
+private:
+    PendingFile m_file;
+    int m_rows = 0;
+};

@@ -1,0 +1,180 @@
+#include "store/WorkingConnection.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "store/DatabaseMark.h"
+#include "store/DbReader.h"
+#include "store/FileIdentity.h"
+
+namespace {
+
+// How long another program holding the working file is waited for before
+// the operation is refused: long enough for a viewer's single query.
+constexpr int kOtherProgramWaitMs = 2000;
+
+// A test row is a few kilobytes; a file from elsewhere holding far larger
+// values is refused on reading rather than loaded into memory.
+constexpr int kMaxValueBytes = 1 << 20;
+
+// A pragma's one value as text (empty when it cannot be read).
+CString PragmaValue(DbConnection& db, const CString& pragma)
+{
+    DbReader reader;
+    CString value;
+    if (!reader.Open(db, pragma) || !reader.Read() || !reader.GetTextAt(0, &value))
+        value.Empty();
+    reader.Close();
+    return value;
+}
+
+}  // namespace
+
+WorkingConnection::WorkingConnection(CString path) : m_path(std::move(path)) {}
+
+WorkingConnection::~WorkingConnection()
+{
+    // Whoever set the hooks is gone by now, and closed the connection first.
+    m_beforeClose = nullptr;
+    Close();
+}
+
+bool WorkingConnection::Busy() const
+{
+    return m_db.Handle() != nullptr && (sqlite3_errcode(m_db.Handle()) & 0xFF) == SQLITE_BUSY;
+}
+
+bool WorkingConnection::InUse() const { return m_inUse; }
+
+int WorkingConnection::Open()
+{
+    m_inUse = false;
+    if (m_db.IsOpen()) {
+        if (FileIdentity(m_path) == m_openedFile)
+            return 1;
+        Close();
+    }
+    if (!m_db.Connect(m_path, CString()))
+        return 0;
+    m_openedFile = FileIdentity(m_path);
+    m_taken = false;
+    m_db.SetBusyTimeout(kOtherProgramWaitMs);
+    // A commit reaches the disk before it returns, so an acknowledged test
+    // survives a power loss or a system crash, not only a killed program.
+    // Until the first write takes the write-ahead log the file keeps the
+    // rollback journal, whose delete is the commit point: so EXTRA, which
+    // flushes the folder after that delete.
+    if (!m_db.ExecuteSql(u"pragma synchronous=EXTRA")) {
+        Close();
+        return 0;
+    }
+    sqlite3_limit(m_db.Handle(), SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    return 1;
+}
+
+int WorkingConnection::TakeFile()
+{
+    if (m_taken)
+        return 1;
+    // Nothing reads the file beside this program's writes.
+    if (m_beforeTaking)
+        m_beforeTaking();
+    std::uint32_t identity = 0;
+    if (!m_db.ExecuteSql(u"pragma locking_mode=EXCLUSIVE") ||
+        ((identity = DatabaseIdentity(m_db)) == 0 && (identity = MarkDatabase(m_db)) == 0)) {
+        m_inUse = Busy();
+        WriteLog(3, u"working database not taken%s: %s", m_inUse ? u" (in use by another program)" : u"", m_path);
+        return 0;
+    }
+    // A commit is then one flush of the log, durable with FULL: the log is
+    // appended to and flushed, and its frames carry their own checksums, so
+    // no delete has to reach the folder. Where the log cannot be had, the
+    // rollback journal stays.
+    const CString mode = PragmaValue(m_db, u"pragma journal_mode=WAL");
+    if (mode.CompareNoCase(u"wal") != 0 || !m_db.ExecuteSql(u"pragma synchronous=FULL")) {
+        m_inUse = Busy();
+        if (m_inUse)
+            return 0;
+        WriteLog(3, u"write-ahead log not taken (%s): the rollback journal stays", mode);
+    }
+    m_identity.Finalize();
+    if (!m_db.CreateCommand(m_identity) ||
+        !m_identity.PrepareCommand(FormatText(u"pragma user_version=%d", int(identity))))
+        return 0;
+    m_taken = true;
+    return 1;
+}
+
+int WorkingConnection::BeginWrite(const CString& name)
+{
+    if (!Open() || !TakeFile())
+        return 0;
+    if (!m_db.BeginTransaction(name)) {
+        m_inUse = Busy();
+        Close();
+        return 0;
+    }
+    if (!m_identity.ExecuteNonQuery()) {
+        m_inUse = Busy();
+        Abandon(name);
+        return 0;
+    }
+    return 1;
+}
+
+int WorkingConnection::EndOperation()
+{
+    if (m_db.IsOpen() && sqlite3_get_autocommit(m_db.Handle()) == 0) {
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
+void WorkingConnection::Abandon(const CString& name)
+{
+    m_db.RollbackTransaction(name);
+    Close();
+}
+
+void WorkingConnection::Close()
+{
+    if (m_beforeClose)
+        m_beforeClose();
+    // SQLite refuses to close a connection with statements still prepared.
+    m_identity.Finalize();
+    m_db.Close();
+    m_taken = false;
+}
+
+WorkingConnection::Settled WorkingConnection::SettleAsOneFile()
+{
+    if (!Open())
+        return Settled::No;
+    // The file is held from here to Close: no reader can keep the checkpoint
+    // from finishing, and none opens the file before it is renamed or removed.
+    if (!m_db.ExecuteSql(u"pragma locking_mode=EXCLUSIVE") || !m_db.ExecuteSql(u"begin exclusive;commit")) {
+        m_inUse = Busy();
+        if (sqlite3_get_autocommit(m_db.Handle()) == 0)
+            m_db.ExecuteSql(u"rollback");
+        Close();
+        return m_inUse ? Settled::InUse : Settled::No;
+    }
+    // The checkpoint reports 1 in its first column when it could not finish.
+    const bool checkpointed = PragmaValue(m_db, u"pragma wal_checkpoint(TRUNCATE)") == CString(u"0");
+    const CString mode = checkpointed && m_db.ExecuteSql(u"pragma synchronous=EXTRA")
+                             ? PragmaValue(m_db, u"pragma journal_mode=DELETE")
+                             : CString();
+    std::error_code ec;
+    const bool oneFile = mode.CompareNoCase(u"delete") == 0 &&
+                         !std::filesystem::exists(std::filesystem::path((m_path + CString(u"-wal")).ToUtf8()), ec);
+    if (!oneFile) {
+        WriteLog(3, u"working database not made one file (%s): %s", mode, m_path);
+        return Settled::No;
+    }
+    m_taken = false;
+    return Settled::Yes;
+}
