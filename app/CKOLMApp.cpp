@@ -12,7 +12,6 @@
 #include "StandardTables.h"
 #include "WorkingDatabaseDamageMessage.h"
 #include "control/KOLMDoc.h"
-#include "control/RecordCommands.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
@@ -112,15 +111,6 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
 
     // File New: the document (which restores the working database), then the frame with its view.
     m_pDocument = std::make_unique<CKOLMDoc>();
-    if (m_pDocument->WorkingDatabaseInUseAtStart()) {
-        // Its tests can be neither restored nor put aside while another
-        // program has it open, and new tests would go in among them.
-        AfxMessageBox(WorkingDatabaseInUseText() + (g_english ? CString(u"\nClose that program and start again.")
-                                                              : CString(u"\n请关闭该程序后重新启动。")),
-                      MB_OK | MB_ICONERROR);
-        m_pDocument.reset();
-        return FALSE;
-    }
     if (const std::optional<WorkingDatabaseDamage> damage = m_pDocument->WorkingDatabaseStartDamage())
         AfxMessageBox(WorkingDatabaseDamageMessage(*damage), MB_OK | MB_ICONWARNING);
     m_pMainWnd = std::make_unique<CMainFrame>();

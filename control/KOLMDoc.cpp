@@ -520,12 +520,6 @@ std::optional<WorkingDatabaseDamage> CKOLMDoc::WorkingDatabaseStartDamage() cons
     return m_database.StartDamage();
 }
 
-bool CKOLMDoc::WorkingDatabaseInUseAtStart() const
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.InUseAtStart();
-}
-
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)
 {
     std::lock_guard lock(m_databaseMutex);

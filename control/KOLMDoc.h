@@ -122,9 +122,6 @@ public:
 
     // What the start-up found wrong with the working file, if anything.
     std::optional<WorkingDatabaseDamage> WorkingDatabaseStartDamage() const;
-    // Whether the start-up found the working file held by another program,
-    // and so could neither restore nor replace it.
-    bool WorkingDatabaseInUseAtStart() const;
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
     int LoadWaveRange(int& start, int& end);

@@ -90,7 +90,7 @@ std::optional<std::string> Belonging(const std::optional<DatabaseHeader>& file, 
                                      int headerImages, bool identityShown, bool markRequired)
 {
     if (!file || !file->valid)
-        return markRequired ? std::optional<std::string>("beside no database") : std::nullopt;
+        return "beside no database";
     if (file->pageSize != pageSize)
         return "pages of another size than the database's";
     if (!file->marked)

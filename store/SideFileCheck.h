@@ -29,7 +29,8 @@ struct SideFileCheck {
     std::string reason;  // for the log, when unproven
 };
 
-// `markRequired`: a log or journal beside a file without the program's mark
-// (or beside no file) cannot be shown to belong to it; otherwise such a
-// file's log is taken when it replays whole, as any SQLite program would.
+// A log or journal beside no database file is never shown to belong.
+// `markRequired`: one beside a file without the program's mark cannot be
+// shown to belong to it either; otherwise such a file's log is taken when it
+// replays whole, as any SQLite program would.
 SideFileCheck CheckSideFiles(const CString& database, bool markRequired);

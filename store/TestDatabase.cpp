@@ -145,6 +145,8 @@ CString TestDatabase::KeepAsItWas(const CString& stem)
     for (const char16_t* suffix : {u"", u"-journal", u"-wal", u"-shm"})
         if (FileExists(path + CString(suffix)))
             suffixes.emplace_back(suffix);
+    if (suffixes.empty())
+        return CString();
     const CString keptAs = FirstFreeName(stem, [&](const std::string& name) {
         const CString target = CString::FromUtf8(name);
         for (std::size_t i = 0; i < suffixes.size(); ++i) {
@@ -165,7 +167,8 @@ CString TestDatabase::KeepAsItWas(const CString& stem)
     for (const CString& suffix : suffixes)
         m_fileCalls->remove((path + suffix).ToUtf8());
     SyncFolder(path);
-    return keptAs;
+    // The file kept, or its log when there was none.
+    return keptAs + suffixes.front();
 }
 
 std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows)
@@ -194,7 +197,6 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
     m_startReader.reset();
     Connection().Close();
     m_startDamage.reset();
-    m_inUseAtStart = false;
     const CString path = GetDatabasePath();
     const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
     const SideFileCheck side = CheckSideFiles(path, true);
@@ -228,10 +230,15 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
                 if (!keep || keep(rows))
                     return 1;
             }
+            // A file another program has open is not removed under it: it
+            // is emptied in place and used on.
             if (!RemoveWorkingFile()) {
-                m_inUseAtStart = InUse();
-                WriteLog(3, u"working database not removed: %s", path);
-                return 0;
+                std::vector<int> ids;
+                if (rows > 0 && !(LoadTestIds(ids) && DeleteTestRecords(ids))) {
+                    WriteLog(3, u"working database neither removed nor emptied: %s", path);
+                    return 0;
+                }
+                return 1;
             }
         }
     } else {
@@ -260,8 +267,9 @@ WorkingFileAside TestDatabase::PutAside()
     // with tests is archived; only an empty one is removed.
     int count = 0;
     if (CountTestRecords(count) && count == 0) {
-        aside.done = RemoveWorkingFile() != 0;
-        aside.inUse = !aside.done && InUse();
+        // Held by another program, it stays, as empty as it is.
+        RemoveWorkingFile();
+        aside.done = true;
         return aside;
     }
     aside.tests = count;
@@ -274,11 +282,12 @@ WorkingFileAside TestDatabase::PutAside()
         Connection().Close();
         break;
     case WorkingConnection::Settled::InUse:
-        aside.inUse = true;
-        break;
     case WorkingConnection::Settled::No:
+        // Read beside another program, written through SQLite: the tests
+        // can be copied out even while the file itself cannot be moved.
+        aside.inUse = InUse();
         aside.archive = ArchiveByCopy(stem);
-        aside.inUse = aside.archive.IsEmpty() && InUse();
+        aside.inUse = aside.archive.IsEmpty() && (aside.inUse || InUse());
         break;
     }
     aside.done = !aside.archive.IsEmpty();

@@ -73,14 +73,13 @@ public:
     std::unique_ptr<StoredTestReader> TakeStartReader();
     // Set by the last OpenTempDatabase when it kept a file aside.
     const std::optional<WorkingDatabaseDamage>& StartDamage() const { return m_startDamage; }
-    // Whether the last OpenTempDatabase found the file held by another program.
-    bool InUseAtStart() const { return m_inUseAtStart; }
 
     // Puts the tests of the working file aside, as the exit does: a file
     // with tests is renamed to its archive name (local time, ".db", a suffix
-    // rather than replacing a file) once it is one self-contained file, or
-    // else its tests are copied into the archive through SQLite, checked
-    // there and only then removed from it; an empty file is removed.
+    // rather than replacing a file) once it is one self-contained file that
+    // no other program has open, or else its tests are copied into the
+    // archive through SQLite, checked there and only then removed from it
+    // (the file stays, empty); an empty file is removed when it can be.
     WorkingFileAside PutAside();
     // Makes an empty working file when there is none; 1 when there is one.
     int EnsureWorkingFile();
@@ -111,8 +110,9 @@ private:
     // What is wrong with the working file, if anything; `rows` the rows it holds.
     std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows);
     int CreateEmptyDatabase();
-    // Removes the working file, holding it (no other program has it open);
-    // 0, removing nothing, when it cannot be held.
+    // Removes the working file, holding it (no other program has it open,
+    // to take a later file's log for its own); 0, removing nothing, when it
+    // cannot be held.
     int RemoveWorkingFile();
     // Removes the journal and logs beside the working file.
     void RemoveSideFiles();
@@ -123,7 +123,8 @@ private:
     // to a free name of the stem; the new path, or empty.
     CString RenameAside(const CString& stem, bool sideFiles);
     // Copies the working file and everything beside it, byte for byte, to a
-    // free name of the stem, then removes them; the copy's path, or empty.
+    // free name of the stem, then removes them; the path of the file's copy
+    // (of its log's when there was no file), or empty.
     CString KeepAsItWas(const CString& stem);
     // The tests copied into an archive, checked there, then removed from the
     // working file; the archive's path, or empty (nothing changed).
@@ -134,6 +135,5 @@ private:
     Clock m_clock;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
     std::optional<WorkingDatabaseDamage> m_startDamage;
-    bool m_inUseAtStart = false;
     std::unique_ptr<StoredTestReader> m_startReader;
 };

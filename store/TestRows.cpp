@@ -288,9 +288,7 @@ void TestRows::LoadExtraValueRange(int afterId, int lastId, std::vector<CSpectDa
 
 void TestRows::ScanSideValues()
 {
-    // The pass reads on a connection of its own, which a file held for this
-    // program's writes would keep waiting.
-    if (m_sideValues || m_connection.Taken())
+    if (m_sideValues)
         return;
     if (m_extraTable < 0)
         m_extraTable = HasExtraTable() ? 1 : 0;

@@ -79,14 +79,13 @@ int WorkingConnection::TakeFile()
 {
     if (m_taken)
         return 1;
-    // Nothing reads the file beside this program's writes.
+    // Nothing of this program reads the file beside its writes from here on.
     if (m_beforeTaking)
         m_beforeTaking();
-    std::uint32_t identity = 0;
-    if (!m_db.ExecuteSql(u"pragma locking_mode=EXCLUSIVE") ||
-        ((identity = DatabaseIdentity(m_db)) == 0 && (identity = MarkDatabase(m_db)) == 0)) {
+    std::uint32_t identity = DatabaseIdentity(m_db);
+    if (identity == 0 && (identity = MarkDatabase(m_db)) == 0) {
         m_inUse = Busy();
-        WriteLog(3, u"working database not taken%s: %s", m_inUse ? u" (in use by another program)" : u"", m_path);
+        WriteLog(3, u"working database not marked%s: %s", m_inUse ? u" (in use by another program)" : u"", m_path);
         return 0;
     }
     // A commit is then one flush of the log, durable with FULL: the log is
@@ -154,26 +153,25 @@ WorkingConnection::Settled WorkingConnection::SettleAsOneFile()
 {
     if (!Open())
         return Settled::No;
-    // The file is held from here to Close: no reader can keep the checkpoint
-    // from finishing, and none opens the file before it is renamed or removed.
-    if (!m_db.ExecuteSql(u"pragma locking_mode=EXCLUSIVE") || !m_db.ExecuteSql(u"begin exclusive;commit")) {
-        m_inUse = Busy();
-        if (sqlite3_get_autocommit(m_db.Handle()) == 0)
-            m_db.ExecuteSql(u"rollback");
-        Close();
-        return m_inUse ? Settled::InUse : Settled::No;
-    }
+    // The file is held from here to Close, so that no other program opens
+    // it before it is renamed or removed. The log's tests go into the file,
+    // then the file goes back to the rollback journal: both wait briefly for
+    // other programs reading it, and the second for any that has it open.
     // The checkpoint reports 1 in its first column when it could not finish.
-    const bool checkpointed = PragmaValue(m_db, u"pragma wal_checkpoint(TRUNCATE)") == CString(u"0");
+    const bool checkpointed = m_db.ExecuteSql(u"pragma locking_mode=EXCLUSIVE") &&
+                              PragmaValue(m_db, u"pragma wal_checkpoint(TRUNCATE)") == CString(u"0");
     const CString mode = checkpointed && m_db.ExecuteSql(u"pragma synchronous=EXTRA")
                              ? PragmaValue(m_db, u"pragma journal_mode=DELETE")
                              : CString();
     std::error_code ec;
-    const bool oneFile = mode.CompareNoCase(u"delete") == 0 &&
-                         !std::filesystem::exists(std::filesystem::path((m_path + CString(u"-wal")).ToUtf8()), ec);
-    if (!oneFile) {
-        WriteLog(3, u"working database not made one file (%s): %s", mode, m_path);
-        return Settled::No;
+    if (mode.CompareNoCase(u"delete") != 0 ||
+        std::filesystem::exists(std::filesystem::path((m_path + CString(u"-wal")).ToUtf8()), ec)) {
+        // Not settled: the hold goes with the connection.
+        const bool inUse = !checkpointed || Busy();
+        WriteLog(3, u"working database not made one file%s: %s", inUse ? u" (in use by another program)" : u"", m_path);
+        Close();
+        m_inUse = inUse;
+        return inUse ? Settled::InUse : Settled::No;
     }
     m_taken = false;
     return Settled::Yes;

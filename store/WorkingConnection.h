@@ -4,14 +4,13 @@
 // tables and reading its schema again for every test would cost more than the
 // test's own row. A file replaced or removed behind it is opened anew.
 //
-// Reading takes the file as any SQLite program does. The first write takes it
-// for this program alone (SQLite's exclusive locking mode) and writes through
-// the write-ahead log, so that a commit is one flush: from then on no other
-// program reads or writes it (they are told "database is locked") until the
-// file is settled and closed, and none can take its log as its own. Every
-// write sets the file's identity (DatabaseMark) again, so that each commit in
-// the log carries the file's header page. Another program holding the file
-// is waited for briefly, then the operation is refused as in use.
+// The first write marks the file (DatabaseMark) when it is not, and takes the
+// write-ahead log, so that a commit is one flush. Other programs may read the
+// file meanwhile, as SQLite lets them; none can take the log as its own while
+// this program has the file open. Every write sets the file's identity again,
+// so that each commit in the log carries the file's header page. Another
+// program holding the file is waited for briefly, then the operation is
+// refused as in use.
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -30,8 +29,6 @@ public:
     const CString& Path() const { return m_path; }
     DbConnection& Db() { return m_db; }
     bool IsOpen() const { return m_db.IsOpen(); }
-    // Whether the file is held for this program's writes.
-    bool Taken() const { return m_taken; }
 
     // Who keeps statements on the connection finalizes them here before it
     // closes; who reads the file on connections of its own stops here before
@@ -55,15 +52,16 @@ public:
     bool InUse() const;
 
     enum class Settled { Yes, InUse, No };
-    // Makes the file one self-contained file while this program holds it:
+    // Makes the file one self-contained file that this program alone holds:
     // the log's tests moved into it and the rollback journal back, the format
     // every reader of these files opens. The connection stays open, keeping
-    // the file, until Close: the caller renames or removes it first.
+    // the file, until Close: the caller renames or removes it first. InUse
+    // (the connection closed) when another program reads the file or has it open.
     Settled SettleAsOneFile();
 
 private:
-    // The first write's steps: the file taken for this program, marked when
-    // it is not, and on the write-ahead log when it can be.
+    // The first write's steps: the file marked when it is not, and on the
+    // write-ahead log when it can be.
     int TakeFile();
     bool Busy() const;
 

@@ -182,8 +182,6 @@ TEST_F(TestDatabaseTest, FirstStartCreatesTheFolderAndTheExactTable)
     EXPECT_EQ(0, boxes.Count());
     EXPECT_EQ(db.GetDatabasePath(), folder.Path("profiles/KOLM_tmp.db"));
 
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ(kStoredSchema, raw.Value("select sql from sqlite_master where name='kolm_test_data'"));
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
@@ -243,8 +241,6 @@ TEST_F(TestDatabaseTest, TextTheCodePageCannotDecodeComesBackAsItWent)
     EXPECT_EQ(original.Mark.m_operator, loaded.Mark.m_operator);
     EXPECT_EQ(std::string("LED\xFE\xFF-7 \xB9\xE2"), loaded.Mark.m_model.ToAnsi()) << "the bytes of the file";
 
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     const std::string id = std::to_string(original.ID);
     EXPECT_EQ("323032342D3035EDB3BF3137", raw.Value("select hex(TestDate) from kolm_test_data where ID=" + id));
@@ -311,8 +307,6 @@ TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
     r.Mark.m_humidity = u"65%RH";
     Insert(r);
 
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     auto row = raw.Rows("select printf('%.15g', Lx), Erfr, PPE, typeof(Transmittance), typeof(Eir2), Humi, "
                         "length(Ri), length(FlickerData), length(Spect1nmData) from kolm_test_data")[0];
@@ -367,8 +361,6 @@ TEST_F(TestDatabaseTest, ValuesWithoutAColumnLiveInTheSideTable)
     EXPECT_EQ(380.5f, loaded.WaveStartF);
 
     // The table itself stays as it always was.
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ(kStoredSchema, raw.Value("select sql from sqlite_master where name='kolm_test_data'"));
     EXPECT_EQ("101.5", raw.Value("select Value from kolm_test_extra where ID=1 and Name='Lux1'"));
@@ -399,8 +391,6 @@ TEST_F(TestDatabaseTest, EachTestKeepsItsTypeTwentyFiveOptions)
         Insert(r);
     }
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("1", raw.Value("select cast(Value as integer) from kolm_test_extra where ID=1 and "
                                  "Name='TransmittanceOption'"));
@@ -439,8 +429,6 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(folder.Root() / "profiles");
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec(std::string("create table if not exists ") + (kStoredSchema + std::strlen("CREATE TABLE ")));
         raw.Exec("insert into kolm_test_data(ID, SysType, TestDate, TestTime, WaveStart, WaveEnd, Lx, PPE, Erfr, "
@@ -492,8 +480,6 @@ TEST_F(EarlierFileTest, LoadsAsBeforeKeepingFieldsWithoutAColumn)
 TEST_F(EarlierFileTest, ATypeTwentyFiveTestReadsAsASamplesReflectance)
 {
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, SysType, WaveStart, WaveEnd) values(7, 'VENK-760', 380, 780)");
     }
@@ -521,8 +507,6 @@ TEST_F(EarlierFileTest, TheFloatRangeIsTheRowsOwn)
             for (unsigned char b : bytes)
                 hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
         }
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Spect1nmData) values(12, 360, 830, x'" + hex +
                  "')");
@@ -551,15 +535,11 @@ TEST_F(EarlierFileTest, InsertAddsTheSideTableAndDeleteKeepsItInStep)
     EXPECT_EQ(10, Insert(r));
     ASSERT_EQ(1, db.DeleteTestRecords({10}));
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID=10"));
     }
     EXPECT_EQ(11, Insert(r));
     ASSERT_EQ(1, db.DeleteTestRecords(Ids()));
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
@@ -581,8 +561,6 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
 
     // Between operations the batch holds no lock: another writer gets in.
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite other(DbFile());
         other.Exec("begin immediate");
         other.Exec("update kolm_test_data set Lx = 321 where ID = 5");
@@ -602,8 +580,6 @@ TEST_F(EarlierFileTest, BatchLoadsTheSameAndFollowsANewSideTable)
     EXPECT_TRUE(Ids().empty());
     db.EndBatch();
 
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
 }
@@ -640,8 +616,6 @@ TEST_F(TestDatabaseTest, IdsAfterDeletes)
     EXPECT_EQ(0, max);
     EXPECT_EQ(1, Insert(r));
 
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("1", raw.Value("select count(distinct ID) from kolm_test_extra"));
 }
@@ -654,8 +628,6 @@ TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
     for (int i = 0; i < 4; ++i)
         Insert(FilledRecord(i));
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("create trigger keep before delete on kolm_test_data when old.ID = 3 "
                  "begin select raise(abort, 'kept'); end");
@@ -663,8 +635,6 @@ TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
     EXPECT_EQ(0, db.DeleteTestRecords({1, 2, 3, 4}));
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Ids());
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("4", raw.Value("select count(distinct ID) from kolm_test_extra"));
         raw.Exec("drop trigger keep");
@@ -677,8 +647,6 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'refused'); end");
     }
@@ -688,8 +656,6 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
     EXPECT_EQ(0, r.ID);  // the id of an earlier test must not stick to it
     EXPECT_TRUE(folder.LogContains("Execute m_dbCommand.ExecuteNonQuery failed!\n"));
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
         raw.Exec("drop trigger refuse");
@@ -700,8 +666,6 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
     EXPECT_EQ(TestDatabase::kInsertExtraValues, db.InsertTestRecord(r));
     EXPECT_EQ(0, r.ID);
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra"));
@@ -746,8 +710,6 @@ TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
         ASSERT_EQ(nextId, Insert(FilledRecord(nextId)));  // the statements are kept now
         ++nextId;
         {
-            // Another program reads the file only once this one lets go of it.
-            db.CloseConnection();
             RawSqlite raw(DbFile());
             raw.Exec(refusal.trigger);
         }
@@ -755,8 +717,6 @@ TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
         r.ID = 42;
         EXPECT_EQ(refusal.result, db.InsertTestRecord(r)) << refusal.trigger;
         EXPECT_EQ(0, r.ID);
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("begin immediate; commit");  // no write is left pending
         EXPECT_EQ(std::to_string(nextId - 1), raw.Value("select count(*) from kolm_test_data"));
@@ -774,8 +734,6 @@ TEST_F(TestDatabaseTest, InsertWithoutADatabaseFailsAtPrepare)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("drop table kolm_test_data");
     }
@@ -801,27 +759,23 @@ TEST_F(TestDatabaseTest, InsertWithoutAFolderFailsAtConnect)
 TEST_F(TestDatabaseTest, AStagedTestIsStoredOnceCommitted)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
-    CSpectDataInfo first = FilledRecord(1);
-    ASSERT_EQ(TestDatabase::kInsertStored, db.StageTestRecord(first));
-    EXPECT_EQ(1, first.ID);  // known before the commit
-    ASSERT_EQ(TestDatabase::kInsertStored, db.CommitStagedTest(first));
-    EXPECT_EQ(1, first.ID);
-    EXPECT_EQ(std::vector<int>{1}, Ids());
-
-    // Staged and never committed (the connection ends first): not stored.
-    CSpectDataInfo second = FilledRecord(2);
-    ASSERT_EQ(TestDatabase::kInsertStored, db.StageTestRecord(second));
-    EXPECT_EQ(2, second.ID);
-    db.CloseConnection();
-    EXPECT_EQ(std::vector<int>{1}, Ids());
+    for (int id : {1, 2}) {
+        CSpectDataInfo r = FilledRecord(id);
+        r.ID = 0;
+        ASSERT_EQ(TestDatabase::kInsertStored, db.StageTestRecord(r));
+        EXPECT_EQ(id, r.ID);  // known before the commit
+        EXPECT_EQ(std::to_string(id - 1), RawSqlite(DbFile()).Value("select count(*) from kolm_test_data"));
+        ASSERT_EQ(TestDatabase::kInsertStored, db.CommitStagedTest(r));
+        EXPECT_EQ(id, r.ID);
+        EXPECT_EQ(std::to_string(id), RawSqlite(DbFile()).Value("select count(*) from kolm_test_data"));
+    }
+    EXPECT_EQ((std::vector<int>{1, 2}), Ids());
 }
 
 TEST_F(TestDatabaseTest, HostileRowsAreRefused)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(0, 380, 780, 1)");
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(2, 380, 2000, 2)");
@@ -865,7 +819,6 @@ TEST_F(TestDatabaseTest, RangesWalkTheRowsInIdOrder)
         r.Lux1 = float(10 * i);
         Insert(r);
     }
-    db.CloseConnection();
     RawSqlite(DbFile()).Exec("update kolm_test_data set WaveStart=-5 where ID=3");
     for (bool batch : {false, true}) {
         if (batch)
@@ -906,8 +859,6 @@ TEST_F(TestDatabaseTest, ABatchGivesEveryTestItsOwnSideValues)
         Insert(r);
     }
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         // Rewritten so that the table holds test 3's values before test 1's.
         raw.Exec("update kolm_test_extra set Value=Value+0.5 where ID=1");
@@ -945,8 +896,6 @@ TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)
 
     std::filesystem::remove(DbFile());
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec(
             "create table kolm_test_data(Lx float, CCT float, WaveEnd int, WaveStart int, ID integer primary key)");
@@ -966,15 +915,11 @@ TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd) values(0, 380, 780)");
     }
     ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
     EXPECT_EQ(std::vector<int>{1}, asked);
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
 }
@@ -1225,8 +1170,6 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
             EXPECT_EQ(i + 1, r.SN);
             EXPECT_TRUE(FieldEquals(*FindRecordField("Spect1nmData"), FilledRecord(i + 1), r));
         }
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         EXPECT_EQ("ok", raw.Value("pragma integrity_check"));
     }
@@ -1250,8 +1193,6 @@ TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDiskInOneFlush)
         EXPECT_EQ(1, vfs.Syncs());
         EXPECT_EQ(0, vfs.Deletes());
     }
-    // Another program reads the file only once this one lets go of it.
-    db.CloseConnection();
     RawSqlite raw(DbFile());
     EXPECT_EQ("wal", raw.Value("pragma journal_mode"));
 }
@@ -1341,8 +1282,6 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
         CSpectDataInfo first = FilledRecord(1);
         ASSERT_EQ(1, Insert(first));
         {
-            // Another program reads the file only once this one lets go of it.
-            db.CloseConnection();
             RawSqlite raw(DbFile());
             raw.Exec(std::string("insert into kolm_test_data(ID, WaveStart, WaveEnd) values(") + c.bigId +
                      ", 380, 780)");
@@ -1353,8 +1292,6 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
         EXPECT_EQ(TestDatabase::kInsertExecute, db.InsertTestRecord(next));
         EXPECT_EQ(0, next.ID);
         {
-            // Another program reads the file only once this one lets go of it.
-            db.CloseConnection();
             RawSqlite raw(DbFile());
             EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
             EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_extra where ID<>1"));
@@ -1455,8 +1392,6 @@ TEST_F(TestDatabaseTest, SpectrumRangeOf901PointsLoadsAnd902IsRefused)
     ASSERT_EQ(1, Insert(r));
     ASSERT_EQ(2, Insert(r));
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("update kolm_test_data set WaveEnd=1281 where ID=2");
     }
@@ -1478,8 +1413,6 @@ TEST_F(TestDatabaseTest, TheStoredTestReaderHandsOnEveryTestInOrder)
     for (int i = 1; i <= 5; ++i)
         Insert(FilledRecord(i));
     {
-        // Another program reads the file only once this one lets go of it.
-        db.CloseConnection();
         RawSqlite raw(DbFile());
         raw.Exec("update kolm_test_data set WaveStart=5000 where ID=3");  // refused when read
     }
