@@ -96,6 +96,12 @@ CKOLMDoc::~CKOLMDoc()
     m_database.PutAside();
 }
 
+void CKOLMDoc::SetFileCalls(const ReplaceFileCalls& calls)
+{
+    std::lock_guard lock(m_databaseMutex);
+    m_database.SetFileCalls(calls);
+}
+
 int CKOLMDoc::SaveSettings()
 {
     const CString path = ConfigPath();

@@ -84,6 +84,9 @@ public:
 
     // Who follows the record list; set before any other thread uses the document.
     void SetListener(DocumentListener* listener) { m_listener = listener; }
+    // The calls that make, rename, flush and remove the working database's
+    // files; tests inject their own, which must outlive the document.
+    void SetFileCalls(const ReplaceFileCalls& calls);
 
     enum class TakeResult { Taken, Refused, NotArchived, InUse };
     // Reads a test file into a fresh record and takes it when the load was

@@ -41,6 +41,7 @@
 #include "app/CMyDlgBar.h"
 #include "control/KOLMDoc.h"
 #include "control/LinkLease.h"
+#include "control/RecordCommands.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgCalibration.h"
 #include "dialogs/CDlgSystemSet.h"
@@ -50,13 +51,14 @@
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/ControlIds.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestTableColumns.h"
-#include "tests/control/TakenArchiveNames.h"
+#include "tests/support/RefusedArchives.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
@@ -518,8 +520,7 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     const std::string working = (Profiles() / "KOLM_tmp.db").string();
     CSpectDataInfo kept = Doc().CurrentRecord();
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, Doc().AddReading(kept));
-    // Room for a slow machine: the archive is tried within seconds.
-    TakeEveryArchiveName(Profiles(), 90);
+    Doc().SetFileCalls(ArchivesRefused());
     OnNextModal([&](QWidget* dialog) {
         auto* option = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(1189));
         ASSERT_NE(option, nullptr);
@@ -1121,6 +1122,32 @@ TEST_F(FramedViewTest, LinkStatusReachesTheDialogBar)
     // The simulator reports -60 dBm and 80 %.
     ASSERT_TRUE(WaitUntil([&] { return bar->m_rssi == -60 && bar->m_battery == 80; }));
     EXPECT_EQ(0, bar->m_charging);
+}
+
+}  // namespace
+
+namespace {
+
+// Tests put aside by a reading of another kind go to an archive, and the
+// operator reads where in the status bar: the list does not just empty.
+TEST_F(ViewCommandsTest, TestsPutAsideAreToldInTheStatusBar)
+{
+    StartListening();
+    SingleTest();
+    SingleTest();
+    CSpectDataInfo other;
+    other.SysType = u"KOLM-630P";
+    other.TypeCode = 602;
+    other.WaveStart = 380;
+    other.WaveEnd = 780;
+    other.HasData = 1;
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, Doc().AddReading(other));
+    QLabel* message = app.GetMainWnd()->GetStatusPane(0);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return message->text().contains(QStringLiteral("archived")); }));
+    const std::vector<std::filesystem::path> archives = DatabaseFiles(Profiles());
+    ASSERT_EQ(2u, archives.size());  // the archive and the working database
+    EXPECT_EQ(ToQString(PutAsideText(2, CString(archives.front().string()))), message->text());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
 #include "records/RecordFields.h"
-#include "tests/control/TakenArchiveNames.h"
+#include "tests/support/RefusedArchives.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CopiedTestRows.h"
 #include "tests/support/DatabaseFiles.h"
@@ -321,7 +321,12 @@ public:
             break;
         }
         case DocumentChange::Kind::Cleared:
-            told.push_back("cleared");
+            // Tests put aside are told with the archive that holds them.
+            told.push_back(change.archive.IsEmpty() ? std::string("cleared")
+                                                    : "cleared, " + std::to_string(change.archived) + " archived");
+            if (!change.archive.IsEmpty()) {
+                EXPECT_TRUE(std::filesystem::exists(change.archive.ToUtf8())) << change.archive.ToUtf8();
+            }
             rows = 0;
             break;
         }
@@ -352,7 +357,7 @@ TEST_F(KOLMDocTest, TheListenerHearsEveryChangeOfTheListInOrder)
     EXPECT_EQ(recorder.rows, listed());
     EXPECT_EQ(recorder.told,
               (std::vector<std::string>{"added 0+1 type 600", "added 1+1 type 600", "added 2+1 type 600",
-                                        "added 3+1 type 600", "removed 0+1 3+1", "cleared", "added 0+1 type 602",
+                                        "added 3+1 type 600", "removed 0+1 3+1", "cleared, 2 archived", "added 0+1 type 602",
                                         "cleared", "added 0+1 type 602", "cleared"}));
     doc.SetListener(nullptr);
 }
@@ -893,7 +898,7 @@ TEST_F(KOLMDocTest, RenewingThatCannotArchiveKeepsTheTestsWithoutAsking)
 {
     CKOLMDoc doc;
     StoreTests(doc, 2);
-    TakeEveryArchiveName(Profiles(), 5);
+    doc.SetFileCalls(ArchivesRefused());
     boxes.Answer(IDNO);
     const int asked = boxes.Count();
     EXPECT_EQ(0, doc.RenewWorkingDatabase());
@@ -912,7 +917,7 @@ TEST_F(KOLMDocTest, AReadingOfAnotherTypeIsNotTakenWhenTheTestsCannotBeArchived)
 {
     CKOLMDoc doc;
     StoreTests(doc, 2);
-    TakeEveryArchiveName(Profiles(), 5);
+    doc.SetFileCalls(ArchivesRefused());
     const int asked = boxes.Count();
     CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7.0f);
     EXPECT_EQ(CKOLMDoc::AddResult::NotArchived, doc.AddReading(other));

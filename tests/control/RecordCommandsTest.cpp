@@ -12,6 +12,7 @@
 
 #include "control/KOLMDoc.h"
 #include "control/RecordCommands.h"
+#include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/RecordFields.h"
 #include "tests/support/AppTestFolder.h"
@@ -430,6 +431,23 @@ TEST_F(RecordCommandsTest, AFileThatIsNoDatabaseChangesNothing)
 
     EXPECT_EQ(CKOLMDoc::CopyResult::Saved, doc.CopyWorkingDatabase(folder.Path("copy.db")));
     EXPECT_EQ(2, Rows(folder.File("copy.db")));
+}
+
+}  // namespace
+
+namespace {
+
+// Where tests put aside went, told in the program's own words in both
+// languages: how many, and the archive's name in the profiles folder.
+TEST(PutAsideText, TellsHowManyTestsAndTheArchiveInBothLanguages)
+{
+    const int english = g_english.exchange(1);
+    EXPECT_EQ(CString(u"12 tests archived as \"profiles/20261216103000.db\""),
+              PutAsideText(12, CString(u"/home/op/kolm/profiles/20261216103000.db")));
+    g_english = 0;
+    EXPECT_EQ(CString(u"12条测试数据已归档为“profiles/20261216103000_1.db”"),
+              PutAsideText(12, CString(u"/home/op/kolm/profiles/20261216103000_1.db")));
+    g_english = english;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "control/RecordCommands.h"
 #include "store/TestDatabase.h"
 #include "tests/control/DocumentInvariants.h"
-#include "tests/control/TakenArchiveNames.h"
+#include "tests/support/RefusedArchives.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/SeededSchedule.h"
@@ -328,7 +328,7 @@ TEST_F(Type25Options, AReadingWhoseHeldTestsCannotBeArchivedIsNotTakenAndTheOper
     CSpectDataInfo held = HeldTest(25, u"VENK-760", kReflectanceSample);
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     const int boxesBefore = boxes.Count();
-    TakeEveryArchiveName(Profiles(), 5);
+    doc->SetFileCalls(ArchivesRefused());
 
     RunToListening([&] { control->OnSingleTest(); });
     g_english = english;

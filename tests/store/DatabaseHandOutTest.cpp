@@ -1,0 +1,277 @@
+// Every database the program hands out or takes in goes through SQLite: the
+// copy is one self-contained file with every test, whatever reads the source
+// meanwhile, or the operation is refused and changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ReplaceFile.h"
+#include "records/SpectDataInfo.h"
+#include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/DatabaseFiles.h"
+#include "tests/support/RawSqlite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+CSpectDataInfo Reading(int serial)
+{
+    CSpectDataInfo r;
+    r.SysType = u"KOLM-630";
+    r.SN = serial;
+    r.WaveStart = 380;
+    r.WaveEnd = 780;
+    r.HasData = 1;
+    return r;
+}
+
+std::vector<std::string> Serials(const std::string& path)
+{
+    RawSqlite raw(path);
+    std::vector<std::string> serials;
+    for (const auto& row : raw.Rows("select SN from kolm_test_data order by ID"))
+        serials.push_back(row[0]);
+    return serials;
+}
+
+// Whether the file is one whole database of the rollback journal's format,
+// with nothing beside it.
+void ExpectSelfContained(const std::string& path)
+{
+    EXPECT_EQ(std::pair(1, 1), FileFormatBytes(path));
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(path + side)) << side;
+    EXPECT_EQ("ok", RawSqlite(path).Value("pragma integrity_check"));
+}
+
+class DatabaseHandOutTest : public ::testing::Test {
+protected:
+    DatabaseHandOutTest()
+    {
+        EXPECT_EQ(1, db.OpenTempDatabase());
+        db.SetClock([] {
+            std::tm t{};
+            t.tm_year = 126;
+            t.tm_mon = 11;
+            t.tm_mday = 16;
+            t.tm_hour = 11;
+            return t;
+        });
+    }
+
+    void Store(int first, int last)
+    {
+        for (int serial = first; serial <= last; ++serial) {
+            CSpectDataInfo r = Reading(serial);
+            ASSERT_EQ(0, db.InsertTestRecord(r));
+        }
+    }
+    std::string Working() const { return folder.File("profiles/KOLM_tmp.db"); }
+    std::string Archive() const { return folder.File("profiles/20261216110000.db"); }
+    // The database files of the profiles folder, without SQLite's side files.
+    std::vector<std::string> ProfileNames() const
+    {
+        std::vector<std::string> names;
+        for (const fs::path& file : DatabaseFiles(folder.Root() / "profiles"))
+            names.push_back(file.filename().string());
+        return names;
+    }
+
+    AppTestFolder folder;
+    TestDatabase db{folder.Folder() + CString(u"profiles/")};
+};
+
+// Save Database writes a whole copy while a reader holds the working file,
+// but never beside a log of the target's name: the next program to open the
+// copy would apply that log to it.
+TEST_F(DatabaseHandOutTest, SaveDatabaseWritesAWholeCopyAndNeverBesideALog)
+{
+    Store(1, 3);
+    const std::string saved = folder.File("saved.db");
+    {
+        RawSqlite reader(Working());
+        reader.Exec("begin");
+        reader.Value("select count(*) from kolm_test_data");
+        ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(saved)));
+        reader.Exec("commit");
+    }
+    ExpectSelfContained(saved);
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(saved));
+    // A copy is a file of its own, not the working file's double.
+    EXPECT_NE(RawSqlite(saved).Value("pragma user_version"), RawSqlite(Working()).Value("pragma user_version"));
+
+    // Another database's log beside the target, as a crashed program left it.
+    const std::string target = folder.File("target.db");
+    fs::copy_file(saved, target);
+    std::unique_ptr<TestDatabase> other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
+    ASSERT_EQ(1, other->OpenTempDatabase());
+    CSpectDataInfo r = Reading(9);
+    ASSERT_EQ(0, other->InsertTestRecord(r));
+    fs::copy_file(folder.File("other/KOLM_tmp.db-wal"), target + "-wal");
+    const std::string before = ReadBytes(target);
+    const std::string log = ReadBytes(target + "-wal");
+    EXPECT_EQ(TestDatabase::HandOutResult::TargetHasLog, db.HandOut(CString(target)));
+    EXPECT_EQ(before, ReadBytes(target));
+    EXPECT_EQ(log, ReadBytes(target + "-wal"));
+}
+
+// The working file cannot be renamed while another program reads it: the
+// tests are copied into the archive, checked there, and only then taken out
+// of the working file; the wait for the reader is short.
+TEST_F(DatabaseHandOutTest, AnArchiveBesideAnotherReaderIsAWholeCopyMadeWithoutALongWait)
+{
+    const struct {
+        const char* name;
+        bool transaction;  // the reader is within a read, or only has the file open
+    } readers[] = {{"reading", true}, {"open", false}};
+    for (const auto& c : readers) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : ProfileNames())
+            if (name != "KOLM_tmp.db")
+                fs::remove(folder.Root() / "profiles" / name);
+        Store(1, 4);
+        RawSqlite reader(Working());
+        if (c.transaction)
+            reader.Exec("begin");
+        reader.Value("select count(*) from kolm_test_data");
+
+        const auto start = std::chrono::steady_clock::now();
+        const WorkingFileAside aside = db.PutAside();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        // A loose ceiling: the wait that froze the program was 30 s.
+        EXPECT_LT(waited, std::chrono::seconds(15));
+        ASSERT_TRUE(aside.done);
+        EXPECT_EQ(4, aside.tests);
+        EXPECT_EQ(CString(Archive()), aside.archive);
+        ExpectSelfContained(Archive());
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), Serials(Archive()));
+        if (c.transaction)
+            reader.Exec("commit");
+        // The working file stays, emptied in one step: no test is kept twice.
+        EXPECT_EQ("0", reader.Value("select count(*) from kolm_test_data"));
+        std::vector<int> ids;
+        ASSERT_EQ(1, db.LoadTestIds(ids));
+        EXPECT_TRUE(ids.empty());
+    }
+}
+
+// Open Database copies the chosen file before anything else changes; when
+// the copy cannot be made or put in place, the working database stays as it
+// was, with every test.
+TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
+{
+    Store(1, 2);
+    const std::string chosen = folder.File("chosen.db");
+    ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(chosen)));
+    Store(3, 3);
+    const std::vector<std::string> names = ProfileNames();
+    const struct {
+        const char* failing;
+    } cases[] = {{"create"}, {"sync"}, {"rename"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const std::string failing = c.failing;
+        ReplaceFileCalls calls = SystemReplaceFileCalls();
+        const ReplaceFileCalls& system = SystemReplaceFileCalls();
+        calls.createFile = [&](const std::string& path, mode_t mode) {
+            if (failing == "create") {
+                errno = ENOSPC;
+                return -1;
+            }
+            return system.createFile(path, mode);
+        };
+        calls.syncFile = [&](int fd) { return failing != "sync" && system.syncFile(fd); };
+        calls.rename = [&](const std::string& from, const std::string& to) {
+            return failing != "rename" && system.rename(from, to);
+        };
+        db.SetFileCalls(calls);
+        WorkingFileAside aside;
+        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside));
+        EXPECT_FALSE(aside.done);
+        db.SetFileCalls(SystemReplaceFileCalls());
+        EXPECT_EQ(names, ProfileNames());
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
+    }
+    Store(4, 4);
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), Serials(Working()));
+
+    // And when it can: the working tests archived, the chosen file's in place.
+    WorkingFileAside aside;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside));
+    EXPECT_TRUE(aside.done);
+    EXPECT_EQ(4, aside.tests);
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), Serials(Archive()));
+    EXPECT_EQ((std::vector<std::string>{"1", "2"}), Serials(Working()));
+}
+
+// A database to open whose log cannot be shown whole is refused; one whose
+// own log holds its newest tests comes with them.
+TEST_F(DatabaseHandOutTest, OpenDatabaseTakesAFilesOwnLogAndRefusesADamagedOne)
+{
+    Store(1, 1);
+    auto other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
+    ASSERT_EQ(1, other->OpenTempDatabase());
+    for (int serial : {7, 8}) {
+        CSpectDataInfo r = Reading(serial);
+        ASSERT_EQ(0, other->InsertTestRecord(r));
+    }
+    const std::string live = folder.File("other/KOLM_tmp.db");
+    WorkingFileAside aside;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(live), aside));
+    EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
+    ExpectSelfContained(Working());
+
+    const std::string damaged = folder.File("damaged.db");
+    fs::copy_file(live, damaged);
+    std::string log = ReadBytes(live + "-wal");
+    std::memset(log.data(), 0x55, 4);
+    std::ofstream(damaged + "-wal", std::ios::binary) << log;
+    const std::vector<std::string> names = ProfileNames();
+    EXPECT_EQ(TestDatabase::TakeInResult::LogBeside, db.TakeIn(CString(damaged), aside));
+    EXPECT_EQ(names, ProfileNames());
+    EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
+}
+
+// A table made without AUTOINCREMENT (some other program's file with our
+// columns) has no number to reset: its tests are deleted all the same.
+TEST_F(DatabaseHandOutTest, DeleteWorksInATableWithoutAutoincrement)
+{
+    const std::string plain = folder.File("plain.db");
+    {
+        RawSqlite raw(plain);
+        std::string schema = CreateTestTableStatement().ToUtf8();
+        const std::size_t at = schema.find(" AUTOINCREMENT");
+        ASSERT_NE(std::string::npos, at);
+        schema.erase(at, std::strlen(" AUTOINCREMENT"));
+        raw.Exec(schema);
+        raw.Exec("insert into kolm_test_data(ID, SN, WaveStart, WaveEnd) values(1, 1, 380, 780), (2, 2, 380, 780), "
+                 "(3, 3, 380, 780)");
+        ASSERT_EQ("0", raw.Value("select count(*) from sqlite_master where name='sqlite_sequence'"));
+    }
+    WorkingFileAside aside;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(plain), aside));
+    EXPECT_EQ(1, db.DeleteTestRecords({2}));
+    EXPECT_EQ((std::vector<std::string>{"1", "3"}), Serials(Working()));
+    EXPECT_EQ(1, db.DeleteTestRecords({1, 3}));
+    EXPECT_TRUE(Serials(Working()).empty());
+}
+
+}  // namespace
