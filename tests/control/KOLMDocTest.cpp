@@ -424,6 +424,41 @@ TEST_F(KOLMDocTest, EveryDatabaseHandedOutIsOneRollbackJournalFileWithEveryTest)
 // The stored tests are read while the restore question waits, and listed
 // only after Yes: No leaves nothing of them, and a reading stored before the
 // list is loaded is loaded with them.
+// The document asks whether to restore the last run's tests, in the
+// interface's language: Yes keeps them, No starts an empty working database.
+TEST_F(KOLMDocTest, TheRestoreQuestionIsAskedInTheInterfacesLanguage)
+{
+    {
+        CKOLMDoc first;
+        StoreTests(first, 2);
+    }
+    ASSERT_EQ(1u, ArchivedFiles().size());
+    const std::filesystem::path last = Profiles() / ArchivedFiles()[0];
+    const int english = g_english.exchange(1);
+    const struct {
+        int language;
+        int answer;
+        const char16_t* text;
+        int kept;
+    } cases[] = {{1, IDYES, u"Do you want to restore the last test data?", 2},
+                 {0, IDNO, u"是否恢复上次测试的数据？", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::filesystem::copy_file(last, WorkingFile(), std::filesystem::copy_options::overwrite_existing);
+        g_english = c.language;
+        boxes.Answer(c.answer);
+        const int asked = boxes.Count();
+        CKOLMDoc doc;
+        ASSERT_EQ(asked + 1, boxes.Count());
+        const auto box = boxes.AskedBoxes().back();
+        EXPECT_EQ(CString(c.text), box.text);
+        EXPECT_EQ(CString(u"VENK"), box.caption);
+        EXPECT_EQ(UINT(MB_YESNO | MB_ICONINFORMATION), box.type);
+        EXPECT_EQ(c.kept, StoredRows());
+    }
+    g_english = english;
+}
+
 TEST_F(KOLMDocTest, TestsReadWhileTheQuestionWaitsAreListedOnlyAfterYes)
 {
     {
