@@ -262,6 +262,11 @@ SideFileCheck CheckJournal(const SideFile& journal, const std::optional<Database
 SideFileCheck CheckSideFiles(const CString& database, bool markRequired)
 {
     const std::string path = database.ToUtf8();
+    const SideFile journal(path + "-journal");
+    const SideFile log(path + "-wal");
+    // The file itself is read only when something lies beside it.
+    if (!journal.Exists() && !log.Exists())
+        return {};
     std::optional<DatabaseHeader> file;
     {
         const SideFile main(path);
@@ -269,8 +274,6 @@ SideFileCheck CheckSideFiles(const CString& database, bool markRequired)
         if (main.Exists() && main.Size() > 0)
             file = main.Read(0, 100, first) ? ReadDatabaseHeader(first.data(), first.size()) : DatabaseHeader{};
     }
-    const SideFile journal(path + "-journal");
-    const SideFile log(path + "-wal");
     const SideFileCheck found[] = {journal.Exists() ? CheckJournal(journal, file, markRequired) : SideFileCheck{},
                                    log.Exists() ? CheckLog(log, file, markRequired) : SideFileCheck{}};
     for (const SideFileVerdict verdict : {SideFileVerdict::Unproven, SideFileVerdict::Applies})

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QAbstractButton>
@@ -58,11 +60,11 @@
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestTableColumns.h"
-#include "tests/support/RefusedArchives.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/RefusedArchives.h"
 
 namespace {
 
@@ -794,6 +796,56 @@ TEST_F(BusyViewTest, DeleteSelectedDuringOpenDatabaseIsRefused)
     EXPECT_EQ(1500u, Doc().Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
     EXPECT_EQ(1500u, Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
     EXPECT_TRUE(Enabled(ID_DELETE_SELECTED));
+}
+
+// Save Database and Open Database copy the whole file on a worker: the
+// window answers meanwhile and refuses what would change the document.
+TEST_F(BusyViewTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
+{
+    StartListening();
+    SingleTest();
+    std::atomic<bool> copying{false};
+    std::atomic<bool> answered{false};
+    // The copy is flushed only once the window has answered during it: a
+    // copy made on the window's thread would wait here until the ceiling.
+    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    calls.syncFile = [&](int fd) {
+        copying = true;
+        for (int waited = 0; waited < 3000 && !answered; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return SystemReplaceFileCalls().syncFile(fd);
+    };
+    Doc().SetFileCalls(calls);
+    int inside = 0;
+    int run = 0;
+    QTimer clicks;
+    clicks.setInterval(5);
+    QObject::connect(&clicks, &QTimer::timeout, [&] {
+        if (!copying || answered)
+            return;
+        ++inside;
+        EXPECT_FALSE(Enabled(ID_DELETE_SELECTED));
+        run += app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED) ? 1 : 0;
+        answered = true;
+    });
+    clicks.start();
+    const std::string copy = (folder.Path() / "copy.db").string();
+    view->SetFileChooser([&](bool, const QString&) { return CString(copy); });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+    EXPECT_TRUE(answered) << "Save Database";
+    EXPECT_EQ("1", Count(copy));
+
+    copying = false;
+    answered = false;
+    boxes.Answer(IDYES);  // the current record holds a test
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    EXPECT_TRUE(answered) << "Open Database";
+    clicks.stop();
+    Doc().SetFileCalls(SystemReplaceFileCalls());
+    EXPECT_EQ(2, inside);
+    EXPECT_EQ(0, run);
+    EXPECT_EQ(1, Rows());
+    EXPECT_EQ("1", Count(WorkingDatabase()));
 }
 
 // Delete Selected, a test command and Open Database reached during the

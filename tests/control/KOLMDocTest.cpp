@@ -33,12 +33,12 @@
 #include "platform/ScriptedMessageBox.h"
 #include "records/ChromaInfo.h"
 #include "records/RecordFields.h"
-#include "tests/support/RefusedArchives.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CopiedTestRows.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/RefusedArchives.h"
 #include "tests/support/SeededSchedule.h"
 #include "tests/support/SyncCountingVfs.h"
 
@@ -357,8 +357,8 @@ TEST_F(KOLMDocTest, TheListenerHearsEveryChangeOfTheListInOrder)
     EXPECT_EQ(recorder.rows, listed());
     EXPECT_EQ(recorder.told,
               (std::vector<std::string>{"added 0+1 type 600", "added 1+1 type 600", "added 2+1 type 600",
-                                        "added 3+1 type 600", "removed 0+1 3+1", "cleared, 2 archived", "added 0+1 type 602",
-                                        "cleared", "added 0+1 type 602", "cleared"}));
+                                        "added 3+1 type 600", "removed 0+1 3+1", "cleared, 2 archived",
+                                        "added 0+1 type 602", "cleared", "added 0+1 type 602", "cleared"}));
     doc.SetListener(nullptr);
 }
 

@@ -15,9 +15,9 @@
 #include "control/RecordCommands.h"
 #include "store/TestDatabase.h"
 #include "tests/control/DocumentInvariants.h"
-#include "tests/support/RefusedArchives.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/RefusedArchives.h"
 #include "tests/support/SeededSchedule.h"
 
 namespace {
