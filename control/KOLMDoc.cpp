@@ -143,11 +143,7 @@ bool CKOLMDoc::PutTestsAsideLocked(const WorkingFileAside& aside)
 
 CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
 {
-    using Result = TestDatabase::TakeInResult;
-    // Not opened beside the working connection: the file is the document's already.
-    if (IsSameFile(path, GetDatabasePath()))
-        return ReplaceResult::Reload;
-    Result taken = Result::CannotCopy;
+    ReplaceResult taken = ReplaceResult::CannotCopy;
     {
         std::lock_guard lock(m_databaseMutex);
         WorkingFileAside aside;
@@ -157,42 +153,17 @@ CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
         m_database.EnsureWorkingFile();
     }
     DeliverChanges();
-    switch (taken) {
-    case Result::Replaced:
-        return ReplaceResult::Replaced;
-    case Result::CannotOpen:
-        return ReplaceResult::CannotOpen;
-    case Result::LogBeside:
-        return ReplaceResult::LogBeside;
-    case Result::InUse:
-        return ReplaceResult::InUse;
-    case Result::CannotCopy:
-        break;
-    }
-    return ReplaceResult::CannotCopy;
+    return taken;
 }
 
 bool CKOLMDoc::WorkingDatabaseExists() const { return FileExists(GetDatabasePath()); }
 
 CKOLMDoc::CopyResult CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
-    if (!WorkingDatabaseExists())
-        return CopyResult::NoDatabase;
-    // Copying a file onto itself would leave only the copy's temporary name.
-    if (IsSameFile(path, GetDatabasePath()))
-        return CopyResult::SameFile;
     // Under the database's lock, so no test is written into the file while it
     // is copied; the copy is one file that holds every test.
     std::lock_guard lock(m_databaseMutex);
-    switch (m_database.HandOut(path)) {
-    case TestDatabase::HandOutResult::Saved:
-        return CopyResult::Saved;
-    case TestDatabase::HandOutResult::TargetHasLog:
-        return CopyResult::TargetHasLog;
-    case TestDatabase::HandOutResult::Failed:
-        break;
-    }
-    return CopyResult::CannotCopy;
+    return m_database.HandOut(path);
 }
 
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)

@@ -162,7 +162,7 @@ public:
     // 0 when the tests cannot be archived (nothing changes then) or the new
     // file cannot be made.
     int RenewWorkingDatabase();
-    enum class ReplaceResult { Replaced, Reload, CannotOpen, LogBeside, CannotCopy, InUse };
+    using ReplaceResult = TestDatabase::TakeInResult;
     // Takes the database file at `path` in place of the working database:
     // checked, copied through SQLite, and only then the tests of this run
     // archived (the listener hears of one clearing with the archive's name)
@@ -171,7 +171,7 @@ public:
     ReplaceResult ReplaceWorkingDatabase(const CString& path);
     // Save Database has something to copy only while the working file exists.
     bool WorkingDatabaseExists() const;
-    enum class CopyResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy };
+    using CopyResult = TestDatabase::HandOutResult;
     // Writes a copy of the working database, with every test, to the path.
     CopyResult CopyWorkingDatabase(const CString& path);
     // Database operations between these share one connection, as when the

@@ -318,16 +318,21 @@ CString TestDatabase::ArchiveByCopy(const CString& stem)
 
 TestDatabase::HandOutResult TestDatabase::HandOut(const CString& path)
 {
+    if (!FileExists(GetDatabasePath()))
+        return HandOutResult::NoDatabase;
+    // Replacing the working file by its own copy would pull it from under its connection.
+    if (IsSameFile(path, GetDatabasePath()))
+        return HandOutResult::SameFile;
     DatabaseCopy copy(path, *m_fileCalls);
     // A program opening the copy would apply a journal or log of its name.
     for (const char16_t* side : kSideFiles)
         if (FileExists(path + CString(side)) || FileExists(CString::FromUtf8(copy.Place()) + CString(side)))
             return HandOutResult::TargetHasLog;
     if (!Connection().Open())
-        return HandOutResult::Failed;
+        return HandOutResult::CannotCopy;
     const bool saved = copy.Make(Connection().Db()) && copy.Replace();
     Connection().EndOperation();
-    return saved ? HandOutResult::Saved : HandOutResult::Failed;
+    return saved ? HandOutResult::Saved : HandOutResult::CannotCopy;
 }
 
 int TestDatabase::OpenDatabaseFile(const CString& path)
@@ -342,6 +347,8 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
 {
     aside = WorkingFileAside{};
     CString& archive = aside.archive;
+    if (IsSameFile(path, GetDatabasePath()))
+        return TakeInResult::Reload;
     m_startReader.reset();
     if (CheckSideFiles(path, false).verdict == SideFileVerdict::Unproven)
         return TakeInResult::LogBeside;

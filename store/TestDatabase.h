@@ -84,16 +84,18 @@ public:
     // Makes an empty working file when there is none; 1 when there is one.
     int EnsureWorkingFile();
 
-    enum class HandOutResult { Saved, TargetHasLog, Failed };
+    enum class HandOutResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy };
     // Writes a copy of the working database over the file at `path`; refused
-    // when a log or journal of that name lies beside it (the next program to
-    // open the copy would apply it).
+    // when it is the working file itself, or when a log or journal of that
+    // name lies beside it (the next program to open the copy would apply it).
     HandOutResult HandOut(const CString& path);
-    enum class TakeInResult { Replaced, CannotOpen, LogBeside, CannotCopy, InUse };
+    enum class TakeInResult { Replaced, Reload, CannotOpen, LogBeside, CannotCopy, InUse };
     // Copies the database at `path` (OpenDatabaseFile's checks, and its log
     // or journal, when any, shown whole) into a pending file, then puts the
     // working file's tests aside (told in `aside`) and the copy in its
-    // place. Anything but Replaced leaves the working database as it was.
+    // place. The working file itself, under any name, is not opened beside
+    // the working connection: it is only to be reloaded. Anything but
+    // Replaced leaves the working database as it was.
     TakeInResult TakeIn(const CString& path, WorkingFileAside& aside);
     // 1 when the file is an intact database whose kolm_test_data has our
     // columns in our order and ids that fit a record; only checks it.
