@@ -43,14 +43,6 @@ CString TimeStamp(const std::tm& t)
     return CString(text);
 }
 
-// The checks of a database the operator opens, on a connection to it.
-bool IsTestDatabase(DbConnection& file)
-{
-    DbReader reader;
-    return reader.Open(file, u"select count(*) from kolm_test_data") && reader.Close() && PassesQuickCheck(file) &&
-           HasOurColumns(file) && IdsFitRecords(file);
-}
-
 }  // namespace
 
 TestDatabase::TestDatabase(const CString& profilesFolder)
@@ -340,7 +332,9 @@ int TestDatabase::OpenDatabaseFile(const CString& path)
     // A missing file is not created; the whole file is read (quick_check),
     // so a damaged one is refused before it replaces the working database.
     DbConnection file;
-    return file.Connect(path, CString(), false) && IsTestDatabase(file) && file.Close();
+    DbReader reader;
+    return file.Connect(path, CString(), false) && reader.Open(file, u"select count(*) from kolm_test_data") &&
+           reader.Close() && PassesQuickCheck(file) && HasOurColumns(file) && IdsFitRecords(file) && file.Close();
 }
 
 TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFileAside& aside)
@@ -353,7 +347,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     if (CheckSideFiles(path, false).verdict == SideFileVerdict::Unproven)
         return TakeInResult::LogBeside;
     DbConnection chosen;
-    if (!chosen.Connect(path, CString(), false) || !IsTestDatabase(chosen))
+    if (!OpenDatabaseFile(path) || !chosen.Connect(path, CString(), false))
         return TakeInResult::CannotOpen;
     DatabaseCopy copy(GetDatabasePath(), *m_fileCalls);
     const bool copied = copy.Make(chosen);
