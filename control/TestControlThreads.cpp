@@ -186,8 +186,8 @@ void TestControl::ConnectThread()
         return Launch(Worker::None, &m_connectThreadRunning);
 
     m_connected = 1;
-    const int version = working.Ver;
-    if (hasData && (type != m_meterType || version != m_meterVersion)) {
+    const int version = InstrumentVersion();
+    if (HeldTestsOfAnotherInstrument(type, version)) {
         const CString text =
             g_english ? CString(u"The type or version of the instrument is different with the current datas, so the "
                                 u"datas will be deleted!\nAre you sure?")
