@@ -94,6 +94,7 @@ public:
     void ArmLinkStatusTimer(int) override {}
     bool RunBarcodeDialog(bool) override { return false; }
     void ProcessEvents() override {}
+    void UpdateCommands() override {}
 
 private:
     std::mutex m_mutex;

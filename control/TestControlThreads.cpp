@@ -19,6 +19,12 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing, int key) { Tr
 
 bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing, int key)
 {
+    // Every thread started or ended, every lease given back, passes here:
+    // the commands are shown anew once the lock is given up.
+    struct CommandsChanged {
+        TestControlUi& ui;
+        ~CommandsChanged() { ui.UpdateCommands(); }
+    } const changed{m_ui};
     std::lock_guard lock(m_launchMutex);
     if (finishing)
         *finishing = 0;

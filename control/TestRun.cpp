@@ -255,7 +255,10 @@ TestControl::TestRun::Next TestControl::TestRun::KeepReading()
     if (m_control.m_testMode == 1) {
         m_control.AppendReading(m_R, m_storeFailureShown);
         m_control.ShowInstrumentIntegrationTime();
+        // The commands come back now: one given before the thread has ended
+        // waits for it and then runs.
         m_control.m_testing = 0;
+        m_control.m_ui.UpdateCommands();
         m_session.End();
         m_control.m_ui.ShowStatusText(u"Listening");
         return {State::Done};
@@ -265,6 +268,7 @@ TestControl::TestRun::Next TestControl::TestRun::KeepReading()
         m_control.AppendReading(m_R, m_storeFailureShown);
         m_control.m_testing = 0;
         m_control.m_stopRequest = 1;
+        m_control.m_ui.UpdateCommands();
     } else if (m_now - m_lastAppend >= m_control.m_testInterval) {
         m_control.AppendReading(m_R, m_storeFailureShown);
         m_lastAppend = m_now;
