@@ -145,15 +145,21 @@ TEST_F(BusyCommandsTest, WhileTheStartUpLoadRunsChangingCommandsAndDropsAreRefus
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     boxes.Answer(IDYES);  // restore the last test data
-    int probes = 0;
+    // A dialog that a refused command opened anyway is counted and closed.
     int dialogs = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             ++dialogs;
             modal->close();
         }
+    });
+    guard.start();
+    int probes = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
         CMainFrame* frame = app.GetMainWnd();
         CKOLMView* shown = frame ? frame->GetActiveView() : nullptr;
         CKOLMDoc* doc = app.GetDocument();
