@@ -22,7 +22,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -30,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDatabaseFixture.h"
 #include "control/KOLMDoc.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
@@ -49,20 +49,6 @@ constexpr uint8_t kStopSample = 0x25;
 const Bytes kOn = {0x8D, 0x06, 0x00, 0x0F, 0x55, 0xF0, 0x01, 0xF4, 0x1B, 0xAA};
 const Bytes kOff = {0x8D, 0x06, 0x00, 0x0F, 0x00, 0x00, 0x01, 0xF4, 0xE4, 0xBB};
 const Bytes kReadback = {0x8D, 0x03, 0xE1, 0x24};
-
-class TempHome {
-public:
-    TempHome()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kolm-bench-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-        setenv("KOLM_HOME", m_path.c_str(), 1);
-    }
-    ~TempHome() { std::filesystem::remove_all(m_path); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Notes when "Listening" is shown; nothing is drawn.
 class StatusUi : public TestControlUi {
@@ -115,7 +101,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 void BM_StopDuringExchange(benchmark::State& state, Kind kind)
 {
-    TempHome home;
+    TempFolder home;
     ScriptedMessageBox boxes;
     SimInstrument instrument;
     instrument.speaksFramed = false;

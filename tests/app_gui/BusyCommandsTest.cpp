@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -19,12 +18,12 @@
 #include "SimulatedProgramTest.h"
 #include "control/KOLMDoc.h"
 #include "control/TestControl.h"
-#include "platform/Archive.h"
 #include "platform/ModulePath.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "store/TestDatabase.h"
 #include "tests/support/CopiedTestRows.h"
+#include "tests/support/TestFileOfRecord.h"
 
 namespace {
 
@@ -106,18 +105,27 @@ TEST_F(BusyCommandsTest, TheCommandsFollowTheTestsWithoutWaitingForAnIdlePass)
     EXPECT_EQ(0, boxes.Count());
 }
 
-// Stores `count` tests in the working database before the program starts.
-void FillWorkingDatabase(int count)
+// The first of the tests restored at start.
+CSpectDataInfo FirstTest()
 {
     CSpectDataInfo test;
     test.SysType = u"VENK-470";
     test.TypeCode = GetInstrumentType(test.SysType);
     test.Ver = 1220;
+    test.WaveStart = 380;
+    test.WaveEnd = 780;
     test.Lx = 1.0f;
     test.HasData = 1;
+    return test;
+}
+
+// Stores `count` tests in the working database before the program starts.
+void FillWorkingDatabase(int count)
+{
     TestDatabase db(GetProfilesFolder());
     ASSERT_EQ(db.OpenTempDatabase(), 1);
-    ASSERT_EQ(db.InsertTestRecord(test), TestDatabase::kInsertStored);
+    CSpectDataInfo first = FirstTest();
+    ASSERT_EQ(db.InsertTestRecord(first), TestDatabase::kInsertStored);
     CopyFirstTestUpTo(db.GetDatabasePath().ToUtf8(), count);
 }
 
@@ -130,19 +138,10 @@ TEST_F(BusyCommandsTest, WhileTheStartUpLoadRunsChangingCommandsAndDropsAreRefus
     FillWorkingDatabase(1000);
     const std::filesystem::path file = folder.Path() / "dropped.venk";
     {
-        CSpectDataInfo record;
-        std::memcpy(record.ModelBytes, "VENK-470", 8);
-        record.SysType = u"VENK-470";
-        record.Ver = 1220;
-        record.WaveStart = 380;
-        record.WaveEnd = 780;
-        record.Lx = 77.0f;
-        std::vector<BYTE> bytes;
-        CArchive ar(bytes, CArchive::store);
-        record.Serialize(ar);
-        ar.Close();
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        CSpectDataInfo dropped = FirstTest();
+        std::memcpy(dropped.ModelBytes, "VENK-470", 8);
+        dropped.Lx = 77.0f;
+        WriteTestFileOf(dropped, file.string());
     }
     boxes.Answer(IDYES);  // restore the last test data
     // A dialog that a refused command opened anyway is counted and closed.

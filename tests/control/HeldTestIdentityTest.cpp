@@ -9,12 +9,25 @@
 
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
-#include "platform/Archive.h"
-#include "platform/CFile.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/TestFileOfRecord.h"
 
 namespace {
+
+// A test of the instrument of this model, type and firmware.
+CSpectDataInfo TestOf(const char* model, int type, int firmware)
+{
+    CSpectDataInfo r;
+    std::memcpy(r.ModelBytes, model, std::strlen(model));
+    r.SysType = CString::FromUtf8(model);
+    r.TypeCode = type;
+    r.Ver = firmware;
+    r.WaveStart = 380;
+    r.WaveEnd = 780;
+    r.HasData = 1;
+    return r;
+}
 
 class HeldTestIdentity : public TestControlEndToEnd {
 protected:
@@ -45,15 +58,10 @@ class HeldTestAnswer : public HeldTestIdentity, public ::testing::WithParamInter
 TEST_P(HeldTestAnswer, TheConnectionsQuestionLeavesTheTestOnScreenAsItWas)
 {
     const int answer = GetParam();
-    CSpectDataInfo held;
-    std::memcpy(held.ModelBytes, "VENK-760", 8);
-    held.SysType = u"VENK-760";
-    held.TypeCode = 25;
-    held.Ver = 1210;
+    CSpectDataInfo held = TestOf("VENK-760", 25, 1210);
     held.SN = 4242;
     held.TransmittanceOption = 1;
     held.Lx = 51.5f;
-    held.HasData = 1;
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     control->SetRecordsInstrument(25, 1210);
     const std::string before = SavedCurrentTest();
@@ -92,14 +100,9 @@ INSTANTIATE_TEST_SUITE_P(NoAndYes, HeldTestAnswer, ::testing::Values(IDNO, IDYES
 TEST_F(HeldTestIdentity, ATestCommandsIdentificationLeavesTheTestOnScreenAsItWas)
 {
     Connect();
-    CSpectDataInfo held;
-    std::memcpy(held.ModelBytes, "ZQ-LM-07", 8);
-    held.SysType = u"ZQ-LM-07";
-    held.TypeCode = 0;
-    held.Ver = 1220;
+    CSpectDataInfo held = TestOf("ZQ-LM-07", 0, 1220);
     held.SN = 999;
     held.Lx = 8.5f;
-    held.HasData = 1;
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     const std::string before = SavedCurrentTest();
     // Ten virtual minutes a step: the test is stopped long before its reading.
@@ -120,22 +123,8 @@ TEST_F(HeldTestIdentity, ATestCommandsIdentificationLeavesTheTestOnScreenAsItWas
 // asks nothing.
 TEST_F(HeldTestIdentity, OneAnswerSettlesTheQuestionForTheConnectedInstrument)
 {
-    CSpectDataInfo other;
-    std::memcpy(other.ModelBytes, "KOLM-630", 8);
-    other.SysType = u"KOLM-630";
-    other.TypeCode = 600;
-    other.WaveStart = 380;
-    other.WaveEnd = 780;
-    other.Ver = 1210;
-    other.HasData = 1;
     const std::string file = folder.File("other.venk");
-    {
-        CFile out;
-        ASSERT_TRUE(out.Open(CString(file), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
-        CArchive ar(&out, CArchive::store);
-        other.Serialize(ar);
-        ar.Close();
-    }
+    WriteTestFileOf(TestOf("KOLM-630", 600, 1210), file);
     Connect();
     ASSERT_EQ(0, boxes.Count());
     ASSERT_EQ(1, OpenChosenFiles(*doc, {CString(file)}));
