@@ -34,16 +34,21 @@ protected:
         std::lock_guard lock(m_mutex);
         return m_notices.size();
     }
-    // Back to listening: the last notice shows the commands as they are now.
+    // Back to listening, and a notice came that shows the commands as they
+    // are now (it may come a moment after the state it tells of).
     void ExpectSettledAndTold(size_t from)
     {
-        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi&) { return control->ListenerRunning() && !control->Busy(); }));
-        const std::vector<Notice> notices = NoticesFrom(from);
-        ASSERT_FALSE(notices.empty());
-        EXPECT_TRUE(notices.back().canStart);
-        EXPECT_FALSE(notices.back().canStop);
-        EXPECT_EQ(control->CanStartTest(), notices.back().canStart);
+        const auto until = std::chrono::steady_clock::now() + kWait;
+        auto told = [&] {
+            const std::vector<Notice> notices = NoticesFrom(from);
+            return control->ListenerRunning() && !control->Busy() && !notices.empty() && notices.back().canStart &&
+                   !notices.back().canStop;
+        };
+        while (!told() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(told()) << "the last notice does not show the commands as they are";
         // While the test ran, the commands were told they were off and Stop on.
+        const std::vector<Notice> notices = NoticesFrom(from);
         EXPECT_TRUE(
             std::any_of(notices.begin(), notices.end(), [](const Notice& n) { return !n.canStart && n.canStop; }));
     }

@@ -92,7 +92,8 @@ TEST_P(HeldTestAnswer, TheConnectionsQuestionLeavesTheTestOnScreenAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NoAndYes, HeldTestAnswer, ::testing::Values(IDNO, IDYES));
+INSTANTIATE_TEST_SUITE_P(Answer, HeldTestAnswer, ::testing::Values(IDNO, IDYES),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == IDYES ? "Yes" : "No"; });
 
 // A test command's identification of an instrument of the held test's type
 // and firmware, but another serial, leaves the held test's identity; stopped
