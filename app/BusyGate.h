@@ -9,6 +9,8 @@
 // handler; the view asks it for the data list's, the dialog bar's and the
 // panes' messages and for documents opened from outside the menus.
 // UI thread only.
+#include <functional>
+
 #include "platform/WinTypes.h"
 
 class BusyGate {
@@ -16,8 +18,16 @@ public:
     // Open while the wait runs; scopes nest.
     class [[nodiscard]] Scope {
     public:
-        explicit Scope(BusyGate& gate) : m_gate(gate) { ++m_gate.m_depth; }
-        ~Scope() { --m_gate.m_depth; }
+        explicit Scope(BusyGate& gate) : m_gate(gate)
+        {
+            if (m_gate.m_depth++ == 0)
+                m_gate.Changed();
+        }
+        ~Scope()
+        {
+            if (--m_gate.m_depth == 0)
+                m_gate.Changed();
+        }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
@@ -27,11 +37,20 @@ public:
 
     Scope Enter() { return Scope(*this); }
     bool Busy() const { return m_depth > 0; }
+    // Called when the gate closes or opens again (the outermost scope).
+    void SetChanged(std::function<void()> changed) { m_changed = std::move(changed); }
     // The command or message id is refused now.
     bool Refuses(UINT id) const { return Busy() && RefusedWhileBusy(id); }
     // The ids the rule applies to: command ids and the view's message ids.
     static bool RefusedWhileBusy(UINT id);
 
 private:
+    void Changed() const
+    {
+        if (m_changed)
+            m_changed();
+    }
+
     int m_depth = 0;
+    std::function<void()> m_changed;
 };

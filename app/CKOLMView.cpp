@@ -229,6 +229,8 @@ void CKOLMView::WireCommands(CommandManager& commands)
 {
     m_commands = &commands;
     commands.SetRefusal([this](UINT id) { return m_busy.Refuses(id); });
+    // A wait that begins or ends changes what is refused.
+    m_busy.SetChanged([this] { UpdateCommands(); });
     for (const PaneCommand& row : kPaneCommands) {
         commands.SetHandler(row.command, [this, id = row.command] { OnWindowPane(id); });
         commands.SetUpdateHandler(row.command, [this](CCmdUI& ui) { OnUpdateWindowPane(&ui); });
@@ -599,6 +601,20 @@ void CKOLMView::ProcessEvents()
     // The UI thread waits for a worker (a lease, a test, the shutdown).
     const BusyGate::Scope busy = m_busy.Enter();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void CKOLMView::UpdateCommands()
+{
+    if (m_commandUpdateQueued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_commandUpdateQueued = false;
+            if (m_commands)
+                m_commands->UpdateAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void CKOLMView::WaitForWorker(const std::function<void()>& work, Qt::CursorShape cursor,

@@ -210,6 +210,9 @@ private:
     void ArmLinkStatusTimer(int delayMs) override;
     bool RunBarcodeDialog(bool autoClose) override;
     void ProcessEvents() override;
+    // Queued on every thread, so the pass runs after the caller's work and
+    // outside its locks; one pass for the changes queued meanwhile.
+    void UpdateCommands() override;
     // Runs `work` on a worker under the cursor while this thread processes
     // events (the busy rule in force); `eachPass` runs between two passes.
     void WaitForWorker(const std::function<void()>& work, Qt::CursorShape cursor,
@@ -292,6 +295,8 @@ private:
     BusyGate m_busy;
     // The frame's commands, through which the panes' commands run.
     CommandManager* m_commands = nullptr;
+    // A pass of the commands' update handlers is queued.
+    std::atomic<bool> m_commandUpdateQueued{false};
 
     CKOLMDoc* m_pDocument;
     const std::vector<CString>& m_paramNames;

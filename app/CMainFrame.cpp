@@ -193,12 +193,28 @@ void CMainFrame::changeEvent(QEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
+    // Taken, so that every move over the window asks whether a drop would open.
     if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    // While the program waits (the start-up load, a reload, an export), a
+    // dropped file would not open: the drop shows as refused.
+    if (m_commands.Refuses(ID_FILE_OPEN))
+        event->ignore();
+    else
         event->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
+    // The wait may have begun since the last move: the drop is refused.
+    if (m_commands.Refuses(ID_FILE_OPEN)) {
+        event->ignore();
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())

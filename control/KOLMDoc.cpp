@@ -633,24 +633,27 @@ bool CKOLMDoc::MakeStoredTestCurrent(int id, CSpectDataInfo& current, CSpectData
     return true;
 }
 
-std::pair<int, int> CKOLMDoc::StampInstrument(const CString& model, int serial)
+void CKOLMDoc::StampInstrument(const CString& model, int serial)
 {
     const auto lock = LockData();
     CSpectDataInfo& current = m_data.m_curSpectData;
+    if (current.HasData)
+        return;
     current.SysType = model;
     current.SN = serial;
     current.TypeCode = GetInstrumentType(model);
-    return std::pair(current.TypeCode, current.Ver);
 }
 
 bool CKOLMDoc::TakeInstrumentIdentity(const CSpectDataInfo& reading, int serial)
 {
     const auto lock = LockData();
     CSpectDataInfo& current = m_data.m_curSpectData;
+    if (current.HasData)
+        return true;
     CSpectDataInfo::CopyRecordIdentity(current, reading);
     current.SN = serial;
     current.TypeCode = GetInstrumentType(current.SysType);
-    return current.HasData != 0;
+    return false;
 }
 
 void CKOLMDoc::SetProductMark(const CMarkInfo& mark, float voltage, float current, float power, float powerFactor)

@@ -144,13 +144,14 @@ public:
     // The same for a pair of records held elsewhere (a printed report's
     // copies), leaving the document as it is.
     bool MakeStoredTestCurrent(int id, CSpectDataInfo& current, CSpectDataInfo& reference);
-    // The connected instrument's identity goes into the current record: the
-    // model and serial found by a command's identification (the type follows
-    // the model); the type and firmware of the instrument, returned.
-    std::pair<int, int> StampInstrument(const CString& model, int serial);
-    // The identity of the first reading at a connection (as CopyRecordIdentity
-    // copies it, the type following its model) and the instrument's serial go
-    // into the current record; whether it holds a test.
+    // The connected instrument's identity is shown on a current record that
+    // holds no test; a test keeps its own identity, whatever instrument is
+    // connected. The model and serial found by a command's identification
+    // (the type follows the model).
+    void StampInstrument(const CString& model, int serial);
+    // The same for the identity of the first reading at a connection (as
+    // CopyRecordIdentity copies it, the type following its model) and the
+    // instrument's serial; whether the current record holds a test.
     bool TakeInstrumentIdentity(const CSpectDataInfo& reading, int serial);
     // The product mark OK'd in its dialog, stamped on the readings to come
     // (the current test keeps the mark it was stored with), and the

@@ -3,10 +3,10 @@
 #include "control/TestControl.h"
 #include "link/MeterLink.h"
 
-// Whatever way a test ends, a supply that was switched on is switched off and
-// sampling that was started is stopped, each exactly once. The supply goes off
-// first: stopping sampling on a silent link takes seconds, and the operator's
-// message box may wait much longer.
+// Whatever way a test ends, sampling that was started is stopped and a supply
+// that was switched on is switched off, each exactly once, before any message
+// box. The instrument is asked first: a Stop reaches it at once, while a
+// silent supply takes its three tries of about a second each to give up.
 class TestControl::SupplyAndSampling {
 public:
     explicit SupplyAndSampling(TestControl& control) : m_control(control) {}
@@ -24,13 +24,13 @@ public:
     }
     void End()
     {
-        if (m_supplyOn) {
-            m_supplyOn = false;
-            m_control.PowerSourceOff();
-        }
         if (m_sampling) {
             m_sampling = false;
             m_control.m_link.StopSample();
+        }
+        if (m_supplyOn) {
+            m_supplyOn = false;
+            m_control.PowerSourceOff();
         }
     }
 

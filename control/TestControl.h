@@ -125,6 +125,7 @@ private:
         std::shared_ptr<std::atomic<int>> done;
     };
     class SupplyAndSampling;
+    class TestRun;
     // What the prelude of Single and Continuous Test found.
     struct TestStart {
         int typeCode = 0;
@@ -142,13 +143,8 @@ private:
     void ConnectThread();
     void ListenThread();
     void TestThread();
-    // Runs the test; returns the thread to start after it.
-    Worker RunTest(SupplyAndSampling& session);
     // Stop Test was given or the program closes: the test takes its stop path.
     bool StopWanted() const { return m_stopRequest != 0 || m_closing != 0; }
-    // The test thread's pauses: they end early for a stop; false when the
-    // test is to stop.
-    bool PauseTest(DWORD ms);
     // Reads one result; `decoded` tells whether a measurement arrived even
     // when the result is refused.
     int ReadResult(CSpectDataInfo& record, bool& decoded);
@@ -181,9 +177,16 @@ private:
     void EndTesting();
     // The identification of a command; false (after the failure path) when it failed.
     bool IdentifyForCommand(CString& model, DWORD& serial);
-    // The question when the records held are of another instrument than the
-    // one identified; false on No.
-    bool ConfirmInstrumentChange(const CString& model, DWORD serial);
+    // The connected instrument's firmware; while it is unknown (no reading
+    // decoded at the connection) that of the records held, which then tells
+    // no difference.
+    int InstrumentVersion() const;
+    // The records held are of another instrument than the one identified:
+    // another type, or another firmware.
+    bool HeldTestsOfAnotherInstrument(int type, int version) const;
+    // The question of a test command when the records held are of another
+    // instrument than the one identified; false on No.
+    bool ConfirmInstrumentChange(const CString& model);
     // Types that need firmware 1210: the message.
     void RefuseOldFirmware();
     // The tests held go to an archive in one operation of the document (the

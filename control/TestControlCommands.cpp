@@ -28,11 +28,23 @@ bool TestControl::IdentifyForCommand(CString& model, DWORD& serial)
     return false;
 }
 
-bool TestControl::ConfirmInstrumentChange(const CString& model, DWORD serial)
+int TestControl::InstrumentVersion() const
+{
+    const ConnectedInstrument instrument = TheConnectedInstrument();
+    return instrument.FirmwareKnown() ? instrument.firmwareVersion : m_meterVersion.load();
+}
+
+bool TestControl::HeldTestsOfAnotherInstrument(int type, int version) const
+{
+    const bool held = m_doc.Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; });
+    return held && (type != m_meterType || version != m_meterVersion);
+}
+
+bool TestControl::ConfirmInstrumentChange(const CString& model)
 {
     const int type = GetInstrumentType(model);
-    const CSpectDataInfo current = m_doc.CurrentRecord();
-    if (current.HasData && (type != m_meterType || current.Ver != m_meterVersion)) {
+    const int version = InstrumentVersion();
+    if (HeldTestsOfAnotherInstrument(type, version)) {
         const CString text =
             g_english
                 ? CString(u"The type of instrument has been changed, so the datas will be deleted!\nAre you sure?")
@@ -40,9 +52,7 @@ bool TestControl::ConfirmInstrumentChange(const CString& model, DWORD serial)
         const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
         if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
-        // The tree and the columns made anew follow the instrument identified.
-        m_doc.StampInstrument(model, static_cast<int>(serial));
-        m_meterVersion = current.Ver;
+        m_meterVersion = version;
         ClearTestsAndViews();
     }
     m_meterType = type;
@@ -77,7 +87,7 @@ std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continu
     DWORD serial = 0;
     if (!IdentifyForCommand(model, serial))
         return std::nullopt;
-    if (!ConfirmInstrumentChange(model, serial)) {
+    if (!ConfirmInstrumentChange(model)) {
         EndTesting();
         return std::nullopt;
     }
@@ -89,8 +99,9 @@ std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continu
             return std::nullopt;
         }
     }
-    const auto [typeCode, version] = m_doc.StampInstrument(model, static_cast<int>(serial));
-    if (NeedsNewerFirmware(typeCode, version)) {
+    m_doc.StampInstrument(model, static_cast<int>(serial));
+    const int typeCode = GetInstrumentType(model);
+    if (NeedsNewerFirmware(typeCode, InstrumentVersion())) {
         EndTesting();
         RefuseOldFirmware();
         return std::nullopt;

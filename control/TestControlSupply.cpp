@@ -33,8 +33,9 @@ int TestControl::ReadResult(CSpectDataInfo& record, bool& decoded)
 
     const CSysSettingInfo settings = m_doc.Settings();
     if (settings.m_enableEle && settings.m_eleAuto) {
+        // A stop or the exit cuts the meter's exchange short: the values read before stay.
         if (m_meters->ReadMeterValues(settings.m_eleType, settings.m_eleComPort, record.Voltage, record.Current,
-                                      record.Power, record.Pf) == 0) {
+                                      record.Power, record.Pf, [this] { return StopWanted(); }) == 0) {
             if (record.Power > 0)
                 record.Efficiency = record.Flux / record.Power;
         } else {
@@ -58,9 +59,11 @@ int TestControl::PowerSourceOn()
     if (!SupplyConfigured(s))
         return -1;
     int r = -1;
-    // A stop ends the tries; its path switches the supply off.
-    for (int i = 0; i < 3 && r != 0 && !StopWanted(); ++i)
-        r = m_meters->SetMeterOutput(s.m_eleComPort, s.m_ifSet, s.m_vfSet, 5.0f);
+    // A stop cuts the try under way short, and the tries after it send
+    // nothing; the stop path switches the supply off.
+    const ExchangeStop stop = [this] { return StopWanted(); };
+    for (int i = 0; i < 3 && r != 0; ++i)
+        r = m_meters->SetMeterOutput(s.m_eleComPort, s.m_ifSet, s.m_vfSet, 5.0f, stop);
     return r;
 }
 
@@ -70,6 +73,7 @@ int TestControl::PowerSourceOff()
     if (!SupplyConfigured(s))
         return -1;
     int r = -1;
+    // Never cut short: the operator's safety comes before a prompt stop or exit.
     for (int i = 0; i < 3 && r != 0; ++i)
         r = m_meters->SetMeterOutput(s.m_eleComPort, s.m_ifSet, 0.0f, 5.0f);
     return r;

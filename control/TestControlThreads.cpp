@@ -19,6 +19,12 @@ void TestControl::Launch(Worker next, std::atomic<int>* finishing, int key) { Tr
 
 bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing, int key)
 {
+    // Every thread started or ended, every lease given back, passes here:
+    // the commands are shown anew once the lock is given up.
+    struct CommandsChanged {
+        TestControlUi& ui;
+        ~CommandsChanged() { ui.UpdateCommands(); }
+    } const changed{m_ui};
     std::lock_guard lock(m_launchMutex);
     if (finishing)
         *finishing = 0;
@@ -186,8 +192,8 @@ void TestControl::ConnectThread()
         return Launch(Worker::None, &m_connectThreadRunning);
 
     m_connected = 1;
-    const int version = working.Ver;
-    if (hasData && (type != m_meterType || version != m_meterVersion)) {
+    const int version = InstrumentVersion();
+    if (HeldTestsOfAnotherInstrument(type, version)) {
         const CString text =
             g_english ? CString(u"The type or version of the instrument is different with the current datas, so the "
                                 u"datas will be deleted!\nAre you sure?")

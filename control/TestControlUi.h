@@ -41,4 +41,9 @@ public:
     // One pass of the UI thread's event processing: called while the UI
     // thread waits for a worker that may itself be waiting for the UI.
     virtual void ProcessEvents() = 0;
+    // What the commands may do has changed (a test begun or ended, a thread
+    // handing over, the link lent or given back): their enabled state is
+    // shown anew at once, not at some later pass, so that a command looks
+    // refused exactly while it is. Any thread; returns at once.
+    virtual void UpdateCommands() = 0;
 };

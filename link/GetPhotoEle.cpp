@@ -11,15 +11,16 @@
 
 namespace {
 
-using Reader = int (*)(const CString& portName, MeterValues& values);
+using Reader = int (*)(const CString& portName, MeterValues& values, const ExchangeStop& stop);
 
-// Repeats an exchange until it succeeds, at most three times; the last code counts.
-template <class Exchange>
-int UpToThreeTries(Exchange exchange)
+// A 9600-baud exchange without parity, repeated until it succeeds, at most
+// three times (after a stop, the exchange sends nothing); the last code counts.
+int ExchangeUpToThreeTimes(const CString& portName, const BYTE* request, int requestLength, BYTE* reply,
+                           int replyLength, const ExchangeStop& stop)
 {
-    int r = exchange();
-    for (int attempt = 1; attempt < 3 && r != 0; ++attempt)
-        r = exchange();
+    int r = -1;
+    for (int attempt = 0; attempt < 3 && r != 0; ++attempt)
+        r = MeterExchange9600(portName, request, requestLength, reply, replyLength, SerialParity::None, stop);
     return r;
 }
 
@@ -44,18 +45,18 @@ bool ModbusCrcMatches(const BYTE* frame, int length)
     return CalcCrc16(frame, length - 2) == ReadLe16(frame + length - 2);
 }
 
-int ReadNineBitFamily(const CString& portName, MeterValues& values)
+int ReadNineBitFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
-    const int r = ReadNineBitMeter(portName, values);
+    const int r = ReadNineBitMeter(portName, values, stop);
     if (r == 1)
         return 0;
     return r == 0 ? -2 : r;
 }
 
-int ReadCounterFamily(const CString& portName, MeterValues& values)
+int ReadCounterFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     int first = 0, second = 0;
-    const int r = ReadCounterMeter(portName, first, second);
+    const int r = ReadCounterMeter(portName, first, second, stop);
     if (r != 1)
         return r == 0 ? kMeterBadReply : r;
     const double v = first / 10000.0;
@@ -67,11 +68,11 @@ int ReadCounterFamily(const CString& portName, MeterValues& values)
     return 0;
 }
 
-int ReadSegmentFamily(const CString& portName, MeterValues& values)
+int ReadSegmentFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     const BYTE request[2] = {0x81, 0x01};
     BYTE reply[20];
-    if (const int r = MeterExchange9600(portName, request, 2, reply, 20, SerialParity::None); r != 0)
+    if (const int r = MeterExchange9600(portName, request, 2, reply, 20, SerialParity::None, stop); r != 0)
         return r;
     if (CalcCrc16(reply + 2, 16) != ReadLe16(reply + 18))
         return -3;
@@ -82,11 +83,11 @@ int ReadSegmentFamily(const CString& portName, MeterValues& values)
     return 0;
 }
 
-int ReadFloatFamily(const CString& portName, MeterValues& values)
+int ReadFloatFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     const BYTE request[2] = {0x21, 0x30};
     BYTE reply[19];
-    if (const int r = MeterExchange9600(portName, request, 2, reply, 19, SerialParity::None); r != 0)
+    if (const int r = MeterExchange9600(portName, request, 2, reply, 19, SerialParity::None, stop); r != 0)
         return r;
     values.voltage = Truncated(BytesToFloat(reply + 1), 1);
     values.current = Truncated(BytesToFloat(reply + 5), 3);
@@ -95,16 +96,14 @@ int ReadFloatFamily(const CString& portName, MeterValues& values)
     return 0;
 }
 
-int ReadFourDigitFamily(const CString& portName, MeterValues& values)
+int ReadFourDigitFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     BYTE request[4] = {0x8D, 0x03};
     const WORD crc = CalcCrc16(request, 2);
     request[2] = static_cast<BYTE>(crc >> 8);
     request[3] = static_cast<BYTE>(crc);
     BYTE reply[13];
-    if (const int r =
-            UpToThreeTries([&] { return MeterExchange9600(portName, request, 4, reply, 13, SerialParity::None); });
-        r != 0)
+    if (const int r = ExchangeUpToThreeTimes(portName, request, 4, reply, 13, stop); r != 0)
         return r;
     if ((reply[2] & 0x0F) != 0)
         return kMeterBadReply;
@@ -118,13 +117,11 @@ int ReadFourDigitFamily(const CString& portName, MeterValues& values)
     return 0;
 }
 
-int ReadBcdFamily(const CString& portName, MeterValues& values)
+int ReadBcdFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     const BYTE request = 0x20;
     BYTE reply[25];
-    if (const int r =
-            UpToThreeTries([&] { return MeterExchange9600(portName, &request, 1, reply, 25, SerialParity::None); });
-        r != 0)
+    if (const int r = ExchangeUpToThreeTimes(portName, &request, 1, reply, 25, stop); r != 0)
         return r;
     values.voltage = static_cast<float>(DecodeBcdGroup(reply));
     values.current = static_cast<float>(DecodeBcdGroup(reply + 5));
@@ -133,13 +130,11 @@ int ReadBcdFamily(const CString& portName, MeterValues& values)
     return 0;
 }
 
-int ReadIeeeFamily(const CString& portName, MeterValues& values)
+int ReadIeeeFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     const BYTE request[4] = {0x55, 0x01, 0x10, 0x66};
     BYTE reply[24];
-    if (const int r =
-            UpToThreeTries([&] { return MeterExchange9600(portName, request, 4, reply, 24, SerialParity::None); });
-        r != 0)
+    if (const int r = ExchangeUpToThreeTimes(portName, request, 4, reply, 24, stop); r != 0)
         return r;
     values.voltage = LeFloat(reply + 3);
     values.current = LeFloat(reply + 7);
@@ -166,13 +161,12 @@ double ScaleOf(int code)
     return code >= 1 && code <= 4 ? kScales[code] : 1.0;
 }
 
-int ReadModbusFamily(const CString& portName, MeterValues& values)
+int ReadModbusFamily(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     BYTE request[8];
     ModbusRead(request, 0x0005, 1);
     BYTE scaleReply[7] = {};
-    const int scaleRead =
-        UpToThreeTries([&] { return MeterExchange9600(portName, request, 8, scaleReply, 7, SerialParity::None); });
+    const int scaleRead = ExchangeUpToThreeTimes(portName, request, 8, scaleReply, 7, stop);
     if (scaleRead == 0 && !ModbusCrcMatches(scaleReply, 7))
         return kMeterBadReply;
     // Without a readable scale register the values are taken unscaled.
@@ -180,9 +174,7 @@ int ReadModbusFamily(const CString& portName, MeterValues& values)
 
     ModbusRead(request, 0x0010, 6);
     BYTE reply[17];
-    if (const int r =
-            UpToThreeTries([&] { return MeterExchange9600(portName, request, 8, reply, 17, SerialParity::None); });
-        r != 0)
+    if (const int r = ExchangeUpToThreeTimes(portName, request, 8, reply, 17, stop); r != 0)
         return r;
     if (!ModbusCrcMatches(reply, 17) || reply[2] != 12)
         return kMeterBadReply;
@@ -236,13 +228,13 @@ bool ScaledWord(float value, double factor, BYTE* out)
 }  // namespace
 
 int CGetPhotoEle::ReadMeterValues(const CString& model, const CString& portName, float& voltage, float& current,
-                                  float& power, float& powerFactor)
+                                  float& power, float& powerFactor, const ExchangeStop& stop)
 {
     const Reader read = FindReader(model);
     if (read == nullptr)
         return -1;
     MeterValues values;
-    const int r = read(portName, values);
+    const int r = read(portName, values, stop);
     if (r != 0)
         return r;
     voltage = values.voltage;
@@ -252,7 +244,7 @@ int CGetPhotoEle::ReadMeterValues(const CString& model, const CString& portName,
     return 0;
 }
 
-int CGetPhotoEle::SetMeterOutput(const CString& portName, float a, float b, float c)
+int CGetPhotoEle::SetMeterOutput(const CString& portName, float a, float b, float c, const ExchangeStop& stop)
 {
     BYTE frame[10] = {0x8D, 0x06};
     if (!ScaledWord(a, 10.0, frame + 2) || !ScaledWord(b, 100.0, frame + 4) || !ScaledWord(c, 100.0, frame + 6))
@@ -261,5 +253,5 @@ int CGetPhotoEle::SetMeterOutput(const CString& portName, float a, float b, floa
     frame[8] = static_cast<BYTE>(crc >> 8);
     frame[9] = static_cast<BYTE>(crc);
     BYTE reply[2];
-    return MeterExchange9600(portName, frame, 10, reply, 2, SerialParity::None) == 0 ? 0 : -1;
+    return MeterExchange9600(portName, frame, 10, reply, 2, SerialParity::None, stop) == 0 ? 0 : -1;
 }

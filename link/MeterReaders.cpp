@@ -4,6 +4,7 @@
 #include "link/MeterExchange.h"
 #include "link/Serial.h"
 #include "link/WireBytes.h"
+#include "platform/SleepUnless.h"
 
 #include <numeric>
 
@@ -16,10 +17,11 @@ BYTE Sum(const BYTE* bytes, int n) { return static_cast<BYTE>(std::accumulate(by
 
 }  // namespace
 
-int ReadNineBitMeter(const CString& portName, MeterValues& values)
+int ReadNineBitMeter(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
     Serial serial;
     SerialPort port;
+    port.SetStopCheck(stop);
     if (!serial.Open(portName, 2400, port))
         return -3;
     serial.SetTimeouts(port, 2500, 2500);
@@ -49,15 +51,15 @@ int ReadNineBitMeter(const CString& portName, MeterValues& values)
     return 1;
 }
 
-int ReadCounterMeter(const CString& portName, int& first, int& second)
+int ReadCounterMeter(const CString& portName, int& first, int& second, const ExchangeStop& stop)
 {
     Serial serial;
     SerialPort port;
+    port.SetStopCheck(stop);
     if (!serial.Open(portName, 2400, port))
         return -1;
     if (!serial.WakeNineBit(port)) {
-        Sleep(500);
-        if (!serial.WakeNineBit(port)) {
+        if (!SleepUnless(500, stop) || !serial.WakeNineBit(port)) {
             serial.Close(port);
             return -2;
         }
@@ -79,13 +81,13 @@ int ReadCounterMeter(const CString& portName, int& first, int& second)
     return 1;
 }
 
-int ReadSupplyValues(const CString& portName, MeterValues& values)
+int ReadSupplyValues(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
-    if (const int woken = WakeMeter(portName, kSupplyAddress); woken < 0)
+    if (const int woken = WakeMeter(portName, kSupplyAddress, stop); woken < 0)
         return woken;
     const BYTE request[4] = {kSupplyAddress, 0x00, 0x00, kSupplyAddress};
     BYTE reply[14];
-    if (const int r = MeterExchange2400(portName, request, 4, reply, 14, SerialParity::Space); r < 0)
+    if (const int r = MeterExchange2400(portName, request, 4, reply, 14, SerialParity::Space, stop); r < 0)
         return r;
     if (reply[13] != Sum(reply, 13))
         return -4;

@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -223,13 +224,18 @@ long SerialPort::Read(void* data, size_t n)
             int gap = RemainingMs(intervalDeadline);
             waitMs = waitMs < 0 ? gap : std::min(waitMs, gap);
         }
+        if (Stopped())
+            break;  // the caller stops: report what arrived
         pollfd p{m_fd, POLLIN, 0};
-        int r = ::poll(&p, 1, waitMs);
+        const int slice = PollSlice(waitMs);
+        int r = ::poll(&p, 1, slice);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             return -1;
         }
+        if (r == 0 && slice != waitMs)
+            continue;  // a look at the stop check, not the time-out
         if (r == 0)
             break;  // time-out: report what arrived
         if (p.revents & POLLNVAL)
@@ -246,14 +252,24 @@ long SerialPort::Read(void* data, size_t n)
         // End of file or an error (a pseudo-terminal whose other side closed
         // reports EIO): nothing more will come; wait out the time-out as a
         // silent line would, so callers see the usual timing.
-        if (totalLimit) {
-            int left = RemainingMs(totalDeadline);
-            if (left > 0)
-                ::poll(nullptr, 0, left);
-        }
+        if (totalLimit)
+            WaitOut(totalDeadline);
         break;
     }
     return static_cast<long>(got);
+}
+
+void SerialPort::WaitOut(std::chrono::steady_clock::time_point deadline) const
+{
+    for (int left = RemainingMs(deadline); left > 0 && !Stopped(); left = RemainingMs(deadline))
+        ::poll(nullptr, 0, PollSlice(left));
+}
+
+int SerialPort::PollSlice(int waitMs) const
+{
+    if (!m_stop)
+        return waitMs;
+    return waitMs < 0 ? kStopCheckMs : std::min(waitMs, kStopCheckMs);
 }
 
 long SerialPort::ReadArrived(void* data, size_t n)
@@ -266,13 +282,19 @@ long SerialPort::ReadArrived(void* data, size_t n)
     const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) +
                                                                    m_timeouts.constant + m_readSlackMs);
     for (;;) {
+        if (Stopped())
+            return 0;
         pollfd p{m_fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, totalLimit ? RemainingMs(deadline) : -1);
+        const int waitMs = totalLimit ? RemainingMs(deadline) : -1;
+        const int slice = PollSlice(waitMs);
+        const int r = ::poll(&p, 1, slice);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             return -1;
         }
+        if (r == 0 && slice != waitMs)
+            continue;
         if (r == 0)
             return 0;
         if (p.revents & POLLNVAL)
@@ -283,11 +305,8 @@ long SerialPort::ReadArrived(void* data, size_t n)
         if (rd < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         // Nothing more will come (see Read): wait out the time-out as a silent line would.
-        if (totalLimit) {
-            const int left = RemainingMs(deadline);
-            if (left > 0)
-                ::poll(nullptr, 0, left);
-        }
+        if (totalLimit)
+            WaitOut(deadline);
         return 0;
     }
 }

@@ -5,7 +5,9 @@
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 enum class SerialParity { None, Odd, Even, Mark, Space };
@@ -52,6 +54,11 @@ public:
     // of a port whose peer answers from a thread of a busy machine (a test
     // peer on a pseudo-terminal) sets it.
     void SetReadTimeoutSlack(DWORD ms) { m_readSlackMs = ms; }
+    // A read waiting for bytes also ends, with what has arrived, once `stop`
+    // says so: it is asked at least every kStopCheckMs while a read waits.
+    // Kept across opens; empty, the default, reads to the time-outs.
+    void SetStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
+    static constexpr int kStopCheckMs = 20;
     // Driver queue sizes: the kernel sizes its own buffers, so only an open port is checked.
     bool SetQueueSizes(DWORD inBytes, DWORD outBytes);
 
@@ -67,6 +74,11 @@ public:
 
 private:
     bool Apply();
+    // The wait of one poll: `waitMs` (-1: none), at most kStopCheckMs with a stop check.
+    int PollSlice(int waitMs) const;
+    bool Stopped() const { return m_stop && m_stop(); }
+    // Sleeps until the deadline, or until the stop check says so.
+    void WaitOut(std::chrono::steady_clock::time_point deadline) const;
 
     int m_fd = -1;
     State m_state = State::None;
@@ -74,4 +86,5 @@ private:
     SerialParity m_parity = SerialParity::None;
     SerialTimeouts m_timeouts;
     DWORD m_readSlackMs = 0;
+    std::function<bool()> m_stop;
 };

@@ -133,17 +133,20 @@ protected:
         return view;
     }
     // Single Test, stopped after its first reading when the instrument's
-    // sample mode makes it run on; returns once the test has ended.
+    // sample mode makes it run on; returns once the test has ended. A stop
+    // while a reading is read drops it: the stop waits for the second read,
+    // which comes once the first reading is stored.
     void TakeTest()
     {
         sim.ClearRequests();
+        const bool runsOn = TheConnectedInstrument().sampleModeOption == 1;
         ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
         ASSERT_TRUE(WaitUntil([&] {
             const std::vector<SimRequest> requests = sim.Requests();
-            return std::any_of(requests.begin(), requests.end(),
-                               [](const SimRequest& r) { return r.command == kReadMeasurement; });
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const SimRequest& r) { return r.command == kReadMeasurement; }) >= (runsOn ? 2 : 1);
         }));
-        if (TheConnectedInstrument().sampleModeOption == 1) {
+        if (runsOn) {
             ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
         }
         ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));

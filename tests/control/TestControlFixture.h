@@ -182,6 +182,11 @@ public:
         if (onProcessEvents)
             onProcessEvents();
     }
+    void UpdateCommands() override
+    {
+        if (onUpdateCommands)
+            onUpdateCommands();
+    }
 
     // Waits until the condition, checked under the lock, holds.
     bool WaitFor(const std::function<bool(const RecordingUi&)>& condition)
@@ -224,6 +229,8 @@ public:
     std::function<void(const std::string&)> onStatus;
     // Runs on the thread that moves the progress bar; set before the threads start.
     std::function<void(int)> onProgress;
+    // Runs on the thread that tells of a change of the commands' state; set before the threads start.
+    std::function<void()> onUpdateCommands;
 
 private:
     template <class F>

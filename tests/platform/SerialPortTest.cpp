@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -199,3 +201,48 @@ TEST(SerialPortRead, IntervalTimeOutEndsAReadThatStoppedShort)
 }
 
 }  // namespace
+
+// A stop check ends a read that waits, with what has arrived, long before
+// its time-outs; one that never says stop leaves the time-outs as they are.
+TEST(SerialPortRead, AStopEndsAWaitingReadWithWhatArrived)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    std::atomic<int> stop{0};
+    port.SetStopCheck([&] { return stop != 0; });
+    // Far beyond the ceiling below: only the stop ends these reads.
+    port.SetTimeouts({120000, 0, 120000});
+    unsigned char buf[10] = {};
+    for (const bool arrived : {false, true}) {
+        SCOPED_TRACE(arrived ? "Read, two bytes arrived" : "ReadArrived, nothing arrived");
+        stop = 0;
+        if (arrived)
+            pty.Send({7, 8});
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            stop = 1;
+        });
+        const auto start = Clock::now();
+        const long got = arrived ? port.Read(buf, 10) : port.ReadArrived(buf, 10);
+        stopper.join();
+        EXPECT_EQ(got, arrived ? 2 : 0);
+        EXPECT_LT(ElapsedMs(start), 30000);
+    }
+    EXPECT_EQ(buf[1], 8);
+
+    // Kept across opens; a stop already asked reads nothing at all.
+    port.Close();
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetTimeouts({120000, 0, 120000});
+    pty.Send({9});
+    const auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 1), 0);
+    EXPECT_LT(ElapsedMs(start), 30000);
+
+    port.SetStopCheck([] { return false; });
+    port.SetTimeouts({0, 0, 150});
+    const auto waited = Clock::now();
+    EXPECT_EQ(port.Read(buf, 2), 1);
+    EXPECT_GE(ElapsedMs(waited), 145);
+}

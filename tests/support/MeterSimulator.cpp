@@ -37,6 +37,12 @@ std::vector<MeterSimulator::Bytes> MeterSimulator::Requests() const
     return m_requests;
 }
 
+std::vector<std::chrono::steady_clock::time_point> MeterSimulator::RequestTimes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requestTimes;
+}
+
 void MeterSimulator::Run()
 {
     Bytes input;
@@ -61,11 +67,13 @@ void MeterSimulator::Run()
             if (match == m_script.end()) {
                 if (std::chrono::steady_clock::now() - lastByte > kQuiet) {
                     m_requests.push_back(input);
+                    m_requestTimes.push_back(lastByte);
                     input.clear();
                 }
                 continue;
             }
             m_requests.push_back(input);
+            m_requestTimes.push_back(lastByte);
             reply = match->second;
         }
         input.clear();

@@ -7,6 +7,7 @@
 #include "tests/support/PtyPair.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -30,6 +31,8 @@ public:
     // Requests received, in order; bytes that matched no request are listed as
     // they came once the line has been quiet for a moment.
     std::vector<Bytes> Requests() const;
+    // When the last byte of each of those requests arrived.
+    std::vector<std::chrono::steady_clock::time_point> RequestTimes() const;
 
 private:
     void Run();
@@ -40,6 +43,7 @@ private:
     // draws a false overread warning from the optimiser.
     std::vector<std::pair<Bytes, Bytes>> m_script;
     std::vector<Bytes> m_requests;
+    std::vector<std::chrono::steady_clock::time_point> m_requestTimes;
     std::atomic<int> m_stop{0};
     std::thread m_thread;
 };

@@ -1,0 +1,103 @@
+// A stop ends an exchange with a silent meter or supply of every family at
+// its next wait: the read fails with its outputs untouched, and no further
+// try, wake-up or request follows the stop.
+
+#include "link/GetPhotoEle.h"
+#include "tests/support/MeterSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The goal is 100 ms from the stop to the end of the exchange; a test keeps
+// ten times that as its ceiling. Each family's own time-outs are longer.
+constexpr auto kCeiling = 1000ms;
+constexpr auto kStopAfter = 50ms;
+
+// Runs `exchange` with a stop asked kStopAfter after it began; how long it took.
+Clock::duration RunStopped(const std::function<void(const ExchangeStop&)>& exchange)
+{
+    std::atomic<int> stop{0};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(kStopAfter);
+        stop = 1;
+    });
+    const auto start = Clock::now();
+    exchange([&] { return stop != 0; });
+    const auto took = Clock::now() - start;
+    stopper.join();
+    return took;
+}
+
+// The requests the silent meter received, once the first has been logged
+// (a silent meter logs a request once the line has been quiet a while).
+std::vector<MeterSimulator::Bytes> Received(const MeterSimulator& meter)
+{
+    const auto until = Clock::now() + 30s;
+    while (meter.Requests().empty() && Clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(300ms);
+    return meter.Requests();
+}
+
+TEST(MeterStop, AStopEndsTheExchangeOfEveryFamilyAndNothingFollowsIt)
+{
+    // One model of each exchange: 9600 baud in one try and in up to three,
+    // the nine-bit bus, the counter meter (two wake-ups 0.5 s apart), the
+    // supply's readback (a wake-up, then the request) at 2400 baud.
+    const struct {
+        const char16_t* model;
+        MeterSimulator::Bytes firstRequest;
+    } cases[] = {
+        {u"QM205", {0x81, 0x01}},
+        {u"QM921", {0x8D, 0x03, 0xE1, 0x24}},
+        {u"QM206", {0x6A}},
+        {u"QM405", {0x01}},
+        {u"VQM700", {0x50}},
+        {u"JT302", {0x20}},
+        {u"yBN40/70-5", {0x01, 0x03, 0x00, 0x05, 0x00, 0x01, 0x94, 0x0B}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.model).ToUtf8());
+        MeterSimulator meter;
+        float voltage = -7, current = -7, power = -7, powerFactor = -7;
+        const auto took = RunStopped([&](const ExchangeStop& stop) {
+            EXPECT_LT(CGetPhotoEle().ReadMeterValues(c.model, CString::FromUtf8(meter.Path()), voltage, current, power,
+                                                     powerFactor, stop),
+                      0);
+        });
+        EXPECT_LT(took, kCeiling);
+        EXPECT_EQ(voltage, -7);
+        EXPECT_EQ(powerFactor, -7);
+        EXPECT_EQ(Received(meter), std::vector<MeterSimulator::Bytes>{c.firstRequest});
+    }
+}
+
+TEST(MeterStop, AStopEndsTheSupplysSetPointAndOneAskedBeforeSendsNothing)
+{
+    MeterSimulator supply;
+    const CString port = CString::FromUtf8(supply.Path());
+    const auto took = RunStopped([&](const ExchangeStop& stop) {
+        EXPECT_EQ(CGetPhotoEle().SetMeterOutput(port, 1.5f, 220.0f, 5.0f, stop), -1);
+    });
+    EXPECT_LT(took, kCeiling);
+    const std::vector<MeterSimulator::Bytes> on = {{0x8D, 0x06, 0x00, 0x0F, 0x55, 0xF0, 0x01, 0xF4, 0x1B, 0xAA}};
+    EXPECT_EQ(Received(supply), on);
+
+    float voltage = -7, current = -7, power = -7, powerFactor = -7;
+    const ExchangeStop stopped = [] { return true; };
+    EXPECT_EQ(CGetPhotoEle().SetMeterOutput(port, 1.5f, 0.0f, 5.0f, stopped), -1);
+    EXPECT_LT(CGetPhotoEle().ReadMeterValues(u"QM205", port, voltage, current, power, powerFactor, stopped), 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(supply.Requests(), on);
+}
+
+}  // namespace
