@@ -23,6 +23,8 @@
 #include "records/ParameterNames.h"
 #include "resources/CommandIds.h"
 #include "resources/zh/ChineseResources.h"
+#include "store/TestDatabase.h"
+#include "store/WorkingFileCheck.h"
 
 // The brush first: the application's constructor creates it.
 CBrush g_bkBrush;
@@ -53,6 +55,17 @@ int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLoc
     return code != 0 ? code : exitCode;
 }
 
+bool CKOLMApp::ClaimProgramFolder()
+{
+    if (m_folderClaim == FolderClaim::NotAsked) {
+        m_folderClaim =
+            m_folderLock.Acquire(GetProgramFolder(), kFolderLockWaitMs) ? FolderClaim::Ours : FolderClaim::Refused;
+        if (m_folderClaim == FolderClaim::Ours)
+            BeginWorkingFileCheck(TestDatabase::WorkingFile(GetProfilesFolder()));
+    }
+    return m_folderClaim == FolderClaim::Ours;
+}
+
 BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string& systemLocale)
 {
     SetProgramResources(ChineseResourceTables());
@@ -70,7 +83,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     // Before anything reads or writes the folder's files: a second copy on the
     // same folder would share the working database.
     const CString folder = GetProgramFolder();
-    if (!m_folderLock.Acquire(folder, kFolderLockWaitMs)) {
+    if (!ClaimProgramFolder()) {
         AfxMessageBox(
             FormatText(g_english ? u"The program is already running on this folder: %s" : u"程序已在此文件夹上运行：%s",
                        folder),
@@ -203,6 +216,7 @@ int CKOLMApp::ExitInstance()
     m_pDocument.reset();
     g_bkBrush.DeleteObject();
     m_folderLock.Release();
+    m_folderClaim = FolderClaim::NotAsked;
     return 0;
 }
 
