@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -39,6 +40,7 @@
 #include "platform/gui/ResourceModule.h"
 #include "records/InstrumentType.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -277,8 +279,8 @@ std::map<std::string, std::string> FolderState(const std::filesystem::path& fold
 // The second copy is the program itself, main and all, run as a process of its
 // own while another process holds the folder as the first copy does: its
 // lock, and the working database open in the write-ahead log with tests in
-// the log. The second copy says that the folder is taken and ends; every file
-// and folder is as it was, to the byte.
+// the log. The second copy opens the lock file alone, says that the folder is
+// taken and ends; every file and folder is as it was, to the byte.
 TEST(SecondCopyTest, ASecondCopyStartedWhileTheFirstRunsChangesNoFileOfTheFolder)
 {
     ProgramFolder folder(kShippedFiles);
@@ -316,6 +318,8 @@ TEST(SecondCopyTest, ASecondCopyStartedWhileTheFirstRunsChangesNoFileOfTheFolder
         ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
         ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-shm"));
         const std::map<std::string, std::string> before = FolderState(folder.Path());
+        FileOpenWatch programFolder(folder.Path());
+        FileOpenWatch profilesFolder(profiles);
 
         const std::string command =
             "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes 2>&1";
@@ -331,6 +335,9 @@ TEST(SecondCopyTest, ASecondCopyStartedWhileTheFirstRunsChangesNoFileOfTheFolder
                   std::string::npos)
             << output;
 
+        // It opened the lock file alone, to learn that the folder is taken.
+        EXPECT_EQ(std::set<std::string>{"kolm.lock"}, programFolder.Opened());
+        EXPECT_EQ(std::set<std::string>{}, profilesFolder.Opened());
         const std::map<std::string, std::string> after = FolderState(folder.Path());
         EXPECT_EQ(before.size(), after.size());
         for (const auto& [name, state] : before) {
