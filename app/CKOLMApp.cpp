@@ -12,12 +12,14 @@
 #include "StandardTables.h"
 #include "WorkingDatabaseDamageMessage.h"
 #include "control/KOLMDoc.h"
+#include "control/WorkingDatabaseFileRefusal.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
 #include "platform/ReplaceFile.h"
 #include "platform/gui/FileDialogs.h"
+#include "platform/gui/NameOnlyFileTypes.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/ParameterNames.h"
@@ -94,6 +96,15 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     // power cut interrupted; no other copy can be replacing them now.
     RemoveLeftoverTemporaries(folder);
     RemoveLeftoverTemporaries(GetProfilesFolder());
+
+    // The working database's files are SQLite's alone while the program runs:
+    // no file list reads them, and no file chosen in a dialog may be one of them.
+    UseNameOnlyFileTypes();
+    SetChosenFileRefusal([](const QString& path, FileDialogKind kind) {
+        // Open Database and Save Database take the working file itself as what it is.
+        return kind == FileDialogKind::Database ? RefuseWorkingDatabaseSideFile(FromQString(path))
+                                                : RefuseWorkingDatabaseFile(FromQString(path));
+    });
 
     // The recent-file list lives in a small file of the program folder.
     m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileEntries);
@@ -215,6 +226,7 @@ int CKOLMApp::ExitInstance()
     m_pMainWnd.reset();
     m_pDocument.reset();
     g_bkBrush.DeleteObject();
+    SetChosenFileRefusal({});
     m_folderLock.Release();
     m_folderClaim = FolderClaim::NotAsked;
     return 0;

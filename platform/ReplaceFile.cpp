@@ -57,9 +57,9 @@ std::string TempPath(const std::string& target)
     return path;
 }
 
-// The file a path names in the end: a symbolic link is followed, link by link,
-// a relative one from the folder holding it. Empty after too many links.
-std::string FinalTarget(std::string path)
+}  // namespace
+
+std::string FinalLinkTarget(std::string path)
 {
     for (int links = 0; links < kMaxLinks; ++links) {
         struct stat st {};
@@ -74,6 +74,8 @@ std::string FinalTarget(std::string path)
     }
     return {};
 }
+
+namespace {
 
 int CreateFile(const std::string& path, mode_t mode)
 {
@@ -113,7 +115,7 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
 bool ReplaceFileWith(const CString& file, const ReplaceFileWriter& write, mode_t newFileMode,
                      const ReplaceFileCalls& calls)
 {
-    const std::string path = FinalTarget(file.ToUtf8());
+    const std::string path = FinalLinkTarget(file.ToUtf8());
     if (path.empty())
         return false;
     struct stat st {};

@@ -56,6 +56,11 @@ bool ReplaceFile(const CString& file, std::string_view bytes, mode_t newFileMode
 // Replaces the file with a copy of `source`.
 bool ReplaceFileWithCopy(const CString& file, const CString& source);
 
+// The file a path names in the end, the one a replacement writes: a symbolic
+// link is followed, link by link, a relative one from the folder holding it.
+// Empty after too many links.
+std::string FinalLinkTarget(std::string path);
+
 // Flushes the entries of the folder holding `path` (a new name, a rename or a
 // delete there) to the disk. True also where the file system cannot flush a
 // folder (it keeps its entries by other means).
