@@ -146,15 +146,9 @@ TEST_F(StartupTest, MissingFilesEndStartUpWithTheirMessages)
         std::filesystem::copy_file(self, copy);
         const std::string command =
             copy.string() + " --gtest_filter=StartupTest.MissingFilesEndStartUpWithTheirMessages 2>&1";
-        FILE* child = ::popen(command.c_str(), "r");
-        ASSERT_NE(child, nullptr);
-        std::string output;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
-            output.append(buffer, n);
-        const int status = ::pclose(child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        const CommandRun run = RunCommand(command);
+        EXPECT_EQ(0, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
         return;
     }
     struct Case {
@@ -323,17 +317,11 @@ TEST(SecondCopyTest, ASecondCopyStartedWhileTheFirstRunsChangesNoFileOfTheFolder
 
         const std::string command =
             "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes 2>&1";
-        FILE* second = ::popen(command.c_str(), "r");
-        ASSERT_NE(second, nullptr);
-        std::string output;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, second)) > 0;)
-            output.append(buffer, n);
-        const int status = ::pclose(second);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
-        EXPECT_NE(output.find("The program is already running on this folder: " + folder.Path().string() + "/"),
+        const CommandRun second = RunCommand(command);
+        EXPECT_EQ(1, second.exitCode) << second.output;
+        EXPECT_NE(second.output.find("The program is already running on this folder: " + folder.Path().string() + "/"),
                   std::string::npos)
-            << output;
+            << second.output;
 
         // It opened the lock file alone, to learn that the folder is taken.
         EXPECT_EQ(std::set<std::string>{"kolm.lock"}, programFolder.Opened());

@@ -35,6 +35,7 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include "ModalAnswers.h"
 #include "SimulatedProgramTest.h"
 #include "app/CKOLMView.h"
 #include "resources/CommandIds.h"
@@ -95,16 +96,7 @@ bool LockedByThisProcess(const fs::path& database)
 // working file, counts its tests if it may and closes it again; what it wrote.
 std::string ReadByAnotherProgram(const fs::path& database)
 {
-    const std::string command = KOLM_PROGRAM_DIR "/kolm_outside_sqlite_reader " + database.string() + " 2>&1";
-    FILE* reader = ::popen(command.c_str(), "r");
-    if (reader == nullptr)
-        return "not started";
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, reader)) > 0;)
-        output.append(buffer, n);
-    ::pclose(reader);
-    return output;
+    return RunCommand(KOLM_PROGRAM_DIR "/kolm_outside_sqlite_reader " + database.string() + " 2>&1").output;
 }
 
 // The database files of `from` as a power cut would leave them on the disk,
@@ -148,29 +140,6 @@ protected:
 
 private:
     std::set<QString> m_listed;
-};
-
-// Answers each modal dialog shown while it lives, once, in the order they show.
-class ModalAnswers {
-public:
-    explicit ModalAnswers(std::function<void(QWidget* modal, int shown)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible() || modal->property("answered").isValid())
-                return;
-            modal->setProperty("answered", true);
-            m_answer(modal, m_shown++);
-        });
-        m_timer.start();
-    }
-    int Shown() const { return m_shown; }
-
-private:
-    std::function<void(QWidget*, int)> m_answer;
-    QTimer m_timer;
-    int m_shown = 0;
 };
 
 // A modal window an answer did not expect fails the test and is closed, so
