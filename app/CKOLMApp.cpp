@@ -12,17 +12,21 @@
 #include "StandardTables.h"
 #include "WorkingDatabaseDamageMessage.h"
 #include "control/KOLMDoc.h"
+#include "control/WorkingDatabaseFileRefusal.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
 #include "platform/ReplaceFile.h"
 #include "platform/gui/FileDialogs.h"
+#include "platform/gui/NameOnlyFileTypes.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/ParameterNames.h"
 #include "resources/CommandIds.h"
 #include "resources/zh/ChineseResources.h"
+#include "store/TestDatabase.h"
+#include "store/WorkingFileCheck.h"
 
 // The brush first: the application's constructor creates it.
 CBrush g_bkBrush;
@@ -53,6 +57,17 @@ int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLoc
     return code != 0 ? code : exitCode;
 }
 
+bool CKOLMApp::ClaimProgramFolder()
+{
+    if (m_folderClaim == FolderClaim::NotAsked) {
+        m_folderClaim =
+            m_folderLock.Acquire(GetProgramFolder(), kFolderLockWaitMs) ? FolderClaim::Ours : FolderClaim::Refused;
+        if (m_folderClaim == FolderClaim::Ours)
+            BeginWorkingFileCheck(TestDatabase::WorkingFile(GetProfilesFolder()));
+    }
+    return m_folderClaim == FolderClaim::Ours;
+}
+
 BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string& systemLocale)
 {
     SetProgramResources(ChineseResourceTables());
@@ -70,7 +85,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     // Before anything reads or writes the folder's files: a second copy on the
     // same folder would share the working database.
     const CString folder = GetProgramFolder();
-    if (!m_folderLock.Acquire(folder, kFolderLockWaitMs)) {
+    if (!ClaimProgramFolder()) {
         AfxMessageBox(
             FormatText(g_english ? u"The program is already running on this folder: %s" : u"程序已在此文件夹上运行：%s",
                        folder),
@@ -81,6 +96,15 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     // power cut interrupted; no other copy can be replacing them now.
     RemoveLeftoverTemporaries(folder);
     RemoveLeftoverTemporaries(GetProfilesFolder());
+
+    // The working database's files are SQLite's alone while the program runs:
+    // no file list reads them, and no file chosen in a dialog may be one of them.
+    UseNameOnlyFileTypes();
+    SetChosenFileRefusal([](const QString& path, FileDialogKind kind) {
+        // Open Database and Save Database take the working file itself as what it is.
+        return kind == FileDialogKind::Database ? RefuseWorkingDatabaseSideFile(FromQString(path))
+                                                : RefuseWorkingDatabaseFile(FromQString(path));
+    });
 
     // The recent-file list lives in a small file of the program folder.
     m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileEntries);
@@ -202,7 +226,9 @@ int CKOLMApp::ExitInstance()
     m_pMainWnd.reset();
     m_pDocument.reset();
     g_bkBrush.DeleteObject();
+    SetChosenFileRefusal({});
     m_folderLock.Release();
+    m_folderClaim = FolderClaim::NotAsked;
     return 0;
 }
 

@@ -25,6 +25,13 @@ public:
     // code, not 0 when start-up failed. SIGTERM, SIGINT and SIGHUP during the
     // run take the Exit command's path.
     int Run(const std::vector<CString>& args, const std::string& systemLocale);
+    // Takes the program folder for this run, waiting a little for a copy that
+    // is still ending; once the folder is ours, begins the working database's
+    // whole-file check, which then runs while the toolkit starts. False when
+    // another copy keeps the folder: nothing in it has been read or written,
+    // and InitInstance says so and ends. main calls it before the toolkit
+    // starts; InitInstance calls it when nobody has in this run.
+    bool ClaimProgramFolder();
     // Start-up in the program's order; FALSE ends the program before any window shows.
     // args are the command-line arguments after the program name.
     BOOL InitInstance(const std::vector<CString>& args, const std::string& systemLocale);
@@ -67,6 +74,10 @@ private:
     // Held from the start of start-up to the end of the exit, so a second copy
     // on the same program folder never touches its files.
     ProgramFolderLock m_folderLock;
+    // Whether this run has asked for the folder, and what it got. A folder
+    // where no lock file can be made (read-only) counts as ours.
+    enum class FolderClaim { NotAsked, Ours, Refused };
+    FolderClaim m_folderClaim = FolderClaim::NotAsked;
     // The single document outlives the frame and its view, which point into it.
     std::unique_ptr<CKOLMDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainWnd;

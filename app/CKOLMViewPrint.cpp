@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "CKOLMView.h"
 #include "control/KOLMDoc.h"
+#include "control/WorkingDatabaseFileRefusal.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
@@ -50,6 +52,14 @@ bool PrintWhole(QPrinter& printer, const std::function<bool(QPrinter&)>& print)
                                          });
     printer.setOutputFileName(target);
     return printed;
+}
+
+// A printer that writes a file may not write one of the working database's;
+// the operator is told.
+bool MayPrintTo(const QPrinter& printer)
+{
+    const QString target = printer.outputFileName();
+    return target.isEmpty() || !RefuseWorkingDatabaseFile(CString::FromUtf8(QFile::encodeName(target).toStdString()));
 }
 
 void NotPrintedBox()
@@ -130,7 +140,7 @@ void CKOLMView::OnFilePrint()
         printer.outputFileName().isEmpty() ? dialog.findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
     if (file)
         file->setText(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).filePath(kProposedPdfName));
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || !MayPrintTo(printer))
         return;
     NoteChosenFile(FileDialogKind::Pdf, printer.outputFileName());
     const bool range = printer.printRange() == QPrinter::PageRange;
@@ -143,6 +153,8 @@ void CKOLMView::OnFilePrint()
 
 void CKOLMView::OnFilePrintDirect()
 {
+    if (!MayPrintTo(Printer()))
+        return;
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
     // Every page: the range the last print dialog chose is not asked again.
     if (!PrintWhole(Printer(), [&](QPrinter& p) { return report->PrintPages(p, 0, 0); })) {
@@ -157,7 +169,13 @@ void CKOLMView::OnFilePrintPreview()
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
     QPrintPreviewDialog preview(&Printer(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &report](QPrinter* printer) {
-        report->PrintPages(*printer, 0, 0);
+        const auto print = [&report](QPrinter& p) { return report->PrintPages(p, 0, 0); };
+        // The preview's pages are pictures; its Print writes to the printer,
+        // a file whole, as the Print command does.
+        if (printer->paintEngine()->type() == QPaintEngine::Picture)
+            print(*printer);
+        else if (MayPrintTo(*printer) && !PrintWhole(*printer, print))
+            NotPrintedBox();
         m_printRecordId = report->PrintRecordId();
     });
     preview.exec();
@@ -177,6 +195,8 @@ bool CKOLMView::PrintReportToFile(const QString& pdfPath)
     printer.setPageLayout(Printer().pageLayout());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
+    if (!MayPrintTo(printer))
+        return false;
     const bool printed = PrintWhole(printer, [&](QPrinter& p) { return report->PrintPages(p, 0, 0); });
     m_printRecordId = report->PrintRecordId();
     return printed;

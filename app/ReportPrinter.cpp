@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 
+#include "dialogs/LogoImage.h"
 #include "dialogs/MarkDateTime.h"
 #include "panes/ChartColors.h"
 #include "panes/DrawCieDiagram.h"
@@ -225,7 +226,7 @@ void ReportPrinter::PrintHeadFoot(CDC& dc, int e, Fonts& fonts, int page)
     dc.TextOut(R, y0 - 3 * h, s.m_company);
 
     // A missing file or one that is not an image leaves out the logo only.
-    const QImage logo = s.m_logoFile.IsEmpty() ? QImage() : QImage(ToQString(s.m_logoFile));
+    const QImage logo = LoadLogoImage(s.m_logoFile);
     if (!logo.isNull()) {
         const float ratio = float(logo.width()) / float(logo.height());
         const int width = int(h * ratio * 4.0);

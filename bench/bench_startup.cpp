@@ -1,8 +1,8 @@
 // The start of the whole program on a working database of 10,000 stored
 // tests, as main runs it: each start in a process of its own, forked before
-// the toolkit exists, that begins the working file's check, starts the
-// toolkit (offscreen) with the program's own message boxes, and starts the
-// program. The restore question is answered Yes by a timer, at once or after
+// the toolkit exists, that takes the program folder and begins the working
+// file's check, starts the toolkit (offscreen) with the program's own message
+// boxes, and starts the program. The restore question is answered Yes by a timer, at once or after
 // range(1) ms, as an operator would click it.
 //
 // Figures, in ms from the start of main's work (the process's own loading
@@ -37,11 +37,9 @@
 #include "app/CKOLMView.h"
 #include "panes/CDlgDataList.h"
 #include "platform/MessageBox.h"
-#include "platform/ModulePath.h"
 #include "platform/gui/NumericLocale.h"
 #include "platform/gui/QtMessageBox.h"
 #include "store/TestDatabase.h"
-#include "store/WorkingFileCheck.h"
 
 namespace {
 
@@ -71,8 +69,9 @@ double PeakMegabytes()
     QElapsedTimer since;
     since.start();
     const auto ms = [&since] { return double(since.nsecsElapsed()) / 1e6; };
-    // As main does, in its order.
-    BeginWorkingFileCheck(TestDatabase::WorkingFile(GetProfilesFolder()));
+    // As main does, in its order: the folder taken and the check begun, then the toolkit.
+    CKOLMApp app;
+    app.ClaimProgramFolder();
     static int argc = 1;
     static char name[] = "bench_startup";
     static char* argv[] = {name, nullptr};
@@ -95,7 +94,6 @@ double PeakMegabytes()
     });
     answer.start(1);
     const FirstFrameClock firstFrame(since);
-    CKOLMApp app;
     if (app.InitInstance({}, "en_US.UTF-8")) {
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
         while ((!view->IsInitialized() || firstFrame.DrawnMs() < 0) && ms() < 120000)

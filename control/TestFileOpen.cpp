@@ -3,6 +3,7 @@
 #include "control/KOLMDoc.h"
 #include "control/MeterCsvImport.h"
 #include "control/RecordCommands.h"
+#include "control/WorkingDatabaseFileRefusal.h"
 #include "platform/Archive.h"
 #include "platform/CFile.h"
 #include "platform/Language.h"
@@ -57,6 +58,8 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std:
 {
     int added = 0;
     for (const CString& path : paths) {
+        if (RefuseWorkingDatabaseFile(path))
+            continue;
         FileRead read = FileRead::NotTaken;
         if (IsMeterCsvPath(path)) {
             CSpectDataInfo imported;
@@ -77,6 +80,8 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std:
 
 BOOL OpenTestFileDocument(CKOLMDoc& doc, const CString& path)
 {
+    if (RefuseWorkingDatabaseFile(path))
+        return FALSE;
     const FileRead read = ReadTestFile(doc, path);
     return read == FileRead::Taken || read == FileRead::NotTaken ? TRUE : FALSE;
 }

@@ -15,13 +15,14 @@ class CKOLMDoc;
 bool IsMeterCsvPath(const CString& path);
 
 // The File Open command: every path in order. A file that cannot be opened is
-// skipped; a damaged or refused one is reported and the rest are still read.
+// skipped; a damaged or refused one is reported and the rest are still read. A
+// file of the working database is refused unread.
 // `taken` runs with the path after each file whose test was added. Returns
 // how many were.
 int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths,
                     const std::function<void(const CString&)>& taken = {});
 
 // Opening a test file as a document (command line, a drop, the recent list):
-// FALSE when the file cannot be opened, or cannot be read (after telling the
-// operator).
+// FALSE when the file cannot be opened, or cannot be read or is a file of the
+// working database (after telling the operator).
 BOOL OpenTestFileDocument(CKOLMDoc& doc, const CString& path);

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLabel>
 
+#include "dialogs/LogoImage.h"
 #include "dialogs/SystemSettingRules.h"
 #include "dialogs/ToolDialogControls.h"
 #include "link/GetPhotoEle.h"
@@ -374,7 +375,7 @@ void CDlgSystemSet::OnBnClickedSearch()
 
 BOOL CDlgSystemSet::DrawLogo(const CString& path)
 {
-    const QImage image(ToQString(path));
+    const QImage image = LoadLogoImage(path);
     if (image.isNull())
         return FALSE;
     m_logo->setPixmap(QPixmap::fromImage(image.scaled(m_logo->size())));
@@ -388,7 +389,7 @@ void CDlgSystemSet::OnBnClickedBrowseLogo()
                            FileDialogKind::Image, ToQString(m_logoPath));
     if (path.isEmpty())
         return;
-    if (QImage(path).isNull()) {
+    if (LoadLogoImage(FromQString(path)).isNull()) {
         KMessageBox(u"This is not an image file!\nPlease choose again.", u"Error", MB_ICONWARNING);
         return;
     }

@@ -45,9 +45,9 @@ std::string TempPathFor(const std::string& target)
     return path;
 }
 
-// The file a path names in the end: a symbolic link is followed, link by link,
-// a relative one from the folder holding it. Empty after too many links.
-std::string FinalTarget(std::string path)
+}  // namespace
+
+std::string FinalLinkTarget(std::string path)
 {
     for (int links = 0; links < kMaxLinks; ++links) {
         struct stat st {};
@@ -63,10 +63,9 @@ std::string FinalTarget(std::string path)
     return {};
 }
 
-}  // namespace
 
 PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls)
-    : m_calls(calls), m_place(FinalTarget(place.ToUtf8()))
+    : m_calls(calls), m_place(FinalLinkTarget(place.ToUtf8()))
 {
     if (m_place.empty())
         return;

@@ -54,6 +54,11 @@ bool CopyFileAsNew(const CString& target, const CString& source,
 // The folder holding `path` (".", or "/" for a file at the top).
 std::string FolderOfPath(const std::string& path);
 
+// The file a path names in the end, the one a replacement writes: a symbolic
+// link is followed, link by link, a relative one from the folder holding it.
+// Empty after too many links.
+std::string FinalLinkTarget(std::string path);
+
 // Flushes the entries of the folder holding `path` (a new name, a rename or a
 // delete there) to the disk. True also where the file system cannot flush a
 // folder (it keeps its entries by other means).

@@ -4,8 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
+#include "NameOnlyFileTypes.h"
 #include "QtText.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
@@ -32,17 +35,33 @@ QString StartPath(FileDialogKind kind, const QString& initial)
     return QFileInfo(initial).isAbsolute() ? initial : QDir(folder).filePath(initial);
 }
 
-QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString& filter,
-                const QString& start)
+std::function<bool(const QString&, FileDialogKind)>& ChosenFileRefusal()
 {
-    QFileDialog dialog(parent, QString(), start, filter);
-    dialog.setAcceptMode(accept);
-    dialog.setFileMode(mode);
-    // The question is asked about the name with its extension, after the dialog (ChooseSaveFileName).
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    static std::function<bool(const QString&, FileDialogKind)> refuses;
+    return refuses;
+}
+
+QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString& filter,
+                QString start, FileDialogKind kind)
+{
+    // The dialog lists folders without reading their files, the working database's among them.
+    UseNameOnlyFileTypes();
+    for (;;) {
+        QFileDialog dialog(parent, QString(), start, filter);
+        dialog.setAcceptMode(accept);
+        dialog.setFileMode(mode);
+        // The question is asked about the name with its extension, after the dialog (ChooseSaveFileName).
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QStringList files = dialog.selectedFiles();
+        const auto refused = std::find_if(files.begin(), files.end(), [kind](const QString& file) {
+            return ChosenFileRefusal() && ChosenFileRefusal()(file, kind);
+        });
+        if (refused == files.end())
+            return files;
+        start = *refused;
+    }
 }
 
 // Yes when the operator lets the file be replaced.
@@ -66,6 +85,11 @@ QString FileDialogStartFolder(FileDialogKind kind)
     return kind == FileDialogKind::Database && QFileInfo(profiles).isDir() ? profiles : program;
 }
 
+void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind kind)> refuses)
+{
+    ChosenFileRefusal() = std::move(refuses);
+}
+
 void NoteChosenFile(FileDialogKind kind, const QString& path)
 {
     if (!path.isEmpty())
@@ -81,7 +105,7 @@ void ForgetChosenFolder()
 QString ChooseOpenFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial)
 {
     const QStringList files =
-        Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, StartPath(kind, initial));
+        Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, filter, StartPath(kind, initial), kind);
     if (files.isEmpty())
         return {};
     NoteChosenFile(kind, files.front());
@@ -91,7 +115,7 @@ QString ChooseOpenFileName(QWidget* parent, const QString& filter, FileDialogKin
 QStringList ChooseOpenFileNames(QWidget* parent, const QString& filter, FileDialogKind kind)
 {
     const QStringList files =
-        Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter, StartPath(kind, {}));
+        Run(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, filter, StartPath(kind, {}), kind);
     if (!files.isEmpty())
         NoteChosenFile(kind, files.front());
     return files;
@@ -102,7 +126,7 @@ QString ChooseSaveFileName(QWidget* parent, const QString& filter, FileDialogKin
 {
     QString start = StartPath(kind, initial);
     for (;;) {
-        const QStringList files = Run(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, start);
+        const QStringList files = Run(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, start, kind);
         if (files.isEmpty())
             return {};
         const QString path = WithDefaultSuffix(files.front(), defaultSuffix);

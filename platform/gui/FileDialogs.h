@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 enum class FileDialogKind {
@@ -24,6 +26,12 @@ QString FileDialogStartFolder(FileDialogKind kind);
 void NoteChosenFile(FileDialogKind kind, const QString& path);
 // A new run starts every kind in its first folder again.
 void ForgetChosenFolder();
+
+// A file chosen in any of the program's file dialogs that the program must
+// not open or write: `refuses` is true after it has told the operator, and the
+// dialog shows again on that file. The program sets it at start-up; until
+// then no file is refused.
+void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind kind)> refuses);
 
 // `initial` proposes a file: a bare name lies in the start folder, a path is
 // taken as it is. Empty (or none) on Cancel.

@@ -1,6 +1,9 @@
 #pragma once
 // Shared set-up of the program tests: one QApplication (offscreen) and a
 // temporary program folder named by KOLM_HOME.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,3 +37,23 @@ private:
     static inline int s_counter = 0;
     std::filesystem::path m_path;
 };
+
+// Runs a shell command to its end: what it wrote to its output, and its exit
+// code (-1 when it could not start or did not exit).
+struct CommandRun {
+    std::string output;
+    int exitCode = -1;
+};
+inline CommandRun RunCommand(const std::string& command)
+{
+    CommandRun run;
+    FILE* child = ::popen(command.c_str(), "r");
+    if (child == nullptr)
+        return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
+        run.output.append(buffer, n);
+    const int status = ::pclose(child);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}

@@ -22,6 +22,7 @@
 #include <QPrintDialog>
 #include <QTimer>
 
+#include "ModalAnswers.h"
 #include "SimulatedProgramTest.h"
 #include "app/CKOLMView.h"
 #include "control/KOLMDoc.h"
@@ -38,27 +39,6 @@ std::string Bytes(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Answers every modal dialog shown while it lives with `answer`, in the order
-// they show, one call each.
-class ModalAnswers {
-public:
-    explicit ModalAnswers(std::function<void(QWidget* modal, int shown)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-                m_answer(modal, m_shown++);
-        });
-        m_timer.start();
-    }
-    int Shown() const { return m_shown; }
-
-private:
-    std::function<void(QWidget*, int)> m_answer;
-    QTimer m_timer;
-    int m_shown = 0;
-};
 
 class FileCommandsTest : public ListeningProgramTest {
 protected:

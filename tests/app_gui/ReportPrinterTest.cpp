@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
+#include "tests/support/AppTestFolder.h"
 
 namespace {
 
@@ -314,6 +316,8 @@ TEST_F(ReportPrinterTest, SecondPageShowsTheFlickerChartOnlyForTheFlickerKinds)
     }
 }
 
+// A logo named by hand as the working database is left out unread, however
+// good an image the file would be.
 TEST_F(ReportPrinterTest, TheLogoFileIsDrawnInTheHeaderAndABrokenOneIsLeftOut)
 {
     QImage logo(80, 40, QImage::Format_RGB32);
@@ -326,7 +330,11 @@ TEST_F(ReportPrinterTest, TheLogoFileIsDrawnInTheHeaderAndABrokenOneIsLeftOut)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not an image");
     }
-    for (const QString& file : {good, broken}) {
+    AppTestFolder home;
+    std::filesystem::create_directories(home.Root() / "profiles");
+    const QString working = QString::fromStdString(home.File("profiles/KOLM_tmp.db"));
+    ASSERT_TRUE(logo.save(working, "BMP"));
+    for (const QString& file : {good, broken, working}) {
         source.settings.m_logoFile = FromQString(file);
         ReportPrinter printer = MakePrinter();
         const QString pdf = dir.filePath(QFileInfo(file).baseName() + ".pdf");

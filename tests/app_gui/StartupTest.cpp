@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +40,8 @@
 #include "platform/gui/ResourceModule.h"
 #include "records/InstrumentType.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/FileOpenWatch.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
@@ -136,15 +146,9 @@ TEST_F(StartupTest, MissingFilesEndStartUpWithTheirMessages)
         std::filesystem::copy_file(self, copy);
         const std::string command =
             copy.string() + " --gtest_filter=StartupTest.MissingFilesEndStartUpWithTheirMessages 2>&1";
-        FILE* child = ::popen(command.c_str(), "r");
-        ASSERT_NE(child, nullptr);
-        std::string output;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;)
-            output.append(buffer, n);
-        const int status = ::pclose(child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        const CommandRun run = RunCommand(command);
+        EXPECT_EQ(0, run.exitCode) << run.output;
+        EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
         return;
     }
     struct Case {
@@ -238,6 +242,102 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsAtOnce)
     running.Release();
     ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
     EXPECT_FALSE(running.Acquire(home, 0)) << "the running program holds its folder";
+}
+
+// What a file or folder is on the disk: which one it is, its size, its last
+// change and, for a file, its bytes.
+std::string FileState(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "gone";
+    std::ostringstream state;
+    state << "inode " << st.st_ino << " size " << st.st_size << " mtime " << st.st_mtim.tv_sec << "."
+          << st.st_mtim.tv_nsec;
+    if (S_ISREG(st.st_mode)) {
+        std::ifstream in(path, std::ios::binary);
+        state << " bytes " << std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return state.str();
+}
+
+// Every file and folder under `folder`, the folder itself included.
+std::map<std::string, std::string> FolderState(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files{{".", FileState(folder)}};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[std::filesystem::relative(entry.path(), folder).string()] = FileState(entry.path());
+    return files;
+}
+
+// The second copy is the program itself, main and all, run as a process of its
+// own while another process holds the folder as the first copy does: its
+// lock, and the working database open in the write-ahead log with tests in
+// the log. The second copy opens the lock file alone, says that the folder is
+// taken and ends; every file and folder is as it was, to the byte.
+TEST(SecondCopyTest, ASecondCopyStartedWhileTheFirstRunsChangesNoFileOfTheFolder)
+{
+    ProgramFolder folder(kShippedFiles);
+    const CString home = CString::FromUtf8(folder.Path().string() + "/");
+    const std::filesystem::path profiles = folder.Path() / "profiles";
+    std::filesystem::create_directories(profiles);
+    for (const char* name : {"kolm.cfg", "log.log", "recent.lst", "VENK.layout", "profiles/20240102030405.db"})
+        std::ofstream(folder.Path() / name, std::ios::binary) << name << "\r\n";
+
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::close(ready[0]);
+        ProgramFolderLock lock;
+        char ok = lock.Acquire(home, 0) ? 1 : 0;
+        try {
+            RawSqlite db((profiles / "KOLM_tmp.db").string());
+            db.Exec("pragma journal_mode=wal; create table kolm_test_data(ID integer primary key autoincrement, Lx "
+                    "real); insert into kolm_test_data(Lx) values (1), (2), (3)");
+            if (::write(ready[1], &ok, 1) != 1)
+                ::_exit(2);
+            for (;;)
+                ::pause();
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    const bool started = ::read(ready[0], &ok, 1) == 1;
+    ::close(ready[0]);
+    if (started && ok == 1) {
+        ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
+        ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-shm"));
+        const std::map<std::string, std::string> before = FolderState(folder.Path());
+        FileOpenWatch programFolder(folder.Path());
+        FileOpenWatch profilesFolder(profiles);
+
+        const std::string command =
+            "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes 2>&1";
+        const CommandRun second = RunCommand(command);
+        EXPECT_EQ(1, second.exitCode) << second.output;
+        EXPECT_NE(second.output.find("The program is already running on this folder: " + folder.Path().string() + "/"),
+                  std::string::npos)
+            << second.output;
+
+        // It opened the lock file alone, to learn that the folder is taken.
+        EXPECT_EQ(std::set<std::string>{"kolm.lock"}, programFolder.Opened());
+        EXPECT_EQ(std::set<std::string>{}, profilesFolder.Opened());
+        const std::map<std::string, std::string> after = FolderState(folder.Path());
+        EXPECT_EQ(before.size(), after.size());
+        for (const auto& [name, state] : before) {
+            const auto now = after.find(name);
+            EXPECT_TRUE(now != after.end() && now->second == state) << name << " changed or went";
+        }
+        for (const auto& [name, state] : after)
+            EXPECT_TRUE(before.count(name) == 1) << name << " is new";
+    }
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    ASSERT_TRUE(started && ok == 1) << "the first copy did not start";
 }
 
 // A termination request leaves through the Exit command and the normal exit:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,12 @@
 #include "control/MeterCsvImport.h"
 #include "control/TestFileOpen.h"
 #include "platform/Archive.h"
+#include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -250,4 +254,52 @@ TEST_F(FileOpenTest, InstrumentCsvFilesAreImportedOrLeaveEverythingAsItWas)
     folder.Write("m.csv", MakeCsv({}));
     EXPECT_EQ(0, OpenChosenFiles(doc, {folder.Path("m.csv")}));
     EXPECT_EQ(1, StoredRows());
+}
+
+// The working database's files, chosen to open or import, or opened as a
+// document (a recent, dropped or command-line file), are refused and said,
+// unopened; the files around them are still read.
+TEST_F(FileOpenTest, FilesOfTheWorkingDatabaseAreRefusedUnread)
+{
+    OpenChosenFiles(doc, {TestFile("a.venk", 1.0f)});
+    const std::filesystem::path profiles = folder.Root() / "profiles";
+    ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
+    std::filesystem::create_symlink(profiles / "KOLM_tmp.db", folder.Root() / "lamps.csv");
+    const CString good = TestFile("b.venk", 2.0f);
+    const int english = g_english;
+    const struct {
+        CString path;
+        bool asDocument;
+        int english;
+    } cases[] = {
+        {folder.Path("profiles/KOLM_tmp.db"), false, 1},
+        {folder.Path("profiles/KOLM_tmp.db-wal"), false, 1},
+        {folder.Path("lamps.csv"), false, 1},
+        {folder.Path("profiles/KOLM_tmp.db-shm"), true, 1},
+        {folder.Path("profiles/KOLM_tmp.db-journal"), true, 0},
+    };
+    FileOpenWatch watch(profiles);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.ToUtf8());
+        g_english = c.english;
+        const int before = boxes.Count();
+        if (c.asDocument)
+            EXPECT_FALSE(OpenTestFileDocument(doc, c.path));
+        else
+            EXPECT_EQ(1, OpenChosenFiles(doc, {c.path, good}));
+        ASSERT_EQ(before + 1, boxes.Count());
+        EXPECT_EQ((c.english ? CString(u"This file belongs to the working database the program is using, and is "
+                                       u"neither opened nor written:\n")
+                             : CString(u"该文件属于程序正在使用的工作数据库，不会被打开或写入：\n")) +
+                      c.path,
+                  boxes.Texts().back());
+        EXPECT_EQ(CString(c.english ? u"Warning" : u"警告"), boxes.AskedBoxes().back().caption);
+    }
+    g_english = english;
+    const std::set<std::string> opened = watch.Opened();
+    for (const char* name : {"KOLM_tmp.db", "KOLM_tmp.db-wal", "KOLM_tmp.db-shm", "KOLM_tmp.db-journal"})
+        EXPECT_EQ(0u, opened.count(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(profiles / "KOLM_tmp.db-journal"));
+    EXPECT_EQ(4, StoredRows());
+    EXPECT_EQ((std::vector<float>{1.0f, 2.0f, 2.0f, 2.0f}), ListedLx());
 }

@@ -1,0 +1,39 @@
+// The program as main runs it, with its message boxes answered by their first
+// button as soon as they show, each box's text first written to the standard
+// output as a line. Tests start it as a program of its own, beside other
+// processes, where a box could otherwise only wait for a click.
+#include <cstdio>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/RunProgram.h"
+
+extern char** environ;
+
+namespace {
+
+void AnswerBoxes()
+{
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->buttons().isEmpty())
+            return;
+        std::printf("%s\n", box->text().toUtf8().constData());
+        std::fflush(stdout);
+        box->buttons().front()->click();
+    });
+    poll->start(20);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Run by the toolkit's application object as it is made.
+    qAddPreRoutine(AnswerBoxes);
+    return RunProgram(argc, argv, environ);
+}
