@@ -12,10 +12,4 @@ std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
     return {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino)};
 }
 
-bool IsSameFile(const CString& first, const CString& second)
-{
-    const auto identity = FileIdentity(first);
-    return identity != decltype(identity){} && identity == FileIdentity(second);
-}
-
 bool FileExists(const CString& path) { return FileIdentity(path) != std::pair<unsigned long, unsigned long>{}; }

@@ -9,5 +9,3 @@
 std::pair<unsigned long, unsigned long> FileIdentity(const CString& path);
 // Whether anything has that name (a link is followed).
 bool FileExists(const CString& path);
-// The same file by device and inode; false when either does not exist.
-bool IsSameFile(const CString& first, const CString& second);

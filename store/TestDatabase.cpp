@@ -13,6 +13,7 @@
 #include "store/SideFileCheck.h"
 #include "store/StoredTestReader.h"
 #include "store/TestTableColumns.h"
+#include "store/WorkingDatabaseFiles.h"
 #include "store/WorkingFileCheck.h"
 
 namespace {
@@ -312,8 +313,9 @@ TestDatabase::HandOutResult TestDatabase::HandOut(const CString& path)
 {
     if (!FileExists(GetDatabasePath()))
         return HandOutResult::NoDatabase;
-    // Replacing the working file by its own copy would pull it from under its connection.
-    if (IsSameFile(path, GetDatabasePath()))
+    // Replacing the working file or a file beside it by a copy would pull
+    // it from under its connection, or make a journal SQLite applies to it.
+    if (FindWorkingDatabaseFile(path, GetDatabasePath()) != WorkingDatabaseFile::None)
         return HandOutResult::SameFile;
     DatabaseCopy copy(path, *m_fileCalls);
     // A program opening the copy would apply a journal or log of its name.
@@ -341,8 +343,14 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
 {
     aside = WorkingFileAside{};
     CString& archive = aside.archive;
-    if (IsSameFile(path, GetDatabasePath()))
+    switch (FindWorkingDatabaseFile(path, GetDatabasePath())) {
+    case WorkingDatabaseFile::Database:
         return TakeInResult::Reload;
+    case WorkingDatabaseFile::SideFile:
+        return TakeInResult::CannotOpen;
+    case WorkingDatabaseFile::None:
+        break;
+    }
     m_startReader.reset();
     if (CheckSideFiles(path, false).verdict == SideFileVerdict::Unproven)
         return TakeInResult::LogBeside;
