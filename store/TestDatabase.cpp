@@ -84,15 +84,6 @@ bool RenameNoReplace(const CString& from, const CString& to)
     return true;
 }
 
-// Copies the first characters of `text` into `bytes` as the low bytes of their
-// code units; the bytes after them keep their values.
-void CopyLowBytes(const CString& text, char* bytes, int max)
-{
-    const int n = std::min(text.GetLength(), max);
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<char>(text.GetAt(i) & 0xFF);
-}
-
 // The float range has no column of its own, so a row from a file without the
 // side table, or one loaded over another record, would keep a range that is
 // not the row's; the 5 nm spectrum and a saved test file take their range
@@ -691,9 +682,9 @@ int TestDatabase::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
     // What the model, date and time texts give, once they are all read.
     record.TypeCode = GetInstrumentType(record.SysType);
     SetDefaultOptions(record);
-    CopyLowBytes(record.SysType, record.ModelBytes, 10);
-    CopyLowBytes(record.TestDate, record.DateText, 10);
-    CopyLowBytes(record.TestTime, record.TimeText, 8);
+    CopyFixedWidthBytes(record.SysType, record.ModelBytes, 10);
+    CopyFixedWidthBytes(record.TestDate, record.DateText, 10);
+    CopyFixedWidthBytes(record.TestTime, record.TimeText, 8);
     return 1;
 }
 
