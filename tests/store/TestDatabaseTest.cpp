@@ -255,6 +255,45 @@ TEST_F(TestDatabaseTest, TextTheCodePageCannotDecodeComesBackAsItWent)
     }
 }
 
+// A character beyond U+FFFF whose second half lies where the escapes of
+// undecodable bytes do (D83D DCA9 is U+1F4A9, D840 DC89 the ideograph
+// U+20089) is stored as the character and comes back whole after a restart;
+// a lone escape beside such a pair stays an escape. The code page has none of
+// these characters: each is one "?" of its bytes, and the next character
+// keeps its own.
+TEST_F(TestDatabaseTest, CharactersBeyondTheBasicPlaneComeBackWhole)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    const struct {
+        std::u16string text;
+        const char* storedHex;
+        std::string ansi;
+    } cases[] = {
+        {u"A\U0001F4A9B", "41F09F92A942", "A?B"},
+        {u"\U00020089光", "F0A08289E58589", "?\xB9\xE2"},
+        {u"\U0001F4A9\xDCFF\xDCB9\xDCE2", "F09F92A9EDB3BFEDB2B9EDB3A2", "?\xFF\xB9\xE2"},
+    };
+    std::vector<int> ids;
+    for (const auto& c : cases) {
+        CSpectDataInfo r;
+        r.Mark.m_model = CString(c.text);
+        r.BarCode = CString(c.text);
+        ids.push_back(Insert(r));
+    }
+    RawSqlite raw(DbFile());
+    TestDatabase restarted(folder.Folder() + CString(u"profiles/"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].storedHex);
+        const std::string id = std::to_string(ids[i]);
+        EXPECT_EQ(cases[i].storedHex, raw.Value("select hex(Model) from kolm_test_data where ID=" + id));
+        CSpectDataInfo loaded;
+        ASSERT_EQ(1, restarted.LoadTestRecords(ids[i], loaded));
+        EXPECT_EQ(CString(cases[i].text), loaded.Mark.m_model);
+        EXPECT_EQ(CString(cases[i].text), loaded.BarCode);
+        EXPECT_EQ(cases[i].ansi, loaded.Mark.m_model.ToAnsi());
+    }
+}
+
 TEST_F(TestDatabaseTest, InsertUsesTheNamedPositionalStatement)
 {
     EXPECT_EQ(CString(kInsertStatement), InsertTestRecordStatement());
