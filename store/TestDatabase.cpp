@@ -115,13 +115,8 @@ void ApplyExtraValue(DbReader& reader, int nameAt, CSpectDataInfo& record)
     if (!reader.GetUtf8At(nameAt, &name))
         return;
     const RecordField* field = FindExtraValueField(name);
-    if (field == nullptr)
-        return;
-    FieldRef ref = field->Ref(record);
-    if (field->type == FieldType::Int)
-        reader.GetIntAt(nameAt + 1, std::get<int*>(ref));
-    else
-        reader.GetFloatAt(nameAt + 1, std::get<float*>(ref));
+    if (field != nullptr)
+        SetSideValue(record, *field, ReadSideValueBits(reader, nameAt + 1, *field));
 }
 
 // A row id as the record's 32-bit ID; false for ids that do not fit it (a
@@ -718,6 +713,10 @@ int TestDatabase::LoadTestRecords(int id, CSpectDataInfo& record)
         return 0;
     }
     LoadExtraValues(record.ID, record);
+    if (!ReadableOptions(record)) {
+        EndOperation();
+        return 0;
+    }
     MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
@@ -755,6 +754,7 @@ int TestDatabase::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpe
     }
     if (records.size() > first)
         LoadExtraValueRange(afterId, lastId, records, first);
+    DropRowsOfUnreadableOptions(records, first);
     for (std::size_t i = first; i < records.size(); ++i) {
         MatchFloatRange(records[i]);
         records[i].HasData = 1;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Log.h"
 #include "records/RecordFields.h"
 #include "records/SpectDataInfo.h"
 
@@ -300,4 +301,20 @@ void SetDefaultOptions(CSpectDataInfo& record)
     record.TransmittanceOption = 0;
     record.ReflectanceOption = type25 ? 1 : 0;
     record.SampleModeOption = type25 ? 1 : 0;
+}
+
+bool ReadableOptions(const CSpectDataInfo& record)
+{
+    const int options[] = {record.TransmittanceOption, record.ReflectanceOption, record.SampleModeOption};
+    if (std::ranges::all_of(options, [](int option) { return option == 0 || option == 1; }))
+        return true;
+    WriteLog(3, u"record %d refused: type-25 options %d %d %d", record.ID, options[0], options[1], options[2]);
+    return false;
+}
+
+void DropRowsOfUnreadableOptions(std::vector<CSpectDataInfo>& records, std::size_t first)
+{
+    const auto from = records.begin() + static_cast<std::ptrdiff_t>(first);
+    records.erase(std::remove_if(from, records.end(), [](const CSpectDataInfo& r) { return !ReadableOptions(r); }),
+                  records.end());
 }

@@ -3,8 +3,10 @@
 // through the field registry, and the statements built from them. The order
 // is the stored one: the insert is positional and existing files depend on it.
 
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -37,3 +39,10 @@ const RecordField* FindExtraValueField(std::string_view name);
 // no options for other types. The row's own side values, read after this,
 // take their place. The other side values keep what the record held.
 void SetDefaultOptions(CSpectDataInfo& record);
+// One rule for the options: 1 is on, 0 off. A row whose options, its side
+// values read, hold anything else (2, -1, a number cut from a larger one) is
+// damaged, and the load refuses it (logged) as it refuses other rows it
+// cannot read.
+bool ReadableOptions(const CSpectDataInfo& record);
+// Takes the rows of unreadable options out of `records` from `first` on.
+void DropRowsOfUnreadableOptions(std::vector<CSpectDataInfo>& records, std::size_t first);
