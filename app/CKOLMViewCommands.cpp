@@ -104,7 +104,7 @@ void CKOLMView::WireViewCommands(CommandManager& commands)
         {ID_BIN_EDITER, &CKOLMView::OnBinEditer},
     };
     for (const auto& [id, handler] : handlers)
-        commands.SetHandler(id, [this, handler] { (this->*handler)(); });
+        commands.SetHandler(id, [this, handler = handler] { (this->*handler)(); });
 
     const std::pair<UINT, void (CKOLMView::*)(CCmdUI*) const> updates[] = {
         {ID_SAVE_DATABASE, &CKOLMView::OnUpdateSaveDatabase},
@@ -121,7 +121,7 @@ void CKOLMView::WireViewCommands(CommandManager& commands)
         {ID_LUX_CALIBRATION, &CKOLMView::OnUpdateCalibration},
     };
     for (const auto& [id, update] : updates)
-        commands.SetUpdateHandler(id, [this, update](CCmdUI& ui) { (this->*update)(&ui); });
+        commands.SetUpdateHandler(id, [this, update = update](CCmdUI& ui) { (this->*update)(&ui); });
     // The dialog bar's Set: the time would wait for the test, or for the command holding the link.
     commands.SetUpdateHandler(IDC_SET_INTEGRATION, [this](CCmdUI& ui) { ui.Enable(!m_testControl->Busy()); });
 }

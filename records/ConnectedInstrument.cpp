@@ -39,7 +39,9 @@ int ConnectedInstrument::TestSettingReplyLength() const
 
 void ConnectedInstrument::StampOptions(CSpectDataInfo& record) const
 {
-    record.TransmittanceOption = transmittanceOption;
-    record.ReflectanceOption = reflectanceOption;
-    record.SampleModeOption = sampleModeOption;
+    // The instrument's byte is on only when it is 1; the test keeps 0 or 1.
+    const auto on = [](int option) { return option == 1 ? 1 : 0; };
+    record.TransmittanceOption = on(transmittanceOption);
+    record.ReflectanceOption = on(reflectanceOption);
+    record.SampleModeOption = on(sampleModeOption);
 }

@@ -33,7 +33,8 @@ struct ConnectedInstrument {
     TestSetting::Layout TestSettingLayout() const;
     // Bytes of the legacy test-settings reply, echo included.
     int TestSettingReplyLength() const;
-    // Gives a test just taken the instrument's type-25 options (all 0 for other models).
+    // Gives a test just taken the instrument's type-25 options, each 1 (on) or 0
+    // (all 0 for other models).
     void StampOptions(CSpectDataInfo& record) const;
 
     bool operator==(const ConnectedInstrument&) const = default;

@@ -28,5 +28,11 @@ bool ValidWaveRange(int start, int end);
 // number or the whole-number range breaks ValidWaveRange.
 bool SetWaveRange(CSpectDataInfo& record);
 
-// 8-bit text of a fixed-width field: up to its first zero byte, at most `width` characters.
+// 8-bit text of a fixed-width field: up to its first zero byte, at most `width`
+// bytes, decoded from the ANSI code page.
 CString FixedWidthText(const char* bytes, std::size_t width);
+// The field's bytes back from its text: the text encoded in the code page
+// FixedWidthText decodes, as many whole characters as fit in `width` bytes,
+// so that bytes read as text and stored as text come back as they were.
+// The bytes after them keep their values.
+void CopyFixedWidthBytes(const CString& text, char* bytes, std::size_t width);

@@ -111,10 +111,10 @@ public:
     CMarkInfo Mark;
     int Checked = 1;  // check mark in the data list
 
-    // The options of a type-25 instrument that gave the test (1 = on): its
-    // options when the test was taken, or those an opened type-25 file
-    // implies. Copied and stored with the test (the database's side table);
-    // a test file keeps none.
+    // The options of a type-25 instrument that gave the test (1 = on, 0 =
+    // off, and every reader takes them so): its options when the test was
+    // taken, or those an opened type-25 file implies. Copied and stored with
+    // the test (the database's side table); a test file keeps none.
     int TransmittanceOption = 0;
     int ReflectanceOption = 0;
     int SampleModeOption = 0;
@@ -131,7 +131,7 @@ public:
     static void CopyRecordIdentity(CSpectDataInfo& destination, const CSpectDataInfo& source);
     // The sample-mode option set on a type-25 test: a sample's transmittance
     // or reflectance, not a light source.
-    bool Type25Sample() const { return TypeCode == 25 && SampleModeOption != 0; }
+    bool Type25Sample() const { return TypeCode == 25 && SampleModeOption == 1; }
     void ClearGamutPolygons();
 
     // Test-file form (records/SpectDataSerialize.cpp).

@@ -5,6 +5,8 @@
 // parameter table, the data list's columns, the print sheet and the CSV rows
 // of a test all follow its kind; other types carry no options.
 
+#include <compare>
+
 class CSpectDataInfo;
 
 struct TestKind {

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/CodePage.h"
@@ -131,6 +133,32 @@ int DbReader::GetInt64At(int index, int64_t* out)
         return 0;
     *out = sqlite3_column_int64(m_stmt, index);
     return 1;
+}
+
+int DbReader::GetWholeIntAt(int index, int* out)
+{
+    if (!ValidIndex(index))
+        return 0;
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    constexpr int kHighest = std::numeric_limits<int>::max();
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(m_stmt, index);
+        if (value < kLowest || value > kHighest)
+            return 0;
+        *out = static_cast<int>(value);
+        return 1;
+    }
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(m_stmt, index);
+        if (!(value >= kLowest && value <= kHighest) || std::trunc(value) != value)
+            return 0;
+        *out = static_cast<int>(value);
+        return 1;
+    }
+    default:
+        return 0;
+    }
 }
 
 int DbReader::GetTextAt(int index, CString* out)

@@ -38,6 +38,10 @@ public:
 
     int GetIntAt(int index, int* out);
     int GetInt64At(int index, int64_t* out);
+    // 1 when the column holds a number (integer or real) that is a whole
+    // 32-bit value; 0, `out` unchanged, for a fraction, a number beyond 32
+    // bits, a text, a blob or NULL, which GetIntAt would cut or read as 0.
+    int GetWholeIntAt(int index, int* out);
     int GetTextAt(int index, CString* out);
     int GetBlobAt(int index, DbBlob* out);
     // Copies the column's blob into the buffer, at most `capacity` bytes; 0

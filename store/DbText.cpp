@@ -11,7 +11,13 @@ constexpr char16_t kEscapeFirst = 0xDC80;
 constexpr char16_t kEscapeLast = 0xDCFF;
 constexpr unsigned char kEscapeLead = 0xED;
 
-bool IsEscape(char16_t unit) { return unit >= kEscapeFirst && unit <= kEscapeLast; }
+// A lone unit of DC80..DCFF is an escape; after a high surrogate it is the
+// second half of a pair (U+1F4A9 is D83D DCA9), as every conversion takes it.
+bool IsEscapeAt(std::u16string_view units, std::size_t at)
+{
+    const bool afterHighHalf = at > 0 && units[at - 1] >= 0xD800 && units[at - 1] <= 0xDBFF;
+    return units[at] >= kEscapeFirst && units[at] <= kEscapeLast && !afterHighHalf;
+}
 
 // The escape whose stored form starts at `at`, or 0.
 char16_t EscapeAt(std::string_view utf8, std::size_t at)
@@ -33,7 +39,7 @@ std::string DbCStringToUtf8(const CString& text)
     std::string out;
     std::size_t run = 0;
     for (std::size_t i = 0; i <= units.size(); ++i) {
-        if (i < units.size() && !IsEscape(units[i]))
+        if (i < units.size() && !IsEscapeAt(units, i))
             continue;
         out += WideToMultiByte(std::u16string_view(units).substr(run, i - run), CP_UTF8);
         if (i < units.size()) {

@@ -19,6 +19,26 @@ constexpr std::size_t kRowsPerStep = 4096;
 
 }  // namespace
 
+std::int32_t ReadSideValueBits(DbReader& reader, int index, const RecordField& field)
+{
+    if (field.type == FieldType::Int) {
+        int value = 0;
+        return reader.GetWholeIntAt(index, &value) ? value : kDamagedSideInt;
+    }
+    float value = 0;
+    reader.GetFloatAt(index, &value);
+    return std::bit_cast<std::int32_t>(value);
+}
+
+void SetSideValue(CSpectDataInfo& record, const RecordField& field, std::int32_t bits)
+{
+    FieldRef ref = field.Ref(record);
+    if (field.type == FieldType::Int)
+        *std::get<int*>(ref) = bits;
+    else
+        *std::get<float*>(ref) = std::bit_cast<float>(bits);
+}
+
 bool ReadSideValueRows(DbReader& reader, std::vector<SideValue>& values, std::size_t maxRows)
 {
     // Every test has the same names in the same order: the field of the name
@@ -43,13 +63,7 @@ bool ReadSideValueRows(DbReader& reader, std::vector<SideValue>& values, std::si
         value.field = fieldAt[place].second;
         if (value.field == nullptr)
             continue;
-        if (value.field->type == FieldType::Int) {
-            reader.GetIntAt(2, &value.bits);
-        } else {
-            float f = 0;
-            reader.GetFloatAt(2, &f);
-            value.bits = std::bit_cast<std::int32_t>(f);
-        }
+        value.bits = ReadSideValueBits(reader, 2, *value.field);
         values.push_back(value);
     }
     return true;
@@ -68,11 +82,7 @@ void GiveSideValues(std::span<const SideValue> values, int afterId, int lastId, 
             break;
         if (records[at].ID != value->id)
             continue;
-        FieldRef ref = value->field->Ref(records[at]);
-        if (value->field->type == FieldType::Int)
-            *std::get<int*>(ref) = value->bits;
-        else
-            *std::get<float*>(ref) = std::bit_cast<float>(value->bits);
+        SetSideValue(records[at], *value->field, value->bits);
     }
 }
 

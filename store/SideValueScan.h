@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -27,6 +28,17 @@ struct SideValue {
     std::int32_t bits;
     const RecordField* field;
 };
+
+// An int side value that is not a whole 32-bit number (a fraction, a number
+// beyond 32 bits, a text or NULL) reads as this, which no int field of the
+// side table takes: the type-25 options are 0 or 1 (ReadableOptions).
+inline constexpr std::int32_t kDamagedSideInt = std::numeric_limits<std::int32_t>::min();
+
+// The bits of the value of `field` in column `index` of the reader's row: a
+// float's, or an int's (kDamagedSideInt for one that is not whole).
+std::int32_t ReadSideValueBits(DbReader& reader, int index, const RecordField& field);
+// Puts the bits into the record's field.
+void SetSideValue(CSpectDataInfo& record, const RecordField& field, std::int32_t bits);
 
 // Reads at most `maxRows` rows of the query (ID, Name, Value), appending in
 // the query's order the values that name a field without a column; false

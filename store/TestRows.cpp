@@ -22,15 +22,6 @@ namespace {
 const CString kSaveTransaction = u"SaveTestDatas";
 const CString kDeleteTransaction = u"deletedata";
 
-// Copies the first characters of `text` into `bytes` as the low bytes of their
-// code units; the bytes after them keep their values.
-void CopyLowBytes(const CString& text, char* bytes, int max)
-{
-    const int n = std::min(text.GetLength(), max);
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<char>(text.GetAt(i) & 0xFF);
-}
-
 // The float range has no column of its own, so a row from a file without the
 // side table, or one loaded over another record, would keep a range that is
 // not the row's; the 5 nm spectrum and a saved test file take their range
@@ -62,13 +53,8 @@ void ApplyExtraValue(DbReader& reader, int nameAt, CSpectDataInfo& record)
     if (!reader.GetUtf8At(nameAt, &name))
         return;
     const RecordField* field = FindExtraValueField(name);
-    if (field == nullptr)
-        return;
-    FieldRef ref = field->Ref(record);
-    if (field->type == FieldType::Int)
-        reader.GetIntAt(nameAt + 1, std::get<int*>(ref));
-    else
-        reader.GetFloatAt(nameAt + 1, std::get<float*>(ref));
+    if (field != nullptr)
+        SetSideValue(record, *field, ReadSideValueBits(reader, nameAt + 1, *field));
 }
 
 DbValue ValueOf(const TestTableColumn& column, CSpectDataInfo& record)
@@ -360,9 +346,9 @@ int TestRows::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
     // What the model, date and time texts give, once they are all read.
     record.TypeCode = GetInstrumentType(record.SysType);
     SetDefaultOptions(record);
-    CopyLowBytes(record.SysType, record.ModelBytes, 10);
-    CopyLowBytes(record.TestDate, record.DateText, 10);
-    CopyLowBytes(record.TestTime, record.TimeText, 8);
+    CopyFixedWidthBytes(record.SysType, record.ModelBytes, 10);
+    CopyFixedWidthBytes(record.TestDate, record.DateText, 10);
+    CopyFixedWidthBytes(record.TestTime, record.TimeText, 8);
     return 1;
 }
 
@@ -396,6 +382,10 @@ int TestRows::LoadTestRecords(int id, CSpectDataInfo& record)
         return 0;
     }
     LoadExtraValues(record.ID, record);
+    if (!ReadableOptions(record)) {
+        m_connection.EndOperation();
+        return 0;
+    }
     MatchFloatRange(record);
     record.HasData = 1;
     record.Checked = 1;
@@ -445,6 +435,7 @@ int TestRows::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDa
     }
     if (records.size() > first)
         LoadExtraValueRange(afterId, lastId, records, first);
+    DropRowsOfUnreadableOptions(records, first);
     for (std::size_t i = first; i < records.size(); ++i) {
         MatchFloatRange(records[i]);
         records[i].HasData = 1;

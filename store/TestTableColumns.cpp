@@ -373,3 +373,19 @@ int CountTests(DbConnection& connection)
     reader.Close();
     return count;
 }
+
+bool ReadableOptions(const CSpectDataInfo& record)
+{
+    const int options[] = {record.TransmittanceOption, record.ReflectanceOption, record.SampleModeOption};
+    if (std::ranges::all_of(options, [](int option) { return option == 0 || option == 1; }))
+        return true;
+    WriteLog(3, u"record %d refused: type-25 options %d %d %d", record.ID, options[0], options[1], options[2]);
+    return false;
+}
+
+void DropRowsOfUnreadableOptions(std::vector<CSpectDataInfo>& records, std::size_t first)
+{
+    const auto from = records.begin() + static_cast<std::ptrdiff_t>(first);
+    records.erase(std::remove_if(from, records.end(), [](const CSpectDataInfo& r) { return !ReadableOptions(r); }),
+                  records.end());
+}

@@ -4,8 +4,10 @@
 // is the stored one: the insert is positional and existing files depend on it.
 
 #include <cstdint>
+#include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -54,3 +56,10 @@ bool IdsFitRecords(DbConnection& connection);
 bool PassesQuickCheck(DbConnection& connection);
 // The rows of kolm_test_data, or -1 when it cannot be read.
 int CountTests(DbConnection& connection);
+// One rule for the options: 1 is on, 0 off. A row whose options, its side
+// values read, hold anything else (2, -1, a number cut from a larger one) is
+// damaged, and the load refuses it (logged) as it refuses other rows it
+// cannot read.
+bool ReadableOptions(const CSpectDataInfo& record);
+// Takes the rows of unreadable options out of `records` from `first` on.
+void DropRowsOfUnreadableOptions(std::vector<CSpectDataInfo>& records, std::size_t first);

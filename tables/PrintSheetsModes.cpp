@@ -134,8 +134,6 @@ constexpr std::array<PrintSheetRow, 4> BrPhotometricHead{{
     {u"Candle E(fc)", u"烛光E(fc)", u"燭光E(fc)", u"%.2f", {ReadField<&S::Efc>}, BrIrradiance},
 }};
 
-constexpr PrintSheetRow BrIrradianceRow{u"Ee(mW/cm²)", u"辐照度Ee(mW/cm²)", u"輻照度Ee(mW/cm²)",
-                                        u"%.3f",       {ReadField<&S::Ee>}, BrIrradiance};
 constexpr std::array<PrintSheetRow, 4> BrRadiometricRows{{
     {u"Фe(W)", u"辐射通量(W)", u"輻射通量(W)", u"%.3f", {ReadField<&S::RadiaFlux>}, BrFluxInWatts},
     {u"Фe(W)", u"辐射通量(W)", u"輻射通量(W)", u"%.3f", {RadiantFluxInWatts}, BrFluxOverThousand},

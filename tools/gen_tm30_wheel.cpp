@@ -18,7 +18,6 @@ namespace {
 constexpr int kSize = 300;
 constexpr double kCentre = kSize / 2.0;
 constexpr double kDiscRadius = 100.0;
-constexpr double kPi = 3.14159265358979323846;
 
 double LabInverse(double t)
 {

@@ -192,6 +192,18 @@ void DDX_TextInRange(CDataExchange* pDX, UINT id, float& value, double low, doub
         DDX_Text(pDX, id, value);
         return;
     }
+    // The field takes back what it shows: its own text of the value keeps the
+    // value, which six digits may show beyond the range (4294966 shows as
+    // 4.29497e+06), as long as the value lies within the range as a float
+    // holds it.
+    const auto narrowed = [](double bound) {
+        return static_cast<float>(
+            std::clamp(bound, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+    };
+    if (QWidget* control = PrepareControl(pDX, id);
+        control && GetControlText(control) == FormatControlNumber(value, kFloatDigits) && value >= narrowed(low) &&
+        value <= narrowed(high))
+        return;
     double typed = value;
     DDX_Text(pDX, id, typed);
     if (pDX->Failed())

@@ -16,6 +16,9 @@ void DDX_Text(CDataExchange* pDX, UINT id, double& value);
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value);
 // A float field whose number, as typed, must lie within [low, high]: checked
 // before it is narrowed to a float, with the range message when it does not.
+// The field takes back what it shows: its text of the value, unchanged, keeps
+// the value as it is (six digits may round it beyond the range) while the
+// value lies within the range narrowed to floats.
 void DDX_TextInRange(CDataExchange* pDX, UINT id, float& value, double low, double high);
 // Check box state: 0 cleared, 1 checked.
 void DDX_Check(CDataExchange* pDX, UINT id, int& value);

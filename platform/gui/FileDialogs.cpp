@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -129,7 +130,7 @@ QString ChooseSaveFileName(QWidget* parent, const QString& filter, FileDialogKin
         const QStringList files = Run(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, filter, start, kind);
         if (files.isEmpty())
             return {};
-        const QString path = WithDefaultSuffix(files.front(), defaultSuffix);
+        const QString path = WithDefaultSuffix(files.front(), filter, defaultSuffix);
         if (!QFileInfo::exists(path) || ReplaceAccepted(path)) {
             NoteChosenFile(kind, path);
             return path;
@@ -139,10 +140,29 @@ QString ChooseSaveFileName(QWidget* parent, const QString& filter, FileDialogKin
     }
 }
 
-QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix)
+QStringList FilterExtensions(const QString& filter)
 {
-    // A name's extension follows its last "." but the first character: ".lamp" has none.
-    if (defaultSuffix.isEmpty() || QFileInfo(path).fileName().lastIndexOf(u'.') > 0)
+    // "*.venk" lists "venk"; a pattern with a wildcard after its dot ("*.*") lists none.
+    static const QRegularExpression pattern(QStringLiteral(R"(\*\.([^\s*?\[\]();|]+)(?=[\s();|]|$))"));
+    QStringList extensions;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(filter))
+        if (!extensions.contains(match.captured(1), Qt::CaseInsensitive))
+            extensions << match.captured(1);
+    return extensions;
+}
+
+QString WithDefaultSuffix(const QString& path, const QString& filter, const QString& defaultSuffix)
+{
+    if (defaultSuffix.isEmpty())
+        return path;
+    // The dialog shows a name under an extension whatever its case; ".venk"
+    // alone names a hidden file without one.
+    const QString name = QFileInfo(path).fileName();
+    const auto endsIn = [&name](const QString& extension) {
+        return name.size() > extension.size() + 1 && name.endsWith(u'.' + extension, Qt::CaseInsensitive);
+    };
+    const QStringList listed = FilterExtensions(filter);
+    if (endsIn(defaultSuffix) || std::any_of(listed.begin(), listed.end(), endsIn))
         return path;
     return path + u'.' + defaultSuffix;
 }

@@ -37,13 +37,18 @@ void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind
 // taken as it is. Empty (or none) on Cancel.
 QString ChooseOpenFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial = {});
 QStringList ChooseOpenFileNames(QWidget* parent, const QString& filter, FileDialogKind kind);
-// `defaultSuffix` is added to a typed name without an extension first; then,
-// when a file of the resulting name exists, the operator is asked whether to
-// replace it (a message box in the program's language), and No shows the
-// dialog again.
+// `defaultSuffix` is added to a typed name that does not end in an extension
+// the filter lists (WithDefaultSuffix); then, when a file of the resulting
+// name exists, the operator is asked whether to replace it (a message box in
+// the program's language), and No shows the dialog again.
 QString ChooseSaveFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial = {},
                            const QString& defaultSuffix = {});
 
-// The name saved under: "." and `defaultSuffix` added to a file name without
-// an extension (a "." after its first character).
-QString WithDefaultSuffix(const QString& path, const QString& defaultSuffix);
+// The extensions a dialog filter lists, in order: "文件 (*.venk *.vnk)" lists
+// "venk" and "vnk", "All Files(*.*)" none.
+QStringList FilterExtensions(const QString& filter);
+// The name saved under: the path as chosen when its file name ends in
+// `defaultSuffix` or in an extension the filter lists (in any case, after at
+// least one character), else the path with "." and `defaultSuffix` added, so
+// that "lamp_2.0" is saved as "lamp_2.0.venk" and shown by the filter.
+QString WithDefaultSuffix(const QString& path, const QString& filter, const QString& defaultSuffix);

@@ -8,6 +8,7 @@
 #include "app/CMyDlgBar.h"
 #include "app/UserMessages.h"
 #include "link/MeterLink.h"
+#include "platform/ScriptedMessageBox.h"
 #include "platform/gui/ControlIds.h"
 #include "resources/ResourceIds.h"
 
@@ -60,6 +61,41 @@ TEST_F(DialogBarTest, SetSendsTheValuesAndAutoDisablesTheEdit)
     EXPECT_EQ(sent[0].autoInteg, 0);
     EXPECT_FLOAT_EQ(sent[0].integTime, 25.5f);
     EXPECT_EQ(sent[1].autoInteg, 1);
+}
+
+// Set takes back the time the field shows, as the instrument gave it, where
+// six digits round it (at the top, beyond the largest time the field takes
+// typed); a text that differs is read and checked as typed.
+TEST_F(DialogBarTest, SetTakesBackTheTimeTheFieldShows)
+{
+    ScriptedMessageBox boxes;
+    std::vector<IntegrationSetting> sent;
+    bar.SetViewTarget([&](const IntegrationSetting& s) { sent.push_back(s); });
+    const struct {
+        float time;
+        const char* shown;
+        float sent;
+    } cases[] = {
+        {4294966.0f, "4.29497e+06", 4294966.0f},
+        {4294965.0f, "4.29496e+06", 4294965.0f},
+        {4294967.295f, "4.29497e+06", 4294967.5f},  // the float nearest the largest time
+        {123456.78f, "123457", 123456.78f},
+    };
+    for (const auto& c : cases) {
+        bar.OnShowIntegration(IntegrationSetting{0, c.time});
+        ASSERT_EQ(Edit()->text(), c.shown);
+        FindControlAs<QPushButton>(&bar, IDC_SET_INTEGRATION)->click();
+        ASSERT_FALSE(sent.empty()) << c.time;
+        EXPECT_EQ(sent.back().integTime, c.sent) << c.time;
+        EXPECT_EQ(boxes.Count(), 0) << c.time;
+    }
+    Edit()->setText(QStringLiteral(" 123457"));
+    FindControlAs<QPushButton>(&bar, IDC_SET_INTEGRATION)->click();
+    EXPECT_EQ(sent.back().integTime, 123457.0f);
+    Edit()->setText(QStringLiteral("4.29498e+06"));
+    FindControlAs<QPushButton>(&bar, IDC_SET_INTEGRATION)->click();
+    EXPECT_EQ(sent.size(), 5u);
+    EXPECT_EQ(boxes.Count(), 1);
 }
 
 TEST_F(DialogBarTest, LinkStatusTurnsTheSignalByteBackIntoDbm)

@@ -25,6 +25,7 @@
 #include "ModalAnswers.h"
 #include "SimulatedProgramTest.h"
 #include "app/CKOLMView.h"
+#include "app/ViewFileTypes.h"
 #include "control/KOLMDoc.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/ControlIds.h"
@@ -104,6 +105,35 @@ TEST_F(FileCommandsTest, EverySaveGivesTheTypedNameItsExtensionAndAsksBeforeRepl
         EXPECT_NE("kept", Bytes(existing));
         EXPECT_GT(std::filesystem::file_size(existing), 100u);
         EXPECT_FALSE(std::filesystem::exists(typed));
+    }
+}
+
+// The view's save dialogs, kind by kind: a typed name keeps an extension its
+// dialog's filter lists and gets the kind's otherwise, dots or not.
+TEST(ViewFileTypes, ATypedNameGetsItsKindsExtensionUnlessItEndsInOneItsFilterLists)
+{
+    const struct {
+        const ViewFileType& type;
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {kTestFiles, "lamp_2.0", "lamp_2.0.venk"},
+        {kTestFiles, "lamp", "lamp.venk"},
+        {kTestFiles, "lamp.vnk", "lamp.vnk"},
+        {kTestFiles, "lamp.Venk", "lamp.Venk"},
+        {kTestFiles, "lamp.csv", "lamp.csv.venk"},
+        {kCsvExports, "lamp_2.0", "lamp_2.0.csv"},
+        {kCsvExports, "list.CSV", "list.CSV"},
+        {kCsvExports, "lamp.venk", "lamp.venk.csv"},
+        {kDatabaseFiles, "run_2.0", "run_2.0.db"},
+        {kDatabaseFiles, "run.db", "run.db"},
+        {kDatabaseFiles, "run.2024.05", "run.2024.05.db"},
+    };
+    for (const auto& c : cases) {
+        const QString folder = QStringLiteral("/data/");
+        EXPECT_EQ(WithDefaultSuffix(folder + QString::fromUtf8(c.typed), c.type.Filter(), c.type.suffix),
+                  folder + QString::fromUtf8(c.saved))
+            << c.typed << " as " << c.type.suffix;
     }
 }
 

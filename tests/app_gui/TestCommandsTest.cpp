@@ -107,6 +107,36 @@ TEST_F(TestCommandsTest, StopDuringALongIntegrationBringsTheCommandsBackAtOnce)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// The bar takes back the time it shows: an instrument at 4294966 ms, which
+// six digits show as 4.29497e+06 (above the largest time), gets that time
+// back from Set with the field untouched, and again after Auto is ticked and
+// cleared; a time typed beyond the largest is still refused.
+TEST_F(TestCommandsTest, SetSendsBackTheTimeTheBarShows)
+{
+    sim.Configure([](SimInstrument& s) { s.integrationUs = 4294966000u; });
+    StartListening();
+    auto* edit = FindControlAs<QLineEdit>(&Bar(), IDC_INTEGRATION_TIME);
+    ASSERT_TRUE(WaitUntil([&] { return edit->text() == QStringLiteral("4.29497e+06"); }));
+    for (int pass = 0; pass < 2; ++pass) {
+        sim.ClearRequests();
+        if (pass == 1) {
+            FindControlAs<QCheckBox>(&Bar(), IDC_AUTO_INTEGRATION)->click();
+            FindControlAs<QCheckBox>(&Bar(), IDC_AUTO_INTEGRATION)->click();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return SetButton()->isEnabled(); }));
+        SetButton()->click();
+        ASSERT_TRUE(WaitUntil([&] { return !app.GetMainWnd()->GetActiveView()->GetTestControl().Busy(); }));
+        EXPECT_EQ(SentTimes(), std::vector<uint32_t>{4294966000u}) << pass;
+        EXPECT_EQ(boxes.Count(), 0) << pass;
+    }
+    sim.ClearRequests();
+    edit->setText(QStringLiteral("4.29498e+06"));
+    SetButton()->click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Texts().back(), CString(u"Please enter a number between 0 and 4294967.295."));
+    EXPECT_TRUE(SentTimes().empty());
+}
+
 // A refused entry in the dialog bar sends nothing; an accepted one sends
 // exactly one request. The instrument takes microseconds as an unsigned 32-bit
 // number: from 0 to 4294967.295 ms.

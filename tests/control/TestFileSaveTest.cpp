@@ -6,16 +6,20 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "control/KOLMDoc.h"
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
 #include "platform/ScriptedMessageBox.h"
 #include "records/DecodeMeasurement.h"
+#include "records/DecodeSteps.h"
+#include "records/InstrumentType.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/DemoMeasurement.h"
 
@@ -100,6 +104,63 @@ TEST_F(TestFileSaveTest, AFileThatCannotBeWrittenLeavesNothingBehind)
     EXPECT_FALSE(written);
     EXPECT_EQ("old test", Bytes(folder.File("lamp.venk")));
     EXPECT_EQ(before, std::distance(std::filesystem::directory_iterator(folder.Root()), {}));
+}
+
+// The model, date and time bytes of a test, whatever the code page makes of
+// them, come back into a test file saved after a restart: a byte the code
+// page decodes (0x80 is "€"), a Chinese character (B9 E2 "光", C6 D7 "谱")
+// and a byte it cannot decode (FF).
+TEST(TestFileAfterARestart, KeepsTheModelDateAndTimeBytes)
+{
+    const std::string model("\xB9\xE2\xC6\xD7-7\x80\0\0\0", 10);
+    const std::string date("2024\x80"
+                           "05\xB9\xE2\xFF",
+                           10);
+    const std::string time("09:30\xC6\xD7"
+                           "5",
+                           8);
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+    const CString before = folder.Path("before.venk");
+    const CString after = folder.Path("after.venk");
+    {
+        CKOLMDoc doc;
+        CSpectDataInfo r;
+        ASSERT_TRUE(DecodeMeasurement(DemoMeasurementBody(3), r));
+        std::memcpy(r.ModelBytes, model.data(), 10);
+        std::memcpy(r.DateText, date.data(), 10);
+        std::memcpy(r.TimeText, time.data(), 8);
+        r.SysType = FixedWidthText(r.ModelBytes, 10);
+        r.TestDate = FixedWidthText(r.DateText, 10);
+        r.TestTime = FixedWidthText(r.TimeText, 8);
+        ASSERT_EQ(CString(u"光谱-7€"), r.SysType);
+        ASSERT_EQ(CString(u"2024€05光\xDCFF"), r.TestDate);
+        r.TypeCode = GetInstrumentType(r.SysType);
+        r.HasData = 1;
+        ASSERT_EQ(CKOLMDoc::TakeResult::Taken, doc.TakeLoadedRecord(r));
+        ASSERT_TRUE(SaveTestFile(doc, before));
+    }
+    // The program's end put the test in an archive; the next start restores it.
+    std::vector<std::filesystem::path> archives;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
+        archives.push_back(entry.path());
+    ASSERT_EQ(1u, archives.size());
+    std::filesystem::rename(archives[0], folder.Root() / "profiles" / "KOLM_tmp.db");
+    boxes.Answer(IDYES);
+    CKOLMDoc doc;
+    ASSERT_EQ(1, doc.LoadWorkingDatabase(nullptr));
+    ASSERT_TRUE(SaveTestFile(doc, after));
+
+    const std::string saved = Bytes(before.ToUtf8());
+    const std::string restored = Bytes(after.ToUtf8());
+    const std::size_t dateAt = saved.find(date);
+    const std::size_t timeAt = saved.find(time);
+    ASSERT_NE(std::string::npos, dateAt);
+    ASSERT_NE(std::string::npos, timeAt);
+    ASSERT_EQ(saved.size(), restored.size());
+    EXPECT_EQ(model, restored.substr(0, 10));
+    EXPECT_EQ(date, restored.substr(dateAt, 10));
+    EXPECT_EQ(time, restored.substr(timeAt, 8));
 }
 
 }  // namespace

@@ -279,6 +279,24 @@ TEST_F(Type25Options, HeldTestsFromEveryOriginAreKeptOrArchivedByTheTestsOptions
     }
 }
 
+// An instrument whose option bytes are neither 0 nor 1 takes its tests with
+// those options off, and such a test is restored after a restart like any
+// other (a stored 2 would be a damaged row).
+TEST_F(Type25Options, AnOptionByteOtherThanOneIsOffAndItsTestIsRestored)
+{
+    sim.Configure([&](SimInstrument& s) { s.testSetting = SettingsWith({2, 1, 3}); });
+    Connect();
+    RunToListening([&] { control->OnSingleTest(); });
+    const std::vector<int> taken = ListedTests();
+    ASSERT_EQ(1u, taken.size());
+    const CSpectDataInfo test = doc->CurrentRecord();
+    EXPECT_EQ(0, test.TransmittanceOption);
+    EXPECT_EQ(1, test.ReflectanceOption);
+    EXPECT_EQ(0, test.SampleModeOption);
+    ASSERT_NO_FATAL_FAILURE(RestartRestoring());
+    EXPECT_EQ(taken, ListedTests());
+}
+
 // Tests, option changes, restarts that restore and Open Database of an
 // archive in a random order: after every step each test ever listed is in
 // the working database or in a sound archive.

@@ -17,6 +17,8 @@ struct FormatCase {
 };
 
 const CString kText = u"测试";
+// Arguments refer to their text: the table's texts live as long as the table.
+const std::u16string kStdText = u"std";
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -44,7 +46,7 @@ const std::vector<FormatCase>& Cases()
         {u"[%*d][%-*d][%.*f][%.*f]", {5, 42, 4, 1, 2, 3.14159, -1, 0.5}, u"[   42][1   ][3.14][0.500000]"},
         {u"[%*d]", {-4, 9}, u"[9   ]"},
         // text
-        {u"%s|%s|%S|%s", {kText, "utf8 é", u"wide", std::u16string(u"std")}, u"测试|utf8 é|wide|std"},
+        {u"%s|%s|%S|%s", {kText, "utf8 é", u"wide", kStdText}, u"测试|utf8 é|wide|std"},
         {u"[%.2s][%6s][%-6s][%3s]", {u"abcdef", u"ab", u"ab", u"abcdef"}, u"[ab][    ab][ab    ][abcdef]"},
         {u"%c%c", {u"xyz", "q"}, u"xq"},
         {u"100%% %s", {u"done"}, u"100% done"},

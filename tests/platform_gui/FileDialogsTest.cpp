@@ -177,34 +177,67 @@ TEST_F(FileDialogsTest, ATypedNameGetsItsExtensionBeforeTheReplaceQuestion)
     DialogAnswer fresh(File("other"));
     EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
               File("other.db"));
-    DialogAnswer own(File("lamps.old"));
+    DialogAnswer own(File("lamps.DB"));
     EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
-              File("lamps.old"));
+              File("lamps.DB"));
     EXPECT_EQ(2, boxes.Count());
+    // A dot that starts no extension of the filter's: the question is asked
+    // about the name with the kind's extension.
+    std::ofstream(home.File("lamps_2.0.db")) << "kept";
+    boxes.Answer(IDNO);
+    DialogAnswer dotted(File("lamps_2.0"));
+    std::function<void()> cancel = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || boxes.Count() < 3) {
+            QTimer::singleShot(10, cancel);
+            return;
+        }
+        dialog->reject();
+    };
+    QTimer::singleShot(10, cancel);
+    EXPECT_TRUE(ChooseSaveFileName(nullptr, QStringLiteral("Database Files(*.db);;All Files(*.*)"),
+                                   FileDialogKind::Database, {}, QStringLiteral("db"))
+                    .isEmpty());
+    ASSERT_EQ(3, boxes.Count());
+    EXPECT_EQ(CString(u"lamps_2.0.db already exists.\nDo you want to replace it?"), boxes.Texts()[2]);
+    EXPECT_EQ("kept", Bytes("lamps_2.0.db"));
+    EXPECT_FALSE(std::filesystem::exists(home.File("lamps_2.0")));
 
     // In the Chinese interface the question is Chinese.
     g_english = 0;
     boxes.Answer(IDYES);
     DialogAnswer chinese(File("lamps"));
     ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db"));
-    ASSERT_EQ(3, boxes.Count());
-    EXPECT_EQ(CString(u"lamps.db 已存在。\n要替换它吗？"), boxes.Texts()[2]);
+    ASSERT_EQ(4, boxes.Count());
+    EXPECT_EQ(CString(u"lamps.db 已存在。\n要替换它吗？"), boxes.Texts()[3]);
 }
 
-TEST(WithDefaultSuffix, OnlyANameWithoutExtensionGetsIt)
+// A name keeps an extension the filter lists, whatever its case, and gets the
+// kind's otherwise; a dot elsewhere starts no extension.
+TEST(WithDefaultSuffix, ANameKeepsOnlyAnExtensionTheFilterLists)
 {
+    const QString filter = QStringLiteral("Lamp Files (*.venk *.vnk);;Text (*.TXT);;All Files(*.*)");
+    EXPECT_EQ(FilterExtensions(filter), (QStringList{"venk", "vnk", "TXT"}));
+    EXPECT_TRUE(FilterExtensions(QStringLiteral("All Files(*.*)")).isEmpty());
     const struct {
         const char* chosen;
         const char* saved;
     } cases[] = {
-        {"/data/lamp", "/data/lamp.venk"},     {"/data/lamp.venk", "/data/lamp.venk"},
-        {"/data/lamp.VNK", "/data/lamp.VNK"},  {"/data/lamp.txt", "/data/lamp.txt"},
-        {"/data.d/lamp", "/data.d/lamp.venk"}, {"/data/.hidden", "/data/.hidden.venk"},
+        {"/data/lamp", "/data/lamp.venk"},         {"/data/lamp.venk", "/data/lamp.venk"},
+        {"/data/lamp.VNK", "/data/lamp.VNK"},      {"/data/lamp.txt", "/data/lamp.txt"},
+        {"/data/lamp.csv", "/data/lamp.csv.venk"}, {"/data/lamp_2.0", "/data/lamp_2.0.venk"},
+        {"/data/lamp.", "/data/lamp..venk"},       {"/data/lamp.venk.bak", "/data/lamp.venk.bak.venk"},
+        {"/data.d/lamp", "/data.d/lamp.venk"},     {"/data/.hidden", "/data/.hidden.venk"},
+        {"/data/.venk", "/data/.venk.venk"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WithDefaultSuffix(QString::fromUtf8(c.chosen), QStringLiteral("venk")), QString::fromUtf8(c.saved))
+        EXPECT_EQ(WithDefaultSuffix(QString::fromUtf8(c.chosen), filter, QStringLiteral("venk")),
+                  QString::fromUtf8(c.saved))
             << c.chosen;
-    EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/data/lamp"), QString()), QStringLiteral("/data/lamp"));
+    // The kind's own extension is kept when the filter lists none.
+    EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/data/list.csv"), QStringLiteral("All Files(*.*)"), "csv"),
+              QStringLiteral("/data/list.csv"));
+    EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/data/lamp_2.0"), filter, QString()), QStringLiteral("/data/lamp_2.0"));
 }
 
 }  // namespace

@@ -100,6 +100,32 @@ TEST(ConnectedInstrument, UnknownFirmwareHasNoPointCount)
     EXPECT_FALSE(ConnectedInstrument{.typeCode = 25}.Type25Model());
 }
 
+// One rule for a type-25 option: on at 1 only. The instrument's byte gives a
+// test 1 or 0 (a stored 2 would be a damaged row), and the sample mode that
+// the charts and the report read follows the same rule.
+TEST(ConnectedInstrument, AnOptionIsOnOnlyAtOne)
+{
+    const struct {
+        int byte;
+        int stamped;
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {255, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        ConnectedInstrument instrument = ConnectedInstrument::Identified(25, 1220);
+        instrument.transmittanceOption = instrument.reflectanceOption = instrument.sampleModeOption = c.byte;
+        CSpectDataInfo test;
+        test.TypeCode = 25;
+        instrument.StampOptions(test);
+        EXPECT_EQ(test.TransmittanceOption, c.stamped) << c.byte;
+        EXPECT_EQ(test.ReflectanceOption, c.stamped) << c.byte;
+        EXPECT_EQ(test.SampleModeOption, c.stamped) << c.byte;
+
+        test.SampleModeOption = c.byte;
+        EXPECT_EQ(test.Type25Sample(), c.byte == 1) << c.byte;
+        test.TypeCode = 26;
+        EXPECT_FALSE(test.Type25Sample()) << c.byte;
+    }
+}
+
 TEST_F(ConnectedInstrumentValue, DecodedAndRefusedRepliesLeaveItAlone)
 {
     const struct {

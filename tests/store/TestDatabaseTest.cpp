@@ -265,6 +265,101 @@ TEST_F(TestDatabaseTest, TextTheCodePageCannotDecodeComesBackAsItWent)
     }
 }
 
+// A character beyond U+FFFF whose second half lies where the escapes of
+// undecodable bytes do (D83D DCA9 is U+1F4A9, D840 DC89 the ideograph
+// U+20089) is stored as the character and comes back whole after a restart;
+// a lone escape beside such a pair stays an escape. The code page has none of
+// these characters: each is one "?" of its bytes, and the next character
+// keeps its own.
+TEST_F(TestDatabaseTest, CharactersBeyondTheBasicPlaneComeBackWhole)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    const struct {
+        std::u16string text;
+        const char* storedHex;
+        std::string ansi;
+    } cases[] = {
+        {u"A\U0001F4A9B", "41F09F92A942", "A?B"},
+        {u"\U00020089光", "F0A08289E58589", "?\xB9\xE2"},
+        {u"\U0001F4A9\xDCFF\xDCB9\xDCE2", "F09F92A9EDB3BFEDB2B9EDB3A2", "?\xFF\xB9\xE2"},
+    };
+    std::vector<int> ids;
+    for (const auto& c : cases) {
+        CSpectDataInfo r;
+        r.Mark.m_model = CString(c.text);
+        r.BarCode = CString(c.text);
+        ids.push_back(Insert(r));
+    }
+    RawSqlite raw(DbFile());
+    TestDatabase restarted(folder.Folder() + CString(u"profiles/"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].storedHex);
+        const std::string id = std::to_string(ids[i]);
+        EXPECT_EQ(cases[i].storedHex, raw.Value("select hex(Model) from kolm_test_data where ID=" + id));
+        CSpectDataInfo loaded;
+        ASSERT_EQ(1, restarted.LoadTestRecords(ids[i], loaded));
+        EXPECT_EQ(CString(cases[i].text), loaded.Mark.m_model);
+        EXPECT_EQ(CString(cases[i].text), loaded.BarCode);
+        EXPECT_EQ(cases[i].ansi, loaded.Mark.m_model.ToAnsi());
+    }
+}
+
+// One rule for the type-25 options: 1 is on, 0 off, and a row whose stored
+// options hold anything else (a number cut to 32 bits would read as one) is
+// damaged: every load refuses it, as it refuses a row it cannot read.
+TEST_F(TestDatabaseTest, OptionsOtherThanZeroAndOneAreADamagedRow)
+{
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    const struct {
+        const char* name;
+        const char* stored;
+        bool readable;
+    } cases[] = {
+        {"SampleModeOption", "0", true},        {"SampleModeOption", "1", true},
+        {"TransmittanceOption", "1.0", true},   {"SampleModeOption", "2", false},
+        {"ReflectanceOption", "-1", false},     {"TransmittanceOption", "4294967297", false},  // 1 once cut to 32 bits
+        {"SampleModeOption", "1.5", false},     {"ReflectanceOption", "'1x'", false},
+        {"TransmittanceOption", "NULL", false},
+    };
+    std::vector<int> readable;
+    for (const auto& c : cases) {
+        CSpectDataInfo r;
+        r.SysType = u"VENK-760";
+        r.TypeCode = 25;
+        r.ReflectanceOption = 1;
+        r.SampleModeOption = 1;
+        const int id = Insert(r);
+        RawSqlite(DbFile()).Exec(std::string("update kolm_test_extra set Value=") + c.stored +
+                                 " where ID=" + std::to_string(id) + " and Name='" + c.name + "'");
+        if (c.readable)
+            readable.push_back(id);
+    }
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "in a batch" : "one at a time");
+        if (batch)
+            db.BeginBatch();
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            CSpectDataInfo one;
+            EXPECT_EQ(cases[i].readable ? 1 : 0, db.LoadTestRecords(int(i) + 1, one)) << cases[i].stored;
+            EXPECT_EQ(cases[i].readable ? 1 : 0, one.HasData) << cases[i].stored;
+        }
+        std::vector<CSpectDataInfo> range;
+        int lastId = 0;
+        ASSERT_EQ(1, db.LoadTestRecordRange(0, 100, range, lastId));
+        std::vector<int> ranged;
+        for (const CSpectDataInfo& r : range)
+            ranged.push_back(r.ID);
+        EXPECT_EQ(readable, ranged);
+        if (batch)
+            db.EndBatch();
+    }
+    CSpectDataInfo on;
+    ASSERT_EQ(1, db.LoadTestRecords(2, on));
+    EXPECT_EQ(1, on.SampleModeOption);
+    EXPECT_TRUE(folder.LogContains("record 4 refused: type-25 options 0 1 2"));
+    EXPECT_TRUE(folder.LogContains("record 6 refused: type-25 options -2147483648 1 1"));
+}
+
 TEST_F(TestDatabaseTest, InsertUsesTheNamedPositionalStatement)
 {
     EXPECT_EQ(CString(kInsertStatement), InsertTestRecordStatement());
@@ -861,7 +956,7 @@ TEST_F(TestDatabaseTest, ABatchGivesEveryTestItsOwnSideValues)
     {
         RawSqlite raw(DbFile());
         // Rewritten so that the table holds test 3's values before test 1's.
-        raw.Exec("update kolm_test_extra set Value=Value+0.5 where ID=1");
+        raw.Exec("update kolm_test_extra set Value=Value+0.5 where ID=1 and Name not like '%Option'");
         raw.Exec("create table t as select * from kolm_test_extra order by ID desc, Name");
         raw.Exec("delete from kolm_test_extra");
         raw.Exec("insert into kolm_test_extra select * from t");

@@ -16,14 +16,14 @@ public:
     SyncCountingVfs()
     {
         s_real = sqlite3_vfs_find(nullptr);
-        m_vfs = *s_real;
-        m_vfs.zName = "kolm_sync_counting";
-        m_vfs.pNext = nullptr;
-        m_vfs.xOpen = &Open;
-        m_vfs.xDelete = &Delete;
-        sqlite3_vfs_register(&m_vfs, 1);
+        s_vfs = *s_real;
+        s_vfs.zName = "kolm_sync_counting";
+        s_vfs.pNext = nullptr;
+        s_vfs.xOpen = &Open;
+        s_vfs.xDelete = &Delete;
+        sqlite3_vfs_register(&s_vfs, 1);
     }
-    ~SyncCountingVfs() { sqlite3_vfs_unregister(&m_vfs); }
+    ~SyncCountingVfs() { sqlite3_vfs_unregister(&s_vfs); }
     SyncCountingVfs(const SyncCountingVfs&) = delete;
     SyncCountingVfs& operator=(const SyncCountingVfs&) = delete;
 
@@ -86,7 +86,9 @@ private:
         return s_real->xDelete(s_real, name, syncFolder);
     }
 
-    sqlite3_vfs m_vfs{};
+    // A connection opened through the layer uses it until it closes, which may
+    // be after the counter is gone: the layer outlives every counter.
+    static inline sqlite3_vfs s_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
     static inline Patch s_patches[4] = {};
     static inline void (*s_onStep)() = nullptr;
