@@ -14,6 +14,9 @@ public:
     {
         if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + path);
+        // As any reader beside the program: a lock the program holds for a
+        // moment (a log being recovered or checkpointed) is waited for.
+        sqlite3_busy_timeout(m_db, 10000);
     }
     ~RawSqlite() { sqlite3_close(m_db); }
     RawSqlite(const RawSqlite&) = delete;
