@@ -135,11 +135,11 @@ extern "C" int __wrap__ZN6Serial4ReadER10SerialPortPhi(void* serial, void* port,
 
 // Every store of a test, timed from its insert to the end of its durable
 // commit (linked with --wrap); the test is shown only after it.
-extern "C" int __real__ZN12TestDatabase16InsertTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record);
-extern "C" int __wrap__ZN12TestDatabase16InsertTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record)
+extern "C" int __real__ZN8TestRows16InsertTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record);
+extern "C" int __wrap__ZN8TestRows16InsertTestRecordER14CSpectDataInfo(void* db, CSpectDataInfo& record)
 {
     const Ns begin = Now();
-    const int stored = __real__ZN12TestDatabase16InsertTestRecordER14CSpectDataInfo(db, record);
+    const int stored = __real__ZN8TestRows16InsertTestRecordER14CSpectDataInfo(db, record);
     const Ns end = Now();
     std::lock_guard lock(g_timesMutex);
     g_commits.push_back({begin, end});
