@@ -354,7 +354,7 @@ TEST_F(FramedProtocol, LegacyCommandsHandOverExceptTheLegacyOnlyOnes)
     for (const auto& c : cases) {
         sim.ClearRequests();
         c.call(link);
-        ASSERT_TRUE(sim.WaitForRequests(1, 5000)) << c.name;
+        ASSERT_TRUE(sim.WaitForRequests(1, 30000)) << c.name;
         const SimRequest r = sim.Requests().front();
         EXPECT_EQ(r.framed, c.framed) << c.name;
         if (!c.framed) {

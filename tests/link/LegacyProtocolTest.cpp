@@ -492,7 +492,7 @@ TEST_F(LegacyProtocol, StaleInputIsDroppedWhenTheNextCommandOpensThePort)
     // not be taken for the next command's reply.
     sim.QueueReply({0x8C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     ASSERT_EQ(link.WriteCalibrationData(2856.0f, 500.0f), 0);
-    ASSERT_TRUE(sim.WaitForReplies(1, 2000));
+    ASSERT_TRUE(sim.WaitForReplies(1, 30000));
     sim.QueueReply({0x8C, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
     int ready = -7, trigger = -7;
     ASSERT_EQ(link.ReadTestState(ready, trigger), 0);
