@@ -41,7 +41,6 @@
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/XListCtrl.h"
 #include "resources/CommandIds.h"
-#include "store/TestDatabase.h"
 
 namespace {
 
@@ -90,13 +89,8 @@ void BM_StartWithWorkingDatabase(benchmark::State& state)
     const int tests = int(state.range(0));
     TempFolder folder;
     CopyShippedFiles(folder.Path());
-    if (tests > 0) {
-        TestDatabase db(folder.Profiles());
-        db.OpenTempDatabase();
-        CSpectDataInfo record = SampleRecord();
-        db.InsertTestRecord(record);
-        FillByCopying(db.GetDatabasePath(), tests);
-    }
+    if (tests > 0)
+        FillWorkingDatabase(folder, tests);
     ScriptedMessageBox boxes;
     for (auto _ : state) {
         boxes.Answer(IDYES);  // restore the tests
@@ -181,13 +175,7 @@ void BM_DeleteSelectedKeepsTheWindowAnswering(benchmark::State& state)
         state.PauseTiming();
         TempFolder folder;
         CopyShippedFiles(folder.Path());
-        {
-            TestDatabase db(folder.Profiles());
-            db.OpenTempDatabase();
-            CSpectDataInfo record = SampleRecord();
-            db.InsertTestRecord(record);
-            FillByCopying(db.GetDatabasePath(), tests);
-        }
+        FillWorkingDatabase(folder, tests);
         ScriptedMessageBox boxes;
         boxes.Answer(IDYES);  // restore the tests
         CKOLMApp app;
