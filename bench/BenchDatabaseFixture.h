@@ -9,6 +9,7 @@
 #include <string>
 
 #include "records/SpectDataInfo.h"
+#include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 
 class TempFolder {
@@ -70,4 +71,17 @@ inline void FillByCopying(const CString& path, int count)
     // One file on the rollback journal, as every database the program hands out.
     sqlite3_exec(db, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+// The working database of the folder, as the program makes it, holding
+// `count` copies of the sample record.
+inline void FillWorkingDatabase(const TempFolder& folder, int count)
+{
+    {
+        TestDatabase db(folder.Profiles());
+        db.OpenTempDatabase();
+        CSpectDataInfo record = SampleRecord();
+        db.InsertTestRecord(record);
+    }
+    FillByCopying(TestDatabase::WorkingFile(folder.Profiles()), count);
 }

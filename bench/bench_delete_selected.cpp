@@ -27,13 +27,7 @@ struct TickedTests {
 
     TickedTests()
     {
-        {
-            TestDatabase db(folder.Profiles());
-            db.OpenTempDatabase();
-            CSpectDataInfo record = SampleRecord();
-            db.InsertTestRecord(record);
-            FillByCopying(db.GetDatabasePath(), kTests);
-        }
+        FillWorkingDatabase(folder, kTests);
         boxes.Answer(IDYES);  // restore the tests
         doc = std::make_unique<CKOLMDoc>();
         doc->LoadWorkingDatabase(nullptr);

@@ -11,27 +11,16 @@
 #include "control/KOLMDoc.h"
 #include "control/SpectralCsvExport.h"
 #include "platform/ScriptedMessageBox.h"
-#include "store/TestDatabase.h"
 
 namespace {
 
 constexpr int kTests = 10000;
 
-// A program folder whose working database holds kTests tests.
-void FillWorkingDatabase(const TempFolder& folder)
-{
-    TestDatabase db(folder.Profiles());
-    db.OpenTempDatabase();
-    CSpectDataInfo record = SampleRecord();
-    db.InsertTestRecord(record);
-    FillByCopying(db.GetDatabasePath(), kTests);
-}
-
 // The document's own load: ranges of rows over one connection into reserved lists.
 void BM_DocumentLoad(benchmark::State& state)
 {
     TempFolder folder;
-    FillWorkingDatabase(folder);
+    FillWorkingDatabase(folder, kTests);
     ScriptedMessageBox boxes;
     boxes.Answer(IDYES);  // restore the tests
     CKOLMDoc doc;
@@ -48,7 +37,7 @@ BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_DocumentLoadById(benchmark::State& state)
 {
     TempFolder folder;
-    FillWorkingDatabase(folder);
+    FillWorkingDatabase(folder, kTests);
     ScriptedMessageBox boxes;
     boxes.Answer(IDYES);
     CKOLMDoc doc;
@@ -74,7 +63,7 @@ BENCHMARK(BM_DocumentLoadById)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_SpectralCsvExport(benchmark::State& state)
 {
     TempFolder folder;
-    FillWorkingDatabase(folder);
+    FillWorkingDatabase(folder, kTests);
     ScriptedMessageBox boxes;
     boxes.Answer(IDYES);
     CKOLMDoc doc;

@@ -32,6 +32,12 @@
 // Each figure is the median over the run's tests; --benchmark_repetitions
 // gives the median of several runs.
 //
+// BM_StopTest and BM_ExitDuringTest: a single test of a 60 s integration
+// (ten progress steps of 6 s) stopped in its first step, by Stop Test from
+// the menu ("stop_ms" until "Listening" shows, "commands_ms" until Single
+// Test is on again) or by the program's exit ("exit_ms" for the test control
+// to end every thread); the goal of each is 100 ms. Medians over the tests.
+//
 //   bench_single_test --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // The program's sleeps and its stores are timed by wrapping those functions
@@ -55,6 +61,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "BenchDatabaseFixture.h"
@@ -62,6 +69,8 @@
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
+#include "app/CMyDlgBar.h"
+#include "control/TestControl.h"
 #include "panes/CDlgDataList.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
@@ -266,9 +275,11 @@ public:
     bool Listening()
     {
         Commands().UpdateAll();
-        return m_app.GetMainWnd()->GetStatusPane(1)->text() == QStringLiteral("Listening") &&
-               Commands().Action(ID_SINGLE_TEST)->isEnabled();
+        return StatusSaysListening() && Commands().Action(ID_SINGLE_TEST)->isEnabled();
     }
+    bool StatusSays(const QString& text) { return m_app.GetMainWnd()->GetStatusPane(1)->text() == text; }
+    bool StatusSaysListening() { return StatusSays(QStringLiteral("Listening")); }
+    int Progress() { return m_app.GetMainWnd()->GetDialogBar()->GetProgressCtrl()->value(); }
     InstrumentSimulator& Sim() { return *m_sim; }
     // The data list's tab becomes the active one (the default layout holds
     // every pane in one tab group).
@@ -571,6 +582,96 @@ BENCHMARK(BM_ContinuousTest)
     ->Args({1000, 20, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The program connected to an instrument that integrates for 60 s (one
+// spectrum: ten steps of 6 s); null, with the benchmark's error set, when it
+// is not.
+std::unique_ptr<Session> StartWithALongIntegration(benchmark::State& state, TempFolder& folder)
+{
+    CopyShippedFiles(folder.Path());
+    auto session = std::make_unique<Session>(folder, 3);
+    session->Sim().Configure([](SimInstrument& s) { s.integrationUs = 60000000; });
+    if (!session->Start()) {
+        state.SkipWithError("start-up or connection failed");
+        return nullptr;
+    }
+    return session;
+}
+
+// Single Test, returning once its first step of the sampling wait runs.
+bool IntoTheFirstStep(Session& s)
+{
+    const auto stepping = [&] { return s.StatusSays(QStringLiteral("Testing")) && s.Progress() == 10; };
+    if (!s.Commands().Execute(ID_SINGLE_TEST) || !Session::RunUntil(stepping, 60000))
+        return false;
+    Session::RunUntil([] { return false; }, 30);  // well inside the step
+    return stepping();
+}
+
+// range(0) tests, each stopped in its first step.
+void BM_StopTest(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        TempFolder folder;
+        const std::unique_ptr<Session> session = StartWithALongIntegration(state, folder);
+        if (!session)
+            break;
+        Session& s = *session;
+        std::vector<double> stops;
+        std::vector<double> commands;
+        for (int i = 0; i < count; ++i) {
+            if (!IntoTheFirstStep(s)) {
+                state.SkipWithError("the test did not begin its wait");
+                break;
+            }
+            const Ns start = Now();
+            if (!s.Commands().Execute(ID_STOP_TEST) ||
+                !Session::RunUntil([&] { return s.StatusSaysListening(); }, 60000)) {
+                state.SkipWithError("the stop did not end the test");
+                break;
+            }
+            stops.push_back(Ms(Now() - start));
+            if (!Session::RunUntil([&] { return s.Listening(); }, 60000)) {
+                state.SkipWithError("the commands did not come back");
+                break;
+            }
+            commands.push_back(Ms(Now() - start));
+        }
+        state.counters["stop_ms"] = Median(stops);
+        state.counters["commands_ms"] = Median(commands);
+        state.counters["tests"] = double(stops.size());
+        state.counters["boxes"] = s.Boxes();
+    }
+}
+BENCHMARK(BM_StopTest)->ArgNames({"tests"})->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0) starts of the program, each closed in the first step of a test.
+void BM_ExitDuringTest(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        std::vector<double> exits;
+        for (int i = 0; i < count; ++i) {
+            TempFolder folder;
+            const std::unique_ptr<Session> session = StartWithALongIntegration(state, folder);
+            if (!session)
+                break;
+            Session& s = *session;
+            if (!IntoTheFirstStep(s)) {
+                state.SkipWithError("the test did not begin its wait");
+                break;
+            }
+            // What the view's destruction runs first.
+            const Ns start = Now();
+            s.View().GetTestControl().Shutdown();
+            exits.push_back(Ms(Now() - start));
+        }
+        state.counters["exit_ms"] = Median(exits);
+        state.counters["tests"] = double(exits.size());
+    }
+}
+BENCHMARK(BM_ExitDuringTest)->ArgNames({"tests"})->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

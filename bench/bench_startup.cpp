@@ -114,13 +114,7 @@ void BM_StartProgram(benchmark::State& state)
     const int tests = int(state.range(0));
     TempFolder folder;
     CopyShippedFiles(folder.Path());
-    {
-        TestDatabase db(folder.Profiles());
-        db.OpenTempDatabase();
-        CSpectDataInfo record = SampleRecord();
-        db.InsertTestRecord(record);
-    }
-    FillByCopying(TestDatabase::WorkingFile(folder.Profiles()), tests);
+    FillWorkingDatabase(folder, tests);
     for (auto _ : state) {
         int fds[2];
         if (pipe(fds) != 0) {

@@ -3,19 +3,29 @@
 //   spectrum: the time to the main window's first frame drawn ("window_ms")
 //   and to every test listed (the benchmark's time), with the memory the
 //   program then holds ("rss_mb"; Arg 0 gives the idle figure);
-// - the host cost of appending one test's row to the data list and drawing it.
+// - the host cost of appending one test's row to the data list and drawing it;
+// - Delete Selected of every other test of 2,000 listed, from the menu: the
+//   window goes on answering meanwhile. A timer asks for a command every
+//   5 ms (refused while the delete runs); "longest_pass_ms" is the longest
+//   time without an event pass (between two of its ticks, or the command's
+//   start or end and the tick next to it), the goal being under 100 ms;
+//   "passes" the ticks that came. The benchmark's time is the delete's.
 // Run each start-up on its own (--benchmark_filter=.../10000$): the memory is
 // the process's.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <sys/resource.h>
 
@@ -28,7 +38,9 @@
 #include "panes/CDlgDataList.h"
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
-#include "store/TestDatabase.h"
+#include "platform/gui/CommandManager.h"
+#include "platform/gui/XListCtrl.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -77,13 +89,8 @@ void BM_StartWithWorkingDatabase(benchmark::State& state)
     const int tests = int(state.range(0));
     TempFolder folder;
     CopyShippedFiles(folder.Path());
-    if (tests > 0) {
-        TestDatabase db(folder.Profiles());
-        db.OpenTempDatabase();
-        CSpectDataInfo record = SampleRecord();
-        db.InsertTestRecord(record);
-        FillByCopying(db.GetDatabasePath(), tests);
-    }
+    if (tests > 0)
+        FillWorkingDatabase(folder, tests);
     ScriptedMessageBox boxes;
     for (auto _ : state) {
         boxes.Answer(IDYES);  // restore the tests
@@ -158,6 +165,74 @@ void BM_AppendRowAndDraw(benchmark::State& state)
     g_english = 0;
 }
 BENCHMARK(BM_AppendRowAndDraw)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+void BM_DeleteSelectedKeepsTheWindowAnswering(benchmark::State& state)
+{
+    const int tests = int(state.range(0));
+    // No instrument: the connection thread finds no port and leaves the link free.
+    setenv("KOLM_SERIAL_SCAN", "0", 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempFolder folder;
+        CopyShippedFiles(folder.Path());
+        FillWorkingDatabase(folder, tests);
+        ScriptedMessageBox boxes;
+        boxes.Answer(IDYES);  // restore the tests
+        CKOLMApp app;
+        if (!app.InitInstance({}, "en_US.UTF-8")) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        CKOLMView* view = app.GetMainWnd()->GetActiveView();
+        QElapsedTimer loading;
+        loading.start();
+        while (!view->IsInitialized() && loading.elapsed() < 120000)
+            QCoreApplication::processEvents();
+        CXListCtrl& list = *view->DataListPane().m_list;
+        if (list.GetItemCount() != tests) {
+            state.SkipWithError("wrong row count");
+            break;
+        }
+        for (int row = 0; row < tests; row += 2)
+            list.ClickCheckbox(row, 0);  // every other test unticked
+        CommandManager& commands = app.GetMainWnd()->Commands();
+        std::vector<qint64> ticks;
+        bool deleting = false;
+        QElapsedTimer clock;
+        QTimer clicks;
+        clicks.setInterval(5);
+        QObject::connect(&clicks, &QTimer::timeout, [&] {
+            if (!deleting)
+                return;
+            ticks.push_back(clock.nsecsElapsed());
+            commands.Execute(ID_OPEN_DATABASE);
+        });
+        clicks.start();
+        clock.start();
+        deleting = true;
+        state.ResumeTiming();
+        commands.Execute(ID_DELETE_SELECTED);
+        state.PauseTiming();
+        deleting = false;
+        clicks.stop();
+        const qint64 end = clock.nsecsElapsed();
+        if (list.GetItemCount() != tests / 2)
+            state.SkipWithError("the ticked tests were not deleted");
+        qint64 longest = 0;
+        qint64 previous = 0;
+        for (qint64 tick : ticks) {
+            longest = std::max(longest, tick - previous);
+            previous = tick;
+        }
+        longest = std::max(longest, end - previous);
+        state.counters["longest_pass_ms"] = double(longest) / 1e6;
+        state.counters["passes"] = double(ticks.size());
+        app.ExitInstance();
+        state.ResumeTiming();
+    }
+    unsetenv("KOLM_SERIAL_SCAN");
+}
+BENCHMARK(BM_DeleteSelectedKeepsTheWindowAnswering)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

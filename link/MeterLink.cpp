@@ -63,12 +63,25 @@ std::vector<std::string> PresentSerialDevices()
     return names;
 }
 
+// The read slack named by KOLM_SERIAL_READ_SLACK_MS (milliseconds, at most a
+// minute), 0 when unset or not a number.
+DWORD SlackFromEnvironment()
+{
+    const char* text = std::getenv("KOLM_SERIAL_READ_SLACK_MS");
+    if (text == nullptr)
+        return 0;
+    char* end = nullptr;
+    const unsigned long ms = std::strtoul(text, &end, 10);
+    return end != text && *end == '\0' ? static_cast<DWORD>(std::min(ms, 60000UL)) : 0;
+}
+
 }  // namespace
 
 CMeterLink::CMeterLink()
     : m_portName(u"COM1"), m_address(kDefaultAddress), m_fallbackAddress(0), m_framed(0), m_samplingStopPending(0),
       m_portCount(0)
 {
+    m_hPort.SetReadTimeoutSlack(SlackFromEnvironment());
 }
 
 CString CMeterLink::PortName() const { return CurrentPort(); }

@@ -125,7 +125,9 @@ public:
     // commands the port is closed.
     SerialPort::State PortState() const;
     // Extra read time-out for a peer that answers from a thread of a busy
-    // machine (the tests' simulator); 0 for an instrument.
+    // machine (the tests' simulator); 0 for an instrument. A new link takes
+    // it from the environment variable KOLM_SERIAL_READ_SLACK_MS, so that the
+    // whole program can be run against the simulator.
     void SetReadTimeoutSlack(DWORD ms);
 
     // Serial devices present on the machine (left out when the environment

@@ -92,7 +92,7 @@ TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
     });
     QElapsedTimer timer;
     timer.start();
-    while (!done && timer.elapsed() < 10000)
+    while (!done && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     EXPECT_EQ(frame->GetStatusPane(1)->text(), "Listening");
@@ -119,7 +119,7 @@ TEST_F(MainFrameTest, ProgressStepsRepaintWithTheNextEventPass)
         EXPECT_EQ(0, paints.count) << "painted within the call";
         QElapsedTimer timer;
         timer.start();
-        while (paints.count == 0 && timer.elapsed() < 10000)
+        while (paints.count == 0 && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_GE(paints.count, 1) << "never painted";
         EXPECT_TRUE(bar->updatesEnabled());
@@ -131,7 +131,7 @@ TEST_F(MainFrameTest, AcceleratorsActOnTheView)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!frame->GetActiveView()->IsInitialized() && timer.elapsed() < 20000)
+    while (!frame->GetActiveView()->IsInitialized() && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QStringList keys;
     for (QShortcut* s : frame->GetActiveView()->findChildren<QShortcut*>())

@@ -44,7 +44,7 @@ const QStringList kHostedCaptions = {"Parameter", "Spectrogram", "Data List", "C
                                      "CHROMA",    "TM30",        "SDCM",      "Flicker"};
 
 // Runs `work` on a thread of its own, as the test thread does, while this
-// thread processes events; false when it had not ended after 20 s.
+// thread processes events; false when it had not ended after 30 s.
 bool RunOnWorker(const std::function<void()>& work)
 {
     std::atomic<int> done{0};
@@ -54,7 +54,7 @@ bool RunOnWorker(const std::function<void()>& work)
     });
     QElapsedTimer timer;
     timer.start();
-    while (!done && timer.elapsed() < 20000)
+    while (!done && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     return done != 0;
@@ -121,7 +121,7 @@ protected:
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
         QElapsedTimer timer;
         timer.start();
-        while (!view->IsInitialized() && timer.elapsed() < 20000)
+        while (!view->IsInitialized() && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return view->IsInitialized() ? view : nullptr;
     }

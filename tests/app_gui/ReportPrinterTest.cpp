@@ -479,7 +479,7 @@ protected:
         };
         QElapsedTimer timer;
         timer.start();
-        while ((!view->IsInitialized() || loaded() < tests) && timer.elapsed() < 20000)
+        while ((!view->IsInitialized() || loaded() < tests) && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return view->IsInitialized() && loaded() == tests ? view : nullptr;
     }

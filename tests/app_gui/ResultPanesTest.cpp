@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "app/CMainFrame.h"
 #include "control/KOLMDoc.h"
 #include "dialogs/CDlgBarCode.h"
+#include "panes/CurvePoint.h"
 #include "platform/Language.h"
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
@@ -73,15 +75,6 @@ class ResultPanesTest : public SimulatedProgramTest {
 protected:
     ResultPanesTest() : SimulatedProgramTest(DriftingLamp()) {}
 
-    // Lets queued repaints reach the window.
-    static void Settle()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 150)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-
     // The program, connected and listening, in a window large enough for the charts.
     CKOLMView* Start()
     {
@@ -89,7 +82,7 @@ protected:
             return nullptr;
         app.GetMainWnd()->resize(1200, 800);
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
-        if (!WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }))
+        if (!WaitUntilListening())
             return nullptr;
         return view;
     }
@@ -98,7 +91,6 @@ protected:
     {
         QTabWidget* tabs = Tabs(view);
         tabs->setCurrentIndex(tabs->indexOf(pane));
-        Settle();
     }
     // Single Test, through the toolbar command, until the test is listed.
     CSpectDataInfo TakeTest(CKOLMView* view)
@@ -106,14 +98,14 @@ protected:
         const int rows = view->DataListPane().m_list->GetItemCount();
         EXPECT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
         EXPECT_TRUE(WaitUntil([&] { return view->DataListPane().m_list->GetItemCount() == rows + 1; }));
-        EXPECT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
-        Settle();
+        EXPECT_TRUE(WaitUntilListening());
         return app.GetDocument()->CurrentRecord();
     }
 
-    // What the window shows of the pane is what the pane draws now (a few
-    // pixels in from its edges, where the tab frame may draw over it).
-    static void ExpectScreenShowsPane(QWidget* pane)
+    // The pixels of the pane, a few in from its edges (where the tab frame
+    // may draw over it), that the window shows otherwise than the pane draws
+    // them now: an earlier drawing still on screen.
+    static int PixelsApartOnScreen(QWidget* pane)
     {
         constexpr int kEdge = 4;
         constexpr int kShade = 24;
@@ -130,7 +122,8 @@ protected:
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32)
                                  .copy(1, 1, inner.width() - 2, inner.height() - 2);
-        ASSERT_FALSE(shown.isNull());
+        if (shown.isNull() || shown.size() != drawn.size())
+            return inner.width() * inner.height();
         // A stretched bitmap may come out a shade apart on the two devices;
         // a stale drawing differs by far more than that.
         int differ = 0;
@@ -141,10 +134,17 @@ protected:
                     std::abs(qBlue(a) - qBlue(b)) > kShade)
                     ++differ;
             }
-        EXPECT_EQ(differ, 0) << "pixels of an earlier drawing on screen";
+        return differ;
     }
-    // The pane was given the test and shows it.
-    void ExpectShowsTest(CKOLMView* view, QWidget* pane, const CSpectDataInfo& test)
+    // The window comes to show what the pane draws now, once the repaints
+    // the program asked for have reached it (without a repaint asked by the test).
+    static void ExpectScreenShowsPane(QWidget* pane)
+    {
+        WaitUntil([&] { return PixelsApartOnScreen(pane) == 0; });
+        EXPECT_EQ(PixelsApartOnScreen(pane), 0) << "pixels of an earlier drawing on screen";
+    }
+    // The pane was given the test and shows it; `earlier` is the test taken before it.
+    void ExpectShowsTest(CKOLMView* view, QWidget* pane, const CSpectDataInfo& test, const CSpectDataInfo& earlier)
     {
         const CSpectDataInfo* given = GivenRecord(pane);
         ASSERT_NE(given, nullptr);
@@ -156,8 +156,17 @@ protected:
             EXPECT_FALSE(view->ParameterPane().m_tree->findItems(lx, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
         }
         if (pane == &view->SpectrumPane()) {
-            EXPECT_FLOAT_EQ(view->SpectrumPane().m_fullScale, test.SpectPeak);
-            ASSERT_FALSE(view->SpectrumPane().m_curvePoints.empty());
+            // Drawn beside the reference, the test before (Roll): one scale for both.
+            EXPECT_FLOAT_EQ(view->SpectrumPane().m_fullScale, std::max(test.SpectPeak, earlier.SpectPeak));
+            const std::vector<CurvePoint>& points = view->SpectrumPane().m_curvePoints;
+            ASSERT_FALSE(points.empty());
+            // The curve is the test's spectrum.
+            for (const CurvePoint& p : points) {
+                const int at = int(p.wavelength) - test.WaveStart;
+                if (at >= 0 && int(p.wavelength) <= test.WaveEnd) {
+                    ASSERT_EQ(p.value, test.Spect1nmData[at]) << p.wavelength << " nm";
+                }
+            }
         }
         if (pane == &view->DataListPane()) {
             const CXListCtrl& list = *view->DataListPane().m_list;
@@ -179,7 +188,7 @@ TEST_F(ResultPanesTest, EveryPaneInFrontShowsTheTestJustTaken)
         ASSERT_TRUE(tab.window->isVisible());
         const CSpectDataInfo test = TakeTest(view);
         ASSERT_NE(test.x, earlier.x);
-        ExpectShowsTest(view, tab.window, test);
+        ExpectShowsTest(view, tab.window, test, earlier);
         earlier = test;
     }
     EXPECT_EQ(boxes.Count(), 0);
@@ -194,12 +203,12 @@ TEST_F(ResultPanesTest, HiddenPanesShowTheTestOnceShown)
     for (const PaneTab& tab : view->PaneTabs())
         Activate(view, tab.window);
     Activate(view, const_cast<CDlgDataList*>(&view->DataListPane()));
-    TakeTest(view);
+    const CSpectDataInfo earlier = TakeTest(view);
     const CSpectDataInfo test = TakeTest(view);
     for (const PaneTab& tab : view->PaneTabs()) {
         SCOPED_TRACE(tab.caption.ToUtf8());
         Activate(view, tab.window);
-        ExpectShowsTest(view, tab.window, test);
+        ExpectShowsTest(view, tab.window, test, earlier);
     }
 }
 

@@ -40,6 +40,9 @@ protected:
         EnsureQtApp();
         ::setenv("KOLM_SERIAL_SCAN", "0", 1);
         ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
+        // The simulator answers from a thread of a machine that may be busy:
+        // a late answer must not fail an exchange meant to succeed.
+        ::setenv("KOLM_SERIAL_READ_SLACK_MS", "400", 1);
         WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
                                    CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
     }
@@ -49,6 +52,7 @@ protected:
         UseProgramResources();
         ::unsetenv("KOLM_SERIAL_SCAN");
         ::unsetenv("KOLM_SERIAL_PORTS");
+        ::unsetenv("KOLM_SERIAL_READ_SLACK_MS");
     }
 
     // Processes events until the condition holds; false after 30 s.
@@ -61,6 +65,17 @@ protected:
         return condition();
     }
     QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
+    // The status says "Listening" and the test commands can be given: a test
+    // shows the text just before its thread ends, and a link lost meanwhile
+    // shows it again only once the instrument answers again.
+    bool WaitUntilListening()
+    {
+        return WaitUntil([&] {
+            CKOLMView* view = app.GetMainWnd()->GetActiveView();
+            return StatusText() == QStringLiteral("Listening") && view->IsInitialized() &&
+                   view->GetTestControl().CanStartTest() && !view->GetTestControl().TestRunning();
+        });
+    }
     // The instrument goes silent until the program has lost it, then
     // answers again until the program listens to it.
     void LoseAndFindInstrument()
@@ -70,7 +85,7 @@ protected:
         sim.SetFaults(silent);
         ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Connecting"); }));
         sim.SetFaults(SimFaults{});
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+        ASSERT_TRUE(WaitUntilListening());
     }
 
     ProgramFolder folder{{"XYZ1NM.STD", "V2.STD", "libVENKEng.so"}};
@@ -90,7 +105,7 @@ protected:
         ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
         view = app.GetMainWnd()->GetActiveView();
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+        ASSERT_TRUE(WaitUntilListening());
     }
     // One single test, listed and the program listening again.
     void SingleTest()
@@ -98,7 +113,7 @@ protected:
         const int before = Rows();
         ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
         ASSERT_TRUE(WaitUntil([&] { return Rows() == before + 1; }));
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+        ASSERT_TRUE(WaitUntilListening());
     }
     int Rows() { return view->DataListPane().m_list->GetItemCount(); }
 

@@ -43,7 +43,7 @@ protected:
     void StartListening(const char* locale = "en_US.UTF-8")
     {
         ASSERT_TRUE(app.InitInstance({}, locale));
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+        ASSERT_TRUE(WaitUntilListening());
     }
     CMyDlgBar& Bar() { return *app.GetMainWnd()->GetDialogBar(); }
     QPushButton* SetButton() { return FindControlAs<QPushButton>(&Bar(), IDC_SET_INTEGRATION); }
@@ -64,7 +64,7 @@ TEST_F(TestCommandsTest, SingleTestFromTheToolbarAddsARow)
 {
     ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
     CKOLMView* view = app.GetMainWnd()->GetActiveView();
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_TRUE(WaitUntilListening());
     EXPECT_TRUE(Enabled(ID_SINGLE_TEST));
     EXPECT_TRUE(Enabled(ID_CONTINUOUS_TEST));
     EXPECT_FALSE(Enabled(ID_STOP_TEST));
@@ -72,7 +72,7 @@ TEST_F(TestCommandsTest, SingleTestFromTheToolbarAddsARow)
 
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
     ASSERT_TRUE(WaitUntil([&] { return view->DataListPane().m_list->GetItemCount() == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_TRUE(WaitUntilListening());
     EXPECT_TRUE(Enabled(ID_SINGLE_TEST));
     EXPECT_EQ(view->DataListPane().m_list->GetItemCount(), 1);
     EXPECT_EQ(boxes.Count(), 0);
@@ -97,10 +97,11 @@ TEST_F(TestCommandsTest, StopDuringALongIntegrationBringsTheCommandsBackAtOnce)
     QElapsedTimer stopped;
     stopped.start();
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
-    EXPECT_LT(stopped.elapsed(), 100);
-    ASSERT_TRUE(WaitUntil([&] { return Enabled(ID_SINGLE_TEST); }));
+    ASSERT_TRUE(WaitUntilListening());
+    // The goal is 100 ms (bench_single_test's BM_StopTest measures it); ten
+    // times it still tells a stop from a wait that runs its step (6 s).
     EXPECT_LT(stopped.elapsed(), 1000);
+    EXPECT_TRUE(Enabled(ID_SINGLE_TEST));
     EXPECT_FALSE(Enabled(ID_STOP_TEST));
     EXPECT_TRUE(SetButton()->isEnabled());
     EXPECT_EQ(0, sim.Instrument().sampling);

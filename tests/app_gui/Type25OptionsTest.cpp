@@ -129,7 +129,7 @@ protected:
     {
         EXPECT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
-        EXPECT_TRUE(WaitUntil([&] { return view->IsInitialized() && StatusText() == QStringLiteral("Listening"); }));
+        EXPECT_TRUE(WaitUntilListening());
         return view;
     }
     // Single Test, stopped after its first reading when the instrument's
@@ -149,7 +149,7 @@ protected:
         if (runsOn) {
             ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
         }
-        ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+        ASSERT_TRUE(WaitUntilListening());
     }
     // The instrument's options are read when it is identified: the link is
     // cut until the program looks for it again.
@@ -266,7 +266,7 @@ TEST_F(Type25OptionsTest, AnOpenedFileShowsTheReflectanceFormAndAMeasurementItsI
     sim.Configure(MakeType25Instrument);
     ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
     CKOLMView* view = app.GetMainWnd()->GetActiveView();
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_TRUE(WaitUntilListening());
     ASSERT_TRUE(TheConnectedInstrument().Type25Model());
     g_loadingFile = 1;
     ASSERT_TRUE(view->OpenDocumentFile(CString::FromUtf8(file)));
@@ -276,7 +276,7 @@ TEST_F(Type25OptionsTest, AnOpenedFileShowsTheReflectanceFormAndAMeasurementItsI
     ASSERT_TRUE(WaitUntil([&] { return app.GetDocument()->CurrentRecord().ID != before; }));
     // In sample mode Single Test runs until stopped.
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_TRUE(WaitUntilListening());
     const CSpectDataInfo measured = app.GetDocument()->CurrentRecord();
     EXPECT_EQ(measured.TypeCode, 25);
     EXPECT_EQ(measured.TransmittanceOption, 1);

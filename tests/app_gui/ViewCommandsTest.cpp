@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,7 @@
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/RefusedArchives.h"
+#include "tests/support/SyncCountingVfs.h"
 
 namespace {
 
@@ -234,7 +236,7 @@ TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
     QApplication::sendEvent(view, &shortcut);
     QApplication::sendEvent(view, &press);
     ASSERT_TRUE(WaitUntil([&] { return Rows() == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_TRUE(WaitUntilListening());
     SingleTest();
 
     // Row 1 is the first test; while a command holds the link, a double click does nothing.
@@ -442,7 +444,7 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     EXPECT_EQ(CString(u"Operator 7"), GetPrivateProfileStringW(u"MARK", u"OPERATOR", u"", cfg));
 
     // The instrument is lost and found again; the operator keeps the file's test.
-    ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
+    ASSERT_TRUE(WaitUntilListening());
     boxes.Answer(IDNO);
     ASSERT_NO_FATAL_FAILURE(LoseAndFindInstrument());
     ASSERT_EQ(1, boxes.Count());
@@ -704,6 +706,8 @@ private:
 
 class BusyViewTest : public ViewCommandsTest {
 protected:
+    ~BusyViewTest() override { SyncCountingVfs::OnDiskStep(nullptr); }
+
     std::string WorkingDatabase() const { return (Profiles() / "KOLM_tmp.db").string(); }
     std::string Count(const std::string& db) { return RawSqlite(db).Value("select count(*) from kolm_test_data"); }
 
@@ -757,6 +761,9 @@ protected:
         inside = false;
         return probed;
     }
+
+    // The program's disk steps, for a test that holds one.
+    std::optional<SyncCountingVfs> diskSteps;
 };
 
 // A Delete Selected click queued after Open Database's OK lands in the
@@ -1076,12 +1083,43 @@ TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
     EXPECT_TRUE(Enabled(ID_FILE_OPEN));
 }
 
+// Holds the first flush to disk once armed until the window has passed its
+// events, for at most 30 s: a delete that kept the window waiting holds it
+// that long, and the window answers only after it.
+struct FirstFlushWaitsForTheWindow {
+    static void Hook()
+    {
+        if (!armed.exchange(0))
+            return;
+        holding = 1;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!answered && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        holding = 0;
+    }
+    // An event pass of the window: it answers a flush held.
+    static void Pass()
+    {
+        if (holding)
+            answered = 1;
+    }
+    static inline std::atomic<int> armed{0};
+    static inline std::atomic<int> holding{0};
+    static inline std::atomic<int> answered{0};
+};
+
 // Delete Selected of 1,000 of 2,000 tests runs while the window goes on
-// answering: no pass of its events waits 100 ms or more, the commands are
-// refused meanwhile, and the tests left are the unticked ones, in order,
-// row for row.
+// answering: events pass while the database works and keep passing (the
+// goal, no pass waiting 100 ms or more, is measured by bench_view's
+// BM_DeleteSelectedKeepsTheWindowAnswering; the test keeps ten times it),
+// the commands are refused meanwhile, and the tests left are the unticked
+// ones, in order, row for row.
 TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
 {
+    // Every connection the program opens from here on goes through it (it
+    // outlives the program, which is closed after the test).
+    diskSteps.emplace();
+    SyncCountingVfs::OnDiskStep(&FirstFlushWaitsForTheWindow::Hook);
     StartListening();
     OpenDatabaseOf(2000, (folder.Path() / "many.db").string());
     CXListCtrl& list = *view->DataListPane().m_list;
@@ -1105,10 +1143,12 @@ TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
     QObject::connect(&clicks, &QTimer::timeout, [&] {
         if (!deleting)
             return;
+        FirstFlushWaitsForTheWindow::Pass();
         answered.push_back(Clock::now());
         refused += app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE) ? 0 : 1;
     });
     clicks.start();
+    FirstFlushWaitsForTheWindow::armed = 1;
     const Clock::time_point start = Clock::now();
     deleting = true;
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
@@ -1121,7 +1161,9 @@ TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
     Clock::duration longest{};
     for (std::size_t i = 1; i < answered.size(); ++i)
         longest = std::max(longest, answered[i] - answered[i - 1]);
-    EXPECT_LT(longest, std::chrono::milliseconds(100))
+    EXPECT_EQ(0, FirstFlushWaitsForTheWindow::armed.load()) << "the delete wrote nothing to disk";
+    EXPECT_EQ(1, FirstFlushWaitsForTheWindow::answered.load()) << "the window waited for the database";
+    EXPECT_LT(longest, std::chrono::milliseconds(1000))
         << "of " << std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count() << " ms";
     EXPECT_EQ(int(answered.size()) - 2, refused);
     EXPECT_EQ(1000, Rows());

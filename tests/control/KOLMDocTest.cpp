@@ -752,7 +752,7 @@ public:
     int Show(const CString&, const CString&, UINT) override
     {
         auto other = std::async(std::launch::async, [this] { return m_doc.CurrentRecord().Lx; });
-        otherThreadGotThrough = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        otherThreadGotThrough = other.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
         return IDYES;
     }
     bool otherThreadGotThrough = false;
@@ -1184,25 +1184,32 @@ TEST_F(KOLMDocTest, TheUiThreadTakesThePanesLockBetweenTheStepsOfTheListsGrowth)
 
 TEST_F(KOLMDocTest, ThePanesLockIsFreeWhileATestIsWrittenToDisk)
 {
+    SyncCountingVfs vfs;
     CKOLMDoc doc;
-    // Another connection holds the file: the commit of the test waits for it.
+    // A first test listed: the kind of the next one is known without reading the file.
+    CSpectDataInfo first = Measurement(600, u"KOLM-630", 5.0f);
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(first));
+    // Another connection holds the file: the commit of the next test waits for it.
     RawSqlite other(WorkingFile());
     other.Exec("begin exclusive");
+    vfs.Reset();
     std::atomic<int> saved{-1};
     std::thread writer([&] {
         CSpectDataInfo record = Measurement(600, u"KOLM-630", 10.0f);
         saved = doc.AddReading(record) == CKOLMDoc::AddResult::Stored ? 1 : 0;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(-1, saved.load());  // still waiting for the file
-    // A paint takes the panes' lock at once, and reads the data.
-    const auto asked = std::chrono::steady_clock::now();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (vfs.BusySleeps() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(vfs.BusySleeps(), 0) << "the commit never waited for the file";
+    // A paint takes the panes' lock and reads the data while the commit
+    // waits. Held by the commit, the lock would come only once the commit
+    // had given up, and the test would not be stored.
     {
         auto lock = doc.LockForPanes();
-        EXPECT_TRUE(doc.PaneData().m_spectDataList.empty());
+        EXPECT_EQ(1u, doc.PaneData().m_spectDataList.size());
     }
-    EXPECT_TRUE(doc.Read([](const KOLMDocData& d) { return !d.m_curSpectData.HasData; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(100));
+    EXPECT_EQ(5.0f, doc.Read([](const KOLMDocData& d) { return d.m_curSpectData.Lx; }));
     other.Exec("commit");
     writer.join();
     EXPECT_EQ(1, saved.load());

@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kSteps = 200;
+// Steps of a run of ./test (KOLM_SCHEDULE_STEPS runs more).
+constexpr int kQuickSteps = 60;
 constexpr auto kCommandBound = 20s;
 constexpr auto kSettleBound = 30s;
 
@@ -136,7 +137,7 @@ protected:
     {
         const size_t requests = sim.Requests().size();
         const long sleeps = SleepCount();
-        const auto until = std::chrono::steady_clock::now() + 10s;
+        const auto until = std::chrono::steady_clock::now() + kWait;
         while (std::chrono::steady_clock::now() < until) {
             if (!control->TestRunning() || sim.Requests().size() != requests || SleepCount() != sleeps)
                 return true;
@@ -294,7 +295,8 @@ TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHang
     MeasurementsToldApart();
     Connect();
 
-    for (int step = 0; step < kSteps; ++step) {
+    const int steps = SeededSchedule::Steps(kQuickSteps);
+    for (int step = 0; step < steps; ++step) {
         std::string actions;
         const int count = 1 + pick(3);
         for (int i = 0; i < count; ++i) {

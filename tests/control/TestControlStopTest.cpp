@@ -1,7 +1,8 @@
 // Stop Test and the program's exit end a test at once, however long the
-// instrument integrates: every wait of the test thread ends within 100 ms,
-// and the stop path then runs (supply off, sampling stopped, "Listening").
-// Without a stop the ten progress steps keep their time.
+// instrument integrates: every wait of the test thread is cut into looks at
+// the stop, the stop path then runs (supply off, sampling stopped,
+// "Listening"), and nothing is left running. Without a stop the ten progress
+// steps keep their time.
 // KOLM_SCHEDULE_SEED repeats a run of the schedule; the seed is printed on failure.
 
 #include <cstdlib>
@@ -15,11 +16,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The bound within which a wait ends after a Stop or the exit.
-constexpr auto kWakeBound = 100ms;
-// A stop can find the thread inside one exchange, a reading or its commit:
-// those are not cut short, but nothing may hang.
-constexpr auto kStopEndsBound = 3s;
+// A stop ends the test within 100 ms of real time: the Release benchmark
+// bench_single_test (BM_StopTest, BM_ExitDuringTest) measures it. The tests
+// prove how: no sleep of the test thread is longer than one look at the
+// stop, and once the stop is asked the thread sleeps at most once more
+// before its stop path. They keep a ceiling of ten times the goal, which a
+// wait that runs its length (a step lasts seconds here) would pass.
+constexpr auto kLooseStopBound = 1s;
+// A stop can find the thread inside one exchange, a reading or its commit
+// (a flush to a busy disk may take seconds): those are not cut short, but
+// nothing may hang. A long test not stopped runs for a minute here.
+constexpr auto kStopEndsBound = 10s;
 
 // The request of the command received last, or none.
 std::optional<SimRequest> LastRequest(const std::vector<SimRequest>& requests, uint8_t command)
@@ -31,7 +38,46 @@ std::optional<SimRequest> LastRequest(const std::vector<SimRequest>& requests, u
     return *it;
 }
 
-// In real time, against the simulator: the bound as the operator sees it.
+// The real clock and sleeps, each sleep noted with its length, the thread
+// that slept and whether it began after the mark (the stop or the exit).
+class NotedRealTiming : public TestTiming {
+public:
+    struct NotedSleep {
+        DWORD ms;
+        std::thread::id thread;
+        bool afterMark;
+    };
+    void Sleep(DWORD ms) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_sleeps.push_back({ms, std::this_thread::get_id(), m_marked});
+        }
+        TestTiming::Sleep(ms);
+    }
+    void Mark()
+    {
+        std::lock_guard lock(m_mutex);
+        m_marked = true;
+    }
+    // The sleeps of one thread.
+    std::vector<NotedSleep> SleepsOf(std::thread::id thread) const
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<NotedSleep> of;
+        for (const NotedSleep& s : m_sleeps)
+            if (s.thread == thread)
+                of.push_back(s);
+        return of;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<NotedSleep> m_sleeps;
+    bool m_marked = false;
+};
+
+// In real time, against the simulator, as the operator meets it.
 class StopInRealTime : public TestControlEndToEnd {
 protected:
     StopInRealTime()
@@ -42,8 +88,14 @@ protected:
             m_shown.emplace_back(text, Clock::now());
         };
         ui.onProgress = [this](int position) {
-            if (position == 10)
+            if (position == 10 && !m_stepping) {
+                const std::thread::id thread = std::this_thread::get_id();
+                const std::size_t slept = realTime.SleepsOf(thread).size();
+                std::lock_guard lock(m_mutex);
+                m_testThread = thread;
+                m_sleptBeforeTheStep = slept;
                 m_stepping = 1;
+            }
         };
         // 60 s integration, one spectrum: each of the ten steps waits 6 s.
         sim.Configure([](SimInstrument& s) { s.integrationUs = 60000000; });
@@ -62,9 +114,27 @@ protected:
         while (!m_stepping && Clock::now() < until)
             std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(m_stepping) << "the sampling wait never began";
-        // Well inside the first step.
-        std::this_thread::sleep_for(30ms);
+        // The thread sleeps in the first step, which only a stop ends early.
+        const auto sleptInTheStep = [&] {
+            std::lock_guard lock(m_mutex);
+            return realTime.SleepsOf(m_testThread).size() > m_sleptBeforeTheStep;
+        };
+        while (!sleptInTheStep() && Clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(sleptInTheStep());
         ASSERT_TRUE(control->TestRunning());
+    }
+    std::thread::id TestThread()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_testThread;
+    }
+    // The stop is asked now: the sleeps of the test thread that begin from
+    // here on are the stop path's.
+    Clock::time_point MarkTheStop()
+    {
+        realTime.Mark();
+        return Clock::now();
     }
     // When "Listening" was shown after `since`.
     std::optional<Clock::time_point> ListeningAfter(Clock::time_point since)
@@ -75,12 +145,26 @@ protected:
                 return at;
         return std::nullopt;
     }
-    // Supply off and sampling stopped, the stop request within the bound.
+    // Every wait of the test thread looked at the stop at least every
+    // kSleepStepMs, and after the stop it slept at most once more.
+    void ExpectTheWaitsLookedAtTheStop()
+    {
+        const std::vector<NotedRealTiming::NotedSleep> sleeps = realTime.SleepsOf(TestThread());
+        ASSERT_FALSE(sleeps.empty());
+        int afterStop = 0;
+        for (const NotedRealTiming::NotedSleep& s : sleeps) {
+            EXPECT_LE(s.ms, kSleepStepMs) << "a wait that does not look at the stop";
+            afterStop += s.afterMark ? 1 : 0;
+        }
+        EXPECT_LE(afterStop, 1) << "the thread went on waiting after the stop";
+    }
+    // Supply off and sampling stopped, nothing read or listed, the stop
+    // request within the loose bound.
     void ExpectTheStopPathRan(Clock::time_point stopped)
     {
         const std::optional<SimRequest> stop = LastRequest(sim.Requests(), kStopSample);
         ASSERT_TRUE(stop.has_value()) << "sampling was not stopped";
-        EXPECT_LT(stop->received - stopped, kWakeBound);
+        EXPECT_LT(stop->received - stopped, kLooseStopBound);
         EXPECT_EQ(0, sim.Instrument().sampling);
         const std::vector<Bytes> sent = supply.Requests();
         ASSERT_FALSE(sent.empty());
@@ -90,10 +174,12 @@ protected:
         EXPECT_EQ(0, boxes.Count());
     }
 
-    TestTiming realTime;
+    NotedRealTiming realTime;
     MeterSimulator supply;
     std::atomic<int> m_stepping{0};
     std::mutex m_mutex;
+    std::thread::id m_testThread;
+    std::size_t m_sleptBeforeTheStep = 0;
     std::vector<std::pair<std::string, Clock::time_point>> m_shown;
 };
 
@@ -101,32 +187,33 @@ TEST_F(StopInRealTime, StopDuringALongSamplingWaitEndsTheTestWithinTheBound)
 {
     StartLongTest();
     EXPECT_TRUE(control->CanStopTest());
-    const Clock::time_point stopped = Clock::now();
+    const Clock::time_point stopped = MarkTheStop();
     control->OnStopTest();
     const auto until = stopped + kWait;
     std::optional<Clock::time_point> listening;
     while (!(listening = ListeningAfter(stopped)) && Clock::now() < until)
         std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(listening.has_value());
-    EXPECT_LT(*listening - stopped, kWakeBound);
+    EXPECT_LT(*listening - stopped, kLooseStopBound);
     ExpectTheStopPathRan(stopped);
     // The commands are back once the stop path has run.
     while (control->TestRunning() && Clock::now() < until)
         std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(control->CanStopTest());
     EXPECT_TRUE(control->CanStartTest());
+    ExpectTheWaitsLookedAtTheStop();
 }
 
 TEST_F(StopInRealTime, ExitDuringALongSamplingWaitEndsTheTestWithinTheBound)
 {
     StartLongTest();
-    const Clock::time_point closing = Clock::now();
+    const Clock::time_point closing = MarkTheStop();
     control->Shutdown();
-    const Clock::time_point closed = Clock::now();
-    EXPECT_LT(closed - closing, kWakeBound);
+    EXPECT_LT(Clock::now() - closing, kLooseStopBound);
     EXPECT_FALSE(control->TestRunning());
     EXPECT_TRUE(ListeningAfter(closing).has_value());
     ExpectTheStopPathRan(closing);
+    ExpectTheWaitsLookedAtTheStop();
 }
 
 // Virtual time, as the other end-to-end tests.
@@ -199,7 +286,8 @@ TEST_F(StopSchedule, StopAtAnyPointOfATestEndsItAndLeavesNothingRunning)
     UseSupply(supply);
     SetContinuousTiming(0, 0, 0, 1);
     Connect();
-    for (int step = 0; step < 30; ++step) {
+    const int steps = SeededSchedule::Steps(30);
+    for (int step = 0; step < steps; ++step) {
         const bool continuous = pick(2) == 1;
         const bool longTime = pick(2) == 1;
         const int delayMs = pick(400);

@@ -307,7 +307,8 @@ TEST_F(Type25Options, ASeededRunOfOptionChangesLosesNoTest)
 
     Connect();
     std::string steps;
-    for (int step = 0; step < 14; ++step) {
+    const int count = SeededSchedule::Steps(14);
+    for (int step = 0; step < count; ++step) {
         const int action = pick(5);
         steps += std::to_string(action) + " ";
         SCOPED_TRACE("steps " + steps);

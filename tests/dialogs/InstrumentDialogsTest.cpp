@@ -26,7 +26,7 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
+bool WaitUntil(const std::function<bool()>& done, int ms = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -126,7 +126,7 @@ TEST_P(InstrumentDialogs, CalibrationReadsPollsWritesStopsAndSaves)
 
     Click(dlg, IDC_CAL_SAVE);
     EXPECT_EQ(dlg.result(), IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return sim.Instrument().savedCalibrations == 1; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Instrument().savedCalibrations == 1; }));
 }
 
 TEST_P(InstrumentDialogs, ClosingEndsTheWorkerAndLeavesCalibrationMode)

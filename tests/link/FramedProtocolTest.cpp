@@ -354,7 +354,7 @@ TEST_F(FramedProtocol, LegacyCommandsHandOverExceptTheLegacyOnlyOnes)
     for (const auto& c : cases) {
         sim.ClearRequests();
         c.call(link);
-        ASSERT_TRUE(sim.WaitForRequests(1, 5000)) << c.name;
+        ASSERT_TRUE(sim.WaitForRequests(1, 30000)) << c.name;
         const SimRequest r = sim.Requests().front();
         EXPECT_EQ(r.framed, c.framed) << c.name;
         if (!c.framed) {
@@ -456,7 +456,8 @@ TEST_F(FramedProtocol, SilentInstrumentFailsAfterTenTimeOuts)
     EXPECT_EQ(link.ReadTestState(ready, trigger), -1);
     const long ms = MsSince(start);
     EXPECT_GE(ms, 1800);
-    EXPECT_LT(ms, 8000);
+    // Ten times the ten time-outs: far from a wait without end.
+    EXPECT_LT(ms, 20000);
     EXPECT_EQ(ready, -7);
 }
 

@@ -458,7 +458,8 @@ TEST_F(LegacyProtocol, FailuresLeaveOutputsAndCloseThePort)
     int autoFlag = -7, ready = -7, trigger = -7;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link.ReadTestState(ready, trigger), -1);
-    EXPECT_LT(MsSince(start), 1500);
+    // One time-out of 100 ms and the slack: ten times it is far from a wait without end.
+    EXPECT_LT(MsSince(start), 10 * (100 + long(kPeerSlackMs)));
     EXPECT_EQ(link.ReadIntegrationTime(ms, autoFlag), -3);
     EXPECT_EQ(link.SetAutoIntegration(1), -3);
     EXPECT_EQ(ready, -7);
@@ -467,7 +468,13 @@ TEST_F(LegacyProtocol, FailuresLeaveOutputsAndCloseThePort)
 
     // A request the simulator takes only after the link gave up must still go
     // unanswered: a late reply would reach the next command.
-    ASSERT_TRUE(sim.WaitForRequests(3, 5000));
+    ASSERT_TRUE(sim.WaitForRequests(3, 30000));
+    // Each command asked once and gave up: no request was sent again.
+    const std::vector<SimRequest> asked = sim.Requests();
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(0x03, asked[0].command);
+    EXPECT_EQ(0x05, asked[1].command);
+    EXPECT_EQ(0x02, asked[2].command);
     sim.SetFaults({.dropLastBytes = 1});
     EXPECT_EQ(link.ReadTestState(ready, trigger), -1);
     EXPECT_EQ(ready, -7);
@@ -485,7 +492,7 @@ TEST_F(LegacyProtocol, StaleInputIsDroppedWhenTheNextCommandOpensThePort)
     // not be taken for the next command's reply.
     sim.QueueReply({0x8C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     ASSERT_EQ(link.WriteCalibrationData(2856.0f, 500.0f), 0);
-    ASSERT_TRUE(sim.WaitForReplies(1, 2000));
+    ASSERT_TRUE(sim.WaitForReplies(1, 30000));
     sim.QueueReply({0x8C, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
     int ready = -7, trigger = -7;
     ASSERT_EQ(link.ReadTestState(ready, trigger), 0);

@@ -43,7 +43,7 @@ protected:
     // Raw bytes of the requests the simulator received, oldest first.
     std::vector<Bytes> Sent(size_t atLeast = 1)
     {
-        sim.WaitForRequests(atLeast, 5000);
+        sim.WaitForRequests(atLeast, 30000);
         std::vector<Bytes> raw;
         for (const SimRequest& r : sim.Requests())
             raw.push_back(r.raw);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -20,21 +19,18 @@ using namespace std::chrono_literals;
 // The goal is 100 ms from the stop to the end of the exchange; a test keeps
 // ten times that as its ceiling. Each family's own time-outs are longer.
 constexpr auto kCeiling = 1000ms;
-constexpr auto kStopAfter = 50ms;
 
-// Runs `exchange` with a stop asked kStopAfter after it began; how long it took.
-Clock::duration RunStopped(const std::function<void(const ExchangeStop&)>& exchange)
+// Runs `exchange` with a stop that holds once `meter` has received the
+// exchange's first request, which the meter leaves unanswered: the exchange
+// is then waiting for the reply. How long the exchange took from there.
+Clock::duration RunStopped(MeterSimulator& meter, const MeterSimulator::Bytes& firstRequest,
+                           const std::function<void(const ExchangeStop&)>& exchange)
 {
-    std::atomic<int> stop{0};
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(kStopAfter);
-        stop = 1;
-    });
-    const auto start = Clock::now();
-    exchange([&] { return stop != 0; });
-    const auto took = Clock::now() - start;
-    stopper.join();
-    return took;
+    meter.Answer(firstRequest, {});
+    exchange([&] { return !meter.Requests().empty(); });
+    const auto end = Clock::now();
+    const auto times = meter.RequestTimes();
+    return times.empty() ? Clock::duration::max() : end - times.front();
 }
 
 // The requests the silent meter received, once the first has been logged
@@ -69,7 +65,7 @@ TEST(MeterStop, AStopEndsTheExchangeOfEveryFamilyAndNothingFollowsIt)
         SCOPED_TRACE(CString(c.model).ToUtf8());
         MeterSimulator meter;
         float voltage = -7, current = -7, power = -7, powerFactor = -7;
-        const auto took = RunStopped([&](const ExchangeStop& stop) {
+        const auto took = RunStopped(meter, c.firstRequest, [&](const ExchangeStop& stop) {
             EXPECT_LT(CGetPhotoEle().ReadMeterValues(c.model, CString::FromUtf8(meter.Path()), voltage, current, power,
                                                      powerFactor, stop),
                       0);
@@ -85,11 +81,11 @@ TEST(MeterStop, AStopEndsTheSupplysSetPointAndOneAskedBeforeSendsNothing)
 {
     MeterSimulator supply;
     const CString port = CString::FromUtf8(supply.Path());
-    const auto took = RunStopped([&](const ExchangeStop& stop) {
+    const std::vector<MeterSimulator::Bytes> on = {{0x8D, 0x06, 0x00, 0x0F, 0x55, 0xF0, 0x01, 0xF4, 0x1B, 0xAA}};
+    const auto took = RunStopped(supply, on.front(), [&](const ExchangeStop& stop) {
         EXPECT_EQ(CGetPhotoEle().SetMeterOutput(port, 1.5f, 220.0f, 5.0f, stop), -1);
     });
     EXPECT_LT(took, kCeiling);
-    const std::vector<MeterSimulator::Bytes> on = {{0x8D, 0x06, 0x00, 0x0F, 0x55, 0xF0, 0x01, 0xF4, 0x1B, 0xAA}};
     EXPECT_EQ(Received(supply), on);
 
     float voltage = -7, current = -7, power = -7, powerFactor = -7;

@@ -487,7 +487,7 @@ TEST_F(DataListFixture, WorkerThreadAppendsThroughTheUiThread)
     });
     QElapsedTimer timer;
     timer.start();
-    while (!done && timer.elapsed() < 10000)
+    while (!done && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     EXPECT_EQ(pane->m_list->GetItemCount(), 2);

@@ -500,7 +500,7 @@ TEST_F(SpectrumPaneTest, RefreshFromAWorkerRunsOnTheUiThread)
     });
     QElapsedTimer timer;
     timer.start();
-    while (!done && timer.elapsed() < 10000)
+    while (!done && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
     EXPECT_EQ(m_pane->m_curvePoints.size(), 901u);

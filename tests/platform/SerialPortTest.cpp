@@ -131,11 +131,12 @@ TEST(SerialPortRead, ReturnsAtOnceForZeroBytesAndPassesControlBytesUntouched)
     Pty pty;
     SerialPort port;
     ASSERT_TRUE(port.Open(pty.Name(), 115200));
-    port.SetTimeouts({100, 2, 100});
+    // A read that waited for its time-out would take 20 s.
+    port.SetTimeouts({0, 0, 20000});
     unsigned char buf[6] = {};
     const auto start = Clock::now();
     EXPECT_EQ(port.Read(buf, 0), 0);
-    EXPECT_LT(ElapsedMs(start), 100);
+    EXPECT_LT(ElapsedMs(start), 10000);
 
     pty.Send({0xFC, 0x0D, 0x0A, 0x11, 0x13, 0x7F});
     EXPECT_EQ(port.Read(buf, 6), 6);

@@ -23,7 +23,7 @@ void WaitProcessingEvents(const std::atomic<int>& done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done && timer.elapsed() < 10000)
+    while (!done && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

@@ -5,11 +5,13 @@
 // write-ahead log) and each delete of a file (the journal at a commit in the
 // rollback journal's mode), with or without the sync of its folder that makes
 // the delete itself durable. A hook, when set, runs at each
-// of those disk steps before it is forwarded.
+// of those disk steps before it is forwarded. It also counts the sleeps of
+// SQLite's busy wait: a connection waiting for a lock another one holds.
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <mutex>
 
 class SyncCountingVfs {
 public:
@@ -21,6 +23,7 @@ public:
         s_vfs.pNext = nullptr;
         s_vfs.xOpen = &Open;
         s_vfs.xDelete = &Delete;
+        s_vfs.xSleep = &Sleep;
         sqlite3_vfs_register(&s_vfs, 1);
     }
     ~SyncCountingVfs() { sqlite3_vfs_unregister(&s_vfs); }
@@ -30,12 +33,14 @@ public:
     int Syncs() const { return s_syncs; }
     int Deletes() const { return s_deletes; }
     int DeletesWithFolderSync() const { return s_folderSyncedDeletes; }
+    int BusySleeps() const { return s_busySleeps; }
     static void OnDiskStep(void (*hook)()) { s_onStep = hook; }
     void Reset()
     {
         s_syncs = 0;
         s_deletes = 0;
         s_folderSyncedDeletes = 0;
+        s_busySleeps = 0;
     }
 
 private:
@@ -51,6 +56,8 @@ private:
         const int rc = s_real->xOpen(s_real, name, file, flags, outFlags);
         if (rc != SQLITE_OK || file->pMethods == nullptr)
             return rc;
+        // Threads of the program open their connections at the same time.
+        std::lock_guard lock(s_patchesMutex);
         for (Patch& p : s_patches) {
             if (p.original == nullptr) {
                 p.original = file->pMethods;
@@ -86,13 +93,21 @@ private:
         return s_real->xDelete(s_real, name, syncFolder);
     }
 
+    static int Sleep(sqlite3_vfs*, int microseconds)
+    {
+        ++s_busySleeps;
+        return s_real->xSleep(s_real, microseconds);
+    }
+
     // A connection opened through the layer uses it until it closes, which may
     // be after the counter is gone: the layer outlives every counter.
     static inline sqlite3_vfs s_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
+    static inline std::mutex s_patchesMutex;
     static inline Patch s_patches[4] = {};
     static inline void (*s_onStep)() = nullptr;
     static inline std::atomic<int> s_syncs{0};
     static inline std::atomic<int> s_deletes{0};
     static inline std::atomic<int> s_folderSyncedDeletes{0};
+    static inline std::atomic<int> s_busySleeps{0};
 };
