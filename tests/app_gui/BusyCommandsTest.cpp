@@ -119,23 +119,13 @@ CSpectDataInfo FirstTest()
     return test;
 }
 
-// Stores `count` tests in the working database before the program starts.
-void FillWorkingDatabase(int count)
-{
-    TestDatabase db(GetProfilesFolder());
-    ASSERT_EQ(db.OpenTempDatabase(), 1);
-    CSpectDataInfo first = FirstTest();
-    ASSERT_EQ(db.InsertTestRecord(first), TestDatabase::kInsertStored);
-    CopyFirstTestUpTo(db.GetDatabasePath().ToUtf8(), count);
-}
-
 // While the tests restored at start are loaded: Open Database and Product
 // Mark are off at once and refused, a double click on a row selects nothing,
 // and a test file dropped on the window is refused in sight. Once loaded, the
 // same drop opens the file.
 TEST_F(BusyCommandsTest, WhileTheStartUpLoadRunsChangingCommandsAndDropsAreRefused)
 {
-    FillWorkingDatabase(1000);
+    FillWorkingDatabase(FirstTest(), 1000);
     const std::filesystem::path file = folder.Path() / "dropped.venk";
     {
         CSpectDataInfo dropped = FirstTest();

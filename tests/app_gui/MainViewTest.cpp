@@ -84,18 +84,6 @@ CSpectDataInfo Measurement(float lx, int typeCode = 0, const char16_t* model = u
     return r;
 }
 
-// Stores `count` tests in the working database of the program folder: the
-// first one as the program stores it, the others as copies of it in one
-// transaction, test n with an illuminance of n.
-void FillWorkingDatabase(int count)
-{
-    TestDatabase db(GetProfilesFolder());
-    ASSERT_EQ(db.OpenTempDatabase(), 1);
-    CSpectDataInfo first = Measurement(1.0f);
-    ASSERT_EQ(db.InsertTestRecord(first), TestDatabase::kInsertStored);
-    CopyFirstTestUpTo(CStringToUtf8(db.GetDatabasePath()), count);
-}
-
 QStringList Captions(QTabWidget* tabs)
 {
     QStringList captions;
@@ -219,7 +207,7 @@ TEST_F(MainViewTest, TheLayoutIsSavedAtTheEndAndRestoredAtTheNextStart)
 
 TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
 {
-    FillWorkingDatabase(250);
+    FillWorkingDatabase(Measurement(1.0f), 250);
     boxes.Answer(IDYES);  // restore the last test data
 
     ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
@@ -268,7 +256,7 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
 // refused: every test stays.
 TEST_F(MainViewTest, DeleteSelectedDuringTheStartUpLoadIsRefused)
 {
-    FillWorkingDatabase(1000);
+    FillWorkingDatabase(Measurement(1.0f), 1000);
     boxes.Answer(IDYES);  // restore the last test data
     int clicks = 0;
     int clicksRun = 0;
@@ -297,7 +285,7 @@ TEST_F(MainViewTest, DeleteSelectedDuringTheStartUpLoadIsRefused)
 
 TEST_F(MainViewTest, ARowThatCannotBeReadGetsNoRow)
 {
-    FillWorkingDatabase(3);
+    FillWorkingDatabase(Measurement(1.0f), 3);
     RawSqlite(CStringToUtf8(GetProfilesFolder() + CString(u"KOLM_tmp.db")))
         .Exec("update kolm_test_data set WaveStart=-5 where ID=2");
     boxes.Answer(IDYES);
@@ -444,7 +432,7 @@ TEST_F(MainViewTest, HiddenPanesShowTheTestOnceShown)
 // document's notices, and the panes' refresh leaves the list alone.
 TEST_F(MainViewTest, AReadingDrawsOnlyItsRowOfTheDataList)
 {
-    FillWorkingDatabase(60);
+    FillWorkingDatabase(Measurement(1.0f), 60);
     boxes.Answer(IDYES);
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);
@@ -564,7 +552,7 @@ TEST_F(MainViewTest, Screenshot)
     const char* dir = std::getenv("KOLM_SCREENSHOT_DIR");
     if (!dir)
         GTEST_SKIP() << "KOLM_SCREENSHOT_DIR not set";
-    FillWorkingDatabase(40);
+    FillWorkingDatabase(Measurement(1.0f), 40);
     boxes.Answer(IDYES);
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);

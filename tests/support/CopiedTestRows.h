@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "platform/ModulePath.h"
+#include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 #include "tests/support/RawSqlite.h"
 
@@ -28,4 +32,14 @@ inline void CopyFirstTestUpTo(const std::string& databasePath, int count)
         raw.Exec("insert into kolm_test_data(" + columns + ") select " + before + std::to_string(i) + after +
                  " from kolm_test_data where ID=1");
     raw.Exec("commit");
+}
+
+// The working database of the program folder with `count` tests: `first`
+// stored as the program stores it, the others copies of it.
+inline void FillWorkingDatabase(CSpectDataInfo first, int count)
+{
+    TestDatabase db(GetProfilesFolder());
+    ASSERT_EQ(db.OpenTempDatabase(), 1);
+    ASSERT_EQ(db.InsertTestRecord(first), TestDatabase::kInsertStored);
+    CopyFirstTestUpTo(db.GetDatabasePath().ToUtf8(), count);
 }
