@@ -63,7 +63,6 @@ std::string FinalLinkTarget(std::string path)
     return {};
 }
 
-
 PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls)
     : m_calls(calls), m_place(FinalLinkTarget(place.ToUtf8()))
 {

@@ -3,8 +3,8 @@
 // through the field registry, and the statements built from them. The order
 // is the stored one: the insert is positional and existing files depend on it.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
