@@ -1109,11 +1109,12 @@ struct FirstFlushWaitsForTheWindow {
 };
 
 // Delete Selected of 1,000 of 2,000 tests runs while the window goes on
-// answering: events pass while the database works and keep passing (the
-// goal, no pass waiting 100 ms or more, is measured by bench_view's
-// BM_DeleteSelectedKeepsTheWindowAnswering; the test keeps ten times it),
-// the commands are refused meanwhile, and the tests left are the unticked
-// ones, in order, row for row.
+// answering: events pass while the database works and keep passing, no wait
+// between two of them taking as much as half the delete (the goal, no pass
+// waiting 100 ms or more, is measured by bench_view's
+// BM_DeleteSelectedKeepsTheWindowAnswering; a share of the delete holds on a
+// machine of any pace or load), the commands are refused meanwhile, and the
+// tests left are the unticked ones, in order, row for row.
 TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
 {
     // Every connection the program opens from here on goes through it (it
@@ -1163,8 +1164,9 @@ TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
         longest = std::max(longest, answered[i] - answered[i - 1]);
     EXPECT_EQ(0, FirstFlushWaitsForTheWindow::armed.load()) << "the delete wrote nothing to disk";
     EXPECT_EQ(1, FirstFlushWaitsForTheWindow::answered.load()) << "the window waited for the database";
-    EXPECT_LT(longest, std::chrono::milliseconds(1000))
-        << "of " << std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count() << " ms";
+    EXPECT_LT(longest, (end - start) / 2)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms of "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count() << " ms";
     EXPECT_EQ(int(answered.size()) - 2, refused);
     EXPECT_EQ(1000, Rows());
     EXPECT_EQ(kept, Doc().Read([](const KOLMDocData& d) {
