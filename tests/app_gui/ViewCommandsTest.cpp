@@ -1083,44 +1083,45 @@ TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
     EXPECT_TRUE(Enabled(ID_FILE_OPEN));
 }
 
-// Holds the first flush to disk once armed until the window has passed its
-// events, for at most 30 s: a delete that kept the window waiting holds it
-// that long, and the window answers only after it.
-struct FirstFlushWaitsForTheWindow {
+// Holds each flush to disk while armed until the window has passed its
+// events again, for at most 30 s: a delete that kept the window waiting holds
+// a flush that long, and the window answers only after it. After one such
+// wait the rest go free, so that a fault fails the test rather than its time-out.
+struct EachFlushWaitsForTheWindow {
     static void Hook()
     {
-        if (!armed.exchange(0))
+        if (!armed)
             return;
-        holding = 1;
+        ++held;
+        const int before = passes;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!answered && std::chrono::steady_clock::now() < until)
+        while (passes == before && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        holding = 0;
+        if (passes == before) {
+            missed = 1;
+            armed = 0;
+        }
     }
     // An event pass of the window: it answers a flush held.
-    static void Pass()
-    {
-        if (holding)
-            answered = 1;
-    }
+    static void Pass() { ++passes; }
     static inline std::atomic<int> armed{0};
-    static inline std::atomic<int> holding{0};
-    static inline std::atomic<int> answered{0};
+    static inline std::atomic<int> held{0};
+    static inline std::atomic<int> missed{0};
+    static inline std::atomic<int> passes{0};
 };
 
 // Delete Selected of 1,000 of 2,000 tests runs while the window goes on
-// answering: events pass while the database works and keep passing, no wait
-// between two of them taking as much as half the delete (the goal, no pass
-// waiting 100 ms or more, is measured by bench_view's
-// BM_DeleteSelectedKeepsTheWindowAnswering; a share of the delete holds on a
-// machine of any pace or load), the commands are refused meanwhile, and the
-// tests left are the unticked ones, in order, row for row.
+// answering: between any two of the delete's flushes to disk the window
+// passes its events (how long a pass may wait, under 100 ms, is measured by
+// bench_view's BM_DeleteSelectedKeepsTheWindowAnswering), the commands are
+// refused meanwhile, and the tests left are the unticked ones, in order, row
+// for row.
 TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
 {
     // Every connection the program opens from here on goes through it (it
     // outlives the program, which is closed after the test).
     diskSteps.emplace();
-    SyncCountingVfs::OnDiskStep(&FirstFlushWaitsForTheWindow::Hook);
+    SyncCountingVfs::OnDiskStep(&EachFlushWaitsForTheWindow::Hook);
     StartListening();
     OpenDatabaseOf(2000, (folder.Path() / "many.db").string());
     CXListCtrl& list = *view->DataListPane().m_list;
@@ -1135,39 +1136,29 @@ TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
     });
     ASSERT_EQ(1000u, kept.size());
 
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::time_point> answered;
     bool deleting = false;
+    int answered = 0;
     int refused = 0;
     QTimer clicks;
     clicks.setInterval(5);
     QObject::connect(&clicks, &QTimer::timeout, [&] {
         if (!deleting)
             return;
-        FirstFlushWaitsForTheWindow::Pass();
-        answered.push_back(Clock::now());
+        EachFlushWaitsForTheWindow::Pass();
+        ++answered;
         refused += app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE) ? 0 : 1;
     });
     clicks.start();
-    FirstFlushWaitsForTheWindow::armed = 1;
-    const Clock::time_point start = Clock::now();
+    EachFlushWaitsForTheWindow::armed = 1;
     deleting = true;
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
     deleting = false;
-    const Clock::time_point end = Clock::now();
+    EachFlushWaitsForTheWindow::armed = 0;
     clicks.stop();
 
-    answered.insert(answered.begin(), start);
-    answered.push_back(end);
-    Clock::duration longest{};
-    for (std::size_t i = 1; i < answered.size(); ++i)
-        longest = std::max(longest, answered[i] - answered[i - 1]);
-    EXPECT_EQ(0, FirstFlushWaitsForTheWindow::armed.load()) << "the delete wrote nothing to disk";
-    EXPECT_EQ(1, FirstFlushWaitsForTheWindow::answered.load()) << "the window waited for the database";
-    EXPECT_LT(longest, (end - start) / 2)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms of "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count() << " ms";
-    EXPECT_EQ(int(answered.size()) - 2, refused);
+    EXPECT_GT(EachFlushWaitsForTheWindow::held.load(), 0) << "the delete wrote nothing to disk";
+    EXPECT_EQ(0, EachFlushWaitsForTheWindow::missed.load()) << "the window waited for the database";
+    EXPECT_EQ(answered, refused);
     EXPECT_EQ(1000, Rows());
     EXPECT_EQ(kept, Doc().Read([](const KOLMDocData& d) {
         std::vector<int> ids;
