@@ -1,6 +1,7 @@
 #include "CKOLMApp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -33,6 +34,7 @@ CBrush g_bkBrush;
 CKOLMApp theApp;
 
 namespace {
+constexpr int kNormalExitCode = 0;
 constexpr int kStartupFailedExitCode = 1;
 // A copy that was just closed may still be ending when the next one starts.
 constexpr int kFolderLockWaitMs = 3000;
@@ -44,17 +46,40 @@ CKOLMApp::~CKOLMApp() = default;
 
 int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLocale)
 {
-    const ExitSignals exitSignals([this] {
-        if (m_pMainWnd)
-            m_pMainWnd->close();
-    });
+    m_exitRequested = false;
+    m_startEnded = false;
+    const ExitSignals exitSignals([this] { OnExitSignal(); });
     if (!InitInstance(args, systemLocale)) {
+        const bool ended = m_startEnded;
         ExitInstance();
-        return kStartupFailedExitCode;
+        // A shutdown during the start is no failure of it.
+        return ended ? kNormalExitCode : kStartupFailedExitCode;
     }
     const int code = QApplication::exec();
     const int exitCode = ExitInstance();
     return code != 0 ? code : exitCode;
+}
+
+void CKOLMApp::OnExitSignal()
+{
+    m_exitRequested = true;
+    if (m_pMainWnd && m_pMainWnd->isVisible()) {
+        m_pMainWnd->close();
+        return;
+    }
+    // The start waits in a box: it closes unanswered, and the start, which
+    // looks for the request after each box, ends there.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible() && box->isModal())
+            box->reject();
+}
+
+BOOL CKOLMApp::EndStartForExit()
+{
+    m_startEnded = true;
+    if (m_pDocument)
+        m_pDocument->LeaveFilesAsTheyAre();
+    return FALSE;
 }
 
 bool CKOLMApp::ClaimProgramFolder()
@@ -134,9 +159,12 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         return FALSE;
 
     // File New: the document (which restores the working database), then the frame with its view.
-    m_pDocument = std::make_unique<CKOLMDoc>();
-    if (const std::optional<WorkingDatabaseDamage> damage = m_pDocument->WorkingDatabaseStartDamage())
+    m_pDocument = std::make_unique<CKOLMDoc>([this] { return m_exitRequested; });
+    if (const std::optional<WorkingDatabaseDamage> damage = m_pDocument->WorkingDatabaseStartDamage();
+        damage && !m_exitRequested)
         AfxMessageBox(WorkingDatabaseDamageMessage(*damage), MB_OK | MB_ICONWARNING);
+    if (m_exitRequested)
+        return EndStartForExit();
     m_pMainWnd = std::make_unique<CMainFrame>();
     if (m_pMainWnd->OnCreate(m_pDocument.get(), m_paramNames) != 0) {
         m_pMainWnd.reset();
@@ -149,7 +177,10 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         view->SetRecentFileHandler([this](const CString& path) { AddToRecentFileList(path); });
     }
     // A document named on the command line must open, or start-up ends without a further message.
-    if (!m_documentPath.IsEmpty() && !OpenDocumentFile(m_documentPath)) {
+    const bool opened = m_documentPath.IsEmpty() || OpenDocumentFile(m_documentPath);
+    if (m_exitRequested)
+        return EndStartForExit();
+    if (!opened) {
         m_pMainWnd.reset();
         m_pDocument.reset();
         return FALSE;

@@ -23,7 +23,11 @@ public:
 
     // The whole run: start-up, the event loop and the exit; the process's exit
     // code, not 0 when start-up failed. SIGTERM, SIGINT and SIGHUP during the
-    // run take the Exit command's path.
+    // run take the Exit command's path. During the start, before the main
+    // window shows, they close the box that is up (the restore question, the
+    // damaged-database box, any other) unanswered and end the start there,
+    // with the normal exit's code: the working database and the settings are
+    // left exactly as they are, so the next start finds them as this one did.
     int Run(const std::vector<CString>& args, const std::string& systemLocale);
     // Takes the program folder for this run, waiting a little for a copy that
     // is still ending; once the folder is ours, begins the working database's
@@ -68,6 +72,12 @@ public:
     bool m_hResDll = false;
 
 private:
+    // A termination signal: the Exit command once the window shows; before,
+    // the start's boxes close and the start ends at its next step.
+    void OnExitSignal();
+    // The start ends for a termination signal: nothing of the folder is
+    // written or put aside. Returns FALSE for InitInstance to return.
+    BOOL EndStartForExit();
     void WireCommands();
     void RefreshRecentFileMenu();
 
@@ -85,6 +95,8 @@ private:
     QtStandardTranslation m_qtTranslation;
     CString m_documentPath;
     bool m_restartRequested = false;
+    bool m_exitRequested = false;  // a termination signal came during this run
+    bool m_startEnded = false;     // the start ended for it
     std::function<BOOL(const CString&)> m_openDocument;
 };
 

@@ -34,7 +34,7 @@ namespace {
 constexpr int kLinkStatusIntervalMs = 3000;
 constexpr UINT kSpectrumPaneId = 2026;
 
-void ErrorBox(const CString& text) { KMessageBox(text, u"Error", MB_ICONERROR); }
+void ErrorBox(const CString& text) { KMessageBox(text, g_english ? u"Error" : u"错误", MB_ICONERROR); }
 
 // The data list's double click and check box, as the view's handlers.
 class RecordListener : public DataListListener {

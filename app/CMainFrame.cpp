@@ -132,8 +132,13 @@ void CMainFrame::OnStatusText(const CString& text)
 
 void CMainFrame::OnMessageText(const CString& text)
 {
-    if (m_statusPanes[0])
-        m_statusPanes[0]->setText(ToQString(text));
+    if (!m_statusPanes[0])
+        return;
+    m_statusPanes[0]->setText(ToQString(text));
+    // A status tip over the pane gives way: the pointer may have left its
+    // button while a dialog kept the button from hearing it, and the tip
+    // would then hide the message until some other tip came and went.
+    statusBar()->clearMessage();
 }
 
 void CMainFrame::SetTestProgressRange(int lower, int upper)

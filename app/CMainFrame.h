@@ -27,7 +27,8 @@ public:
     int OnCreate(CKOLMDoc* document, const std::vector<CString>& paramNames);
     // Shows the text in status-bar pane 1.
     void OnStatusText(const CString& text);
-    // A note in the message pane, kept until the next one.
+    // A note in the message pane, kept until the next one; a status tip
+    // shows over it only while the pointer rests on a button or menu item.
     void OnMessageText(const CString& text);
     void SetTestProgressRange(int lower, int upper);
     void SetTestProgress(int position);

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "KeptIntegrationTime.h"
 #include "link/MeterLink.h"
 #include "platform/Format.h"
 #include "platform/gui/CDC.h"
@@ -38,10 +39,6 @@ protected:
 private:
     CMyDlgBar* m_bar;
 };
-
-// The instrument takes the integration time in microseconds, as an unsigned
-// 32-bit number in both protocols.
-constexpr double kMaxIntegrationMs = 4294967.295;
 
 constexpr COLORREF kGreen = RGB(0, 220, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -88,6 +85,11 @@ CMyDlgBar::CMyDlgBar(QWidget* parent) : QWidget(parent)
 void CMyDlgBar::DoDataExchange(CDataExchange* pDX)
 {
     DDX_TextInRange(pDX, IDC_INTEGRATION_TIME, m_editIntegTime, 0.0, kMaxIntegrationMs);
+    if (!pDX->Failed()) {
+        // The field shows the time as it is kept, sent and stored.
+        m_editIntegTime = KeptIntegrationTime(m_editIntegTime);
+        SetControlText(FindControl(this, IDC_INTEGRATION_TIME), IntegrationTimeText(m_editIntegTime));
+    }
     DDX_Check(pDX, IDC_AUTO_INTEGRATION, m_checkAuto);
 }
 

@@ -30,8 +30,9 @@ public:
     void WireCommands(CommandManager& commands);
 
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
-    // Sends the Auto flag or the time the edit holds; nothing when the edit
-    // holds no number, or one the instrument cannot take.
+    // Sends the Auto flag or the time the edit holds, kept as the field then
+    // shows it (KeptIntegrationTime); nothing when the edit holds no number,
+    // or one beyond what the instrument takes.
     void OnSetButtonClicked();
     void OnAutoCheckClicked();
     void OnShowIntegration(const IntegrationSetting& value);

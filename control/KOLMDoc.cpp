@@ -69,14 +69,23 @@ void TakeStoredTest(CSpectDataInfo loaded, CSpectDataInfo& current, CSpectDataIn
 
 }  // namespace
 
-CKOLMDoc::CKOLMDoc() : m_database(GetProfilesFolder())
+CKOLMDoc::CKOLMDoc(std::function<bool()> programEnds) : m_database(GetProfilesFolder())
 {
     // No other thread exists yet, so the restore question is asked without the lock.
-    m_database.OpenTempDatabase([](int) {
+    m_database.OpenTempDatabase([this, &programEnds](int) {
         const CString text =
             g_english ? CString(u"Do you want to restore the last test data?") : CString(u"是否恢复上次测试的数据？");
-        return KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
+        const bool keep = KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
+        // Closed for the program's end, the question has no answer: the file
+        // is kept as it is, neither emptied now nor archived at the end.
+        if (programEnds && programEnds()) {
+            LeaveFilesAsTheyAre();
+            return true;
+        }
+        return keep;
     });
+    if (m_leaveFiles)
+        return;
 
     const CString folder = GetProgramFolder();
     m_data.m_chromaInfo.LoadChromaText(folder + CString(u"chroma.txt"));
@@ -90,6 +99,8 @@ CKOLMDoc::CKOLMDoc() : m_database(GetProfilesFolder())
 
 CKOLMDoc::~CKOLMDoc()
 {
+    if (m_leaveFiles)
+        return;
     SaveSettings();
     std::lock_guard lock(m_databaseMutex);
     // Left in place when it cannot be put aside: the next start offers it.

@@ -74,13 +74,22 @@ class CKOLMDoc {
 public:
     // Restores or creates the working database (asking first when it holds
     // tests), then reads "chroma.txt", "sdcm.txt" and sections SETTING and
-    // MARK of "kolm.cfg" from the program folder.
-    CKOLMDoc();
+    // MARK of "kolm.cfg" from the program folder. `programEnds`, asked once
+    // the restore question is closed, says whether the program is ending
+    // meanwhile (a termination signal closed the question unanswered): then
+    // the working database stays exactly as it was, whatever the box
+    // returned, nothing more is read, and the files are left as they are
+    // (LeaveFilesAsTheyAre), so that the next start asks again.
+    explicit CKOLMDoc(std::function<bool()> programEnds = {});
     // Writes the settings and mark back, then puts the working database
     // aside: archived when it holds tests, removed when it is empty.
     ~CKOLMDoc();
     CKOLMDoc(const CKOLMDoc&) = delete;
     CKOLMDoc& operator=(const CKOLMDoc&) = delete;
+
+    // The program ends during its start: the destruction writes no settings
+    // and leaves the working database as it is, neither archived nor removed.
+    void LeaveFilesAsTheyAre() { m_leaveFiles = true; }
 
     // Who follows the record list; set before any other thread uses the document.
     void SetListener(DocumentListener* listener) { m_listener = listener; }
@@ -261,4 +270,5 @@ private:
     std::map<TestKind, std::size_t> m_listedKinds;
     std::mutex m_deliveryMutex;  // one delivery at a time keeps their order
     DocumentListener* m_listener = nullptr;
+    bool m_leaveFiles = false;  // set on the UI thread during the start only
 };

@@ -27,8 +27,9 @@ CString PutAsideText(int tests, const CString& archive)
     // The archive's name in the profiles folder, where every archive goes.
     const int slash = archive.ReverseFind(u'/');
     const CString name = CString(u"profiles/") + archive.Mid(slash + 1);
-    return g_english ? FormatText(u"%d tests archived as \"%s\"", tests, name)
-                     : FormatText(u"%d条测试数据已归档为“%s”", tests, name);
+    if (!g_english)
+        return FormatText(u"%d条测试数据已归档为“%s”", tests, name);
+    return FormatText(tests == 1 ? u"%d test archived as \"%s\"" : u"%d tests archived as \"%s\"", tests, name);
 }
 
 bool SelectTestRecord(CKOLMDoc& doc, int row)

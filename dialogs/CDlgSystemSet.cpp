@@ -26,6 +26,9 @@
 
 namespace {
 
+// The caption of the dialog's refusals, in the interface's language.
+const char16_t* ErrorCaption() { return g_english ? u"Error" : u"错误"; }
+
 using S = CSysSettingInfo;
 using T = TestSetting;
 
@@ -328,13 +331,13 @@ void CDlgSystemSet::OnOK()
     if (!UpdateData(TRUE))
         return;
     if (const auto error = WavelengthRangeError(m_testSetting, m_sysData.minWavelength, m_sysData.maxWavelength)) {
-        KMessageBox(*error, u"Error", MB_ICONERROR);
+        KMessageBox(*error, ErrorCaption(), MB_ICONERROR);
         return;
     }
     // Values that do not fit their field are refused before anything is sent.
     if (m_linkReady) {
         if (const auto error = TestSettingOutOfRange(m_testSetting, g_english != 0)) {
-            KMessageBox(*error, u"Error", MB_ICONERROR);
+            KMessageBox(*error, ErrorCaption(), MB_ICONERROR);
             return;
         }
     }
@@ -390,7 +393,7 @@ void CDlgSystemSet::OnBnClickedBrowseLogo()
     if (path.isEmpty())
         return;
     if (LoadLogoImage(FromQString(path)).isNull()) {
-        KMessageBox(u"This is not an image file!\nPlease choose again.", u"Error", MB_ICONWARNING);
+        KMessageBox(u"This is not an image file!\nPlease choose again.", ErrorCaption(), MB_ICONWARNING);
         return;
     }
     m_logoPath = FromQString(path);

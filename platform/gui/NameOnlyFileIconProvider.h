@@ -5,6 +5,8 @@
 // its log, and the close of that descriptor drops the locks SQLite holds on
 // them for the whole process. Every file list the program shows uses this one
 // (NameOnlyFileTypes.h); it may be asked from the toolkit's file-list thread.
+// The program's own files (databases, test files, CSV and PDF files) are
+// named in the interface's language.
 #include <QFileIconProvider>
 #include <QMimeDatabase>
 

@@ -63,9 +63,9 @@ TEST_F(DialogBarTest, SetSendsTheValuesAndAutoDisablesTheEdit)
     EXPECT_EQ(sent[1].autoInteg, 1);
 }
 
-// Set takes back the time the field shows, as the instrument gave it, where
-// six digits round it (at the top, beyond the largest time the field takes
-// typed); a text that differs is read and checked as typed.
+// The field shows a time as it is kept and sent, to the microsecond where a
+// float holds it, and Set takes that time back: the instrument's largest time,
+// which a float cannot hold, is shown and sent as the float below it.
 TEST_F(DialogBarTest, SetTakesBackTheTimeTheFieldShows)
 {
     ScriptedMessageBox boxes;
@@ -76,10 +76,9 @@ TEST_F(DialogBarTest, SetTakesBackTheTimeTheFieldShows)
         const char* shown;
         float sent;
     } cases[] = {
-        {4294966.0f, "4.29497e+06", 4294966.0f},
-        {4294965.0f, "4.29496e+06", 4294965.0f},
-        {4294967.295f, "4.29497e+06", 4294967.5f},  // the float nearest the largest time
-        {123456.78f, "123457", 123456.78f},
+        {4294966.0f, "4294966", 4294966.0f},    {4294965.0f, "4294965", 4294965.0f},
+        {4294967.295f, "4294967", 4294967.0f},  // 4294967.5 as a float: beyond the largest time
+        {123456.78f, "123456.781", 123456.78f}, {16383.999f, "16384", 16384.0f},  // rounded to hundredths as shown
     };
     for (const auto& c : cases) {
         bar.OnShowIntegration(IntegrationSetting{0, c.time});
@@ -87,14 +86,16 @@ TEST_F(DialogBarTest, SetTakesBackTheTimeTheFieldShows)
         FindControlAs<QPushButton>(&bar, IDC_SET_INTEGRATION)->click();
         ASSERT_FALSE(sent.empty()) << c.time;
         EXPECT_EQ(sent.back().integTime, c.sent) << c.time;
+        EXPECT_EQ(Edit()->text(), c.shown) << c.time;
         EXPECT_EQ(boxes.Count(), 0) << c.time;
     }
     Edit()->setText(QStringLiteral(" 123457"));
     FindControlAs<QPushButton>(&bar, IDC_SET_INTEGRATION)->click();
     EXPECT_EQ(sent.back().integTime, 123457.0f);
+    EXPECT_EQ(Edit()->text(), "123457");
     Edit()->setText(QStringLiteral("4.29498e+06"));
     FindControlAs<QPushButton>(&bar, IDC_SET_INTEGRATION)->click();
-    EXPECT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent.size(), 6u);
     EXPECT_EQ(boxes.Count(), 1);
 }
 

@@ -2,14 +2,18 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include "AppTestSupport.h"
@@ -101,6 +105,58 @@ TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
     EXPECT_TRUE(clock.match(frame->GetStatusPane(5)->text()).hasMatch())
         << frame->GetStatusPane(5)->text().toStdString();
     EXPECT_EQ(frame->GetStatusPane(0)->text(), QString::fromUtf8("就绪"));
+}
+
+// What the message pane shows a reader now: a status tip over it, or its own text.
+std::string ShownMessage(CMainFrame* frame)
+{
+    const QString tip = frame->statusBar()->currentMessage();
+    if (!tip.isEmpty())
+        return tip.toStdString();
+    QLabel* pane = frame->GetStatusPane(0);
+    return pane->isVisibleTo(frame) ? pane->text().toStdString() : std::string();
+}
+
+// The message of tests put aside stays readable until the next message: a
+// toolbar button's status tip shows over it while the pointer rests on the
+// button and gives it back when the pointer leaves; a tip still up when the
+// message comes (the button's own command put the tests aside, or a dialog
+// kept the button from hearing the pointer leave) gives way to it at once.
+TEST_F(MainFrameTest, TheArchiveMessageOutlivesTheStatusTips)
+{
+    QToolBar* toolBar = frame->findChild<QToolBar*>(QStringLiteral("ToolBar128"));
+    ASSERT_NE(toolBar, nullptr);
+    QAction* open = frame->Commands().Action(ID_OPEN_DATABASE);
+    QWidget* button = toolBar->widgetForAction(open);
+    ASSERT_NE(button, nullptr);
+    ASSERT_FALSE(open->statusTip().isEmpty());
+    const auto enter = [button] {
+        QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(button, &event);
+    };
+    const auto leave = [button] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &event);
+    };
+
+    enter();
+    ASSERT_EQ(ShownMessage(frame), open->statusTip().toStdString());
+    const QString archived = QString::fromUtf8("2条测试数据已归档为“profiles/20261216103000.db”");
+    frame->OnMessageText(FromQString(archived));
+    EXPECT_EQ(ShownMessage(frame), archived.toStdString());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        leave();
+        EXPECT_EQ(ShownMessage(frame), archived.toStdString());
+        enter();
+        EXPECT_EQ(ShownMessage(frame), open->statusTip().toStdString());
+    }
+    leave();
+    EXPECT_EQ(ShownMessage(frame), archived.toStdString());
+
+    const QString next = QString::fromUtf8("1条测试数据已归档为“profiles/20261216103001.db”");
+    frame->OnMessageText(FromQString(next));
+    EXPECT_EQ(ShownMessage(frame), next.toStdString());
 }
 
 // A test's progress steps come in the middle of its work: the bar takes the

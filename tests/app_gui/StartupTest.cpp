@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +18,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,6 +46,7 @@
 #include "platform/gui/ResourceModule.h"
 #include "records/InstrumentType.h"
 #include "resources/ResourceIds.h"
+#include "store/TestDatabase.h"
 #include "tests/support/FileOpenWatch.h"
 #include "tests/support/RawSqlite.h"
 
@@ -359,6 +366,213 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
         ProgramFolderLock after;
         EXPECT_TRUE(after.Acquire(CString::FromUtf8(folder.Path().string() + "/"), 0));
     }
+}
+
+// The program, main and all, started as a process of its own on the program
+// folder that KOLM_HOME names, in the locale given, its boxes left up: each
+// box's text comes on its output.
+class ProgramProcess {
+public:
+    explicit ProgramProcess(const char* locale)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+            env.emplace_back(*e);
+        for (const char* extra : {"QT_QPA_PLATFORM=offscreen", "KOLM_LEAVE_BOXES=1", "KOLM_SERIAL_SCAN=0"})
+            env.emplace_back(extra);
+        env.push_back(std::string("LC_ALL=") + locale);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        char program[] = KOLM_PROGRAM_DIR "/kolm_program_answering_boxes";
+        char* argv[] = {program, nullptr};
+        if (::posix_spawn(&m_pid, program, &actions, nullptr, argv, envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        m_out = out[0];
+    }
+    ~ProgramProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_out >= 0)
+            ::close(m_out);
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // Reads the program's output until it holds `text`; false when the
+    // program ended or 60 s passed first.
+    bool WaitForOutput(const std::string& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_output.find(text) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd ready{m_out, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            m_output.append(buffer, std::size_t(n));
+        }
+        return true;
+    }
+    // Sends the signal and waits for the program's end: its exit code, -1
+    // when it did not exit within 60 s (it is killed then) or not normally.
+    int EndWith(int signal)
+    {
+        if (m_pid <= 0)
+            return -1;
+        ::kill(m_pid, signal);
+        int status = 0;
+        for (int waited = 0; ::waitpid(m_pid, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 1200) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                m_pid = -1;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Output() const { return m_output; }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_output;
+};
+
+// The files of a folder are as they were, to the byte (the folder itself may
+// have changed: files the program made and removed again).
+void ExpectSameFiles(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    for (const auto& [name, state] : before) {
+        if (name == ".")
+            continue;
+        EXPECT_TRUE(after.count(name) == 1 && after.at(name) == state) << name << " changed or went";
+    }
+    for (const auto& [name, state] : after)
+        EXPECT_EQ(1u, before.count(name)) << name << " is new";
+}
+
+// Three tests stored in the working database of the folder by a program that
+// is then killed: with `exits` it first closes the file (the log merged into
+// it), else the tests stay in the log beside it, as after a crash.
+void LeaveWorkingDatabaseWithTests(const std::filesystem::path& profiles, bool exits)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(120);
+        {
+            TestDatabase db(CString::FromUtf8(profiles.string() + "/"));
+            if (db.OpenTempDatabase() != 1)
+                ::_exit(1);
+            for (float lx : {100.0f, 200.0f, 300.0f}) {
+                CSpectDataInfo record;
+                record.HasData = 1;
+                record.Lx = lx;
+                if (db.InsertTestRecord(record) != TestDatabase::kInsertStored)
+                    ::_exit(1);
+            }
+            if (!exits)
+                ::kill(::getpid(), SIGKILL);
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the tests were not stored";
+    ASSERT_EQ(exits, !std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
+}
+
+// A shutdown at the first question is not lost: SIGTERM, SIGINT or SIGHUP
+// while the restore question is up ends the program with the normal exit's
+// code, nothing restored, emptied, archived or written, and the next start
+// asks again. A working file without a log stays as it was to the byte; one
+// whose tests are in its log keeps them (SQLite merges the log into the file
+// once the start has read it).
+TEST(StartSignalTest, ASignalAtTheRestoreQuestionEndsTheProgramAndTheNextStartAsksAgain)
+{
+    for (const bool crashed : {false, true}) {
+        SCOPED_TRACE(crashed ? "tests in the log" : "no log");
+        ProgramFolder folder(kShippedFiles);
+        const std::filesystem::path profiles = folder.Path() / "profiles";
+        std::filesystem::create_directories(profiles);
+        LeaveWorkingDatabaseWithTests(profiles, !crashed);
+        const std::map<std::string, std::string> before = FolderState(profiles);
+
+        const struct {
+            int signal;
+            const char* locale;
+            const char* question;
+        } starts[] = {
+            {SIGTERM, "en_US.UTF-8", "Do you want to restore the last test data?"},
+            {SIGINT, "zh_CN.UTF-8", "是否恢复上次测试的数据？"},
+            {SIGHUP, "en_US.UTF-8", "Do you want to restore the last test data?"},
+        };
+        for (const auto& start : starts) {
+            SCOPED_TRACE(start.signal);
+            ProgramProcess program(start.locale);
+            ASSERT_TRUE(program.WaitForOutput(start.question)) << "the restore question; the output:\n"
+                                                               << program.Output();
+            EXPECT_EQ(0, program.EndWith(start.signal)) << "the program's end after the signal; the output:\n"
+                                                        << program.Output();
+            if (!crashed)
+                ExpectSameFiles(before, FolderState(profiles));
+            EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kolm.cfg")) << "the settings were written";
+        }
+        std::vector<std::string> databases;
+        for (const auto& entry : std::filesystem::directory_iterator(profiles))
+            if (entry.path().extension() == ".db")
+                databases.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::vector<std::string>{"KOLM_tmp.db"}, databases) << "an archive or a copy was made";
+        RawSqlite working((profiles / "KOLM_tmp.db").string());
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"100.0"}, {"200.0"}, {"300.0"}}),
+                  working.Rows("select Lx from kolm_test_data order by ID"));
+    }
+}
+
+// The same during the box that says the working file was damaged and kept
+// aside: the program ends at once, and what the start made of the folder
+// stays as the box found it.
+TEST(StartSignalTest, ASignalAtTheDamagedDatabaseBoxEndsTheProgramLeavingTheFilesAsTheyAre)
+{
+    ProgramFolder folder(kShippedFiles);
+    const std::filesystem::path profiles = folder.Path() / "profiles";
+    std::filesystem::create_directories(profiles);
+    const std::string damaged(8192, 'x');
+    std::ofstream(profiles / "KOLM_tmp.db", std::ios::binary) << damaged;
+
+    ProgramProcess program("en_US.UTF-8");
+    ASSERT_TRUE(program.WaitForOutput("KOLM_tmp_unreadable_")) << "the damaged-database box; the output:\n"
+                                                               << program.Output();
+    const std::map<std::string, std::string> shown = FolderState(profiles);
+    EXPECT_EQ(0, program.EndWith(SIGTERM)) << "the program's end after the signal; the output:\n" << program.Output();
+    ExpectSameFiles(shown, FolderState(profiles));
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(profiles))
+        if (entry.path().filename().string().rfind("KOLM_tmp_unreadable_", 0) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            EXPECT_EQ(damaged, std::string(std::istreambuf_iterator<char>(in), {}));
+            ++kept;
+        }
+    EXPECT_EQ(1, kept);
 }
 
 // A test file written as the program writes one.

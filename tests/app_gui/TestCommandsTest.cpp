@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -108,16 +109,15 @@ TEST_F(TestCommandsTest, StopDuringALongIntegrationBringsTheCommandsBackAtOnce)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-// The bar takes back the time it shows: an instrument at 4294966 ms, which
-// six digits show as 4.29497e+06 (above the largest time), gets that time
-// back from Set with the field untouched, and again after Auto is ticked and
-// cleared; a time typed beyond the largest is still refused.
+// The bar takes back the time it shows: an instrument at 4294966 ms gets that
+// time back from Set with the field untouched, and again after Auto is ticked
+// and cleared; a time typed beyond the largest is still refused.
 TEST_F(TestCommandsTest, SetSendsBackTheTimeTheBarShows)
 {
     sim.Configure([](SimInstrument& s) { s.integrationUs = 4294966000u; });
     StartListening();
     auto* edit = FindControlAs<QLineEdit>(&Bar(), IDC_INTEGRATION_TIME);
-    ASSERT_TRUE(WaitUntil([&] { return edit->text() == QStringLiteral("4.29497e+06"); }));
+    ASSERT_TRUE(WaitUntil([&] { return edit->text() == QStringLiteral("4294966"); }));
     for (int pass = 0; pass < 2; ++pass) {
         sim.ClearRequests();
         if (pass == 1) {
@@ -139,8 +139,10 @@ TEST_F(TestCommandsTest, SetSendsBackTheTimeTheBarShows)
 }
 
 // A refused entry in the dialog bar sends nothing; an accepted one sends
-// exactly one request. The instrument takes microseconds as an unsigned 32-bit
-// number: from 0 to 4294967.295 ms.
+// exactly one request, of the time the field then shows, which is also the
+// time the program holds. The instrument takes microseconds as an unsigned
+// 32-bit number: from 0 to 4294967.295 ms, where a float keeps the
+// microseconds up to 16384 ms and coarser steps above.
 TEST_F(TestCommandsTest, TheDialogBarSendsOnlyWhatTheInstrumentCanTake)
 {
     StartListening();
@@ -148,34 +150,43 @@ TEST_F(TestCommandsTest, TheDialogBarSendsOnlyWhatTheInstrumentCanTake)
         const char* typed;
         const char16_t* message;  // null: sent
         uint32_t us;
+        const char* shown;
     };
     const Case cases[] = {
-        {"25.5", nullptr, 25500},
-        {"abc", u"Please enter a number.", 0},
-        {"", u"Please enter a number.", 0},
-        {"+-5", u"Please enter a number.", 0},
-        {"-1", u"Please enter a number between 0 and 4294967.295.", 0},
-        {"4294967.296", u"Please enter a number between 0 and 4294967.295.", 0},
-        {"1e12", u"Please enter a number between 0 and 4294967.295.", 0},
-        {"4294967", nullptr, 4294967000u},
-        {"4294967.295", nullptr, 0xFFFFFFFFu},
-        {"0", nullptr, 0},
-        {"1e-400", nullptr, 0},
+        {"25.5", nullptr, 25500, "25.5"},
+        {"abc", u"Please enter a number.", 0, nullptr},
+        {"", u"Please enter a number.", 0, nullptr},
+        {"+-5", u"Please enter a number.", 0, nullptr},
+        {"-1", u"Please enter a number between 0 and 4294967.295.", 0, nullptr},
+        {"4294967.296", u"Please enter a number between 0 and 4294967.295.", 0, nullptr},
+        {"1e12", u"Please enter a number between 0 and 4294967.295.", 0, nullptr},
+        {"4294967", nullptr, 4294967000u, "4294967"},
+        {"4294967.295", nullptr, 4294967000u, "4294967"},
+        {"12.3456", nullptr, 12346, "12.346"},
+        {"16383.999", nullptr, 16383999, "16383.999"},
+        {"20000.001", nullptr, 20000002, "20000.002"},  // a float's step there: about 2 us
+        {"0", nullptr, 0, "0"},
+        {"1e-400", nullptr, 0, "0"},
     };
     FindControlAs<QCheckBox>(&Bar(), IDC_AUTO_INTEGRATION)->setChecked(false);
+    auto* edit = FindControlAs<QLineEdit>(&Bar(), IDC_INTEGRATION_TIME);
+    const TestControl& control = app.GetMainWnd()->GetActiveView()->GetTestControl();
     for (const Case& c : cases) {
         sim.ClearRequests();
         const int shown = boxes.Count();
-        FindControlAs<QLineEdit>(&Bar(), IDC_INTEGRATION_TIME)->setText(QString::fromUtf8(c.typed));
+        edit->setText(QString::fromUtf8(c.typed));
         ASSERT_TRUE(WaitUntil([&] { return SetButton()->isEnabled(); }));
         SetButton()->click();
-        ASSERT_TRUE(WaitUntil([&] { return !app.GetMainWnd()->GetActiveView()->GetTestControl().Busy(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !control.Busy(); }));
         if (c.message) {
             EXPECT_TRUE(SentTimes().empty()) << c.typed;
             ASSERT_EQ(boxes.Count(), shown + 1) << c.typed;
             EXPECT_EQ(boxes.Texts().back(), CString(c.message)) << c.typed;
         } else {
             EXPECT_EQ(SentTimes(), std::vector<uint32_t>{c.us}) << c.typed;
+            EXPECT_EQ(sim.Instrument().integrationUs, c.us) << c.typed;
+            EXPECT_EQ(edit->text().toStdString(), c.shown) << c.typed;
+            EXPECT_EQ(control.IntegrationTime(), std::stof(c.shown)) << c.typed;
             EXPECT_EQ(boxes.Count(), shown) << c.typed;
         }
     }

@@ -1196,6 +1196,34 @@ TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldAndChangesNothing)
     EXPECT_EQ("2", RawSqlite(working).Value("select count(*) from kolm_test_data"));
 }
 
+// The view's error boxes are captioned in the interface's language; a text
+// the program has in English only stays so.
+TEST_F(ViewCommandsTest, ErrorBoxesAreCaptionedInTheInterfacesLanguage)
+{
+    const std::string junk = (folder.Path() / "junk.db").string();
+    std::ofstream(junk) << "not a database";
+    const struct {
+        const char* locale;
+        const char16_t* caption;
+    } cases[] = {{"en_US.UTF-8", u"Error"}, {"zh_CN.UTF-8", u"错误"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        if (app.GetMainWnd() != nullptr) {
+            app.ExitInstance();
+            UseProgramResources();
+        }
+        ASSERT_TRUE(app.InitInstance({}, c.locale));
+        view = app.GetMainWnd()->GetActiveView();
+        ASSERT_TRUE(WaitUntilListening());
+        view->SetFileChooser([&](bool, const QString&) { return CString(junk); });
+        const int shown = boxes.Count();
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+        ASSERT_EQ(shown + 1, boxes.Count());
+        EXPECT_EQ(CString(u"Can't open this database file!"), boxes.AskedBoxes().back().text);
+        EXPECT_EQ(CString(c.caption).ToUtf8(), boxes.AskedBoxes().back().caption.ToUtf8());
+    }
+}
+
 class FramedViewTest : public ViewCommandsTest {
 protected:
     FramedViewTest() : ViewCommandsTest(true) {}

@@ -438,15 +438,26 @@ TEST_F(RecordCommandsTest, AFileThatIsNoDatabaseChangesNothing)
 namespace {
 
 // Where tests put aside went, told in the program's own words in both
-// languages: how many, and the archive's name in the profiles folder.
+// languages: how many, one test as one, and the archive's name in the
+// profiles folder.
 TEST(PutAsideText, TellsHowManyTestsAndTheArchiveInBothLanguages)
 {
-    const int english = g_english.exchange(1);
-    EXPECT_EQ(CString(u"12 tests archived as \"profiles/20261216103000.db\""),
-              PutAsideText(12, CString(u"/home/op/kolm/profiles/20261216103000.db")));
-    g_english = 0;
-    EXPECT_EQ(CString(u"12条测试数据已归档为“profiles/20261216103000_1.db”"),
-              PutAsideText(12, CString(u"/home/op/kolm/profiles/20261216103000_1.db")));
+    const struct {
+        int english;
+        int tests;
+        const char16_t* archive;
+        const char16_t* text;
+    } cases[] = {
+        {1, 12, u"/home/op/kolm/profiles/20261216103000.db", u"12 tests archived as \"profiles/20261216103000.db\""},
+        {1, 1, u"/home/op/kolm/profiles/20261216103000.db", u"1 test archived as \"profiles/20261216103000.db\""},
+        {0, 12, u"/home/op/kolm/profiles/20261216103000_1.db", u"12条测试数据已归档为“profiles/20261216103000_1.db”"},
+        {0, 1, u"/home/op/kolm/profiles/20261216103000_1.db", u"1条测试数据已归档为“profiles/20261216103000_1.db”"},
+    };
+    const int english = g_english.load();
+    for (const auto& c : cases) {
+        g_english = c.english;
+        EXPECT_EQ(CString(c.text).ToUtf8(), PutAsideText(c.tests, CString(c.archive)).ToUtf8());
+    }
     g_english = english;
 }
 

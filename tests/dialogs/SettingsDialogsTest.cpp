@@ -13,6 +13,7 @@
 #include "dialogs/CDlgMark.h"
 #include "dialogs/CDlgSystemSet.h"
 #include "dialogs/MarkDateTime.h"
+#include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "resources/ResourceIds.h"
 #include "tests/link/LinkFixture.h"
@@ -98,6 +99,31 @@ TEST_F(SystemSettingsDialog, OutOfRangeValuesAreRefusedBeforeAnythingIsSent)
         }
     }
     EXPECT_EQ(boxes.Texts()[5].Find(u"Start of wavelength should not less than 380nm!"), 0);
+}
+
+// A refusal's box is captioned in the interface's language, as its text is.
+TEST_F(SystemSettingsDialog, ARefusalSpeaksTheInterfacesLanguage)
+{
+    dlg.Create(nullptr);
+    const int english = g_english.load();
+    const struct {
+        int english;
+        const char16_t* text;
+        const char16_t* caption;
+    } cases[] = {
+        {1, u"Average times must lie between 1 and 255.", u"Error"},
+        {0, u"光谱平均次数须在1到255之间。", u"错误"},
+    };
+    for (const auto& c : cases) {
+        g_english = c.english;
+        dlg.SetDlgItemText(1376, u"300");
+        const int shown = boxes.Count();
+        Click(dlg, IDC_OK);
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_EQ(boxes.AskedBoxes().back().text.ToUtf8(), CString(c.text).ToUtf8());
+        EXPECT_EQ(boxes.AskedBoxes().back().caption.ToUtf8(), CString(c.caption).ToUtf8());
+    }
+    g_english = english;
 }
 
 TEST_F(SystemSettingsDialog, AFailedReadSendsNothingOnOk)

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "QtTestApp.h"
 #include "platform/Language.h"
@@ -134,6 +137,67 @@ TEST_F(FileDialogsTest, EachKindStartsInItsFolderThenWhereTheOperatorChoseOneOfI
     EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::Database)), Folder("profiles"));
     EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::CsvExport)), Folder());
     EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::Pdf)), Folder());
+}
+
+// The types a dialog's file list shows for the files in its folder, once it
+// has typed them all; the dialog is then cancelled. Empty types after 30 s.
+std::map<QString, QString> ListedTypes(FileDialogKind kind, const QString& folder, const QStringList& names)
+{
+    std::map<QString, QString> types;
+    QElapsedTimer waited;
+    waited.start();
+    std::function<void()> look = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* list = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+        bool typed = list != nullptr;
+        for (const QString& name : names) {
+            types[name] = list ? list->type(list->index(QDir(folder).filePath(name))) : QString();
+            typed = typed && !types[name].isEmpty();
+        }
+        if (dialog && (typed || waited.elapsed() > 30000))
+            dialog->reject();
+        else
+            QTimer::singleShot(10, look);
+    };
+    QTimer::singleShot(0, look);
+    ChooseOpenFileName(nullptr, QStringLiteral("All Files(*.*)"), kind, folder);
+    return types;
+}
+
+// A dialog's list names the program's own files, by their names alone, in the
+// interface's language: databases, test files, CSV files and PDF files.
+TEST_F(FileDialogsTest, TheListNamesTheProgramsFilesInTheInterfacesLanguage)
+{
+    const QStringList names = {"tests.db", "lamp.venk", "LAMP.VNK", "list.csv", "report.pdf"};
+    for (const QString& name : names)
+        std::ofstream(home.File(name.toStdString())) << "x";
+    const struct {
+        int english;
+        FileDialogKind kind;
+        std::map<QString, QString> types;
+    } cases[] = {
+        {1,
+         FileDialogKind::Database,
+         {{"tests.db", "Database File"},
+          {"lamp.venk", "Test File"},
+          {"LAMP.VNK", "Test File"},
+          {"list.csv", "CSV File"},
+          {"report.pdf", "PDF File"}}},
+        {0,
+         FileDialogKind::TestFile,
+         {{"tests.db", "数据库文件"},
+          {"lamp.venk", "测试文件"},
+          {"LAMP.VNK", "测试文件"},
+          {"list.csv", "CSV文件"},
+          {"report.pdf", "PDF文件"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        g_english = c.english;
+        const std::map<QString, QString> listed = ListedTypes(c.kind, Folder(), names);
+        for (const auto& [name, type] : c.types)
+            EXPECT_EQ(listed.at(name).toStdString(), type.toStdString()) << name.toStdString();
+    }
 }
 
 // The name typed gets the extension first; an existing file of that name is

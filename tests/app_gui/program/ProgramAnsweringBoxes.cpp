@@ -1,8 +1,11 @@
 // The program as main runs it, with its message boxes answered by their first
 // button as soon as they show, each box's text first written to the standard
 // output as a line. Tests start it as a program of its own, beside other
-// processes, where a box could otherwise only wait for a click.
+// processes, where a box could otherwise only wait for a click. With
+// KOLM_LEAVE_BOXES set in its environment a box's text is written and the box
+// is left up, for the test to act while the program waits in it.
 #include <cstdio>
+#include <cstdlib>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,13 +21,17 @@ namespace {
 void AnswerBoxes()
 {
     auto* poll = new QTimer(QCoreApplication::instance());
-    QObject::connect(poll, &QTimer::timeout, [] {
+    const bool leave = std::getenv("KOLM_LEAVE_BOXES") != nullptr;
+    QObject::connect(poll, &QTimer::timeout, [leave] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible() || box->buttons().isEmpty())
+        if (box == nullptr || !box->isVisible() || box->buttons().isEmpty() || box->property("kolm_told").isValid())
             return;
         std::printf("%s\n", box->text().toUtf8().constData());
         std::fflush(stdout);
-        box->buttons().front()->click();
+        if (leave)
+            box->setProperty("kolm_told", true);
+        else
+            box->buttons().front()->click();
     });
     poll->start(20);
 }
