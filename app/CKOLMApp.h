@@ -27,7 +27,8 @@ public:
     // window shows, they close the box that is up (the restore question, the
     // damaged-database box, any other) unanswered and end the start there,
     // with the normal exit's code: the working database and the settings are
-    // left exactly as they are, so the next start finds them as this one did.
+    // left as they are (no test restored, emptied or archived, no setting
+    // written), so the next start finds them as this one did.
     int Run(const std::vector<CString>& args, const std::string& systemLocale);
     // Takes the program folder for this run, waiting a little for a copy that
     // is still ending; once the folder is ours, begins the working database's

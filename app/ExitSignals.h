@@ -1,8 +1,10 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP end the program through its normal exit rather
+// SIGTERM, SIGINT and SIGHUP end the program through its own paths rather
 // than abruptly: the handler only writes the signal to a pipe, and the UI
-// thread, woken by the pipe, runs the exit action (the Exit command), so the
-// workers stop, the settings are written and the working database archived.
+// thread, woken by the pipe (in any event loop, a modal box's included), runs
+// the exit action: the Exit command once the window shows, so the workers
+// stop, the settings are written and the working database archived; during
+// the start, the end of the start with the files left as they are.
 #include <functional>
 #include <memory>
 

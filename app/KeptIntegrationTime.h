@@ -1,12 +1,12 @@
 #pragma once
 // The integration time the dialog bar keeps. The instrument takes it in whole
 // microseconds, an unsigned 32-bit number; the program holds it in ms as a
-// float, which keeps every microsecond up to 16384 ms and coarser steps above
-// (0.5 ms at the top). The time the field shows is the time sent and stored:
-// a time typed is kept as the float nearest its microseconds whose own
-// microseconds, as the link sends them, still fit the instrument's number, and
-// the field then shows those microseconds ("4294967.295" is kept, sent and
-// shown as 4294967 ms, the largest time a float holds there).
+// float, which keeps every microsecond below 16384 ms and coarser steps above
+// (half a millisecond at the top). A time typed is kept as the float of its
+// microseconds (rounded half up, as the link sends a time), or as the float
+// just below where that lies beyond the instrument's largest time; the field
+// then shows the microseconds that float is sent as. So the time shown is the
+// time sent and held: "4294967.295" is kept, sent and shown as 4294967 ms.
 #include "platform/CString.h"
 
 // The largest time the instrument takes: 2^32 - 1 microseconds.

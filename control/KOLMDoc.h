@@ -77,7 +77,7 @@ public:
     // MARK of "kolm.cfg" from the program folder. `programEnds`, asked once
     // the restore question is closed, says whether the program is ending
     // meanwhile (a termination signal closed the question unanswered): then
-    // the working database stays exactly as it was, whatever the box
+    // the working database keeps its tests as they are, whatever the box
     // returned, nothing more is read, and the files are left as they are
     // (LeaveFilesAsTheyAre), so that the next start asks again.
     explicit CKOLMDoc(std::function<bool()> programEnds = {});
