@@ -301,10 +301,13 @@ protected:
             break;
         case 11:
             // Another program takes the working database's write lock, or lets go.
-            if (m_otherProgram)
+            // Holding it, it gives a running test a moment to take readings.
+            if (m_otherProgram) {
                 m_otherProgram.reset();
-            else
+            } else {
                 m_otherProgram.emplace(WorkingFile());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pick(400)));
+            }
             break;
         case 12:
             // The view's retry of the pending readings, beside what comes next.
