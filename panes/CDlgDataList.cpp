@@ -199,9 +199,9 @@ void CDlgDataList::AppendRows(int count, bool pending)
     if (pending) {
         for (int row = first; row < first + count; ++row)
             m_list->SetItemColors(row, 0, kPendingColor, kXListDefaultColor);
-        // The mark is read whole.
-        const int width =
-            m_list->fontMetrics().horizontalAdvance(ToQString(m_rows.CellText(first, 0))) + m_list->GetHeaderWidth(0);
+        // The mark is read whole: its text, with the box and margins the header has beside its own.
+        const int width = m_list->fontMetrics().horizontalAdvance(ToQString(m_rows.CellText(first + count - 1, 0))) +
+                          m_list->GetHeaderWidth(0);
         if (width > m_list->GetColumnWidth(0))
             m_list->SetColumnWidth(0, width);
     }
