@@ -428,7 +428,10 @@ void CKOLMView::ShowPendingReadings(bool stored)
 
 void CKOLMView::RetryPendingReadings()
 {
-    if (m_pendingStore.valid() && m_pendingStore.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    // Not while the UI thread waits for work on the document (an export, a
+    // reload): nothing is stored then.
+    if (m_busy.Busy() ||
+        (m_pendingStore.valid() && m_pendingStore.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
         return;
     if (m_pDocument->Pending().count == 0) {
         m_pendingRetry.stop();
