@@ -16,10 +16,10 @@
 // take (another program holds it, the disk refuses) is pending: listed and
 // shown as not stored, kept by the document, and stored in its turn before
 // any later reading, and before the working file is archived or replaced.
-// At the exit what is still pending goes into a database file of its own.
-// A killed program loses the pending readings. Every change of the record list is
-// then told to the listener (DocumentListener), in order, after the locks
-// are released, so that a data list can follow the records as a model does.
+// At the exit what is still pending goes into a database file of its own;
+// a killed program loses it. Every change of the record list is then told
+// to the listener (DocumentListener), in order, after the locks are
+// released, so that a data list can follow the records as a model does.
 // The current record and the lists change only through the operations below
 // (Edit is for the settings and the reference lists), each of which applies
 // its rules once: a stored test made current, Delete Selected, the tests
