@@ -195,6 +195,8 @@ CKOLMView::CKOLMView(CKOLMDoc* document, const std::vector<CString>& paramNames,
             std::make_unique<PaneRefresh>(hosted.pane(*this), [this, refresh = hosted.refresh] { refresh(*this); }));
     TakeShownRecord();
     m_pDocument->SetListener(this);
+    m_pendingRetry.setInterval(1000);
+    connect(&m_pendingRetry, &QTimer::timeout, this, &CKOLMView::RetryPendingReadings);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
 }
@@ -382,6 +384,8 @@ void CKOLMView::ApplyDocumentChanges()
         std::lock_guard lock(m_changesMutex);
         changes.swap(m_changes);
     }
+    bool pendingChanged = false;
+    bool stored = false;
     for (const DocumentChange& change : changes) {
         switch (change.kind) {
         case DocumentChange::Kind::Cleared:
@@ -400,10 +404,42 @@ void CKOLMView::ApplyDocumentChanges()
                 m_dlgParameter.BuildParameterTree();
                 m_dlgDataList.InitList();
             }
-            m_dlgDataList.AppendTestRows(change.count);
+            m_dlgDataList.AppendTestRows(change.count, change.pending);
+            pendingChanged = pendingChanged || change.pending;
+            break;
+        case DocumentChange::Kind::Stored:
+            m_dlgDataList.ShowRowsStored(change.first, change.count);
+            pendingChanged = stored = true;
             break;
         }
     }
+    if (pendingChanged)
+        ShowPendingReadings(stored);
+}
+
+void CKOLMView::ShowPendingReadings(bool stored)
+{
+    const CKOLMDoc::PendingReadings pending = m_pDocument->Pending();
+    if (pending.count > 0 && !m_destroyed)
+        m_pendingRetry.start();
+    if (m_pMainFrame && (pending.count > 0 || stored))
+        m_pMainFrame->OnMessageText(PendingStatusText(pending.count, pending.inUse));
+}
+
+void CKOLMView::RetryPendingReadings()
+{
+    // Not while the UI thread waits for work on the document (an export, a
+    // reload): nothing is stored then.
+    if (m_busy.Busy() ||
+        (m_pendingStore.valid() && m_pendingStore.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+        return;
+    if (m_pDocument->Pending().count == 0) {
+        m_pendingRetry.stop();
+        return;
+    }
+    // Waits for nobody: the UI thread is never held by it, and a test storing
+    // its reading stores the pending ones first itself.
+    m_pendingStore = std::async(std::launch::async, [document = m_pDocument] { document->StorePendingReadings(); });
 }
 
 void CKOLMView::OnDestroy()
@@ -417,6 +453,9 @@ void CKOLMView::OnDestroy()
         m_linkStatusTimer->Stop();
     // Every worker ends before the view goes; the events keep running meanwhile.
     m_testControl->Shutdown();
+    m_pendingRetry.stop();
+    if (m_pendingStore.valid())
+        m_pendingStore.wait();
     m_pDocument->SetListener(nullptr);
     // The link's last state is kept: the protocol and address that last answered.
     m_pDocument->Edit([this](KOLMDocData& d) {

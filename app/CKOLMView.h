@@ -8,16 +8,20 @@
 // the document's current record and settings, taken on the UI thread. The
 // workers reach the view only through TestControlUi, whose calls run on the UI
 // thread. The data list follows the document's record list through the
-// document's change notices, applied on the UI thread in order.
+// document's change notices, applied on the UI thread in order. While
+// readings are pending (not stored yet), the status bar says so and a worker
+// tries every second to store them.
 // The accelerators of table 128 act while the focus is inside the view.
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
 
 #include <QPrinter>
+#include <QTimer>
 #include <QWidget>
 
 #include "BusyGate.h"
@@ -163,6 +167,11 @@ private:
     // The data list (and, for a new instrument type, its columns and the
     // parameter tree) follows the changes told so far. UI thread.
     void ApplyDocumentChanges();
+    // The status bar tells of the pending readings (`stored`: some were
+    // stored just now), and their retry runs while any is pending.
+    void ShowPendingReadings(bool stored);
+    // One try to store the pending readings, on a worker.
+    void RetryPendingReadings();
 
     void OnFileOpen();
     // Save As: the current test as a test file; a file that cannot be written is reported.
@@ -310,4 +319,6 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::mutex m_changesMutex;
     std::vector<DocumentChange> m_changes;  // told by the document, not yet applied
+    QTimer m_pendingRetry;
+    std::future<void> m_pendingStore;  // the retry's worker
 };

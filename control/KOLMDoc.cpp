@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 
+#include "control/RecordCommands.h"
 #include "platform/Archive.h"
 #include "platform/HugePages.h"
 #include "platform/Language.h"
@@ -15,6 +17,7 @@
 #include "records/InstrumentType.h"
 #include "records/Tm30Refresh.h"
 #include "store/FileIdentity.h"
+#include "store/SeparateTestFile.h"
 #include "store/StoredTestReader.h"
 
 namespace {
@@ -31,6 +34,17 @@ constexpr std::size_t kGrowthStep = 64;
 constexpr int kGrowthAttempts = 3;
 
 std::size_t GrownCapacity(std::size_t size) { return std::max<std::size_t>(2 * size, 16); }
+
+// The local time as the archives are named: "%Y%m%d%H%M%S".
+CString LocalTimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+    return CString::FromUtf8(text);
+}
 
 // The kind whose electrical values are typed for the test on screen.
 constexpr int kElectricalCopyType = 23;
@@ -103,6 +117,7 @@ CKOLMDoc::~CKOLMDoc()
         return;
     SaveSettings();
     std::lock_guard lock(m_databaseMutex);
+    KeepPendingReadingsLocked();
     // Left in place when it cannot be put aside: the next start offers it.
     m_database.PutAside();
 }
@@ -111,6 +126,70 @@ void CKOLMDoc::SetFileCalls(const ReplaceFileCalls& calls)
 {
     std::lock_guard lock(m_databaseMutex);
     m_database.SetFileCalls(calls);
+    m_fileCalls = &calls;
+}
+
+void CKOLMDoc::KeepPendingReadingsLocked()
+{
+    // The last chance for the working file, as long as any operation waits.
+    if (StorePendingReadingsLocked(true))
+        return;
+    const std::vector<CSpectDataInfo> readings(m_pending.begin(), m_pending.end());
+    // Never in the working file beside its tests: the next start may restore them.
+    const CString file =
+        SeparateTestFile::Write(readings, m_database.GetProfilesFolder(), LocalTimeStamp() + u"_pending", *m_fileCalls);
+    WriteLog(3, u"%d readings not stored in the working database, kept in: %s", int(readings.size()), file);
+    KMessageBox(PendingReadingsKeptText(int(readings.size()), file), g_english ? u"Warning" : u"警告",
+                MB_OK | (file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
+    m_pending.clear();
+    m_pendingCount = 0;
+}
+
+CKOLMDoc::PendingReadings CKOLMDoc::Pending() const { return PendingReadings{m_pendingCount, m_pendingInUse}; }
+
+void CKOLMDoc::StorePendingReadings()
+{
+    {
+        std::unique_lock lock(m_databaseMutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
+        StorePendingReadingsLocked(false);
+    }
+    DeliverChanges();
+}
+
+bool CKOLMDoc::StorePendingReadingsLocked(bool wait)
+{
+    while (!m_pending.empty()) {
+        CSpectDataInfo reading = m_pending.front();
+        const int inserted =
+            wait ? m_database.InsertTestRecord(reading) : m_database.InsertTestRecordWithoutWait(reading);
+        if (inserted != TestDatabase::kInsertStored) {
+            m_pendingInUse = m_database.InUse();
+            return false;
+        }
+        {
+            const auto lock = LockData();
+            KOLMDocData& d = m_data;
+            ++m_edits;
+            d.m_dataType = reading.TypeCode;
+            // Listed, it is the first of the pending records at the end of the lists.
+            if (m_pending.size() == m_pendingListed) {
+                const std::size_t row = d.m_checkList.size() - m_pendingListed;
+                d.m_checkList[row].first = reading.ID;
+                d.m_spectDataList[row].ID = reading.ID;
+                --m_pendingListed;
+                NoteChangeLocked(DocumentChange::Stored(int(row), 1));
+            }
+            if (m_pending.size() == 1 && m_currentPending) {
+                d.m_curSpectData.ID = reading.ID;
+                m_currentPending = false;
+            }
+        }
+        m_pending.pop_front();
+        --m_pendingCount;
+    }
+    return true;
 }
 
 int CKOLMDoc::SaveSettings()
@@ -134,9 +213,8 @@ int CKOLMDoc::RenewWorkingDatabase()
     int renewed = 0;
     {
         std::lock_guard databaseLock(m_databaseMutex);
-        if (!PutTestsAsideLocked(m_database.PutAside()))
-            return 0;
-        renewed = m_database.EnsureWorkingFile();
+        if (StorePendingReadingsLocked(false) && PutTestsAsideLocked(m_database.PutAside()))
+            renewed = m_database.EnsureWorkingFile();
     }
     DeliverChanges();
     return renewed;
@@ -157,11 +235,15 @@ CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
     ReplaceResult taken = ReplaceResult::CannotCopy;
     {
         std::lock_guard lock(m_databaseMutex);
-        WorkingFileAside aside;
-        taken = m_database.TakeIn(path, aside);
-        PutTestsAsideLocked(aside);
-        // The copy may have taken the working file with it and not come.
-        m_database.EnsureWorkingFile();
+        if (!StorePendingReadingsLocked(false)) {
+            taken = m_pendingInUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
+        } else {
+            WorkingFileAside aside;
+            taken = m_database.TakeIn(path, aside);
+            PutTestsAsideLocked(aside);
+            // The copy may have taken the working file with it and not come.
+            m_database.EnsureWorkingFile();
+        }
     }
     DeliverChanges();
     return taken;
@@ -173,8 +255,14 @@ CKOLMDoc::CopyResult CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
     // Under the database's lock, so no test is written into the file while it
     // is copied; the copy is one file that holds every test.
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.HandOut(path);
+    CopyResult copied = CopyResult::CannotCopy;
+    {
+        std::lock_guard lock(m_databaseMutex);
+        StorePendingReadingsLocked(false);
+        copied = m_database.HandOut(path);
+    }
+    DeliverChanges();
+    return copied;
 }
 
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
@@ -233,14 +321,24 @@ CKOLMDoc::AddResult CKOLMDoc::AddReading(CSpectDataInfo& record)
 CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent)
 {
     // The file work (archive, commit) runs under the database's lock only;
-    // the panes' lock is taken just to read and change the lists. The kind
-    // rule comes before the commit: after it, emptying the database would
-    // take the new reading with it.
-    const WorkingFileAside aside = PutOtherKindAsideLocked(TestKind::Of(record));
+    // the panes' lock is taken just to read and change the lists. Readings
+    // reach the working file in the order they came, the pending ones first;
+    // those are tried without a wait, so a reading waits for another program
+    // holding the file at most once. The kind rule comes before the commit:
+    // after it, emptying the database would take the new reading with it.
+    const bool pendingLeft = !StorePendingReadingsLocked(false);
+    const WorkingFileAside aside = PutOtherKindAsideLocked(TestKind::Of(record), pendingLeft);
     if (!aside.done)
         return aside.inUse ? AddResult::InUse : AddResult::NotArchived;
     RefreshTm30(record);
-    const bool stored = m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
+    const bool stored = !pendingLeft && m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
+    if (!stored) {
+        record.ID = 0;
+        if (!pendingLeft)
+            m_pendingInUse = m_database.InUse();
+        m_pending.push_back(record);
+        ++m_pendingCount;
+    }
     MakeRoomForOneTestLocked();
     const auto lock = LockData();
     KOLMDocData& d = m_data;
@@ -248,15 +346,15 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
         d.m_dataType = record.TypeCode;
     if (replacesCurrent) {
         d.m_curSpectData = record;
-        AddTestToListsLocked(CSpectDataInfo(d.m_curSpectData));
+        AddTestToListsLocked(CSpectDataInfo(d.m_curSpectData), true, !stored);
         d.m_curSpectData.HasData = 1;
     } else {
-        AddTestToListsLocked(record);
+        AddTestToListsLocked(record, true, !stored);
     }
-    return stored ? AddResult::Stored : AddResult::NotStored;
+    return stored ? AddResult::Stored : AddResult::Pending;
 }
 
-WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind)
+WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind, bool pendingLeft)
 {
     const std::optional<bool> listedOtherKind = [&]() -> std::optional<bool> {
         const auto lock = LockData();
@@ -264,13 +362,22 @@ WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind)
             return std::nullopt;
         return m_listedKinds.size() > 1 || m_listedKinds.begin()->first != kind;
     }();
+    const bool pendingOtherKind = std::any_of(m_pending.begin(), m_pending.end(), [&](const CSpectDataInfo& reading) {
+        return TestKind::Of(reading) != kind;
+    });
     // With nothing listed, the tests stored decide: rows not listed yet or
     // that could not be read are the operator's tests too.
-    const bool otherKind = listedOtherKind ? *listedOtherKind : StoresOtherKindLocked(kind);
+    const bool otherKind = pendingOtherKind || (listedOtherKind ? *listedOtherKind : StoresOtherKindLocked(kind));
     if (!otherKind) {
         WorkingFileAside nothing;
         nothing.done = true;
         return nothing;
+    }
+    // The pending readings would be stored after the archive, beside the new kind.
+    if (pendingLeft) {
+        WorkingFileAside refused;
+        refused.inUse = m_pendingInUse;
+        return refused;
     }
     // Nothing deletes stored tests without the operator's consent: those of
     // the other kind are kept in an archive and the working database starts
@@ -353,7 +460,7 @@ std::unique_lock<std::mutex> CKOLMDoc::LockData() const
     return lock;
 }
 
-void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows)
+void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows, bool pending)
 {
     KOLMDocData& d = m_data;
     // Locked, the reference is taken whenever it is still empty.
@@ -372,17 +479,21 @@ void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool reference
     }
     d.m_checkList.emplace_back(record.ID, record.Checked);
     d.m_spectDataList.push_back(d.m_curSpectData);
+    m_currentPending = pending;
+    if (pending)
+        ++m_pendingListed;
     const TestKind kind = TestKind::Of(d.m_spectDataList.back());
     ++m_listedKinds[kind];
-    NoteChangeLocked(DocumentChange::Added(int(d.m_spectDataList.size()) - 1, 1, kind));
+    NoteChangeLocked(DocumentChange::Added(int(d.m_spectDataList.size()) - 1, 1, kind, pending));
 }
 
 void CKOLMDoc::NoteChangeLocked(DocumentChange change)
 {
-    if (change.kind == DocumentChange::Kind::Added && !m_changes.empty()) {
+    if (change.kind != DocumentChange::Kind::Removed && change.kind != DocumentChange::Kind::Cleared &&
+        !m_changes.empty()) {
         DocumentChange& last = m_changes.back();
-        if (last.kind == DocumentChange::Kind::Added && last.first + last.count == change.first &&
-            last.testKind == change.testKind) {
+        if (last.kind == change.kind && last.first + last.count == change.first && last.testKind == change.testKind &&
+            last.pending == change.pending) {
             last.count += change.count;
             return;
         }
@@ -418,6 +529,8 @@ void CKOLMDoc::ClearTestListsLocked(const CString& archive, int archived)
     // What was noted before is told first; the lists are empty after it either way.
     NoteChangeLocked(DocumentChange::Cleared(archive, archived));
     m_listedKinds.clear();
+    // Pending readings stay pending, no longer listed.
+    m_pendingListed = 0;
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
     m_data.m_waveEnd = 780;
@@ -559,6 +672,18 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
             const auto lock = LockData();
             ++m_edits;
             KOLMDocData& d = m_data;
+            // The pending readings listed go with their rows: the operator deleted them.
+            const std::size_t firstPendingRow = d.m_checkList.size() - m_pendingListed;
+            const bool currentGoes =
+                m_currentPending
+                    ? m_pendingListed > 0 && !rows.empty() && rows.back() + 1 == d.m_checkList.size()
+                    : d.m_curSpectData.ID != 0 && std::find(ids.begin(), ids.end(), d.m_curSpectData.ID) != ids.end();
+            // In ascending order: a place counted from the end stays while the ones before it go.
+            for (auto row = std::lower_bound(rows.begin(), rows.end(), firstPendingRow); row != rows.end(); ++row) {
+                m_pending.erase(m_pending.end() - std::ptrdiff_t(d.m_checkList.size() - *row));
+                --m_pendingListed;
+                --m_pendingCount;
+            }
             std::vector<std::pair<int, int>> removed;
             std::size_t kept = 0;
             std::size_t next = 0;
@@ -587,7 +712,8 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
             if (!removed.empty())
                 NoteChangeLocked(DocumentChange::Removed(std::move(removed)));
             // The current test went: an empty record of the instrument takes its place.
-            if (std::find(ids.begin(), ids.end(), d.m_curSpectData.ID) != ids.end()) {
+            if (currentGoes) {
+                m_currentPending = false;
                 CSpectDataInfo identity;
                 CSpectDataInfo::CopyRecordIdentity(identity, d.m_curSpectData);
                 identity.ID = 0;
@@ -623,6 +749,7 @@ bool CKOLMDoc::MakeStoredTestCurrentLocked(int id)
         return false;
     const auto lock = LockData();
     TakeStoredTest(loaded, m_data.m_curSpectData, m_data.m_refSpectData, m_data.m_sysSetting.m_lockRef);
+    m_currentPending = false;
     return true;
 }
 

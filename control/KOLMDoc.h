@@ -12,9 +12,14 @@
 // must not call the document again, ask a question or wait for the UI thread.
 //
 // Every reading enters through AddReading (tests) or TakeLoadedRecord (files),
-// one path with the rules in their order; every change of the record list is
-// then told to the listener (DocumentListener), in order, after the locks
-// are released, so that a data list can follow the records as a model does.
+// one path with the rules in their order. A reading the working file does not
+// take (another program holds it, the disk refuses) is pending: listed and
+// shown as not stored, kept by the document, and stored in its turn before
+// any later reading, and before the working file is archived or replaced.
+// At the exit what is still pending goes into a database file of its own;
+// a killed program loses it. Every change of the record list is then told
+// to the listener (DocumentListener), in order, after the locks are
+// released, so that a data list can follow the records as a model does.
 // The current record and the lists change only through the operations below
 // (Edit is for the settings and the reference lists), each of which applies
 // its rules once: a stored test made current, Delete Selected, the tests
@@ -29,6 +34,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -108,18 +114,31 @@ public:
     // when it could not be stored).
     TakeResult TakeLoadedRecord(const CSpectDataInfo& record);
 
-    enum class AddResult { Stored, NotStored, NotArchived, InUse };
+    enum class AddResult { Stored, Pending, NotArchived, InUse };
     // The one way a reading enters the document, under the database's lock:
-    // first a reading of another kind than the tests held (another instrument
-    // type, or other type-25 options) puts them aside (archived, the lists and
-    // the working database emptied; NotArchived, taking nothing, when they
-    // cannot be archived, InUse when another program holds the working
-    // file); then the TM-30 update; then the durable commit
-    // (the ID set, 0 and NotStored when it failed: the reading is still
-    // listed, without an ID); then the reading becomes current and is listed;
+    // first the pending readings are stored as far as the working file takes
+    // them without a wait; then a reading of another kind than the tests held
+    // (another instrument type, or other type-25 options) puts them aside
+    // (archived, the lists and the working database emptied; NotArchived,
+    // taking nothing, when they cannot be archived or a reading is still
+    // pending, InUse when another program holds the working file); then the
+    // TM-30 update; then the durable commit (the ID set), made only when
+    // nothing is pending (Pending, ID 0, when it was not made or failed: the
+    // reading is pending); then the reading becomes current and is listed;
     // then the listener hears of it.
     // `record` comes back as it was stored.
     AddResult AddReading(CSpectDataInfo& record);
+    // The readings pending, and whether the last refusal was another program
+    // holding the working file.
+    struct PendingReadings {
+        int count = 0;
+        bool inUse = false;
+    };
+    PendingReadings Pending() const;
+    // Stores the pending readings, in order, as far as the working file takes
+    // them now: waits neither for another program nor for the database's
+    // lock (whoever holds it stores them first where it must). Any thread.
+    void StorePendingReadings();
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
     // to them in id order, each listed as a reading is (no kind rule); a row that
@@ -169,20 +188,22 @@ public:
     // Puts the tests of this run aside as the exit does, empties the lists
     // and starts an empty working database with its table, one operation
     // that the listener hears of as one clearing (with the archive's name).
-    // 0 when the tests cannot be archived (nothing changes then) or the new
-    // file cannot be made.
+    // 0 when the tests cannot be archived or a reading is still pending
+    // (nothing changes then) or the new file cannot be made.
     int RenewWorkingDatabase();
     using ReplaceResult = TestDatabase::TakeInResult;
     // Takes the database file at `path` in place of the working database:
     // checked, copied through SQLite, and only then the tests of this run
     // archived (the listener hears of one clearing with the archive's name)
     // and the copy put in place. The working file itself, under any name, is
-    // only to be reloaded. Anything but Replaced changes nothing.
+    // only to be reloaded. Anything but Replaced changes nothing; a reading
+    // still pending refuses it (InUse when another program holds the file).
     ReplaceResult ReplaceWorkingDatabase(const CString& path);
     // Save Database has something to copy only while the working file exists.
     bool WorkingDatabaseExists() const;
     using CopyResult = TestDatabase::HandOutResult;
-    // Writes a copy of the working database, with every test, to the path.
+    // Writes a copy of the working database, with every test it takes (the
+    // pending readings first), to the path.
     CopyResult CopyWorkingDatabase(const CString& path);
     // Database operations between these share one connection, as when the
     // whole database is loaded record by record.
@@ -232,7 +253,8 @@ private:
     // `referenceFollows` false leaves out the copy of the current record into
     // an unlocked reference, for a run of tests of which only the last counts.
     // The record's mark and TM-30 polygons go with it into the current record.
-    void AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows = true);
+    // A `pending` record is the newest pending reading.
+    void AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows = true, bool pending = false);
     // Loads a stored test as every door that makes one current shows it, and
     // makes it current (the database's lock held).
     bool LoadStoredTestLocked(int id, CSpectDataInfo& record);
@@ -243,8 +265,16 @@ private:
     // it is listed, as an opened file is.
     AddResult AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent);
     // Archives the tests held and starts an empty working database when they
-    // are of another kind than `kind`; not done when they could not be archived.
-    WorkingFileAside PutOtherKindAsideLocked(const TestKind& kind);
+    // are of another kind than `kind`; not done when they could not be
+    // archived, or `pendingLeft` (pending readings go first).
+    WorkingFileAside PutOtherKindAsideLocked(const TestKind& kind, bool pendingLeft);
+    // Stores the pending readings in order until the working file refuses
+    // one (`wait`: after the connection's short wait for another program);
+    // true when none is left.
+    bool StorePendingReadingsLocked(bool wait);
+    // The exit: the pending readings stored, or else written into a database
+    // file of their own, and the operator told where.
+    void KeepPendingReadingsLocked();
     // Empties the lists after the working file's tests were put aside, the
     // archive told to the listener; false, changing nothing, when they were not.
     bool PutTestsAsideLocked(const WorkingFileAside& aside);
@@ -271,4 +301,14 @@ private:
     std::mutex m_deliveryMutex;  // one delivery at a time keeps their order
     DocumentListener* m_listener = nullptr;
     bool m_leaveFiles = false;  // set on the UI thread during the start only
+    // The readings not stored yet, in the order they came (under
+    // m_databaseMutex). The last m_pendingListed of them are the last
+    // records listed (under m_mutex): the lists may have been emptied since
+    // the first came. m_currentPending: the current record is the newest.
+    std::deque<CSpectDataInfo> m_pending;
+    std::size_t m_pendingListed = 0;
+    bool m_currentPending = false;
+    std::atomic<int> m_pendingCount{0};
+    std::atomic<bool> m_pendingInUse{false};
+    const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
 };

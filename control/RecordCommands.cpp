@@ -32,6 +32,54 @@ CString PutAsideText(int tests, const CString& archive)
     return FormatText(tests == 1 ? u"%d test archived as \"%s\"" : u"%d tests archived as \"%s\"", tests, name);
 }
 
+namespace {
+
+// A file of the profiles folder, as the operator finds it from the program folder.
+CString InProfiles(const CString& path) { return CString(u"profiles/") + path.Mid(path.ReverseFind(u'/') + 1); }
+
+CString Readings(int count) { return count == 1 ? CString(u"1 reading") : FormatText(u"%d readings", count); }
+
+}  // namespace
+
+CString PendingReadingsText(bool inUse)
+{
+    if (inUse)
+        return g_english ? CString(u"Another program holds the working database: close it. The readings are kept, "
+                                   u"marked \"not stored\" in the data list, and stored as soon as it lets go of "
+                                   u"the file.")
+                         : CString(u"其它程序占用着工作数据库：请关闭该程序。读数已保留，在数据列表中标记为“未保存”，"
+                                   u"该程序释放文件后即保存。");
+    return g_english ? CString(u"The readings are kept, marked \"not stored\" in the data list, and stored as soon as "
+                               u"the working database takes them.")
+                     : CString(u"读数已保留，在数据列表中标记为“未保存”，工作数据库可以写入后即保存。");
+}
+
+CString PendingStatusText(int count, bool inUse)
+{
+    if (count == 0)
+        return g_english ? CString(u"The readings not stored before are stored now.")
+                         : CString(u"先前未保存的读数现已保存。");
+    if (inUse)
+        return g_english ? Readings(count) +
+                               CString(u" not stored yet: another program holds the working database; close it.")
+                         : FormatText(u"%d条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", count);
+    return g_english ? Readings(count) + CString(u" not stored yet: the working database does not take them.")
+                     : FormatText(u"%d条读数尚未保存：工作数据库无法写入。", count);
+}
+
+CString PendingReadingsKeptText(int count, const CString& file)
+{
+    if (file.IsEmpty())
+        return g_english ? Readings(count) + CString(u" could not be stored in the working database nor in a file "
+                                                     u"of their own: they are lost.")
+                         : FormatText(u"%d条读数未能保存到工作数据库，也未能另存为文件，已丢失。", count);
+    return g_english ? Readings(count) + FormatText(u" could not be stored in the working database and were saved in "
+                                                    u"\"%s\" instead (Open Database opens it).",
+                                                    InProfiles(file))
+                     : FormatText(u"%d条读数未能保存到工作数据库，已另存为“%s”（可用“打开数据库”打开）。", count,
+                                  InProfiles(file));
+}
+
 bool SelectTestRecord(CKOLMDoc& doc, int row)
 {
     const int index = row - 1;

@@ -31,13 +31,14 @@ void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
 {
     // Stored, then listed, then shown: the panes show only what the database holds.
     const CKOLMDoc::AddResult added = m_doc.AddReading(record);
-    const bool taken = added == CKOLMDoc::AddResult::Stored || added == CKOLMDoc::AddResult::NotStored;
+    const bool taken = added == CKOLMDoc::AddResult::Stored || added == CKOLMDoc::AddResult::Pending;
     if (taken)
         m_ui.ShowReading(record);
     m_ui.WaitUntilShown();
-    // The operator learns once per test that readings are not being kept: a
-    // reading that could not be stored stays listed (without an ID); one
-    // whose held tests of another kind could not be archived is not taken.
+    // The operator learns once per test that readings are not being stored:
+    // a reading the database did not take is pending (listed as not stored,
+    // stored later); one whose held tests of another kind could not be
+    // archived is not taken.
     if (added == CKOLMDoc::AddResult::Stored || storeFailureShown)
         return;
     storeFailureShown = true;
@@ -49,7 +50,8 @@ void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
                               : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
                                         u"新读数既未保存也未显示，当前数据已保留。")));
     else
-        FailureBox(g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
-                                       u"but not stored.")
-                             : CString(u"测试数据未能保存到数据库！\n读数仅显示，未被保存。"));
+        FailureBox((g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
+                                        u"but not stored.\n")
+                              : CString(u"测试数据未能保存到数据库！\n读数仅显示，未被保存。\n")) +
+                   PendingReadingsText(m_doc.Pending().inUse));
 }

@@ -8,6 +8,7 @@
 #include "platform/Profile.h"
 #include "platform/Utf16LeFile.h"
 #include "platform/gui/ControlIds.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/UiThread.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/FormatRecordCells.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int kColumnWidth = 80;
+// The number of a row whose test is not stored yet.
+constexpr COLORREF kPendingColor = RGB(200, 0, 0);
 // Double buffering, full-row select, header drag-and-drop, hover select, grid lines.
 constexpr DWORD kListStyle =
     LVS_EX_DOUBLEBUFFER | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_TRACKSELECT | LVS_EX_GRIDLINES;
@@ -168,21 +171,40 @@ void CDlgDataList::SaveColumnOrder()
     });
 }
 
-void CDlgDataList::AppendTestRows(int count)
+void CDlgDataList::AppendTestRows(int count, bool pending)
 {
-    RunOnUiThread([this, count] {
+    RunOnUiThread([this, count, pending] {
         if (count > 0)
-            AppendRows(count);
+            AppendRows(count, pending);
     });
 }
 
-void CDlgDataList::AppendRows(int count)
+void CDlgDataList::ShowRowsStored(int first, int count)
+{
+    RunOnUiThread([this, first, count] {
+        m_rows.MarkStored(first, count);
+        for (int row = first; row < first + count; ++row)
+            m_list->SetItemColors(row, 0, kXListDefaultColor, kXListDefaultColor);
+        m_list->UpdateItems(first, first + count - 1);
+    });
+}
+
+void CDlgDataList::AppendRows(int count, bool pending)
 {
     // The rows are known before the list asks for their texts.
     const int first = m_list->GetItemCount();
     for (int i = 0; i < count; ++i)
-        m_rows.Append(++m_idCounter);
+        m_rows.Append(++m_idCounter, pending);
     m_list->InsertItems(first, count);
+    if (pending) {
+        for (int row = first; row < first + count; ++row)
+            m_list->SetItemColors(row, 0, kPendingColor, kXListDefaultColor);
+        // The mark is read whole: its text, with the box and margins the header has beside its own.
+        const int width = m_list->fontMetrics().horizontalAdvance(ToQString(m_rows.CellText(first + count - 1, 0))) +
+                          m_list->GetHeaderWidth(0);
+        if (width > m_list->GetColumnWidth(0))
+            m_list->SetColumnWidth(0, width);
+    }
     const int last = first + count - 1;
     // Asked before the list places the new rows, so a list at its end moves
     // straight to the new end.

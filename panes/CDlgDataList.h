@@ -41,8 +41,11 @@ public:
     // Whether the columns were built for a measurement of this kind
     // (instrument type and type-25 options).
     bool ColumnsFitKind(const TestKind& kind) const { return m_columnsKind == kind; }
-    // Appends `count` rows at once for the records after the last row.
-    void AppendTestRows(int count);
+    // Appends `count` rows at once for the records after the last row; rows
+    // of `pending` tests (not stored yet) are marked so until ShowRowsStored.
+    void AppendTestRows(int count, bool pending = false);
+    // The tests of `count` rows from `first` on are stored now: their mark goes.
+    void ShowRowsStored(int first, int count);
     // Removes the rows of the runs (first row, count; ascending, rows as they
     // were before) and renumbers the rest; IDs stay.
     void RemoveTestRows(const std::vector<std::pair<int, int>>& runs);
@@ -76,7 +79,7 @@ private:
     void LoadColumnOrder();
     void SaveColumnOrder();
     bool BarcodeMode() const;
-    void AppendRows(int count);
+    void AppendRows(int count, bool pending);
     // Widens the column when its header text would be cut.
     void FitColumnToHeader(int column);
 

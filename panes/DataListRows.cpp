@@ -1,5 +1,8 @@
 #include "DataListRows.h"
 
+#include <algorithm>
+
+#include "platform/Language.h"
 #include "tables/FormatRecordCells.h"
 
 namespace {
@@ -44,7 +47,13 @@ void DataListRows::Clear()
     Forget();
 }
 
-void DataListRows::Append(int id) { m_rows.push_back(Row{id, int(m_formatSets.size()) - 1}); }
+void DataListRows::Append(int id, bool pending) { m_rows.push_back(Row{id, int(m_formatSets.size()) - 1, pending}); }
+
+void DataListRows::MarkStored(int row, int count)
+{
+    for (int i = std::max(row, 0); i < std::min(row + count, Count()); ++i)
+        m_rows[std::size_t(i)].pending = false;
+}
 
 void DataListRows::Remove(int row, int count)
 {
@@ -57,7 +66,9 @@ CString DataListRows::CellText(int row, int column) const
     if (row < 0 || row >= Count() || column < 0)
         return CString();
     if (column == 0)
-        return Number(row + 1);
+        return m_rows[std::size_t(row)].pending
+                   ? Number(row + 1) + (g_english ? CString(u" (not stored)") : CString(u"（未保存）"))
+                   : Number(row + 1);
     const std::vector<CString>& cells = Cells(row);
     const bool barcodeShown = m_barcode && !cells.empty();
     if (barcodeShown && column == 1)

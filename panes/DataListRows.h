@@ -5,8 +5,9 @@
 // for, and the last screenfuls of rows are kept formatted.
 //
 // Cells of a row, as the list has always placed them: column 0 the 1-based row
-// number; in bar-code mode column 1 the bar code; then one column per value
-// cell; then the ID. A record with fewer or more value cells than there are
+// number, marked "not stored" while the row's test is pending (the document
+// keeps it until the working database takes it); in bar-code mode column 1
+// the bar code; then one column per value cell; then the ID. A record with fewer or more value cells than there are
 // value columns moves the ID with its cells, as a row written cell by cell did.
 #include <vector>
 
@@ -26,7 +27,10 @@ public:
     void SetFormats(std::vector<CString> formats);
 
     int Count() const { return int(m_rows.size()); }
-    void Append(int id);
+    void Append(int id, bool pending = false);
+    // The tests of `count` rows from `row` on are stored now.
+    void MarkStored(int row, int count);
+    bool Pending(int row) const { return m_rows[std::size_t(row)].pending; }
     // Every row goes; the formats stay.
     void Clear();
     // Removes `count` rows from `row` on.
@@ -40,6 +44,7 @@ private:
     struct Row {
         int id = 0;
         int formatSet = 0;
+        bool pending = false;
     };
     struct CachedRow {
         int row = -1;

@@ -145,6 +145,19 @@ int TestRows::InsertTestRecord(CSpectDataInfo& record)
     return staged == kInsertStored ? CommitStagedTest(record) : staged;
 }
 
+int TestRows::InsertTestRecordWithoutWait(CSpectDataInfo& record)
+{
+    if (!m_connection.Open())
+        return InsertTestRecord(record);
+    const int wait = Db().BusyTimeout();
+    Db().SetBusyTimeout(0);
+    const int inserted = InsertTestRecord(record);
+    // A refused write closed the connection: the next one waits as usual.
+    if (Db().IsOpen())
+        Db().SetBusyTimeout(wait);
+    return inserted;
+}
+
 int TestRows::StageTestRecord(CSpectDataInfo& record)
 {
     if (!m_connection.Open()) {

@@ -47,6 +47,9 @@ public:
     // 0 when stored (the record's ID is then its new id), else the failing
     // step; a record not stored gets ID 0.
     int InsertTestRecord(CSpectDataInfo& record);
+    // The same, refused at once (InUse) while another program holds the
+    // file, instead of after the connection's short wait for it.
+    int InsertTestRecordWithoutWait(CSpectDataInfo& record);
     // InsertTestRecord's two steps: the first leaves the insert's transaction
     // pending (on success only) with the record's new ID set, the second
     // commits it. Results as InsertTestRecord's; nothing else may use the

@@ -208,9 +208,9 @@ TEST_F(KOLMDocTest, TheFirstRecordSetsTheRangeAndLaterOnesWidenIt)
 }
 
 // A commit that fails (here the file may not grow: the disk is full) leaves
-// the reading listed and current without an ID, the stored tests as they
-// were, and the next test stores normally.
-TEST_F(KOLMDocTest, ATestWhoseCommitFailsStaysListedWithoutAnId)
+// the reading pending, listed and current without an ID, the stored tests as
+// they were; the next test stores it first, then itself.
+TEST_F(KOLMDocTest, ATestWhoseCommitFailsIsPendingUntilTheNextStoresIt)
 {
     CKOLMDoc doc;
     StoreTests(doc, 20);
@@ -229,7 +229,7 @@ TEST_F(KOLMDocTest, ATestWhoseCommitFailsStaysListedWithoutAnId)
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
     }
-    EXPECT_EQ(CKOLMDoc::AddResult::NotStored, added);
+    EXPECT_EQ(CKOLMDoc::AddResult::Pending, added);
     EXPECT_EQ(0, reading.ID);
     const KOLMDocData data = Data(doc);
     ASSERT_EQ(21u, data.m_spectDataList.size());
@@ -243,7 +243,9 @@ TEST_F(KOLMDocTest, ATestWhoseCommitFailsStaysListedWithoutAnId)
 
     CSpectDataInfo next = Measurement(600, u"KOLM-630", 100.0f);
     EXPECT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(next));
-    EXPECT_EQ(21, StoredRows());
+    EXPECT_EQ(22, StoredRows());
+    EXPECT_EQ(21, Data(doc).m_checkList[20].first);
+    EXPECT_EQ(22, next.ID);
     EXPECT_EQ(next.ID, Data(doc).m_checkList.back().first);
 }
 
@@ -310,6 +312,9 @@ public:
                            std::to_string(change.testKind.typeCode));
             EXPECT_EQ(rows, change.first);
             rows += change.count;
+            break;
+        case DocumentChange::Kind::Stored:
+            told.push_back("stored " + std::to_string(change.first) + "+" + std::to_string(change.count));
             break;
         case DocumentChange::Kind::Removed: {
             std::string text = "removed";
@@ -986,13 +991,13 @@ TEST_F(KOLMDocTest, TheTypesOfTheListedTestsFollowTheLists)
     EXPECT_EQ(1u, ArchivedFiles().size()) << "renewed lists still counted the type before";
 
     // A test the database refused is listed without an ID; one of another
-    // type after it puts it aside, so the lists hold one type.
+    // type after it stores it and puts it aside, so the lists hold one type.
     RawSqlite(WorkingFile())
         .Exec("create trigger refuse before insert on kolm_test_data "
               "begin select raise(abort, 'full'); end");
     doc.DeleteCheckedTests();
     CSpectDataInfo unstored = Measurement(600, u"KOLM-630", 5.0f);
-    ASSERT_EQ(CKOLMDoc::AddResult::NotStored, doc.AddReading(unstored));
+    ASSERT_EQ(CKOLMDoc::AddResult::Pending, doc.AddReading(unstored));
     RawSqlite(WorkingFile()).Exec("drop trigger refuse");
     StoreTests(doc, 1, 602, u"KOLM-630P");
     const KOLMDocData data = Data(doc);

@@ -1,27 +1,34 @@
 // A random but reproducible schedule of everything that can meet at the test
 // control and the document: the instrument's key, Single, Continuous and Stop
 // Test, tool dialogs holding the link, Set Integration, the instrument falling
-// silent and coming back, File Open, Delete Selected, and the connection's
-// question after the instrument came back with another firmware; a step gives
-// one to three of them in a row. After every action the command has returned
-// in time and no test thread spins; after every step, once things settle, the
-// supply is off, sampling stopped, the control listening again, every listed
-// test with an ID stored, and every test stored before (each reading is told
-// apart by its illuminance, a row that no load can read among them) still
-// stored or archived unless the operator deleted it.
+// silent and coming back, File Open, Delete Selected, the connection's
+// question after the instrument came back with another firmware, another
+// program taking the working database's write lock and letting go, and the
+// view's retry of the readings pending meanwhile; a step gives one to three
+// of them in a row. After every action the command has returned in time and
+// no test thread spins; after every step, once the other program let go and
+// things settle, the supply is off, sampling stopped, the control listening
+// again, every listed test with an ID stored, and every reading shown and
+// every test stored before (each reading is told apart by its illuminance,
+// a row that no load can read among them) still stored or archived, once
+// only, or still pending, unless the operator deleted it.
 // KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "control/RecordCommands.h"
 #include "control/TestFileOpen.h"
 #include "platform/Archive.h"
 #include "tests/control/DocumentInvariants.h"
 #include "tests/control/TestControlFixture.h"
+#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/SeededSchedule.h"
 
 namespace {
@@ -33,7 +40,11 @@ constexpr auto kSettleBound = 30s;
 
 class Interleaving : public TestControlEndToEnd {
 protected:
-    ~Interleaving() override { ui.onProcessEvents = {}; }
+    ~Interleaving() override
+    {
+        ui.onProcessEvents = {};
+        OtherProgramsGone();
+    }
 
     // Every measurement the instrument sends has an illuminance of its own,
     // and the firmware it names now.
@@ -50,19 +61,30 @@ protected:
         });
     }
 
-    // The illuminance of every test stored in the profiles folder: the
-    // working database and every archive.
-    std::set<long> StoredEverywhere() const
+    // The illuminance of every test stored in the profiles folder (the
+    // working database and every archive), and how often it is stored.
+    std::map<long, int> StoredEverywhere() const
     {
-        std::set<long> lux;
+        std::map<long, int> lux;
         for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles")) {
             if (entry.path().extension() != ".db")
                 continue;
             RawSqlite raw(entry.path().string());
             for (const std::vector<std::string>& row : raw.Rows("select Lx from kolm_test_data"))
-                lux.insert(std::lround(std::stod(row.at(0))));
+                ++lux[std::lround(std::stod(row.at(0)))];
         }
         return lux;
+    }
+    // The illuminance of every reading listed as pending (without an ID).
+    std::set<long> ListedPending() const
+    {
+        return doc->Read([](const KOLMDocData& d) {
+            std::set<long> lux;
+            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
+                if (d.m_checkList[i].first == 0)
+                    lux.insert(std::lround(d.m_spectDataList[i].Lx));
+            return lux;
+        });
     }
 
     // A row no load can read (an impossible wavelength range) among the
@@ -112,10 +134,11 @@ protected:
         const int rows = doc->Read([](const KOLMDocData& d) { return int(d.m_checkList.size()); });
         for (int row = 0; row < rows; ++row)
             CheckTestRecord(*doc, row, pick(2));
+        // Pending readings ticked go as well, never to be stored.
         const std::vector<long> going = doc->Read([](const KOLMDocData& d) {
             std::vector<long> lux;
             for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
-                if (d.m_checkList[i].second && d.m_checkList[i].first != 0)
+                if (d.m_checkList[i].second)
                     lux.push_back(std::lround(d.m_spectDataList[i].Lx));
             return lux;
         });
@@ -153,11 +176,22 @@ protected:
         return n;
     }
 
+    // The other program lets go and the view's retry has ended.
+    void OtherProgramsGone()
+    {
+        if (m_otherProgram)
+            m_otherProgram->LetGo();
+        m_otherProgram.reset();
+        if (m_retry.joinable())
+            m_retry.join();
+    }
+
     // No key press pending, no test, no command, the instrument answering:
     // back to listening with the supply off and sampling stopped, and every
-    // reading shown stored.
+    // reading shown stored or pending.
     void CheckInvariants()
     {
+        OtherProgramsGone();
         ASSERT_TRUE(Settle());
         EXPECT_EQ("Listening", ui.Read([](const RecordingUi& u) { return u.statusTexts.back(); }));
         // Sampling stop asked after the last start (a silent instrument logs it unanswered).
@@ -175,17 +209,25 @@ protected:
         }
         ExpectListedTestsStoredOfOneKind(*doc, WorkingFile());
         // Nothing is lost: every reading shown and every test stored before
-        // is stored or archived, or the operator deleted it.
-        const std::set<long> stored = StoredEverywhere();
-        const auto kept = [&](long lux) { return stored.contains(lux) || m_deleted.contains(lux); };
-        for (const CSpectDataInfo& r : ui.Read([](const RecordingUi& u) { return u.appended; })) {
-            EXPECT_GE(r.ID, 1);
+        // is stored or archived (once), or pending, or the operator deleted it.
+        const std::map<long, int> stored = StoredEverywhere();
+        const std::set<long> pending = ListedPending();
+        EXPECT_EQ(int(pending.size()), doc->Pending().count) << "a pending reading is not listed as one";
+        const auto kept = [&](long lux) {
+            return stored.contains(lux) || pending.contains(lux) || m_deleted.contains(lux);
+        };
+        for (const CSpectDataInfo& r : ui.Read([](const RecordingUi& u) { return u.appended; }))
             EXPECT_TRUE(kept(std::lround(r.Lx))) << "the reading of " << r.Lx << " lx was lost";
-        }
         for (long lux : m_stored)
             EXPECT_TRUE(kept(lux)) << "the test of " << lux << " lx was lost";
+        for (const auto& [lux, count] : stored) {
+            EXPECT_EQ(1, count) << "the test of " << lux << " lx is stored " << count << " times";
+            EXPECT_FALSE(pending.contains(lux)) << "the test of " << lux << " lx is stored and pending";
+        }
         AnUnreadableRowStored();
-        m_stored = StoredEverywhere();
+        m_stored.clear();
+        for (const auto& [lux, count] : StoredEverywhere())
+            m_stored.insert(lux);
     }
 
     // A key press still unread would start a test right after the settle
@@ -257,6 +299,21 @@ protected:
         case 9:
             DeleteSelected(pick);
             break;
+        case 11:
+            // Another program takes the working database's write lock, or lets go.
+            // Holding it, it gives a running test a moment to take readings.
+            if (m_otherProgram) {
+                m_otherProgram.reset();
+            } else {
+                m_otherProgram.emplace(WorkingFile());
+                std::this_thread::sleep_for(std::chrono::milliseconds(pick(400)));
+            }
+            break;
+        case 12:
+            // The view's retry of the pending readings, beside what comes next.
+            if (!m_retry.joinable())
+                m_retry = std::thread([this] { doc->StorePendingReadings(); });
+            break;
         case 10:
             // The instrument comes back with another firmware: the connection
             // asks what to do with the tests held, and gets an answer.
@@ -281,6 +338,8 @@ protected:
     long m_unreadable = 0;    // the illuminance of the last unreadable row, counted down from 0
     std::set<long> m_stored;  // as the last check found them
     std::set<long> m_deleted;
+    std::optional<OtherProgramWrites> m_otherProgram;
+    std::thread m_retry;
 };
 
 TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHangSpinNestOrLoseATest)
@@ -300,7 +359,7 @@ TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHang
         std::string actions;
         const int count = 1 + pick(3);
         for (int i = 0; i < count; ++i) {
-            const int action = pick(12);
+            const int action = pick(14);
             actions += std::to_string(action) + " ";
             SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
             const auto started = std::chrono::steady_clock::now();

@@ -1,0 +1,44 @@
+#include "store/SeparateTestFile.h"
+
+#include <cerrno>
+
+#include "platform/Log.h"
+#include "records/SpectDataInfo.h"
+#include "store/DatabaseCopy.h"
+#include "store/TestTableColumns.h"
+
+namespace {
+
+// Names tried before the file is given up.
+constexpr int kMaxNameSuffix = 1000;
+
+}  // namespace
+
+SeparateTestFile::SeparateTestFile() : TestRows(u":memory:") {}
+
+CString SeparateTestFile::Write(const std::vector<CSpectDataInfo>& tests, const CString& folder, const CString& stem,
+                                const ReplaceFileCalls& calls)
+{
+    SeparateTestFile rows;
+    DbConnection& db = rows.Connection().Db();
+    bool written = rows.Connection().Open() && db.ExecuteSql(CreateTestTableStatement());
+    for (auto test = tests.begin(); written && test != tests.end(); ++test) {
+        CSpectDataInfo row = *test;
+        written = rows.InsertTestRecord(row) == kInsertStored;
+    }
+    DatabaseCopy copy(folder + stem + CString(u".db"), calls);
+    if (written && copy.Make(db)) {
+        for (int n = 0; n < kMaxNameSuffix; ++n) {
+            CString path = folder + stem;
+            if (n > 0)
+                path.AppendFormat(u"_%d", n);
+            path += u".db";
+            if (copy.PlaceAsNew(path.ToUtf8()))
+                return path;
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    WriteLog(3, u"tests not written to a file of their own: %s%s.db", folder, stem);
+    return CString();
+}

@@ -1,0 +1,110 @@
+// The program against the simulator while another program holds the working
+// database's write lock: a single test's reading is listed and told as not
+// stored, stored as soon as the other program lets go (no further test
+// needed), and a reading still pending at the exit is written into a file
+// of its own, the operator told where.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SimulatedProgramTest.h"
+#include "control/KOLMDoc.h"
+#include "platform/Language.h"
+#include "platform/gui/ColorRef.h"
+#include "platform/gui/QtText.h"
+#include "tests/support/DatabaseFiles.h"
+#include "tests/support/OtherProgramWrites.h"
+
+namespace {
+
+struct Words {
+    const char* locale;
+    const char* secondRow;  // the second row's number, marked
+    const char* boxReason;
+    const char* pendingStatus;
+    const char* storedStatus;
+};
+
+class PendingReadingTest : public ListeningProgramTest {
+protected:
+    PendingReadingTest() : ListeningProgramTest(DemoInstrument()) {}
+    ~PendingReadingTest() override { g_english = m_savedEnglish; }
+
+    std::filesystem::path Profiles() const { return folder.Path() / "profiles"; }
+    std::string WorkingFile() const { return (Profiles() / "KOLM_tmp.db").string(); }
+    QString RowNumber(int row) { return ToQString(view->DataListPane().m_list->GetItemText(row, 0)); }
+    COLORREF RowNumberColor(int row) { return view->DataListPane().m_list->GetItemTextColor(row, 0); }
+    QString Message() { return app.GetMainWnd()->GetStatusPane(0)->text(); }
+    int StoredRows(const std::filesystem::path& file)
+    {
+        return std::stoi(RawSqlite(file.string()).Value("select count(*) from kolm_test_data"));
+    }
+
+    void RunTheSequence(const Words& words)
+    {
+        ASSERT_TRUE(app.InitInstance({}, words.locale));
+        view = app.GetMainWnd()->GetActiveView();
+        ASSERT_TRUE(WaitUntilListening());
+        SingleTest();
+        EXPECT_EQ(QStringLiteral("1"), RowNumber(0));
+        const int asked = boxes.Count();
+        {
+            OtherProgramWrites other(WorkingFile());
+            SingleTest();
+            ASSERT_EQ(asked + 1, boxes.Count());
+            EXPECT_TRUE(boxes.Texts().back().ToUtf8().find(words.boxReason) != std::string::npos)
+                << boxes.Texts().back().ToUtf8();
+            EXPECT_EQ(QString::fromUtf8(words.secondRow), RowNumber(1));
+            EXPECT_EQ(RGB(200, 0, 0), RowNumberColor(1));
+            EXPECT_EQ(QString::fromUtf8(words.pendingStatus), Message());
+            EXPECT_EQ(0, view->GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList[1].first; }));
+            EXPECT_EQ(1, StoredRows(WorkingFile()));
+            other.LetGo();
+            ASSERT_TRUE(WaitUntil([&] { return RowNumber(1) == QStringLiteral("2"); }))
+                << "still marked: " << RowNumber(1).toStdString();
+        }
+        EXPECT_EQ(kXListDefaultColor, RowNumberColor(1));
+        EXPECT_EQ(QString::fromUtf8(words.storedStatus), Message());
+        EXPECT_EQ(2, view->GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList[1].first; }));
+        EXPECT_EQ(2, StoredRows(WorkingFile()));
+
+        {
+            OtherProgramWrites other(WorkingFile());
+            SingleTest();
+            app.ExitInstance();
+        }
+        // The working file keeps the tests it holds for the next start; the
+        // reading still pending went into a file of its own.
+        EXPECT_EQ(2, StoredRows(WorkingFile()));
+        int pendingFiles = 0;
+        for (const std::filesystem::path& file : DatabaseFiles(Profiles())) {
+            if (file.filename() == "KOLM_tmp.db")
+                continue;
+            ++pendingFiles;
+            EXPECT_EQ(1, StoredRows(file)) << file;
+            EXPECT_TRUE(boxes.Texts().back().ToUtf8().find("profiles/" + file.filename().string()) != std::string::npos)
+                << boxes.Texts().back().ToUtf8();
+        }
+        EXPECT_EQ(1, pendingFiles);
+    }
+
+private:
+    int m_savedEnglish = g_english;
+};
+
+TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOnceItLetsGoAndKeptAtTheExit)
+{
+    RunTheSequence({"en_US.UTF-8", "2 (not stored)", "Another program holds the working database: close it.",
+                    "1 reading not stored yet: another program holds the working database; close it.",
+                    "The readings not stored before are stored now."});
+}
+
+TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
+{
+    RunTheSequence({"zh_CN.UTF-8", "2（未保存）", "其它程序占用着工作数据库：请关闭该程序。",
+                    "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。"});
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// Readings the working database does not take while another program holds
+// its write lock: pending, listed and told as not stored, stored in their
+// order before any later reading and before the working file is archived or
+// replaced, and kept by the exit (archived with the rest, or in a file of
+// their own while the other program still holds the lock). Each reading is
+// told apart by its illuminance; none may be lost or stored twice.
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control/KOLMDoc.h"
+#include "tests/control/TestControlFixture.h"
+#include "tests/support/DatabaseFiles.h"
+#include "tests/support/OtherProgramWrites.h"
+
+namespace {
+
+CSpectDataInfo Reading(float lx, int typeCode = 600, const char16_t* model = u"KOLM-630")
+{
+    CSpectDataInfo r;
+    r.TypeCode = typeCode;
+    r.SysType = model;
+    r.Lx = lx;
+    r.WaveStart = 380;
+    r.WaveEnd = 780;
+    r.HasData = 1;
+    return r;
+}
+
+// The database files of the folder, each with the illuminances of its tests in ID order.
+std::map<std::string, std::vector<long>> TestsByFile(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::vector<long>> files;
+    for (const std::filesystem::path& file : DatabaseFiles(folder)) {
+        RawSqlite raw(file.string());
+        std::vector<long>& lux = files[file.filename().string()];
+        for (const std::vector<std::string>& row : raw.Rows("select Lx from kolm_test_data order by ID"))
+            lux.push_back(std::lround(std::stod(row.at(0))));
+    }
+    return files;
+}
+
+// How often each illuminance is stored over all the files.
+std::map<long, int> StoredCounts(const std::filesystem::path& folder)
+{
+    std::map<long, int> counts;
+    for (const auto& [name, lux] : TestsByFile(folder))
+        for (long value : lux)
+            ++counts[value];
+    return counts;
+}
+
+class NotedChanges : public DocumentListener {
+public:
+    void OnDocumentChanged(const DocumentChange& change) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_changes.push_back(change);
+    }
+    std::vector<DocumentChange> Take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_changes, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<DocumentChange> m_changes;
+};
+
+class PendingReadings : public ::testing::Test {
+protected:
+    std::filesystem::path Profiles() const { return folder.Root() / "profiles"; }
+    std::string WorkingFile() const { return (Profiles() / "KOLM_tmp.db").string(); }
+
+    static void Store(CKOLMDoc& doc, float lx)
+    {
+        CSpectDataInfo r = Reading(lx);
+        ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
+    }
+    static void Refused(CKOLMDoc& doc, float lx)
+    {
+        CSpectDataInfo r = Reading(lx);
+        EXPECT_NE(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
+        EXPECT_EQ(0, r.ID);
+    }
+    // The IDs and illuminances of the tests listed.
+    static std::vector<std::pair<int, long>> Listed(const CKOLMDoc& doc)
+    {
+        return doc.Read([](const KOLMDocData& d) {
+            std::vector<std::pair<int, long>> listed;
+            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
+                listed.emplace_back(d.m_checkList[i].first, std::lround(d.m_spectDataList[i].Lx));
+            return listed;
+        });
+    }
+    // Ticks the rows of these illuminances only.
+    static void Tick(CKOLMDoc& doc, const std::vector<long>& lux)
+    {
+        doc.Edit([&](KOLMDocData& d) {
+            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
+                d.m_checkList[i].second =
+                    std::find(lux.begin(), lux.end(), std::lround(d.m_spectDataList[i].Lx)) != lux.end();
+        });
+    }
+
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+};
+
+using Ids = std::vector<std::pair<int, long>>;
+using Lux = std::vector<long>;
+
+// While another program writes, readings are listed without an ID and stored
+// nowhere; once it lets go, the next reading stores them first, in their
+// order. Whether or not it let go, the exit loses none of them and stores
+// none twice: archived with the rest, or else written into a file of their
+// own, and the operator told where.
+TEST_F(PendingReadings, AReadingRefusedWhileAnotherProgramWritesIsStoredInOrderAndSurvivesTheExit)
+{
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go before the exit" : "still writing at the exit");
+        std::filesystem::remove_all(Profiles());
+        const int asked = boxes.Count();
+        {
+            std::optional<OtherProgramWrites> other;
+            {
+                CKOLMDoc doc;
+                Store(doc, 1);
+                Store(doc, 2);
+                other.emplace(WorkingFile());
+                Refused(doc, 3);
+                Refused(doc, 4);
+                EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), Listed(doc));
+                EXPECT_EQ(Lux({1, 2}), TestsByFile(Profiles())["KOLM_tmp.db"]);
+                if (letGo) {
+                    // The other program lets go and is closed.
+                    other.reset();
+                    Store(doc, 5);
+                    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}), Listed(doc));
+                    EXPECT_EQ(Lux({1, 2, 3, 4, 5}), TestsByFile(Profiles())["KOLM_tmp.db"]);
+                    EXPECT_EQ(5, doc.CurrentRecord().ID);
+                }
+            }
+            other.reset();
+        }
+        const std::map<std::string, std::vector<long>> files = TestsByFile(Profiles());
+        if (letGo) {
+            ASSERT_EQ(1u, files.size());
+            EXPECT_EQ(Lux({1, 2, 3, 4, 5}), files.begin()->second) << files.begin()->first;
+            EXPECT_EQ(asked, boxes.Count());
+        } else {
+            // The working file stays with its tests, for the next start to offer.
+            ASSERT_EQ(2u, files.size());
+            EXPECT_EQ(Lux({1, 2}), files.at("KOLM_tmp.db"));
+            const auto own =
+                std::find_if(files.begin(), files.end(), [](const auto& file) { return file.first != "KOLM_tmp.db"; });
+            EXPECT_EQ(Lux({3, 4}), own->second) << own->first;
+            EXPECT_EQ(FileFormatBytes(Profiles() / own->first), std::make_pair(1, 1)) << "one rollback-journal file";
+            ASSERT_EQ(asked + 1, boxes.Count());
+            EXPECT_NE(std::string::npos, boxes.Texts().back().ToUtf8().find("profiles/" + own->first))
+                << boxes.Texts().back().ToUtf8();
+        }
+        for (const auto& [lux, count] : StoredCounts(Profiles()))
+            EXPECT_EQ(1, count) << lux << " lx stored " << count << " times";
+    }
+}
+
+// The document tells its listener which readings are pending (the data
+// list marks them) and, once stored, that they are, and why they wait; a
+// try that waits for nobody stores them once the other program let go, and
+// the current record gets its ID.
+TEST_F(PendingReadings, TheListenerHearsWhatIsPendingWhyAndWhenItIsStored)
+{
+    CKOLMDoc doc;
+    NotedChanges changes;
+    doc.SetListener(&changes);
+    Store(doc, 1);
+    changes.Take();
+    OtherProgramWrites other(WorkingFile());
+    Refused(doc, 2);
+    Refused(doc, 3);
+    std::vector<DocumentChange> noted = changes.Take();
+    ASSERT_EQ(2u, noted.size());
+    for (std::size_t i = 0; i < noted.size(); ++i) {
+        EXPECT_EQ(DocumentChange::Kind::Added, noted[i].kind);
+        EXPECT_EQ(int(i) + 1, noted[i].first);
+        EXPECT_TRUE(noted[i].pending);
+    }
+    EXPECT_EQ(2, doc.Pending().count);
+    EXPECT_TRUE(doc.Pending().inUse);
+
+    doc.StorePendingReadings();
+    EXPECT_EQ(2, doc.Pending().count) << "stored while the other program writes";
+    EXPECT_TRUE(changes.Take().empty());
+
+    other.LetGo();
+    doc.StorePendingReadings();
+    EXPECT_EQ(0, doc.Pending().count);
+    noted = changes.Take();
+    ASSERT_EQ(1u, noted.size());
+    EXPECT_EQ(DocumentChange::Kind::Stored, noted[0].kind);
+    EXPECT_EQ(1, noted[0].first);
+    EXPECT_EQ(2, noted[0].count);
+    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 3}}), Listed(doc));
+    EXPECT_EQ(3, doc.CurrentRecord().ID);
+    EXPECT_EQ(3.0f, doc.CurrentRecord().Lx);
+    doc.SetListener(nullptr);
+}
+
+// Nothing puts the working file's tests aside or replaces the file while a
+// reading is pending: a reading of another type, a renewal (a type change,
+// the bar-code setting) and Open Database are refused while the other
+// program writes, and once it let go the pending reading is stored first and
+// archived with the tests before it.
+TEST_F(PendingReadings, NothingArchivesOrReplacesTheWorkingFileBeforeThePendingReadings)
+{
+    const struct {
+        const char* name;
+        std::function<bool(CKOLMDoc& doc, const CString& otherDatabase)> archive;
+        Lux after;  // the working file's tests after it
+    } operations[] = {
+        {"a reading of another type",
+         [](CKOLMDoc& doc, const CString&) {
+             CSpectDataInfo other = Reading(9, 602, u"KOLM-630P");
+             return doc.AddReading(other) == CKOLMDoc::AddResult::Stored;
+         },
+         {9}},
+        {"renewing the working database",
+         [](CKOLMDoc& doc, const CString&) { return doc.RenewWorkingDatabase() == 1; },
+         {}},
+        {"Open Database",
+         [](CKOLMDoc& doc, const CString& path) {
+             return doc.ReplaceWorkingDatabase(path) == CKOLMDoc::ReplaceResult::Replaced;
+         },
+         {}},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        std::filesystem::remove_all(Profiles());
+        std::filesystem::remove(folder.File("empty.db"));
+        CKOLMDoc doc;
+        ASSERT_EQ(CKOLMDoc::CopyResult::Saved, doc.CopyWorkingDatabase(folder.Path("empty.db")));
+        Store(doc, 1);
+        Store(doc, 2);
+        {
+            OtherProgramWrites other(WorkingFile());
+            Refused(doc, 3);
+            EXPECT_FALSE(operation.archive(doc, folder.Path("empty.db")));
+            EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}}), Listed(doc));
+            ASSERT_EQ(1u, TestsByFile(Profiles()).size()) << "nothing archived";
+        }
+        ASSERT_TRUE(operation.archive(doc, folder.Path("empty.db")));
+        std::map<std::string, std::vector<long>> files = TestsByFile(Profiles());
+        ASSERT_EQ(2u, files.size());
+        EXPECT_EQ(operation.after, files.at("KOLM_tmp.db"));
+        files.erase("KOLM_tmp.db");
+        EXPECT_EQ(Lux({1, 2, 3}), files.begin()->second) << "the archive " << files.begin()->first;
+        EXPECT_EQ(0, doc.Pending().count);
+    }
+}
+
+// Delete Selected takes pending readings as it takes stored ones: gone for
+// good, the others kept in their order; a pending current reading deleted
+// gives way to the first stored test.
+TEST_F(PendingReadings, APendingReadingDeletedIsNeverStoredAndTheOthersKeepTheirOrder)
+{
+    {
+        CKOLMDoc doc;
+        Store(doc, 1);
+        {
+            OtherProgramWrites other(WorkingFile());
+            Refused(doc, 2);
+            Refused(doc, 3);
+            Refused(doc, 4);
+        }
+        Tick(doc, {3});
+        ASSERT_FALSE(doc.DeleteCheckedTests().refused);
+        EXPECT_EQ(Ids({{1, 1}, {0, 2}, {0, 4}}), Listed(doc));
+        EXPECT_EQ(4.0f, doc.CurrentRecord().Lx);
+        Store(doc, 5);
+        EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 4}, {4, 5}}), Listed(doc));
+
+        {
+            OtherProgramWrites other(WorkingFile());
+            Refused(doc, 6);
+        }
+        Tick(doc, {6});
+        ASSERT_FALSE(doc.DeleteCheckedTests().refused);
+        EXPECT_EQ(0, doc.Pending().count);
+        EXPECT_EQ(1, doc.CurrentRecord().ID);
+        EXPECT_EQ(1.0f, doc.CurrentRecord().Lx);
+    }
+    const std::map<long, int> stored = StoredCounts(Profiles());
+    EXPECT_EQ((std::map<long, int>{{1, 1}, {2, 1}, {4, 1}, {5, 1}}), stored);
+}
+
+// A single test while another program writes: the reading is shown without
+// an ID, the box says why in the interface's language beside its own words,
+// and the next test after the other program let go stores it before its own.
+class PendingTestReading : public TestControlEndToEnd {};
+
+TEST_F(PendingTestReading, TheBoxTellsWhyInBothLanguagesAndTheNextTestStoresItFirst)
+{
+    const int savedEnglish = g_english;
+    const struct {
+        int english;
+        const char* partText;
+        const char* reason;
+    } languages[] = {
+        {1, "The test data could not be saved in the database!\nThe readings are shown but not stored.",
+         "Another program holds the working database: close it."},
+        {0, "测试数据未能保存到数据库！\n读数仅显示，未被保存。", "其它程序占用着工作数据库：请关闭该程序。"},
+    };
+    Connect();
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.reason);
+        g_english = language.english;
+        const int asked = boxes.Count();
+        {
+            OtherProgramWrites other(WorkingFile());
+            RunToListening([this] { control->OnSingleTest(); });
+        }
+        ASSERT_EQ(asked + 1, boxes.Count());
+        const std::string text = boxes.Texts().back().ToUtf8();
+        EXPECT_EQ(0u, text.find(language.partText)) << text;
+        EXPECT_NE(std::string::npos, text.find(language.reason)) << text;
+        EXPECT_EQ(0, ui.Read([](const RecordingUi& u) { return u.appended.back().ID; }));
+
+        RunToListening([this] { control->OnSingleTest(); });
+        EXPECT_EQ(asked + 1, boxes.Count());
+        const std::vector<int> ids = doc->Read([](const KOLMDocData& d) {
+            std::vector<int> listed;
+            for (const auto& [id, checked] : d.m_checkList)
+                listed.push_back(id);
+            return listed;
+        });
+        ASSERT_GE(ids.size(), 2u);
+        EXPECT_EQ(ids[ids.size() - 2] + 1, ids.back());
+        EXPECT_EQ(int(ids.size()), ids.back()) << "every test listed is stored, in order";
+        EXPECT_EQ(std::to_string(ids.size()), RawSqlite(WorkingFile()).Value("select count(*) from kolm_test_data"));
+    }
+    g_english = savedEnglish;
+}
+
+}  // namespace
