@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ReplaceFile.h"
 #include "records/SpectDataInfo.h"
 #include "store/SideFileCheck.h"
 #include "store/StoredTestReader.h"
@@ -29,6 +30,7 @@
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/DyingFileCalls.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -544,6 +546,82 @@ TEST_F(WorkingFileStartTest, AJournalIsRolledBackOnlyWhenSQLiteCanUseItWhole)
             ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::ForeignLog, file, "-journal", c.journal, Kept());
         }
         EXPECT_EQ("somebody's file", ReadBytes(named));
+    }
+}
+
+// A start killed after `steps` file calls, in a child process; whether the
+// kill came before the start's end.
+bool StartKilledAfter(const CString& profiles, int steps)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        DyingFileCalls dying(steps);
+        TestDatabase start(profiles);
+        start.SetFileCalls(dying.calls);
+        start.SetClock([] { return At(7); });
+        start.OpenTempDatabase([](int) { return true; });
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A start killed at any step of keeping files aside loses nothing, and the
+// next start keeps them aside no second time: it names the set kept before
+// (completed when the kill came while it was made), and goes on with the
+// same tests.
+TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
+{
+    auto crashed = Running("crashed", 1, 5);
+    const std::string file = ReadBytes(Working("crashed"));
+    const std::string log = ReadBytes(Working("crashed") + "-wal");
+    const LogFrames frames(log);
+    const std::string damaged = Flipped(log, frames.At(frames.commits[1] + 1) + 8);
+    fs::create_directories(folder.Root() / "other");
+    const std::string otherJournal = CrashedWithJournal(folder.File("other/x.db")).side;
+    const struct {
+        const char* name;
+        std::string side;
+        std::string sideBytes;
+        WorkingDatabaseDamage::Kind kind;
+        std::vector<int> ids;
+    } cases[] = {
+        {"a log damaged before later commits", "-wal", damaged, WorkingDatabaseDamage::Kind::UnprovenLog, {1, 2}},
+        {"a journal of another database", "-journal", otherJournal, WorkingDatabaseDamage::Kind::ForeignLog, {}},
+    };
+    const CString profiles = folder.Folder() + CString(u"start/");
+    for (const auto& c : cases) {
+        int steps = 0;
+        {
+            Lay(file, c.side, c.sideBytes);
+            DyingFileCalls counted(1 << 30);
+            TestDatabase whole(profiles);
+            whole.SetFileCalls(counted.calls);
+            ASSERT_EQ(1, whole.OpenTempDatabase([](int) { return true; }));
+            steps = counted.Made();
+        }
+        ASSERT_GT(steps, 5);
+        for (int kill = 0; kill < steps; ++kill) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after step " + std::to_string(kill));
+            Lay(file, c.side, c.sideBytes);
+            ASSERT_TRUE(StartKilledAfter(profiles, kill));
+            RemoveLeftoverTemporaries(profiles);
+            ASSERT_EQ(1, Start());
+            // One set, under the first name, whole.
+            std::vector<std::string> expected = {fs::path(Kept()).filename().string(),
+                                                 fs::path(Kept() + c.side).filename().string()};
+            EXPECT_EQ(expected, KeptNames());
+            EXPECT_TRUE(file == ReadBytes(Kept()));
+            EXPECT_TRUE(c.sideBytes == ReadBytes(Kept() + c.side));
+            if (db.StartDamage()) {
+                EXPECT_EQ(c.kind, db.StartDamage()->kind);
+                EXPECT_EQ(CString(Kept()), db.StartDamage()->keptAs);
+            }
+            EXPECT_EQ(c.ids, Ids());
+            EXPECT_FALSE(fs::exists(Working("start") + c.side));
+        }
     }
 }
 
