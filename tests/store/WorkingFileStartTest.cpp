@@ -28,10 +28,13 @@
 #include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
+#include "store/WorkingFileCheck.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SyncCountingVfs.h"
 
 namespace {
 
@@ -547,6 +550,50 @@ TEST_F(WorkingFileStartTest, AJournalIsRolledBackOnlyWhenSQLiteCanUseItWhole)
         }
         EXPECT_EQ("somebody's file", ReadBytes(named));
     }
+}
+
+// An own journal beside a damaged own log: the journal is rolled back whole,
+// as SQLite does first, and the log applied as far as SQLite proves it; the
+// three files are kept aside as they were.
+TEST_F(WorkingFileStartTest, AnOwnJournalIsRolledBackBesideADamagedLog)
+{
+    Closed("own", 1, 30);
+    const std::string journal = OwnJournalOfSeveralParts(Working("own"));
+    const std::string file = ReadBytes(Working("own"));
+    // The same file rolled back and written on through its log: three tests,
+    // the second transaction's salt then damaged.
+    WriteBytes(Working("logged"), file);
+    WriteBytes(Working("logged") + "-journal", journal);
+    auto logged = Running("logged", 31, 33);
+    const std::string log = ReadBytes(Working("logged") + "-wal");
+    const LogFrames frames(log);
+    ASSERT_EQ(3u, frames.commits.size());
+    const std::string damaged = Flipped(log, frames.At(frames.commits[0] + 1) + 8);
+
+    Lay(file, "-journal", journal);
+    WriteBytes(Working("start") + "-wal", damaged);
+    ASSERT_EQ(1, Start());
+    std::vector<int> ids;
+    for (int id = 1; id <= 31; ++id)
+        ids.push_back(id);
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", damaged, Kept(), ids);
+    EXPECT_TRUE(journal == ReadBytes(Kept() + "-journal"));
+    EXPECT_EQ("0", RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='changed'"));
+}
+
+// The whole-file check begun as the program starts reads a file left in the
+// log's format as it is: it makes no log beside it (nor removes one), so
+// what lies beside the file is still judged before any connection.
+TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
+{
+    Closed("start", 1, 3);
+    ASSERT_EQ(2, FileFormatBytes(Working("start")).first);
+    SyncCountingVfs vfs;
+    BeginWorkingFileCheck(CString(Working("start")));
+    EXPECT_TRUE(TakeWorkingFileCheck(CString(Working("start"))).get());
+    EXPECT_EQ(0, vfs.Deletes());
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(Working("start") + side)) << side;
 }
 
 // A start killed after `steps` file calls, in a child process; whether the
