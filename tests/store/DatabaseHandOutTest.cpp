@@ -68,19 +68,23 @@ void ExpectSelfContained(const std::string& path)
     EXPECT_EQ("ok", RawSqlite(path).Value("pragma integrity_check"));
 }
 
+// 2026-12-16 at the hour, the archives' clock.
+std::tm At(int hour)
+{
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 16;
+    t.tm_hour = hour;
+    return t;
+}
+
 class DatabaseHandOutTest : public ::testing::Test {
 protected:
     DatabaseHandOutTest()
     {
         EXPECT_EQ(1, db.OpenTempDatabase());
-        db.SetClock([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 11;
-            t.tm_mday = 16;
-            t.tm_hour = 11;
-            return t;
-        });
+        db.SetClock([] { return At(11); });
     }
 
     void Store(int first, int last)
@@ -406,14 +410,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
             DyingFileCalls dying(steps);
             TestDatabase child(profiles);
             child.SetFileCalls(dying.calls);
-            child.SetClock([] {
-                std::tm t{};
-                t.tm_year = 126;
-                t.tm_mon = 11;
-                t.tm_mday = 16;
-                t.tm_hour = 11;
-                return t;
-            });
+            child.SetClock([] { return At(11); });
             const bool copied = child.PutAside().done;
             // Killed after its end: the connection never closed.
             _exit(copied ? 2 : 3);
@@ -454,14 +451,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
         EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), serials) << "each test once";
         EXPECT_LE(archives, 1);
         // The next exit archives what is left, and only that.
-        db.SetClock([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 11;
-            t.tm_mday = 16;
-            t.tm_hour = 12;
-            return t;
-        });
+        db.SetClock([] { return At(12); });
         ASSERT_TRUE(db.PutAside().done);
         serials = ArchivedSerials(folder.Root() / "profiles", archives);
         EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), serials) << "each test archived once";

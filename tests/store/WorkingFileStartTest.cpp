@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/RawSqlite.h"
-#include "tests/support/SyncCountingVfs.h"
 
 namespace {
 
@@ -588,12 +589,10 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
 {
     Closed("start", 1, 3);
     ASSERT_EQ(2, FileFormatBytes(Working("start")).first);
-    SyncCountingVfs vfs;
+    FileOpenWatch watch(folder.Root() / "start");
     BeginWorkingFileCheck(CString(Working("start")));
     EXPECT_TRUE(TakeWorkingFileCheck(CString(Working("start"))).get());
-    EXPECT_EQ(0, vfs.Deletes());
-    for (const char* side : {"-journal", "-wal", "-shm"})
-        EXPECT_FALSE(fs::exists(Working("start") + side)) << side;
+    EXPECT_EQ(std::set<std::string>{"KOLM_tmp.db"}, watch.Opened());
 }
 
 // A start killed after `steps` file calls, in a child process; whether the
