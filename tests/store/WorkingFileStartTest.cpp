@@ -393,9 +393,14 @@ TEST_F(WorkingFileStartTest, DamageInALogIsJudgedByWhetherACrashCanLeaveIt)
         // The header's checkpoint number: SQLite takes no frame of the log.
         {"the header damaged past its magic number", Flipped(log, 12), true, {}},
     };
+    // The writer's log index, which counts the damaged frames as written: a
+    // stale index SQLite must rebuild from the log, as it does on the copy.
+    const std::string staleIndex = ReadBytes(Working("crashed") + "-shm");
+    ASSERT_FALSE(staleIndex.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lay(file, "-wal", c.log);
+        WriteBytes(Working("start") + "-shm", staleIndex);
         ASSERT_EQ(1, Start());
         if (c.keptAside) {
             ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", c.log, Kept(), c.ids);
