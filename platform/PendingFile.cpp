@@ -30,8 +30,9 @@ std::string NameOf(const std::string& path)
 
 bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
 
-// The temporary file's path for the target, its random part filled in.
-std::string TempPathFor(const std::string& target)
+}  // namespace
+
+std::string TemporaryPathFor(const std::string& target)
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
@@ -44,8 +45,6 @@ std::string TempPathFor(const std::string& target)
     path += kTempEnd;
     return path;
 }
-
-}  // namespace
 
 std::string FinalLinkTarget(std::string path)
 {
@@ -71,7 +70,7 @@ PendingFile::PendingFile(const CString& place, mode_t newFileMode, const Replace
     struct stat st {};
     const bool exists = ::stat(m_place.c_str(), &st) == 0;
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
-        const std::string temp = TempPathFor(m_place);
+        const std::string temp = TemporaryPathFor(m_place);
         m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
         if (m_fd < 0 && errno != EEXIST)
             return;

@@ -56,5 +56,8 @@ private:
     bool m_sealed = false;
 };
 
+// A new temporary name of that form for `target` (beside it, its random part
+// filled in), for a pending file or a private folder of the program.
+std::string TemporaryPathFor(const std::string& target);
 // Whether the file name (no folder) has the form of a pending file's temporary file.
 bool IsReplacementTemporaryName(std::string_view name);
