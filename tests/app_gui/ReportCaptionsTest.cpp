@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,17 +30,8 @@ namespace {
 std::string PageText(const QString& pdf, int page)
 {
     const std::string n = std::to_string(page);
-    const std::string command =
-        std::string(KOLM_PDFTOTEXT) + " -raw -f " + n + " -l " + n + " '" + pdf.toStdString() + "' -";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        size_t read;
-        while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            out.append(buffer.data(), read);
-        pclose(pipe);
-    }
-    return out;
+    return RunCommand(std::string(KOLM_PDFTOTEXT) + " -raw -f " + n + " -l " + n + " '" + pdf.toStdString() + "' -")
+        .output;
 }
 #else
 std::string PageText(const QString&, int) { return {}; }

@@ -3,12 +3,7 @@
 // both protocols, as a newcomer would try it.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QCoreApplication>
-#include <QThread>
-
-#include <chrono>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "dialogs/CDlgCalibration.h"
@@ -19,27 +14,12 @@
 #include "records/CorrectData.h"
 #include "records/RecordGlobals.h"
 #include "resources/ResourceIds.h"
+#include "tests/dialogs/DialogActions.h"
 #include "tests/platform_gui/QtTestApp.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/SimModel.h"
 
 namespace {
-
-// Waits for a state the dialog's worker reaches; false at a ceiling only a hang reaches.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Click(CDialog& dialog, UINT id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
-bool Enabled(CDialog& dialog, UINT id) { return dialog.GetDlgItem(id)->isEnabled(); }
 
 class SimulatorCalibration : public ::testing::TestWithParam<bool> {
 protected:

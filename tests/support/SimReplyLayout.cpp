@@ -98,18 +98,15 @@ Rows UvIrradiance(int typeCode)
     return Join({kUvBands, All({Q::Ee}), kFourWavelengths, kStatusToEnd});
 }
 
+// The photon flux bands the plant kinds share.
+const Rows kPhotonBands = {From(Q::PPFD_UV, 1120), From(Q::PPFD_B, 1120),  From(Q::PPFD_G, 1120), From(Q::PPFD_R, 1120),
+                           From(Q::PPFD_FR, 1210), From(Q::PPFD_IR, 1120), From(Q::Kppfv, 1120)};
+
 Rows PlantLighting()
 {
-    return Join({{{Q::PAR},
-                  {Q::PPFD},
-                  From(Q::PPFD_UV, 1120),
-                  From(Q::PPFD_B, 1120),
-                  From(Q::PPFD_G, 1120),
-                  From(Q::PPFD_R, 1120),
-                  From(Q::PPFD_FR, 1210),
-                  From(Q::PPFD_IR, 1120),
-                  From(Q::Kppfv, 1120),
-                  {Q::YPFD},
+    return Join({All({Q::PAR, Q::PPFD}),
+                 kPhotonBands,
+                 {{Q::YPFD},
                   From(Q::EchA, 1203),
                   From(Q::EchB, 1203),
                   {Q::Ep},
@@ -124,27 +121,20 @@ Rows PlantLighting()
 }
 
 // The plant block of the TM-30 plant kinds, after the TLCI.
-const Rows kPlantTm30Block = {{Q::Eb},
-                              {Q::Ey},
-                              {Q::Er},
-                              From(Q::Euv, 1210),
-                              From(Q::Efr, 1210),
-                              From(Q::Eir, 1210),
-                              From(Q::Ec, 1210),
-                              {Q::ErbRatio},
-                              {Q::PAR},
-                              From(Q::EchA, 1210),
-                              From(Q::EchB, 1210),
-                              {Q::PPFD},
-                              From(Q::PPFD_UV, 1120),
-                              From(Q::PPFD_B, 1120),
-                              From(Q::PPFD_G, 1120),
-                              From(Q::PPFD_R, 1120),
-                              From(Q::PPFD_FR, 1210),
-                              From(Q::PPFD_IR, 1120),
-                              From(Q::Kppfv, 1120),
-                              {Q::YPFD},
-                              {Q::Ep}};
+const Rows kPlantTm30Block = Join({{{Q::Eb},
+                                    {Q::Ey},
+                                    {Q::Er},
+                                    From(Q::Euv, 1210),
+                                    From(Q::Efr, 1210),
+                                    From(Q::Eir, 1210),
+                                    From(Q::Ec, 1210),
+                                    {Q::ErbRatio},
+                                    {Q::PAR},
+                                    From(Q::EchA, 1210),
+                                    From(Q::EchB, 1210),
+                                    {Q::PPFD}},
+                                   kPhotonBands,
+                                   All({Q::YPFD, Q::Ep})});
 const Rows kColourWithTm30 = Join({All({Q::Lx, Q::Efc}), kChromaticity, All({Q::Rf, Q::Rg}), kRendering});
 
 Rows PlantTm30() { return Join({kColourWithTm30, All({Q::Ee}), kSpectralShape, kTlci, kPlantTm30Block, kStatusToEnd}); }
