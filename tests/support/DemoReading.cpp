@@ -19,7 +19,7 @@ constexpr double kPerSquareCm = 1e-4;  // mW/m2 to mW/cm2
 // The flicker: a 100 Hz ripple of 5 % on the light.
 constexpr double kFlickerHz = 100.0;
 constexpr double kRipple = 0.05;
-constexpr double kSampleSeconds = 1e-4;
+constexpr double kSampleSeconds = 2.5e-4;  // 400 samples over 100 ms
 constexpr double kWaveLevel = 30000.0;
 
 double Gaussian(double nm, double centre, double sigma) { return std::exp(-0.5 * std::pow((nm - centre) / sigma, 2)); }

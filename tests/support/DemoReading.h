@@ -15,7 +15,7 @@ struct DemoReading {
     std::array<double, kRiValues> ri{};
     std::array<double, kLuxPointValues> luxPoints{};
     std::vector<double> spectrum;  // mW/m2/nm from 380 to 780 nm in 1 nm steps
-    std::vector<double> flicker;   // the light's waveform, kFlickerSamples samples over 40 ms
+    std::vector<double> flicker;   // the light's waveform, kFlickerSamples samples over 100 ms
 
     double& operator[](DemoQuantity q) { return values[static_cast<std::size_t>(q)]; }
     double operator[](DemoQuantity q) const { return values[static_cast<std::size_t>(q)]; }
