@@ -237,7 +237,9 @@ public:
     {
         SimInstrument instrument;
         instrument.speaksLegacy = false;
-        instrument.measurementSource = [sequence = 0]() mutable { return DemoMeasurementBody(sequence++); };
+        instrument.measurementSource = [sequence = 0](const SimInstrument&) mutable {
+            return DemoMeasurementBody(sequence++);
+        };
         const std::set<pid_t> before = Tasks();
         m_sim = std::make_unique<InstrumentSimulator>(instrument);
         for (pid_t tid : Tasks())

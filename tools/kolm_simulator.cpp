@@ -3,6 +3,11 @@
 //   kolm_simulator [--model NAME] [--serial N] [--firmware N] [--address N]
 //                  [--legacy-only | --framed-only] [--sample-ms N]
 //                  [--body FILE] [--link PATH] [--meter-link PATH]
+// It is one instrument of the model (VENK-470 unless given; --models lists
+// them all, one of each kind) at the firmware version (1220 unless given):
+// its identification, its measurements, laid out as the model's kind sends
+// them at that firmware, and its settings all belong to that model. --body
+// answers every measurement with the file's bytes instead.
 // The first line written is the device path; --link also makes PATH a
 // symbolic link to it. --meter-link also serves an electrical meter of the
 // model "RV68x" (230.1 V, 0.352 A, 80.2 W, power factor 0.98) on a second
@@ -10,9 +15,9 @@
 // (and KOLM_SERIAL_SCAN=0 to leave the machine's own serial ports alone).
 // SIGUSR1 presses the instrument's key for a single test, SIGUSR2 for a continuous one.
 
-#include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/MeterSimulator.h"
+#include "tests/support/SimModel.h"
 
 #include <cerrno>
 #include <charconv>
@@ -23,9 +28,11 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,31 +81,45 @@ int Usage()
 {
     std::cerr << "usage: kolm_simulator [--model NAME] [--serial N] [--firmware N] [--address N]\n"
                  "                      [--legacy-only | --framed-only] [--sample-ms N]\n"
-                 "                      [--body FILE] [--link PATH] [--meter-link PATH]\n";
+                 "                      [--body FILE] [--link PATH] [--meter-link PATH]\n"
+                 "       kolm_simulator --models\n";
     return 2;
+}
+
+void ListModels(std::ostream& out)
+{
+    for (const SimModel& m : SimModels())
+        out << m.name << "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    SimInstrument instrument;
-    instrument.sampleTimeMs = 300;
-    instrument.measurementSource = [sequence = 0]() mutable { return DemoMeasurementBody(sequence++); };
+    std::string modelName = "VENK-470";
+    long firmware = 1220;
     std::string link;
     std::string meterLink;
+    std::optional<std::vector<uint8_t>> body;
+    std::optional<uint32_t> serial;
+    std::optional<uint8_t> address;
+    int sampleMs = 300;
+    bool legacy = true, framed = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         long number = 0;
-        if (arg == "--legacy-only") {
-            instrument.speaksFramed = false;
+        if (arg == "--models") {
+            ListModels(std::cout);
+            return 0;
+        } else if (arg == "--legacy-only") {
+            framed = false;
         } else if (arg == "--framed-only") {
-            instrument.speaksLegacy = false;
+            legacy = false;
         } else if (!hasValue) {
             return Usage();
         } else if (arg == "--model") {
-            instrument.model = argv[++i];
+            modelName = argv[++i];
         } else if (arg == "--link") {
             link = argv[++i];
         } else if (arg == "--meter-link") {
@@ -109,25 +130,43 @@ int main(int argc, char** argv)
                 std::cerr << "kolm_simulator: cannot read " << argv[i] << "\n";
                 return 1;
             }
-            instrument.measurementBody.assign(std::istreambuf_iterator<char>(file), {});
-            instrument.measurementSource = nullptr;
+            body.emplace(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         } else if (!ParseNumber(argv[i + 1], number) || number < 0) {
             return Usage();
         } else if (arg == "--serial") {
-            instrument.serial = static_cast<uint32_t>(number);
+            serial = static_cast<uint32_t>(number);
             ++i;
-        } else if (arg == "--firmware") {
-            instrument.firmware = static_cast<uint16_t>(number);
+        } else if (arg == "--firmware" && number <= 0xFFFF) {
+            firmware = number;
             ++i;
         } else if (arg == "--address") {
-            instrument.address = static_cast<uint8_t>(number);
+            address = static_cast<uint8_t>(number);
             ++i;
         } else if (arg == "--sample-ms") {
-            instrument.sampleTimeMs = static_cast<int>(number);
+            sampleMs = static_cast<int>(number);
             ++i;
         } else {
             return Usage();
         }
+    }
+    const SimModel* model = FindSimModel(modelName);
+    if (!model) {
+        std::cerr << "kolm_simulator: there is no model " << modelName << "; the models are:\n";
+        ListModels(std::cerr);
+        return 2;
+    }
+
+    SimInstrument instrument = SimulatedInstrument(*model, static_cast<uint16_t>(firmware));
+    instrument.sampleTimeMs = sampleMs;
+    instrument.speaksLegacy = legacy;
+    instrument.speaksFramed = framed;
+    if (serial)
+        instrument.serial = *serial;
+    if (address)
+        instrument.address = *address;
+    if (body) {
+        instrument.measurementBody = *body;
+        instrument.measurementSource = nullptr;
     }
 
     std::signal(SIGINT, OnSignal);

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPolygon>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include "FontFaceMap.h"
 #include "QtText.h"
@@ -490,10 +493,30 @@ QPoint CDC::TextOrigin(int x, int y, int width, const QFontMetrics& fm) const
     return QPoint(left, baseline);
 }
 
+QFont CDC::TextFont(const QString& text) const
+{
+    QTextLayout layout(text, m_qfont, m_painter->device());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> mapped = run.rawFont().glyphIndexesForString(text);
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (!mapped.contains(glyph)) {
+                QFont unshaped = m_qfont;
+                unshaped.setStyleStrategy(QFont::StyleStrategy(unshaped.styleStrategy() | QFont::PreferNoShaping));
+                return unshaped;
+            }
+        }
+    }
+    return m_qfont;
+}
+
 BOOL CDC::TextOut(int x, int y, const CString& text)
 {
     const QString qtext = ToQString(text);
-    const QFontMetrics fm(m_qfont, m_painter->device());
+    const QFont font = TextFont(qtext);
+    const QFontMetrics fm(font, m_painter->device());
     const int width = fm.horizontalAdvance(qtext);
     const bool updateCp = (m_state.textAlign & TA_UPDATECP) != 0;
     if (updateCp) {
@@ -509,7 +532,7 @@ BOOL CDC::TextOut(int x, int y, const CString& text)
     if (m_state.bkMode == OPAQUE)
         m_painter->fillRect(QRect(origin.x(), origin.y() - fm.ascent(), width, fm.ascent() + fm.descent()),
                             ToQColor(m_state.bkColor));
-    m_painter->setFont(m_qfont);
+    m_painter->setFont(font);
     m_painter->setPen(ToQColor(m_state.textColor));
     m_painter->drawText(origin, qtext);
     m_painter->restore();
@@ -537,7 +560,8 @@ int CDC::DrawText(const CString& text, CRect& r, UINT format)
     if (format & DT_NOCLIP)
         flags |= Qt::TextDontClip;
     const QString qtext = ToQString(text);
-    const QFontMetrics fm(m_qfont, m_painter->device());
+    const QFont font = TextFont(qtext);
+    const QFontMetrics fm(font, m_painter->device());
     if (format & DT_CALCRECT) {
         const int width = (format & DT_WORDBREAK) ? std::max(1, r.Width()) : 1 << 20;
         const QRect bound = fm.boundingRect(QRect(r.left, r.top, width, 1 << 20), flags, qtext);
@@ -545,7 +569,7 @@ int CDC::DrawText(const CString& text, CRect& r, UINT format)
         r.bottom = r.top + bound.height();
         return bound.height();
     }
-    m_painter->setFont(m_qfont);
+    m_painter->setFont(font);
     QRect bound;
     if (m_state.bkMode == OPAQUE) {
         bound = m_painter->boundingRect(r.ToQRect(), flags, qtext);
@@ -558,8 +582,9 @@ int CDC::DrawText(const CString& text, CRect& r, UINT format)
 
 CSize CDC::GetTextExtent(const CString& text) const
 {
-    const QFontMetrics fm(m_qfont, m_painter->device());
-    return CSize(fm.horizontalAdvance(ToQString(text)), fm.ascent() + fm.descent());
+    const QString qtext = ToQString(text);
+    const QFontMetrics fm(TextFont(qtext), m_painter->device());
+    return CSize(fm.horizontalAdvance(qtext), fm.ascent() + fm.descent());
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const

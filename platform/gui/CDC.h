@@ -138,6 +138,13 @@ private:
     // A line of a width-1 alternate pen: every other pixel.
     void DrawAlternateLine(CPoint from, CPoint to);
     QPoint TextOrigin(int x, int y, int width, const QFontMetrics& fm) const;
+    // The font text is drawn and measured with. GDI draws the characters of a
+    // simple script with the glyphs its font's character map gives them; Qt
+    // shapes them with the font's own features, which can put in glyphs that
+    // no character maps to (the CJK fonts' proportional digits). Such text,
+    // written to a PDF, loses those characters to search and copy, so it is
+    // drawn unshaped, as GDI draws it; other text is drawn shaped as it is.
+    QFont TextFont(const QString& text) const;
 
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter* m_painter = nullptr;

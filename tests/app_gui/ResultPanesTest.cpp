@@ -43,7 +43,7 @@ SimInstrument DriftingLamp()
 {
     SimInstrument s;
     s.speaksFramed = false;
-    s.measurementSource = [sequence = 0]() mutable { return DemoMeasurementBody(sequence++); };
+    s.measurementSource = [sequence = 0](const SimInstrument&) mutable { return DemoMeasurementBody(sequence++); };
     return s;
 }
 

@@ -51,7 +51,7 @@ protected:
     void MeasurementsToldApart()
     {
         sim.Configure([this](SimInstrument& s) {
-            s.measurementSource = [this] {
+            s.measurementSource = [this](const SimInstrument&) {
                 Bytes body = MeasurementBody("ZQ-LM-07", float(++m_measurements), 4012.0f, 83.25f);
                 const int firmware = m_firmware;
                 body[10] = uint8_t(firmware & 0xFF);

@@ -242,7 +242,7 @@ TEST_F(TestControlEndToEnd, FirmwareComesFromARereadWhenTheFirstReadDoesNotDecod
     const Bytes body = sim.Instrument().measurementBody;
     auto reads = std::make_shared<std::atomic<int>>(0);
     sim.Configure([&](SimInstrument& s) {
-        s.measurementSource = [reads, body] {
+        s.measurementSource = [reads, body](const SimInstrument&) {
             return (*reads)++ == 0 ? Bytes(body.begin(), body.begin() + 100) : body;
         };
     });
@@ -259,8 +259,9 @@ TEST_F(TestControlEndToEnd, FirmwareStaysUnknownWhileNoReadDecodes)
 {
     // The header of a reply whose body stops short of its layout.
     const Bytes body = sim.Instrument().measurementBody;
-    sim.Configure(
-        [&](SimInstrument& s) { s.measurementSource = [body] { return Bytes(body.begin(), body.begin() + 100); }; });
+    sim.Configure([&](SimInstrument& s) {
+        s.measurementSource = [body](const SimInstrument&) { return Bytes(body.begin(), body.begin() + 100); };
+    });
     Connect();
     const ConnectedInstrument instrument = TheConnectedInstrument();
     EXPECT_TRUE(instrument.connected);

@@ -51,7 +51,7 @@ SimInstrument Type25Instrument()
     SimInstrument s = LegacyInstrument();
     s.model = "VENK-760";
     s.testSetting = SettingsWith(kTransmittanceSample);
-    s.measurementSource = [] {
+    s.measurementSource = [](const SimInstrument&) {
         Bytes body(6000, 0);
         std::memcpy(body.data(), "VENK-760", 8);
         body[10] = 1220 & 0xFF;

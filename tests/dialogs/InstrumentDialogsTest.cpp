@@ -2,16 +2,11 @@
 // instrument simulator, in both protocols.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QCoreApplication>
-#include <QThread>
 #include <QTreeWidget>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "dialogs/CDlgCalibration.h"
@@ -20,26 +15,12 @@
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "resources/ResourceIds.h"
+#include "tests/dialogs/DialogActions.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/platform_gui/QtTestApp.h"
 #include "tests/support/DemoMeasurement.h"
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Click(CDialog& dialog, UINT id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
-bool Enabled(CDialog& dialog, UINT id) { return dialog.GetDlgItem(id)->isEnabled(); }
 
 // A measurement body whose illuminance is the given value.
 std::vector<uint8_t> BodyWithLux(float lux)

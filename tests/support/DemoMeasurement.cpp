@@ -6,19 +6,41 @@
 #include <ctime>
 #include <string>
 
+#include "tests/support/DemoReading.h"
 #include "tests/support/LightColorimetry.h"
+#include "tests/support/SimModel.h"
+#include "tests/support/SimReplyLayout.h"
 
 namespace {
 
-void PutFloat(std::vector<uint8_t>& body, size_t at, double value)
+using Q = DemoQuantity;
+
+constexpr std::size_t kHeaderBytes = 36;
+
+void PutFloat(std::vector<uint8_t>& body, double value)
 {
     const float f = static_cast<float>(value);
-    std::memcpy(body.data() + at, &f, 4);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &f, 4);
+    body.insert(body.end(), bytes, bytes + 4);
 }
 
-void PutText(std::vector<uint8_t>& body, size_t at, const std::string& text)
+// The text and its terminating zeros, `width` bytes in all.
+void PutText(std::vector<uint8_t>& body, const std::string& text, int width)
 {
-    std::copy(text.begin(), text.end(), body.begin() + static_cast<long>(at));
+    std::vector<uint8_t> field(static_cast<std::size_t>(width), 0);
+    std::copy_n(text.begin(), std::min(text.size(), field.size() - 1), field.begin());
+    body.insert(body.end(), field.begin(), field.end());
+}
+
+std::string LocalTime(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
 }
 
 double Gaussian(double nm, double centre, double sigma) { return std::exp(-0.5 * std::pow((nm - centre) / sigma, 2)); }
@@ -30,6 +52,50 @@ double WhiteLed(double nm, double phosphor)
 {
     const double blue = Gaussian(nm, 450.0, nm < 450.0 ? 8.5 : 11.5);
     return blue + phosphor * (0.85 * Gaussian(nm, 552.0, 45.0) + 0.68 * Gaussian(nm, 630.0, 35.0));
+}
+
+// Spectra of the transmittance colour meters are fractions of the light let through.
+bool SendsTransmittance(int typeCode) { return typeCode == 401; }
+
+void PutRow(std::vector<uint8_t>& body, const SimRow& row, const SimModel& model, int firmware, uint32_t integrationUs,
+            const DemoReading& reading)
+{
+    switch (row.quantity) {
+    case Q::Ri:
+        for (double v : reading.ri)
+            PutFloat(body, v);
+        return;
+    case Q::LuxPoints:
+        for (double v : reading.luxPoints)
+            PutFloat(body, v);
+        return;
+    case Q::FlickerWave:
+        for (double v : reading.flicker)
+            PutFloat(body, v);
+        return;
+    case Q::Spectrum: {
+        const std::vector<double> spectrum =
+            SendsTransmittance(model.typeCode) ? DemoTransmittance() : reading.spectrum;
+        const int points = SimSpectrumPoints(model.typeCode, firmware);
+        for (int i = 0; i < points; ++i)
+            PutFloat(body, i < static_cast<int>(spectrum.size()) ? spectrum[static_cast<std::size_t>(i)] : 0.0);
+        return;
+    }
+    case Q::DateText:
+        PutText(body, LocalTime("%Y-%m-%d"), kDateTextBytes);
+        return;
+    case Q::TimeText:
+        PutText(body, LocalTime("%H:%M:%S"), kTimeTextBytes);
+        return;
+    case Q::IntegTime:
+        PutFloat(body, SimSendsMilliseconds(model.typeCode) ? integrationUs / 1000.0 : double(integrationUs));
+        return;
+    default: {
+        const double value = reading[row.quantity];
+        PutFloat(body, SimSendsTenths(row.quantity, model.typeCode, firmware) ? value / 10 : value);
+        return;
+    }
+    }
 }
 
 }  // namespace
@@ -47,69 +113,20 @@ std::vector<double> DemoSpectrum(int sequence)
     return s;
 }
 
+std::vector<uint8_t> DemoMeasurementBody(const SimModel& model, int firmware, uint32_t integrationUs, int sequence)
+{
+    std::vector<uint8_t> body(kHeaderBytes, 0);
+    std::copy_n(model.name.begin(), std::min<std::size_t>(model.name.size(), 10), body.begin());
+    body[10] = static_cast<uint8_t>(firmware & 0xFF);
+    body[11] = static_cast<uint8_t>(firmware >> 8);
+    const DemoReading reading = MakeDemoReading(sequence);
+    for (const SimRow& row : SimReplyRows(model.typeCode, firmware))
+        if (row.SentBy(firmware))
+            PutRow(body, row, model, firmware, integrationUs, reading);
+    return body;
+}
+
 std::vector<uint8_t> DemoMeasurementBody(int sequence)
 {
-    constexpr int kPoints = 901;
-    constexpr size_t kSpectrumAt = 240;
-    std::vector<uint8_t> body(kSpectrumAt + kPoints * 4 + 8, 0);
-    std::memcpy(body.data(), "VENK-470", 8);
-    body[10] = 1220 & 0xFF;
-    body[11] = 1220 >> 8;
-
-    const std::vector<double> spectrum = DemoSpectrum(sequence);
-    const LightReport r = MeasureLight(spectrum);
-    const struct {
-        size_t at;
-        double value;
-    } values[] = {
-        {36, r.Y},              // illuminance, lx
-        {40, r.Y / 10.764},     // foot-candles
-        {44, r.cct},            // CCT
-        {48, r.duv},            // Duv
-        {52, r.x},              // x
-        {56, r.y},              // y
-        {60, r.u},              // u
-        {64, r.v},              // v
-        {68, r.u2},             // u'
-        {72, r.v2},             // v'
-        {76, r.sdcm},           // SDCM
-        {80, r.ra},             // Ra
-        {144, r.irradiance},    // irradiance, mW/cm2
-        {148, r.sp},            // S/P
-        {152, r.dominantNm},    // dominant wavelength
-        {156, r.purity},        // purity, %
-        {160, r.halfWidthNm},   // half width
-        {164, r.peakNm},        // peak wavelength
-        {168, r.centreNm},      // centre wavelength
-        {172, r.centroidNm},    // centroid wavelength
-        {176, r.redPercent},    // red ratio, %
-        {180, r.greenPercent},  // green ratio, %
-        {184, r.bluePercent},   // blue ratio, %
-        {188, r.X},             // X
-        {192, r.Y},             // Y, the illuminance
-        {196, r.Z},             // Z
-        {200, 0.0},             // TLCI: not computed (it needs a camera model)
-        {204, 100000.0},        // integration time, us
-        {208, 41000.0},         // peak signal
-        {212, 900.0},           // dark signal
-    };
-    for (const auto& v : values)
-        PutFloat(body, v.at, v.value);
-    for (size_t i = 0; i < r.ri.size(); ++i)
-        PutFloat(body, 84 + 4 * i, r.ri[i]);
-
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[11], time[9];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-    std::strftime(time, sizeof time, "%H:%M:%S", &local);
-    PutText(body, 220, date);
-    PutText(body, 231, time);
-
-    for (size_t i = 0; i < spectrum.size(); ++i)
-        PutFloat(body, kSpectrumAt + 4 * i, spectrum[i]);
-    PutFloat(body, kSpectrumAt + kPoints * 4, kLightFirstNm);
-    PutFloat(body, kSpectrumAt + kPoints * 4 + 4, kLightFirstNm + kLightPoints - 1);
-    return body;
+    return DemoMeasurementBody(*FindSimModel("VENK-470"), 1220, 100000, sequence);
 }

@@ -74,7 +74,7 @@ int LegacyRequestLength(const Bytes& in)
 Bytes MeasurementBody(const SimInstrument& s)
 {
     if (s.measurementSource)
-        return s.measurementSource();
+        return s.measurementSource(s);
     if (!s.measurementBody.empty())
         return s.measurementBody;
     Bytes body;
@@ -84,11 +84,21 @@ Bytes MeasurementBody(const SimInstrument& s)
     return body;
 }
 
+// While sampling, and in calibration mode, where it takes calibration spectra
+// on its own, the instrument is ready once a sampling time has passed.
 int Ready(const SimInstrument& s, Clock::time_point sampleStart)
 {
-    if (s.sampling == 0)
+    if (s.sampling == 0 && s.calibrationMode == 0)
         return s.ready;
     return Clock::now() - sampleStart >= std::chrono::milliseconds(s.sampleTimeMs) ? 1 : 0;
+}
+
+Bytes TestSettingBlock(const SimInstrument& s)
+{
+    Bytes block = s.testSetting;
+    if (s.testSettingLength != 0)
+        block.resize(s.testSettingLength, 0);
+    return block;
 }
 
 }  // namespace
@@ -373,6 +383,7 @@ std::vector<uint8_t> InstrumentSimulator::AnswerLegacy(const SimRequest& request
     }
     case 0x19:
         s.calibrationMode = 1;
+        m_sampleStart = Clock::now();
         r.push_back(0);
         return r;
     case 0x1A:
@@ -398,9 +409,11 @@ std::vector<uint8_t> InstrumentSimulator::AnswerLegacy(const SimRequest& request
     case 0x26:
         r.insert(r.end(), s.correctData.begin() + 2, s.correctData.end());
         return r;
-    case 0x2A:
-        r.insert(r.end(), s.testSetting.begin(), s.testSetting.end());
+    case 0x2A: {
+        const Bytes block = TestSettingBlock(s);
+        r.insert(r.end(), block.begin(), block.end());
         return r;
+    }
     case 0x2B:
         s.testSetting = p;
         return r;
@@ -471,6 +484,7 @@ std::vector<uint8_t> InstrumentSimulator::AnswerFramed(const SimRequest& request
         break;
     case 0x19:
         s.calibrationMode = 1;
+        m_sampleStart = Clock::now();
         out = {1};
         break;
     case 0x1A:
@@ -507,7 +521,7 @@ std::vector<uint8_t> InstrumentSimulator::AnswerFramed(const SimRequest& request
         out = {s.acceptance};
         break;
     case 0x2A:
-        out = s.testSetting;
+        out = TestSettingBlock(s);
         break;
     case 0x2B:
         if (accept)

@@ -10,6 +10,11 @@
 #include <vector>
 
 struct SimInstrument {
+    // An instrument calibrated against a 500 lx standard (coefficient 1.0), its
+    // colour corrections per CCT band (2000-10000 K) and per dominant-wavelength
+    // band (380-780 nm) all zero.
+    static std::array<uint8_t, 196> CorrectionBlock();
+
     std::string model = "VENK-470";  // up to 10 characters on the wire
     uint32_t serial = 123456;
     uint16_t firmware = 1220;
@@ -28,16 +33,21 @@ struct SimInstrument {
     uint8_t autoIntegration = 0;  // 1: automatic integration on
 
     std::vector<uint8_t> measurementBody;  // empty: a 36-byte header of model and firmware, then zeros
-    std::function<std::vector<uint8_t>()> measurementSource;  // when set, asked for each measurement instead
+    // When set, asked for each measurement instead, with the instrument as it is then.
+    std::function<std::vector<uint8_t>(const SimInstrument&)> measurementSource;
     std::vector<uint8_t> flickerWave = std::vector<uint8_t>(800);
     // Wavelength limits 380.0 and 780.0 nm at 18..21 and 38..41.
     std::array<uint8_t, 60> sysData{0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0x00, 0x00, 0xBE,
                                     0x43, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x43, 0x44};
-    std::array<uint8_t, 196> correctData{};
+    std::array<uint8_t, 196> correctData = CorrectionBlock();
     // Block without echo bytes: 5000 ms automatic limit, one spectrum per test, 380 to 780 nm.
     std::vector<uint8_t> testSetting = {0, 0, 0, 0, 0, 0, 0, 0x88, 0x13, 0x01, 0, 0, 0, 0x7C, 0x01, 0x0C, 0x03};
-    int16_t calibrationCct = 0;
-    float calibrationIlluminance = 0;  // travels as the 32 bits of a float
+    // Bytes of the block a read sends: the block as last written, then zeros
+    // (a write sends fewer bytes than a read brings); 0: the block as it is.
+    std::size_t testSettingLength = 0;
+    // The standard lamp of the system calibration: illuminant A at 1000 lx.
+    int16_t calibrationCct = 2856;
+    float calibrationIlluminance = 1000;  // travels as the 32 bits of a float
     uint8_t flickTestMode = 0;
     uint8_t acceptance = 1;  // payload byte 0 of framed set and write replies
     std::array<uint8_t, 2> wifi{0, 0xC4};
@@ -45,7 +55,7 @@ struct SimInstrument {
 
     // Filled by the link's writes.
     std::vector<uint8_t> calibrationFile;
-    int calibrationMode = 0;  // 1 after enter calibration, 0 after exit
+    int calibrationMode = 0;  // 1 after enter calibration (spectra are then taken every sampleTimeMs), 0 after exit
     int lastCalibrationControl = 0;
     int savedCalibrations = 0;
 };
