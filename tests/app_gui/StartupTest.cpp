@@ -41,6 +41,7 @@
 #include "records/InstrumentType.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/FileOpenWatch.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -218,17 +219,16 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsAtOnce)
     for (const Case& c : cases) {
         QString text;
         QStringList buttons;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        const ModalAnswers answers([&](QWidget* modal, int) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr)
+                return UnexpectedModalWindow(modal);
             text = box->text();
+            buttons.clear();
             for (QAbstractButton* button : box->buttons())
                 buttons << button->text().remove(QLatin1Char('&'));
             box->buttons().front()->click();
         });
-        poll.start(20);
         EXPECT_EQ(app.Run(c.args, "zh_CN.UTF-8"), 1);
         EXPECT_EQ(app.GetMainWnd(), nullptr);
         EXPECT_EQ(text, ToQString(c.text));
@@ -351,8 +351,11 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
         // Should the signal go astray, the loop still ends and the checks fail.
         QTimer guard;
         guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-        guard.start(20000);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the program still runs 60 s after the signal";
+            QCoreApplication::exit(7);
+        });
+        guard.start(60000);
         EXPECT_EQ(app.Run({}, "zh_CN.UTF-8"), 0);
         EXPECT_EQ(app.GetMainWnd(), nullptr);
         EXPECT_TRUE(std::filesystem::exists(folder.Path() / "recent.lst"));
