@@ -308,15 +308,18 @@ TEST(SecondCopyTest, ASecondCopyStartedWhileTheFirstRunsChangesNoFileOfTheFolder
     char ok = 0;
     const bool started = ::read(ready[0], &ok, 1) == 1;
     ::close(ready[0]);
+    // The first copy is ended below on every way out: a process left behind
+    // would hold the test's output open.
     if (started && ok == 1) {
-        ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
-        ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-shm"));
+        EXPECT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
+        EXPECT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-shm"));
         const std::map<std::string, std::string> before = FolderState(folder.Path());
         FileOpenWatch programFolder(folder.Path());
         FileOpenWatch profilesFolder(profiles);
 
-        const std::string command =
-            "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes 2>&1";
+        // A second copy that does not end is ended at a ceiling only a hang reaches (exit code 124).
+        const std::string command = "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen timeout 120 " KOLM_PROGRAM_DIR
+                                    "/kolm_program_answering_boxes 2>&1";
         const CommandRun second = RunCommand(command);
         EXPECT_EQ(1, second.exitCode) << second.output;
         EXPECT_NE(second.output.find("The program is already running on this folder: " + folder.Path().string() + "/"),
