@@ -23,6 +23,7 @@
 #include "records/RecordGlobals.h"
 #include "store/TestDatabase.h"
 #include "tests/support/CopiedTestRows.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/TestFileOfRecord.h"
 
 namespace {
@@ -135,16 +136,7 @@ TEST_F(BusyCommandsTest, WhileTheStartUpLoadRunsChangingCommandsAndDropsAreRefus
     }
     boxes.Answer(IDYES);  // restore the last test data
     // A dialog that a refused command opened anyway is counted and closed.
-    int dialogs = 0;
-    QTimer guard;
-    guard.setInterval(20);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ++dialogs;
-            modal->close();
-        }
-    });
-    guard.start();
+    ModalAnswers guard(CloseEachModalWindow);
     int probes = 0;
     QTimer probe;
     probe.setInterval(5);
@@ -173,7 +165,7 @@ TEST_F(BusyCommandsTest, WhileTheStartUpLoadRunsChangingCommandsAndDropsAreRefus
     ASSERT_TRUE(WaitUntil([&] { return view->IsInitialized(); }));
     probe.stop();
     ASSERT_GT(probes, 0) << "no probe came during the load";
-    EXPECT_EQ(0, dialogs);
+    EXPECT_EQ(0, guard.Shown());
     EXPECT_EQ(1000, Rows());
     EXPECT_EQ(1000, app.GetDocument()->CurrentRecord().ID);
 

@@ -20,9 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QTimer>
 
-#include "ModalAnswers.h"
 #include "SimulatedProgramTest.h"
 #include "app/CKOLMView.h"
 #include "app/ViewFileTypes.h"
@@ -32,6 +30,7 @@
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
+#include "tests/support/ModalAnswers.h"
 
 namespace {
 
@@ -71,15 +70,15 @@ TEST_F(FileCommandsTest, EverySaveGivesTheTypedNameItsExtensionAndAsksBeforeRepl
 
         boxes.Answer(IDNO);
         {
-            ModalAnswers dialogs([&](QWidget* modal, int shown) {
+            // The name typed; the dialog shown again on the existing file, cancelled.
+            ModalAnswers dialogs([&](QWidget* modal, int) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
-                ASSERT_NE(dialog, nullptr);
-                if (shown == 0) {
-                    dialog->selectFile(QString::fromStdString(typed.string()));
-                    static_cast<QDialog*>(dialog)->accept();
-                } else {
+                if (dialog == nullptr)
+                    return UnexpectedModalWindow(modal);
+                if (FileDialogShows(dialog, QString::fromStdString(existing.string())))
                     dialog->reject();
-                }
+                else
+                    ChooseInFileDialog(dialog, QString::fromStdString(typed.string()));
             });
             ASSERT_TRUE(Execute(save.command));
             EXPECT_EQ(2, dialogs.Shown()) << "after No the dialog shows again";
@@ -94,9 +93,9 @@ TEST_F(FileCommandsTest, EverySaveGivesTheTypedNameItsExtensionAndAsksBeforeRepl
         {
             ModalAnswers dialogs([&](QWidget* modal, int) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
-                ASSERT_NE(dialog, nullptr);
-                dialog->selectFile(QString::fromStdString(typed.string()));
-                static_cast<QDialog*>(dialog)->accept();
+                if (dialog == nullptr)
+                    return UnexpectedModalWindow(modal);
+                ChooseInFileDialog(dialog, QString::fromStdString(typed.string()));
             });
             ASSERT_TRUE(Execute(save.command));
             EXPECT_EQ(1, dialogs.Shown());
@@ -152,7 +151,8 @@ TEST_F(FileCommandsTest, SettingsThatCannotBeSavedAtOkAreTold)
 
     ModalAnswers settings([](QWidget* modal, int) {
         auto* dialog = dynamic_cast<CDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return UnexpectedModalWindow(modal);
         if (auto* check = qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1195)))
             check->setChecked(true);
         qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDC_OK))->click();
@@ -186,10 +186,11 @@ TEST_F(FileCommandsTest, ThePrintDialogProposesThePdfInTheProgramFolder)
     {
         ModalAnswers dialogs([&](QWidget* modal, int) {
             auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
+            if (dialog == nullptr)
+                return UnexpectedModalWindow(modal);
             auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_NE(file, nullptr);
-            proposed = file->text();
+            EXPECT_NE(file, nullptr);
+            proposed = file ? file->text() : QString();
             dialog->reject();
         });
         ASSERT_TRUE(Execute(ID_FILE_PRINT));
@@ -201,7 +202,8 @@ TEST_F(FileCommandsTest, ThePrintDialogProposesThePdfInTheProgramFolder)
     {
         ModalAnswers dialogs([&](QWidget* modal, int) {
             auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
+            if (dialog == nullptr)
+                return UnexpectedModalWindow(modal);
             dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
             dialog->accept();
         });

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +19,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "AppTestSupport.h"
 #include "app/CKOLMApp.h"
@@ -39,6 +37,7 @@
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/ModalAnswers.h"
 
 namespace {
 
@@ -581,29 +580,22 @@ TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP})
         EXPECT_TRUE(commands.Action(id)->isEnabled()) << id;
 
-    // The preview is modal: look at it from a timer, then close it. The
-    // timers belong to `scope`, so none outlives the test's variables.
-    QObject scope;
+    // The preview is closed once it shows its pages.
     int pages = -1;
-    bool closed = false;
-    std::function<void()> inspect = [&] {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        auto* widget = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
-        if (widget && widget->pageCount() > 0) {
+    {
+        ModalAnswers answers([&](QWidget* modal, int) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+            if (preview == nullptr)
+                return UnexpectedModalWindow(modal);
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            if (widget == nullptr || widget->pageCount() == 0)
+                return;
             pages = widget->pageCount();
             preview->reject();
-            closed = true;
-        } else {
-            QTimer::singleShot(50, &scope, inspect);
-        }
-    };
-    QTimer::singleShot(50, &scope, inspect);
-    QTimer::singleShot(20000, &scope, [&] {
-        if (!closed && QApplication::activeModalWidget())
-            QApplication::activeModalWidget()->close();
-    });
-    ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_PREVIEW));
-    EXPECT_TRUE(closed);
+        });
+        ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_PREVIEW));
+        EXPECT_EQ(1, answers.Shown());
+    }
     EXPECT_EQ(pages, 2);
 }
 
@@ -628,18 +620,10 @@ TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 2);
 
-    bool dialogShown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            dialogShown = true;
-            modal->close();
-        }
-    });
-    watch.start(20);
+    ModalAnswers guard(CloseEachModalWindow);
     CommandManager& commands = app.GetMainWnd()->Commands();
     ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_DIRECT));
-    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(0, guard.Shown());
     EXPECT_EQ(boxes.Count(), 0);
     const std::vector<std::string> pages = Pages(PdfText(pdf));
     ASSERT_EQ(pages.size(), 2u);
@@ -648,7 +632,7 @@ TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
     // Nowhere to print: the operator is told.
     printer.setOutputFileName(dir.filePath("no-such-folder/direct.pdf"));
     ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_DIRECT));
-    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(0, guard.Shown());
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Texts()[0], CString(u"The report could not be printed!"));
 }

@@ -48,6 +48,7 @@
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
 #include "tests/support/FileOpenWatch.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -225,17 +226,16 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsAtOnce)
     for (const Case& c : cases) {
         QString text;
         QStringList buttons;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        const ModalAnswers answers([&](QWidget* modal, int) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr)
+                return UnexpectedModalWindow(modal);
             text = box->text();
+            buttons.clear();
             for (QAbstractButton* button : box->buttons())
                 buttons << button->text().remove(QLatin1Char('&'));
             box->buttons().front()->click();
         });
-        poll.start(20);
         EXPECT_EQ(app.Run(c.args, "zh_CN.UTF-8"), 1);
         EXPECT_EQ(app.GetMainWnd(), nullptr);
         EXPECT_EQ(text, ToQString(c.text));
@@ -315,15 +315,18 @@ TEST(SecondCopyTest, ASecondCopyStartedWhileTheFirstRunsChangesNoFileOfTheFolder
     char ok = 0;
     const bool started = ::read(ready[0], &ok, 1) == 1;
     ::close(ready[0]);
+    // The first copy is ended below on every way out: a process left behind
+    // would hold the test's output open.
     if (started && ok == 1) {
-        ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
-        ASSERT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-shm"));
+        EXPECT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-wal"));
+        EXPECT_TRUE(std::filesystem::exists(profiles / "KOLM_tmp.db-shm"));
         const std::map<std::string, std::string> before = FolderState(folder.Path());
         FileOpenWatch programFolder(folder.Path());
         FileOpenWatch profilesFolder(profiles);
 
-        const std::string command =
-            "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes 2>&1";
+        // A second copy that does not end is ended at a ceiling only a hang reaches (exit code 124).
+        const std::string command = "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen timeout 120 " KOLM_PROGRAM_DIR
+                                    "/kolm_program_answering_boxes 2>&1";
         const CommandRun second = RunCommand(command);
         EXPECT_EQ(1, second.exitCode) << second.output;
         EXPECT_NE(second.output.find("The program is already running on this folder: " + folder.Path().string() + "/"),
@@ -358,8 +361,11 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
         // Should the signal go astray, the loop still ends and the checks fail.
         QTimer guard;
         guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-        guard.start(20000);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the program still runs 60 s after the signal";
+            QCoreApplication::exit(7);
+        });
+        guard.start(60000);
         EXPECT_EQ(app.Run({}, "zh_CN.UTF-8"), 0);
         EXPECT_EQ(app.GetMainWnd(), nullptr);
         EXPECT_TRUE(std::filesystem::exists(folder.Path() / "recent.lst"));

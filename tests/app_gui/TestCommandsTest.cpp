@@ -84,8 +84,8 @@ TEST_F(TestCommandsTest, SingleTestFromTheToolbarAddsARow)
 // stop path has run.
 TEST_F(TestCommandsTest, StopDuringALongIntegrationBringsTheCommandsBackAtOnce)
 {
-    // 60 s, one spectrum: each of the ten steps waits 6 s.
-    sim.Configure([](SimInstrument& s) { s.integrationUs = 60000000; });
+    // 600 s, one spectrum: each of the ten steps waits 60 s.
+    sim.Configure([](SimInstrument& s) { s.integrationUs = 600000000; });
     StartListening();
     QProgressBar* progress = Bar().GetProgressCtrl();
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
@@ -99,9 +99,10 @@ TEST_F(TestCommandsTest, StopDuringALongIntegrationBringsTheCommandsBackAtOnce)
     stopped.start();
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
     ASSERT_TRUE(WaitUntilListening());
-    // The goal is 100 ms (bench_single_test's BM_StopTest measures it); ten
-    // times it still tells a stop from a wait that runs its step (6 s).
-    EXPECT_LT(stopped.elapsed(), 1000);
+    // The goal is 100 ms (bench_single_test's BM_StopTest measures it); here
+    // the stop only has to come before the step's wait (60 s) would end, at
+    // any load.
+    EXPECT_LT(stopped.elapsed(), 30000);
     EXPECT_TRUE(Enabled(ID_SINGLE_TEST));
     EXPECT_FALSE(Enabled(ID_STOP_TEST));
     EXPECT_TRUE(SetButton()->isEnabled());

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -98,6 +99,16 @@ std::u16string ReadUtf16File(const std::string& path)
 class Type25OptionsTest : public SimulatedProgramTest {
 protected:
     Type25OptionsTest() : SimulatedProgramTest(DemoInstrument()) {}
+    void SetUp() override
+    {
+        SimulatedProgramTest::SetUp();
+        // A test that runs on runs until it is stopped and keeps its first
+        // reading, then one every ten hours: each test below lists exactly
+        // one reading, however late its stop comes.
+        const CString cfg = CString::FromUtf8((folder.Path() / "kolm.cfg").string());
+        WritePrivateProfileStringW(u"SETTING", u"ADDMINUTE", u"600", cfg);
+        WritePrivateProfileStringW(u"SETTING", u"TESTHOUR", u"0", cfg);
+    }
 
     bool TreeHasRow(CKOLMView* view, const QString& name)
     {
@@ -132,20 +143,20 @@ protected:
         EXPECT_TRUE(WaitUntilListening());
         return view;
     }
-    // Single Test, stopped after its first reading when the instrument's
-    // sample mode makes it run on; returns once the test has ended. A stop
-    // while a reading is read drops it: the stop waits for the second read,
-    // which comes once the first reading is stored.
+    // Single Test, stopped once its reading is stored when the instrument's
+    // sample mode makes it run on; returns once the test has ended. The
+    // reading stored is the current record, which no test before it in this
+    // fixture matches in its id and options.
     void TakeTest()
     {
-        sim.ClearRequests();
+        const auto identity = [](const CSpectDataInfo& r) {
+            return std::tuple(r.ID, r.TransmittanceOption, r.ReflectanceOption, r.SampleModeOption);
+        };
+        const auto before = identity(app.GetDocument()->CurrentRecord());
         const bool runsOn = TheConnectedInstrument().sampleModeOption == 1;
         ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
-        ASSERT_TRUE(WaitUntil([&] {
-            const std::vector<SimRequest> requests = sim.Requests();
-            return std::count_if(requests.begin(), requests.end(),
-                                 [](const SimRequest& r) { return r.command == kReadMeasurement; }) >= (runsOn ? 2 : 1);
-        }));
+        ASSERT_TRUE(WaitUntil([&] { return identity(app.GetDocument()->CurrentRecord()) != before; }))
+            << "no reading was stored";
         if (runsOn) {
             ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
         }
@@ -219,7 +230,6 @@ protected:
         EXPECT_EQ(csv.find(u"\r\n" + std::u16string(form.notShown) + u","), std::u16string::npos);
     }
 
-    static constexpr uint8_t kReadMeasurement = 0x13;
     static constexpr Form kTransmittance{u"Transm.(%)", u"42.5", u"Transmittance Data(%)", u"E(lx)", 1};
     static constexpr Form kReflectance{u"Reflectivity(%)", u"42.5", u"Reflectivity Data(%)", u"E(lx)", 1};
 };
@@ -271,12 +281,7 @@ TEST_F(Type25OptionsTest, AnOpenedFileShowsTheReflectanceFormAndAMeasurementItsI
     g_loadingFile = 1;
     ASSERT_TRUE(view->OpenDocumentFile(CString::FromUtf8(file)));
     EXPECT_EQ(app.GetDocument()->CurrentRecord().ReflectanceOption, 1);
-    const int before = app.GetDocument()->CurrentRecord().ID;
-    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SINGLE_TEST));
-    ASSERT_TRUE(WaitUntil([&] { return app.GetDocument()->CurrentRecord().ID != before; }));
-    // In sample mode Single Test runs until stopped.
-    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_STOP_TEST));
-    ASSERT_TRUE(WaitUntilListening());
+    ASSERT_NO_FATAL_FAILURE(TakeTest());
     const CSpectDataInfo measured = app.GetDocument()->CurrentRecord();
     EXPECT_EQ(measured.TypeCode, 25);
     EXPECT_EQ(measured.TransmittanceOption, 1);

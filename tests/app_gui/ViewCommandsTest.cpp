@@ -64,6 +64,7 @@
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/RefusedArchives.h"
 #include "tests/support/SyncCountingVfs.h"
@@ -79,25 +80,13 @@ SimInstrument Instrument(bool framed)
     return s;
 }
 
-// Runs `action` on the next modal dialog once it shows.
-void OnNextModal(const std::function<void(QWidget*)>& action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
-
 void Click(QWidget* dialog, UINT id)
 {
     auto* button = qobject_cast<QAbstractButton*>(static_cast<CDialog*>(dialog)->GetDlgItem(id));
-    ASSERT_NE(button, nullptr);
+    if (button == nullptr) {
+        ADD_FAILURE() << "no button " << id << " in " << ModalWindowName(dialog);
+        return CloseModalWindow(dialog);
+    }
     button->click();
 }
 
@@ -128,10 +117,18 @@ protected:
         return app.GetMainWnd()->Commands().Action(command)->isEnabled();
     }
     TestControl& Control() { return view->GetTestControl(); }
+    // From here on each modal window that shows is answered by `answer`, by
+    // what it is (until the next call): again while it stays open.
+    void AnswerModals(std::function<void(QWidget* modal)> answer)
+    {
+        m_answers.reset();
+        m_answers.emplace([answer = std::move(answer)](QWidget* modal, int) { answer(modal); });
+    }
     CKOLMDoc& Doc() { return *view->GetDocument(); }
 
     int savedBarcodeMode = 0;
     ConnectedInstrument savedInstrument;
+    std::optional<ModalAnswers> m_answers;
 };
 
 TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
@@ -150,7 +147,7 @@ TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
         bool listenerStopped = false;
         bool busy = false;
         bool testOff = false;
-        OnNextModal([&](QWidget* dialog) {
+        AnswerModals([&](QWidget* dialog) {
             listenerStopped = !Control().ListenerRunning();
             busy = Control().Busy() && !Control().Testing();
             testOff = !Enabled(ID_SINGLE_TEST) && !Enabled(ID_CONTINUOUS_TEST);
@@ -178,20 +175,17 @@ TEST_F(ViewCommandsTest, CalibrationOpensOnTheHeldLinkAfterThePassword)
     bool shown = false;
     bool listenerStopped = false;
     bool inCalibration = false;
-    std::function<void(QWidget*)> calibration = [&](QWidget* dialog) {
+    // The password dialog, then the calibration dialog.
+    AnswerModals([&](QWidget* dialog) {
         if (!dynamic_cast<CDlgCalibration*>(dialog)) {
-            OnNextModal(calibration);  // the password dialog is still closing
+            static_cast<CDialog*>(dialog)->SetDlgItemText(IDC_LOGIN_PASSWORD, u"000000");
+            Click(dialog, IDC_OK);
             return;
         }
         shown = true;
         listenerStopped = !Control().ListenerRunning();
         inCalibration = sim.Instrument().calibrationMode == 1;
         static_cast<QDialog*>(dialog)->reject();
-    };
-    OnNextModal([&](QWidget* login) {
-        static_cast<CDialog*>(login)->SetDlgItemText(IDC_LOGIN_PASSWORD, u"000000");
-        OnNextModal(calibration);
-        Click(login, IDC_OK);
     });
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_CALIBRATION));
     EXPECT_TRUE(shown);
@@ -209,9 +203,10 @@ TEST_F(ViewCommandsTest, AMarkTypedAfterATestIsTheMarkOfTheNextTests)
     StartListening();
     Doc().Edit([](KOLMDocData& d) { d.m_markInfo.m_model = u"LED-7"; });
     SingleTest();
-    OnNextModal([](QWidget* dialog) {
+    AnswerModals([](QWidget* dialog) {
         auto* model = qobject_cast<QLineEdit*>(static_cast<CDialog*>(dialog)->GetDlgItem(1061));
-        ASSERT_NE(model, nullptr);
+        if (model == nullptr)
+            return UnexpectedModalWindow(dialog);
         model->setText(QStringLiteral("LED-8"));
         Click(dialog, IDC_OK);
     });
@@ -357,9 +352,10 @@ TEST_F(ViewCommandsTest, ABarCodeReachesTheStoredTest)
 {
     Setting(u"ISBARCODE", u"1");
     StartListening();
-    OnNextModal([](QWidget* dialog) {
+    AnswerModals([](QWidget* dialog) {
         auto* barCode = dynamic_cast<CDlgBarCode*>(dialog);
-        ASSERT_NE(barCode, nullptr);
+        if (barCode == nullptr)
+            return UnexpectedModalWindow(dialog);
         barCode->findChild<QLineEdit*>()->setText(QStringLiteral("SN-0042"));
         barCode->OnEnter();  // a single test: the dialog closes after the code
     });
@@ -406,15 +402,19 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     ASSERT_EQ(23, Doc().CurrentRecord().TypeCode);
     EXPECT_EQ(connected, TheConnectedInstrument());
 
-    OnNextModal([&](QWidget* dialog) {
+    AnswerModals([&](QWidget* dialog) {
         auto* settings = dynamic_cast<CDlgSystemSet*>(dialog);
-        ASSERT_NE(settings, nullptr);
+        if (settings == nullptr)
+            return UnexpectedModalWindow(dialog);
         EXPECT_EQ(connected.typeCode, settings->m_typeCode);
         EXPECT_EQ(connected.firmwareVersion, settings->m_firmwareVersion);
         EXPECT_EQ(1, settings->m_linkReady) << "the settings were read in the instrument's own layout";
         for (UINT id : {1163u, 1195u, 1165u, 1166u}) {
             auto* check = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(id));
-            ASSERT_NE(check, nullptr);
+            if (check == nullptr) {
+                ADD_FAILURE() << "no check box " << id;
+                return CloseModalWindow(dialog);
+            }
             check->setChecked(id != 1163u);
         }
         Click(dialog, IDC_OK);
@@ -432,9 +432,10 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     // product mark taken at its dialog's OK.
     const CString cfg = CString::FromUtf8(ConfigFile());
     EXPECT_EQ(CString(u"1"), GetPrivateProfileStringW(u"SETTING", u"MULTISPECT", u"", cfg));
-    OnNextModal([&](QWidget* dialog) {
+    AnswerModals([&](QWidget* dialog) {
         auto* tester = qobject_cast<QLineEdit*>(static_cast<CDialog*>(dialog)->GetDlgItem(1065));
-        ASSERT_NE(tester, nullptr);
+        if (tester == nullptr)
+            return UnexpectedModalWindow(dialog);
         tester->setText(QStringLiteral("Operator 7"));
         Click(dialog, IDC_OK);
         if (dialog->isVisible())
@@ -470,9 +471,10 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
         d.m_curSpectData.TypeCode = 23;
         d.m_curSpectData.Ver = 1001;
     });
-    OnNextModal([&](QWidget* dialog) {
+    AnswerModals([&](QWidget* dialog) {
         auto* settings = dynamic_cast<CDlgSystemSet*>(dialog);
-        ASSERT_NE(settings, nullptr);
+        if (settings == nullptr)
+            return UnexpectedModalWindow(dialog);
         EXPECT_EQ(connected.typeCode, settings->m_typeCode);
         EXPECT_EQ(connected.firmwareVersion, settings->m_firmwareVersion);
         EXPECT_EQ(1, settings->m_linkReady);
@@ -525,9 +527,10 @@ TEST_F(ViewCommandsTest, ChangingTheBarCodeOptionArchivesAndRestarts)
     CSpectDataInfo kept = Doc().CurrentRecord();
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, Doc().AddReading(kept));
     Doc().SetFileCalls(ArchivesRefused());
-    OnNextModal([&](QWidget* dialog) {
+    AnswerModals([&](QWidget* dialog) {
         auto* option = qobject_cast<QCheckBox*>(static_cast<CDialog*>(dialog)->GetDlgItem(1189));
-        ASSERT_NE(option, nullptr);
+        if (option == nullptr)
+            return UnexpectedModalWindow(dialog);
         option->setChecked(false);
         Click(dialog, IDC_OK);
         if (dialog->isVisible())
@@ -630,12 +633,12 @@ TEST_F(ViewCommandsTest, TheRecentFileListAcrossARestart)
     EXPECT_EQ(RecentEntries(*app.GetMainWnd()), QStringList({"&1 " + secondEntry, "&2 " + firstEntry}));
     const int before = Rows();
     QString shownFolder;
-    OnNextModal([&](QWidget* modal) {
+    AnswerModals([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return UnexpectedModalWindow(modal);
         shownFolder = dialog->directory().canonicalPath();
-        dialog->selectFile(firstEntry);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, firstEntry);
     });
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_OPEN));
     EXPECT_EQ(shownFolder, QDir(QString::fromStdString(folder.Path().string())).canonicalPath());
@@ -680,28 +683,6 @@ constexpr UINT kRefusedWhileBusy[] = {
     // The dialog bar's Set and a recent file's entry.
     IDC_SET_INTEGRATION,
     ID_FILE_MRU_FILE1,
-};
-
-// Closes any modal dialog that shows while it lives: a command that should
-// have been refused opened one.
-class ModalGuard {
-public:
-    ModalGuard()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++m_opened;
-                modal->close();
-            }
-        });
-        m_timer.start();
-    }
-    int Opened() const { return m_opened; }
-
-private:
-    QTimer m_timer;
-    int m_opened = 0;
 };
 
 class BusyViewTest : public ViewCommandsTest {
@@ -862,7 +843,7 @@ TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
     StartListening();
     OpenDatabaseOf(400, (folder.Path() / "many.db").string());
     const std::string csv = (folder.Path() / "spect.csv").string();
-    ModalGuard guard;
+    ModalAnswers guard(CloseEachModalWindow);
     const int testsBefore = Rows();
     const bool probed = ProbeInside(ID_SAVE_SPECT_DATA, csv, [&] {
         for (UINT command : {ID_DELETE_SELECTED, ID_SINGLE_TEST, ID_OPEN_DATABASE}) {
@@ -871,7 +852,7 @@ TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
         }
     });
     ASSERT_TRUE(probed) << "the export ended before any event pass";
-    EXPECT_EQ(0, guard.Opened());
+    EXPECT_EQ(0, guard.Shown());
     EXPECT_EQ(testsBefore, Rows());
     EXPECT_EQ("400", Count(WorkingDatabase()));
 
@@ -931,7 +912,7 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
         const int rowsBefore = Rows();
         const int currentId = Doc().CurrentRecord().ID;
         const float integration = Control().IntegrationTime();
-        ModalGuard guard;
+        ModalAnswers guard(CloseEachModalWindow);
         const bool probed = ProbeInside(busyCommand, csv, [&] {
             for (UINT command : kRefusedWhileBusy) {
                 EXPECT_FALSE(Enabled(command)) << command;
@@ -981,7 +962,7 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
             EXPECT_TRUE(view->IsPaneShown(3));
         });
         ASSERT_TRUE(probed) << busyCommand;
-        EXPECT_EQ(0, guard.Opened()) << busyCommand;
+        EXPECT_EQ(0, guard.Shown()) << busyCommand;
         EXPECT_FALSE(Control().Testing()) << busyCommand;
         EXPECT_EQ(rowsBefore, Rows()) << busyCommand;
         EXPECT_EQ("300", Count(WorkingDatabase())) << busyCommand;
@@ -1016,11 +997,11 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
     // The popup's command runs too, once the test is over.
     ASSERT_TRUE(WaitUntil([&] { return Control().ListenerRunning() && !Control().Busy(); }));
     {
-        ModalGuard guard;
+        ModalAnswers guard(CloseEachModalWindow);
         std::unique_ptr<QMenu> popup(view->findChild<CDlgSDCM*>()->CreatePopupMenu());
         EXPECT_TRUE(popup->actions().front()->isEnabled());
         popup->actions().front()->trigger();
-        EXPECT_EQ(1, guard.Opened());
+        EXPECT_EQ(1, guard.Shown());
     }
 }
 
@@ -1068,9 +1049,10 @@ TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
         EXPECT_TRUE(Enabled(ID_STOP_TEST));
         EXPECT_TRUE(Enabled(ID_WINDOW_CIE));
     });
-    OnNextModal([&](QWidget* dialog) {
+    AnswerModals([&](QWidget* dialog) {
         auto* barCode = dynamic_cast<CDlgBarCode*>(dialog);
-        ASSERT_NE(barCode, nullptr);
+        if (barCode == nullptr)
+            return UnexpectedModalWindow(dialog);
         barCode->findChild<QLineEdit*>()->setText(QStringLiteral("SN-7"));
         probe.start(0);
         barCode->OnEnter();

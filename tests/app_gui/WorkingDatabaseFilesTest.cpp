@@ -33,13 +33,12 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTimer>
 
-#include "ModalAnswers.h"
 #include "SimulatedProgramTest.h"
 #include "app/CKOLMView.h"
 #include "resources/CommandIds.h"
 #include "tests/support/FileOpenWatch.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -142,15 +141,6 @@ private:
     std::set<QString> m_listed;
 };
 
-// A modal window an answer did not expect fails the test and is closed, so
-// that the test goes on rather than waiting for a click.
-void Unexpected(QWidget* modal)
-{
-    ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-}
-
 class WorkingDatabaseFilesTest : public ListeningProgramTest {
 protected:
     WorkingDatabaseFilesTest() : ListeningProgramTest(DemoInstrument()) {}
@@ -158,16 +148,6 @@ protected:
     bool Execute(UINT command) { return app.GetMainWnd()->Commands().Execute(command); }
     fs::path Profiles() const { return folder.Path() / "profiles"; }
     fs::path WorkingFile() const { return Profiles() / "KOLM_tmp.db"; }
-    // Processes events until the list has listed the folder, then `done`.
-    void OnceListed(const QString& folder, std::function<void()> done)
-    {
-        if (m_listed.Listed(folder)) {
-            done();
-            return;
-        }
-        QTimer::singleShot(10,
-                           [this, folder, done = std::move(done)]() mutable { OnceListed(folder, std::move(done)); });
-    }
 
     ListedFolders m_listed;
 };
@@ -191,11 +171,13 @@ TEST_F(WorkingDatabaseFilesTest, FileListsOverTheProfilesFolderLeaveTheWorkingDa
     // The toolkit's own file dialog, as the print dialog's button opens it.
     m_listed.Forget();
     {
+        // Cancelled once it has listed the folder; answered again until then.
         ModalAnswers cancel([&](QWidget* modal, int) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (dialog == nullptr)
-                return Unexpected(modal);
-            OnceListed(profiles, [dialog] { dialog->reject(); });
+                return UnexpectedModalWindow(modal);
+            if (m_listed.Listed(profiles))
+                dialog->reject();
         });
         QFileDialog::getSaveFileName(view, QString(), profiles + QStringLiteral("/print.pdf"));
         EXPECT_EQ(1, cancel.Shown());
@@ -219,12 +201,15 @@ TEST_F(WorkingDatabaseFilesTest, FileListsOverTheProfilesFolderLeaveTheWorkingDa
         m_listed.Forget();
         if (command == ID_OPEN_DATABASE)
             boxes.Answer(IDYES);
-        ModalAnswers cancel([&](QWidget* modal, int) {
+        ModalAnswers cancel([&](QWidget* modal, int answeredBefore) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (dialog == nullptr)
-                return Unexpected(modal);
-            EXPECT_EQ(Canonical(dialog->directory().absolutePath().toStdString()), profiles);
-            OnceListed(profiles, [dialog] { dialog->reject(); });
+                return UnexpectedModalWindow(modal);
+            if (answeredBefore == 0) {
+                EXPECT_EQ(Canonical(dialog->directory().absolutePath().toStdString()), profiles);
+            }
+            if (m_listed.Listed(profiles))
+                dialog->reject();
         });
         ASSERT_TRUE(Execute(command));
         EXPECT_EQ(1, cancel.Shown());
@@ -293,16 +278,16 @@ TEST_F(WorkingDatabaseFilesTest, EveryCommandRefusesTheWorkingDatabasesFilesUnop
             boxes.Answer(IDYES);
         const int before = boxes.Count();
         {
-            ModalAnswers dialogs([&](QWidget* modal, int shown) {
+            const QString chosen = QString::fromStdString(c.chosen.string());
+            // The file chosen; the dialog shown again on the file refused, cancelled.
+            ModalAnswers dialogs([&](QWidget* modal, int) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 if (dialog == nullptr)
-                    return Unexpected(modal);
-                if (shown > 0) {
+                    return UnexpectedModalWindow(modal);
+                if (FileDialogShows(dialog, chosen))
                     dialog->reject();
-                    return;
-                }
-                dialog->selectFile(QString::fromStdString(c.chosen.string()));
-                static_cast<QDialog*>(dialog)->accept();
+                else
+                    ChooseInFileDialog(dialog, chosen);
             });
             ASSERT_TRUE(Execute(c.command));
             EXPECT_EQ(2, dialogs.Shown()) << "the dialog shows again";
@@ -332,23 +317,23 @@ TEST_F(WorkingDatabaseFilesTest, EveryCommandRefusesTheWorkingDatabasesFilesUnop
     // The preview's Print, to a file of the working database.
     before = boxes.Count();
     {
-        ModalAnswers dialogs([&](QWidget* modal, int shown) {
-            if (shown == 0) {
-                auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
-                if (preview == nullptr)
-                    return Unexpected(modal);
+        // The preview's Print opens the print dialog, answered inside it; the
+        // preview closes once its Print has printed.
+        ModalAnswers dialogs([&](QWidget* modal, int answeredBefore) {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+                if (answeredBefore > 0) {
+                    ADD_FAILURE() << "the preview is still open after its Print";
+                    return CloseModalWindow(preview);
+                }
                 for (QAction* action : preview->findChildren<QAction*>())
-                    if (action->text() == QStringLiteral("Print")) {
-                        QTimer::singleShot(0, action, &QAction::trigger);
-                        return;
-                    }
+                    if (action->text() == QStringLiteral("Print"))
+                        return action->trigger();
                 ADD_FAILURE() << "the preview has no Print";
-                preview->reject();
-                return;
+                return CloseModalWindow(preview);
             }
             auto* print = qobject_cast<QPrintDialog*>(modal);
             if (print == nullptr)
-                return Unexpected(modal);
+                return UnexpectedModalWindow(modal);
             print->findChild<QLineEdit*>(QStringLiteral("filename"))
                 ->setText(QString::fromStdString(WorkingFile().string()));
             print->accept();

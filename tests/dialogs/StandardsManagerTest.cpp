@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
-#include <QTimer>
 
 #include <chrono>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/platform_gui/QtTestApp.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/ModalAnswers.h"
 
 namespace {
 
@@ -309,14 +309,18 @@ TEST(StandardsManagerEditors, AddRunsTheEllipseEditorOnACopyOfTheFirst)
     manager.m_pChromaInfo = &chroma;
     manager.Create(nullptr);
     CString shownName;
-    QTimer::singleShot(0, [&] {
-        auto* editor = qobject_cast<CDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
-        shownName = editor->GetDlgItemText(IDC_EDIT_NAME);
-        editor->SetDlgItemText(IDC_EDIT_NAME, u"A2");
-        Click(*editor, IDC_OK);
-    });
-    Click(manager, IDC_STD_SDCM_ADD);
+    {
+        const ModalAnswers answers([&](QWidget* modal, int) {
+            auto* editor = qobject_cast<CDialog*>(modal);
+            if (editor == nullptr)
+                return UnexpectedModalWindow(modal);
+            shownName = editor->GetDlgItemText(IDC_EDIT_NAME);
+            editor->SetDlgItemText(IDC_EDIT_NAME, u"A2");
+            Click(*editor, IDC_OK);
+        });
+        Click(manager, IDC_STD_SDCM_ADD);
+        EXPECT_EQ(1, answers.Shown());
+    }
     EXPECT_EQ(shownName, CString(u"A1"));
     ASSERT_EQ(sdcm.m_ellipses.size(), 2u);
     EXPECT_EQ(sdcm.m_ellipses[1].m_name, CString(u"A2"));

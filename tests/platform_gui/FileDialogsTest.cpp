@@ -21,38 +21,45 @@
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/FileDialogs.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/ModalAnswers.h"
 
 namespace {
 
 QString Canonical(const QString& folder) { return QDir(folder).canonicalPath(); }
 
-// Answers the next file dialog: notes the folder it shows, then accepts the
-// file name typed (or cancels when empty).
+// Answers the file dialogs shown while it lives: notes the folder each shows,
+// then chooses the file typed (or cancels when empty). A dialog shown again on
+// the file `shownAgainOn` is noted as shown again and cancelled.
 class DialogAnswer {
 public:
-    explicit DialogAnswer(QString typed) : m_typed(std::move(typed))
+    explicit DialogAnswer(QString typed, QString shownAgainOn = {})
+        : m_typed(std::move(typed)), m_shownAgainOn(std::move(shownAgainOn)),
+          m_answers([this](QWidget* modal, int) { Answer(modal); })
     {
-        QTimer::singleShot(0, [this] { Answer(); });
     }
     QString shownFolder;
+    bool shownAgain = false;
 
 private:
-    void Answer()
+    void Answer(QWidget* modal)
     {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, [this] { Answer(); });
-            return;
-        }
-        shownFolder = Canonical(dialog->directory().absolutePath());
-        if (m_typed.isEmpty()) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr)
+            return UnexpectedModalWindow(modal);
+        if (!m_shownAgainOn.isEmpty() && FileDialogShows(dialog, m_shownAgainOn)) {
+            shownAgain = true;
             dialog->reject();
             return;
         }
-        dialog->selectFile(m_typed);
-        static_cast<QDialog*>(dialog)->accept();
+        shownFolder = Canonical(dialog->directory().absolutePath());
+        if (m_typed.isEmpty())
+            dialog->reject();
+        else
+            ChooseInFileDialog(dialog, m_typed);
     }
     QString m_typed;
+    QString m_shownAgainOn;
+    ModalAnswers m_answers;
 };
 
 class FileDialogsTest : public ::testing::Test {
@@ -92,24 +99,42 @@ TEST_F(FileDialogsTest, EachKindStartsInItsFolderThenWhereTheOperatorChoseOneOfI
     std::filesystem::create_directories(home.File("reports"));
     std::ofstream(home.File("elsewhere/a.venk")) << "x";
 
-    DialogAnswer cancelled({});
-    EXPECT_TRUE(ChooseOpenFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database).isEmpty());
-    EXPECT_EQ(cancelled.shownFolder, Folder("profiles"));
-    DialogAnswer program({});
-    EXPECT_TRUE(ChooseOpenFileNames(nullptr, QStringLiteral("*.venk"), FileDialogKind::TestFile).isEmpty());
-    EXPECT_EQ(program.shownFolder, Folder());
+    // The folder the dialogs of `choose` showed, each answered with `typed`.
+    const auto shownFolder = [](const QString& typed, const std::function<void()>& choose) {
+        const DialogAnswer answer(typed);
+        choose();
+        return answer.shownFolder;
+    };
+    EXPECT_EQ(
+        shownFolder({},
+                    [] {
+                        EXPECT_TRUE(
+                            ChooseOpenFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database).isEmpty());
+                    }),
+        Folder("profiles"));
+    EXPECT_EQ(
+        shownFolder({},
+                    [] {
+                        EXPECT_TRUE(
+                            ChooseOpenFileNames(nullptr, QStringLiteral("*.venk"), FileDialogKind::TestFile).isEmpty());
+                    }),
+        Folder());
     EXPECT_EQ(Canonical(FileDialogStartFolder(FileDialogKind::TestFile)), Folder()) << "Cancel chooses nothing";
 
     // A test file chosen elsewhere moves the test files' dialogs only.
-    DialogAnswer chosen(File("elsewhere/a.venk"));
-    EXPECT_EQ(Canonical(ChooseOpenFileName(nullptr, QStringLiteral("*.venk"), FileDialogKind::TestFile)),
-              Folder("elsewhere/a.venk"));
+    shownFolder(File("elsewhere/a.venk"), [&] {
+        EXPECT_EQ(Canonical(ChooseOpenFileName(nullptr, QStringLiteral("*.venk"), FileDialogKind::TestFile)),
+                  Folder("elsewhere/a.venk"));
+    });
     // A CSV saved elsewhere moves the CSV exports' dialogs only; a PDF chosen
     // in the print dialog moves the PDF's.
-    DialogAnswer csv(File("reports/list"));
-    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.csv"), FileDialogKind::CsvExport, {}, "csv"),
-              File("reports/list.csv"));
-    EXPECT_EQ(csv.shownFolder, Folder());
+    EXPECT_EQ(shownFolder(File("reports/list"),
+                          [&] {
+                              EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.csv"), FileDialogKind::CsvExport,
+                                                           {}, "csv"),
+                                        File("reports/list.csv"));
+                          }),
+              Folder());
     NoteChosenFile(FileDialogKind::Pdf, File("elsewhere/report.pdf"));
 
     const struct {
@@ -127,9 +152,7 @@ TEST_F(FileDialogsTest, EachKindStartsInItsFolderThenWhereTheOperatorChoseOneOfI
     for (const auto& e : expected) {
         SCOPED_TRACE(int(e.kind));
         EXPECT_EQ(Canonical(FileDialogStartFolder(e.kind)), e.folder);
-        DialogAnswer next({});
-        ChooseSaveFileName(nullptr, QStringLiteral("*.*"), e.kind);
-        EXPECT_EQ(next.shownFolder, e.folder);
+        EXPECT_EQ(shownFolder({}, [&] { ChooseSaveFileName(nullptr, QStringLiteral("*.*"), e.kind); }), e.folder);
     }
 
     // A new run starts every kind in its first folder again.
@@ -206,62 +229,41 @@ TEST_F(FileDialogsTest, ATypedNameGetsItsExtensionBeforeTheReplaceQuestion)
 {
     std::ofstream(home.File("lamps.db")) << "kept";
     boxes.Answer(IDNO);
-    DialogAnswer typed(File("lamps"));
-    // The second showing, after No: noted and cancelled.
-    bool askedAgain = false;
-    QString shownAgain;
-    std::function<void()> again = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || boxes.Count() == 0) {
-            QTimer::singleShot(10, again);
-            return;
-        }
-        askedAgain = true;
-        const QStringList selected = dialog->selectedFiles();
-        shownAgain = selected.isEmpty() ? QString() : QFileInfo(selected.front()).fileName();
-        dialog->reject();
-    };
-    QTimer::singleShot(10, again);
-    EXPECT_TRUE(ChooseSaveFileName(nullptr, QStringLiteral("Database Files(*.db)"), FileDialogKind::Database, {},
-                                   QStringLiteral("db"))
-                    .isEmpty());
+    {
+        // The second showing, after No, is on the name with its extension: cancelled.
+        const DialogAnswer typed(File("lamps"), File("lamps.db"));
+        EXPECT_TRUE(ChooseSaveFileName(nullptr, QStringLiteral("Database Files(*.db)"), FileDialogKind::Database, {},
+                                       QStringLiteral("db"))
+                        .isEmpty());
+        EXPECT_TRUE(typed.shownAgain);
+    }
     ASSERT_EQ(1, boxes.Count());
     EXPECT_EQ(CString(u"lamps.db already exists.\nDo you want to replace it?"), boxes.Texts()[0]);
     EXPECT_EQ(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, boxes.AskedBoxes()[0].type);
-    EXPECT_TRUE(askedAgain);
-    EXPECT_EQ(shownAgain, QStringLiteral("lamps.db"));
     EXPECT_EQ("kept", Bytes("lamps.db"));
 
     // Yes takes the name; a new name and one with its own extension ask nothing.
+    const auto saved = [](const QString& typed) {
+        const DialogAnswer answer(typed);
+        return ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db"));
+    };
     boxes.Answer(IDYES);
-    DialogAnswer replace(File("lamps"));
-    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
-              File("lamps.db"));
+    EXPECT_EQ(saved(File("lamps")), File("lamps.db"));
     EXPECT_EQ(2, boxes.Count());
-    DialogAnswer fresh(File("other"));
-    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
-              File("other.db"));
-    DialogAnswer own(File("lamps.DB"));
-    EXPECT_EQ(ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db")),
-              File("lamps.DB"));
+    EXPECT_EQ(saved(File("other")), File("other.db"));
+    EXPECT_EQ(saved(File("lamps.DB")), File("lamps.DB"));
     EXPECT_EQ(2, boxes.Count());
     // A dot that starts no extension of the filter's: the question is asked
     // about the name with the kind's extension.
     std::ofstream(home.File("lamps_2.0.db")) << "kept";
     boxes.Answer(IDNO);
-    DialogAnswer dotted(File("lamps_2.0"));
-    std::function<void()> cancel = [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || boxes.Count() < 3) {
-            QTimer::singleShot(10, cancel);
-            return;
-        }
-        dialog->reject();
-    };
-    QTimer::singleShot(10, cancel);
-    EXPECT_TRUE(ChooseSaveFileName(nullptr, QStringLiteral("Database Files(*.db);;All Files(*.*)"),
-                                   FileDialogKind::Database, {}, QStringLiteral("db"))
-                    .isEmpty());
+    {
+        const DialogAnswer dotted(File("lamps_2.0"), File("lamps_2.0.db"));
+        EXPECT_TRUE(ChooseSaveFileName(nullptr, QStringLiteral("Database Files(*.db);;All Files(*.*)"),
+                                       FileDialogKind::Database, {}, QStringLiteral("db"))
+                        .isEmpty());
+        EXPECT_TRUE(dotted.shownAgain);
+    }
     ASSERT_EQ(3, boxes.Count());
     EXPECT_EQ(CString(u"lamps_2.0.db already exists.\nDo you want to replace it?"), boxes.Texts()[2]);
     EXPECT_EQ("kept", Bytes("lamps_2.0.db"));
@@ -270,8 +272,7 @@ TEST_F(FileDialogsTest, ATypedNameGetsItsExtensionBeforeTheReplaceQuestion)
     // In the Chinese interface the question is Chinese.
     g_english = 0;
     boxes.Answer(IDYES);
-    DialogAnswer chinese(File("lamps"));
-    ChooseSaveFileName(nullptr, QStringLiteral("*.db"), FileDialogKind::Database, {}, QStringLiteral("db"));
+    saved(File("lamps"));
     ASSERT_EQ(4, boxes.Count());
     EXPECT_EQ(CString(u"lamps.db 已存在。\n要替换它吗？"), boxes.Texts()[3]);
 }

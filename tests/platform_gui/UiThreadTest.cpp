@@ -10,11 +10,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 
 #include "QtTestApp.h"
 #include "platform/gui/QtMessageBox.h"
 #include "platform/gui/UiThread.h"
+#include "tests/support/ModalAnswers.h"
 
 namespace {
 
@@ -107,17 +107,15 @@ TEST(UiThreadTest, MessageBoxFromAWorkerShowsOnTheUiThread)
     QString seenText;
     QString seenTitle;
     bool seenOnUiThread = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    const ModalAnswers answers([&](QWidget* modal, int) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return UnexpectedModalWindow(modal);
         seenText = box->text();
         seenTitle = box->windowTitle();
         seenOnUiThread = QThread::currentThread() == box->thread();
         box->button(QMessageBox::No)->click();
     });
-    poll.start(20);
     std::atomic<int> done{0};
     int answer = 0;
     std::thread worker([&] {
