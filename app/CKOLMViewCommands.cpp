@@ -18,6 +18,7 @@
 #include "dialogs/CDlgSdcmManager.h"
 #include "dialogs/CDlgSystemSet.h"
 #include "panes/PaneLayout.h"
+#include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
@@ -54,6 +55,34 @@ CString ChooseFileWithQt(QWidget* parent, bool save, const QString& filter)
     const QString path = save ? ChooseSaveFileName(parent, filter, kind, {}, type ? type->suffix : QString())
                               : ChooseOpenFileName(parent, filter, kind);
     return FromQString(path);
+}
+
+CString FileNameOf(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
+
+// What Open Database took in, for the status bar: the tests of this run
+// archived first, when there were any.
+CString TakenInText(const TakenIn& taken, const WorkingFileAside& aside, const CString& path)
+{
+    const CString name = FileNameOf(path);
+    CString text =
+        g_english ? FormatText(u"%d %s taken in from \"%s\"", taken.tests, taken.tests == 1 ? u"test" : u"tests", name)
+                  : FormatText(u"已从“%s”读入%d条测试数据", name, taken.tests);
+    if (aside.tests > 0)
+        text = PutAsideText(aside.tests, aside.archive) + (g_english ? u"; " : u"；") + text;
+    return text;
+}
+
+// Rows of the chosen file's test table that are no readable tests were left out.
+void TellRowsLeftOut(const TakenIn& taken, const CString& path)
+{
+    const CString text =
+        g_english ? FormatText(u"Tests taken in from \"%s\": %d.\nRows of its test table left out, as they cannot be "
+                               u"read as tests: %d.\nThe file itself is unchanged.",
+                               path, taken.tests, taken.leftOut)
+                  : FormatText(u"已从“%s”读入测试数据：%d条。\n其测试数据表中无法作为测试数据读取而未读入的行：%d行。\n"
+                               u"该文件本身未被改动。",
+                               path, taken.tests, taken.leftOut);
+    KMessageBox(text, g_english ? u"Warning" : u"警告", MB_ICONWARNING);
 }
 
 // The settings taken at a dialog's OK could not be written to "kolm.cfg".
@@ -154,9 +183,11 @@ void CKOLMView::OnOpenDatabase()
     const LinkLease lease(*m_testControl);
     if (!lease.Held())
         return;
-    // The file is checked and copied on a worker; the window answers meanwhile.
+    // The file is checked and taken in on a worker; the window answers meanwhile.
     CKOLMDoc::ReplaceResult result = CKOLMDoc::ReplaceResult::CannotCopy;
-    WaitForWorker([&] { result = m_pDocument->ReplaceWorkingDatabase(path); }, Qt::WaitCursor);
+    TakenIn taken;
+    WorkingFileAside aside;
+    WaitForWorker([&] { result = m_pDocument->ReplaceWorkingDatabase(path, &taken, &aside); }, Qt::WaitCursor);
     ApplyDocumentChanges();
     switch (result) {
     case CKOLMDoc::ReplaceResult::CannotOpen:
@@ -167,17 +198,32 @@ void CKOLMView::OnOpenDatabase()
                            : u"无法打开该数据库文件：其旁边的日志文件不属于它或已损坏！");
         return;
     case CKOLMDoc::ReplaceResult::InUse:
+        // Its tests cannot be put aside whole while another program has it open.
         ErrorBox(WorkingDatabaseInUseText() +
-                 (g_english ? CString(u"\nThe database file was not opened.") : CString(u"\n未打开该数据库文件。")));
+                 (g_english
+                      ? CString(u"\nClose that program (a database viewer, say), then choose Open Database "
+                                u"again.\nThe database file was not opened.")
+                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。\n未打开该数据库文件。")));
+        return;
+    case CKOLMDoc::ReplaceResult::ChosenInUse:
+        ErrorBox(g_english ? u"Can't open this database file: another program is writing to it!\nClose that "
+                             u"program, then choose Open Database again."
+                           : u"无法打开该数据库文件：另一个程序正在写入该文件！\n请关闭该程序后再次选择“打开数据库”。");
         return;
     case CKOLMDoc::ReplaceResult::CannotCopy:
         ErrorBox(u"Can't copy this database file!");
         return;
-    case CKOLMDoc::ReplaceResult::Replaced:
     case CKOLMDoc::ReplaceResult::Reload:
+        ReloadDatabase();
+        return;
+    case CKOLMDoc::ReplaceResult::Replaced:
         break;
     }
     ReloadDatabase();
+    if (m_pMainFrame)
+        m_pMainFrame->OnMessageText(TakenInText(taken, aside, path));
+    if (taken.leftOut > 0)
+        TellRowsLeftOut(taken, path);
 }
 
 void CKOLMView::ReloadDatabase()

@@ -1,5 +1,6 @@
 #include "PendingFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <random>
 
 #include "Log.h"
+#include "PendingFileFolders.h"
+#include "WriteAll.h"
 
 namespace {
 
@@ -30,13 +33,18 @@ std::string NameOf(const std::string& path)
 
 bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
 
-// The temporary file's path for the target, its random part filled in.
-std::string TempPathFor(const std::string& target)
+// SQLite's side files of a database, named after it.
+constexpr std::string_view kSqliteSideFiles[] = {"-journal", "-wal", "-shm"};
+
+// The temporary file's path in the folder for the target, its random part filled in.
+std::string TempPathFor(const std::string& folder, const std::string& target)
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
-    std::string path = FolderOfPath(target);
-    path += "/.";
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += '.';
     path.append(NameOf(target), 0, kMaxTempBase);
     path += '.';
     for (std::size_t i = 0; i < kRandomChars; ++i)
@@ -63,15 +71,18 @@ std::string FinalLinkTarget(std::string path)
     return {};
 }
 
-PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls)
-    : m_calls(calls), m_place(FinalLinkTarget(place.ToUtf8()))
+PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls,
+                         const CString& tempFolder)
+    : m_calls(calls), m_newFileMode(newFileMode), m_place(FinalLinkTarget(place.ToUtf8()))
 {
     if (m_place.empty())
         return;
     struct stat st {};
     const bool exists = ::stat(m_place.c_str(), &st) == 0;
+    const std::string folder = tempFolder.IsEmpty() ? FolderOfPath(m_place) : tempFolder.ToUtf8();
+    NotePendingFolder(folder);
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
-        const std::string temp = TempPathFor(m_place);
+        const std::string temp = TempPathFor(folder, m_place);
         m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
         if (m_fd < 0 && errno != EEXIST)
             return;
@@ -107,11 +118,23 @@ bool PendingFile::Placed(const std::string& path)
 
 bool PendingFile::Replace()
 {
-    if (!Seal() || !m_calls.rename(m_temp, m_place)) {
-        Drop();
-        return false;
-    }
-    return Placed(m_place);
+    if (Seal() && m_calls.rename(m_temp, m_place))
+        return Placed(m_place);
+    if (IsOpen() && m_sealed && errno == EXDEV)
+        return CopyToPlace();
+    Drop();
+    return false;
+}
+
+bool PendingFile::CopyToPlace()
+{
+    PendingFile beside(CString::FromUtf8(m_place), m_newFileMode, m_calls);
+    const int in = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool copied = in >= 0 && beside.IsOpen() && CopyAll(in, beside.Fd());
+    if (in >= 0)
+        ::close(in);
+    Drop();
+    return copied && beside.Replace();
 }
 
 bool PendingFile::PlaceAsNew(const std::string& path)
@@ -135,6 +158,11 @@ void PendingFile::Drop()
 
 bool IsReplacementTemporaryName(std::string_view name)
 {
+    for (std::string_view side : kSqliteSideFiles)
+        if (name.ends_with(side)) {
+            name.remove_suffix(side.size());
+            break;
+        }
     // "." name "." six letters or digits ".kolm-tmp", the name not empty.
     const std::size_t fixed = 1 + 1 + kRandomChars + kTempEnd.size();
     if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTempEnd))

@@ -56,6 +56,7 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
         .rename = [](const std::string& from,
                      const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; },
         .renameNoReplace = RenameNoReplace,
+        .link = [](const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; },
         .syncFolder = SyncFolder,
         .remove = [](const std::string& path) { ::unlink(path.c_str()); },
         .makeFolder = [](const std::string& folder) { return ::mkdir(folder.c_str(), 0777) == 0; },
@@ -82,18 +83,7 @@ bool CopyFileAsNew(const CString& target, const CString& source, const ReplaceFi
     if (in < 0)
         return false;
     PendingFile pending(target, 0666, calls);
-    bool copied = pending.IsOpen();
-    char buffer[1 << 16];
-    while (copied) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            copied = n == 0;
-            break;
-        }
-        copied = WriteAll(pending.Fd(), buffer, std::size_t(n));
-    }
+    const bool copied = pending.IsOpen() && CopyAll(in, pending.Fd());
     ::close(in);
     return copied && pending.PlaceAsNew(pending.Place());
 }

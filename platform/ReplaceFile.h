@@ -24,6 +24,10 @@ struct ReplaceFileCalls {
     // Renames only while the new name is free: false with errno EEXIST when
     // a file has it (a plain rename would replace that file).
     std::function<bool(const std::string& from, const std::string& to)> renameNoReplace;
+    // Gives the file a second name while that name is free: false with errno
+    // EEXIST when a file has it (or another errno where the file system
+    // keeps one name per file).
+    std::function<bool(const std::string& from, const std::string& to)> link;
     std::function<bool(const std::string& folder)> syncFolder;
     std::function<void(const std::string& path)> remove;
     // Makes one folder (mode 0777 less the umask); false with errno EEXIST

@@ -22,3 +22,17 @@ bool WriteAll(int fd, const void* data, std::size_t size)
     }
     return true;
 }
+
+bool CopyAll(int in, int out)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!WriteAll(out, buffer, std::size_t(n)))
+            return false;
+    }
+}

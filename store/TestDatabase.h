@@ -45,6 +45,12 @@ struct WorkingFileAside {
     CString archive;     // where, when there were any
 };
 
+// What Open Database took in from the chosen file.
+struct TakenIn {
+    int tests = 0;    // tests taken in, each listed after the reload
+    int leftOut = 0;  // rows of its test table the loader does not list
+};
+
 class TestDatabase : public TestRows {
 public:
     using Clock = std::function<std::tm()>;
@@ -85,20 +91,26 @@ public:
     int EnsureWorkingFile();
 
     enum class HandOutResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy };
-    // Writes a copy of the working database over the file at `path`; refused
-    // when it is the working file itself, or when a log or journal of that
-    // name lies beside it (the next program to open the copy would apply it).
+    // Writes a copy of the working database over the file at `path`, made in
+    // the profiles folder and only then brought there; refused when it is the
+    // working file itself, or when a log or journal of that name lies beside
+    // it (the next program to open the copy would apply it).
     HandOutResult HandOut(const CString& path);
-    enum class TakeInResult { Replaced, Reload, CannotOpen, LogBeside, CannotCopy, InUse };
-    // Copies the database at `path` (OpenDatabaseFile's checks, and its log
-    // or journal, when any, shown whole) into a pending file, then puts the
-    // working file's tests aside (told in `aside`) and the copy in its
-    // place. The working file itself, under any name, is not opened beside
-    // the working connection: it is only to be reloaded. Anything but
-    // Replaced leaves the working database as it was.
-    TakeInResult TakeIn(const CString& path, WorkingFileAside& aside);
-    // 1 when the file is an intact database whose kolm_test_data has our
-    // columns in our order and ids that fit a record; only checks it.
+    enum class TakeInResult { Replaced, Reload, CannotOpen, LogBeside, CannotCopy, InUse, ChosenInUse };
+    // Takes the tests of the database at `path` (OpenDatabaseFile's checks,
+    // its log or journal, when any, shown whole) into a new file of the
+    // program's own (TakenTestFile; told in `taken`), then puts the working
+    // file's tests aside (told in `aside`) and the new file in its place. The
+    // working file is held from before it is put aside until the new file
+    // has its name. Refused as InUse while another program has the working
+    // file open, as ChosenInUse while one holds the chosen file. The working
+    // file itself, under any name, is not opened beside the working
+    // connection: it is only to be reloaded. Anything but Replaced leaves the
+    // working database as it was.
+    TakeInResult TakeIn(const CString& path, WorkingFileAside& aside, TakenIn& taken);
+    // 1 when the file is an intact database (integrity_check) whose
+    // kolm_test_data is a table with our columns in our order and ids that
+    // fit a record; only checks it.
     static int OpenDatabaseFile(const CString& path);
 
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
@@ -132,6 +144,8 @@ private:
     // working file; the archive's path, or empty (nothing changed).
     CString ArchiveByCopy(const CString& stem);
     void SyncFolder(const CString& path);
+    // The name of an archive made now, without its folder and ".db".
+    CString ArchiveStem() const;
 
     CString m_profilesFolder;
     Clock m_clock;

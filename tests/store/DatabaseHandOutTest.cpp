@@ -1,19 +1,29 @@
 // Every database the program hands out or takes in goes through SQLite: the
 // copy is one self-contained file with every test, whatever reads the source
-// meanwhile, or the operation is refused and changes nothing.
+// meanwhile, or the operation is refused and changes nothing. Open Database
+// takes in tests, not a database: the rows of the chosen file's test table
+// that the loader lists, with their ids and side values, in a new file of the
+// program's own; whatever else the chosen file holds stays behind, and the
+// working file is held until the new file has its name.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/PendingFile.h"
+#include "platform/PendingFileFolders.h"
 #include "platform/ReplaceFile.h"
 #include "records/SpectDataInfo.h"
 #include "store/TestDatabase.h"
@@ -32,6 +42,7 @@ std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A reading with a value of the side table, its own for each serial.
 CSpectDataInfo Reading(int serial)
 {
     CSpectDataInfo r;
@@ -39,17 +50,44 @@ CSpectDataInfo Reading(int serial)
     r.SN = serial;
     r.WaveStart = 380;
     r.WaveEnd = 780;
+    r.Lux3 = float(serial) + 0.5f;
     r.HasData = 1;
     return r;
 }
 
-std::vector<std::string> Serials(const std::string& path)
+// The first column of every row of the query.
+std::vector<std::string> Column(const std::string& path, const std::string& sql)
 {
     RawSqlite raw(path);
-    std::vector<std::string> serials;
-    for (const auto& row : raw.Rows("select SN from kolm_test_data order by ID"))
-        serials.push_back(row[0]);
-    return serials;
+    std::vector<std::string> values;
+    for (const auto& row : raw.Rows(sql))
+        values.push_back(row[0]);
+    return values;
+}
+
+std::vector<std::string> Serials(const std::string& path)
+{
+    return Column(path, "select SN from kolm_test_data order by ID");
+}
+
+// Device and inode of the file at the path; zeros when there is none.
+std::pair<dev_t, ino_t> Identity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {0, 0};
+    return {st.st_dev, st.st_ino};
+}
+
+// Whether a connection of another program finds the file held: refused at
+// once rather than read.
+bool HeldByTheProgram(const std::string& path)
+{
+    sqlite3* probe = nullptr;
+    sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_exec(probe, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(probe);
+    return rc == SQLITE_BUSY;
 }
 
 // Whether the file is one whole database of the rollback journal's format,
@@ -60,6 +98,44 @@ void ExpectSelfContained(const std::string& path)
     for (const char* side : {"-journal", "-wal", "-shm"})
         EXPECT_FALSE(fs::exists(path + side)) << side;
     EXPECT_EQ("ok", RawSqlite(path).Value("pragma integrity_check"));
+}
+
+// The call, with `look` run before it and after it (errno kept from the call).
+template <class R, class... A>
+std::function<R(A...)> Watched(std::function<R(A...)> call, const std::function<void()>& look)
+{
+    return [call, look](A... args) {
+        look();
+        if constexpr (std::is_void_v<R>) {
+            call(args...);
+            const int error = errno;
+            look();
+            errno = error;
+        } else {
+            R result = call(args...);
+            const int error = errno;
+            look();
+            errno = error;
+            return result;
+        }
+    };
+}
+
+// Every call of `calls` with `look` run before and after it.
+ReplaceFileCalls WatchedCalls(const ReplaceFileCalls& calls, const std::function<void()>& look)
+{
+    ReplaceFileCalls watched;
+    watched.createFile = Watched(calls.createFile, look);
+    watched.setMode = Watched(calls.setMode, look);
+    watched.syncFile = Watched(calls.syncFile, look);
+    watched.closeFile = Watched(calls.closeFile, look);
+    watched.rename = Watched(calls.rename, look);
+    watched.renameNoReplace = Watched(calls.renameNoReplace, look);
+    watched.link = Watched(calls.link, look);
+    watched.syncFolder = Watched(calls.syncFolder, look);
+    watched.remove = Watched(calls.remove, look);
+    watched.makeFolder = Watched(calls.makeFolder, look);
+    return watched;
 }
 
 class DatabaseHandOutTest : public ::testing::Test {
@@ -133,6 +209,68 @@ TEST_F(DatabaseHandOutTest, SaveDatabaseWritesAWholeCopyAndNeverBesideALog)
     EXPECT_EQ(log, ReadBytes(target + "-wal"));
 }
 
+// Save Database makes its copy in the profiles folder and only then brings it
+// to the target: a kill at any step of it leaves nothing beside the target
+// but the saved file, or, where the two folders lie on two file systems, only
+// what the next start removes (the target's folder is listed before anything
+// is made there).
+TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
+{
+    Store(1, 3);
+    const fs::path out = folder.Root() / "out";
+    fs::create_directory(out);
+    const std::string saved = (out / "saved.db").string();
+    const std::string list = folder.File("pending-folders.lst");
+    KeepPendingFolderList(CString(list), {folder.Folder(), folder.Folder() + CString(u"profiles/")});
+    const auto listed = [&] {
+        std::ifstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (line == out.string())
+                return true;
+        return false;
+    };
+    const struct {
+        const char* name;
+        bool twoFileSystems;
+    } cases[] = {{"one file system", false}, {"two file systems", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> found;
+        int steps = 0;
+        // What a kill at this moment would leave in the target's folder.
+        const auto look = [&] {
+            ++steps;
+            for (const auto& entry : fs::directory_iterator(out)) {
+                const std::string name = entry.path().filename().string();
+                if (name != "saved.db" && !(IsReplacementTemporaryName(name) && listed()))
+                    found.push_back("step " + std::to_string(steps) + ": " + name);
+            }
+        };
+        const ReplaceFileCalls& system = SystemReplaceFileCalls();
+        ReplaceFileCalls calls = system;
+        calls.rename = [&](const std::string& from, const std::string& to) {
+            if (c.twoFileSystems && FolderOfPath(from) != FolderOfPath(to)) {
+                errno = EXDEV;
+                return false;
+            }
+            return system.rename(from, to);
+        };
+        const ReplaceFileCalls watched = WatchedCalls(calls, look);
+        db.SetFileCalls(watched);
+        ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(saved)));
+        db.SetFileCalls(system);
+        EXPECT_EQ(std::vector<std::string>{}, found);
+        EXPECT_GT(steps, 0);
+        ExpectSelfContained(saved);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(saved));
+        EXPECT_EQ(std::vector<fs::path>{out / "saved.db"}, DatabaseFiles(out));
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
+            EXPECT_FALSE(IsReplacementTemporaryName(entry.path().filename().string())) << entry.path();
+    }
+    EndPendingFolderList();
+    EXPECT_FALSE(fs::exists(list));
+}
+
 // The working file cannot be renamed while another program reads it: the
 // tests are copied into the archive, checked there, and only then taken out
 // of the working file; the wait for the reader is short.
@@ -204,7 +342,8 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
         };
         db.SetFileCalls(calls);
         WorkingFileAside aside;
-        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside));
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside, taken));
         EXPECT_FALSE(aside.done);
         db.SetFileCalls(SystemReplaceFileCalls());
         EXPECT_EQ(names, ProfileNames());
@@ -215,7 +354,8 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
 
     // And when it can: the working tests archived, the chosen file's in place.
     WorkingFileAside aside;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside));
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
     EXPECT_TRUE(aside.done);
     EXPECT_EQ(4, aside.tests);
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), Serials(Archive()));
@@ -235,7 +375,8 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseTakesAFilesOwnLogAndRefusesADamagedOne)
     }
     const std::string live = folder.File("other/KOLM_tmp.db");
     WorkingFileAside aside;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(live), aside));
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(live), aside, taken));
     EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
     ExpectSelfContained(Working());
 
@@ -245,7 +386,7 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseTakesAFilesOwnLogAndRefusesADamagedOne)
     std::memset(log.data(), 0x55, 4);
     std::ofstream(damaged + "-wal", std::ios::binary) << log;
     const std::vector<std::string> names = ProfileNames();
-    EXPECT_EQ(TestDatabase::TakeInResult::LogBeside, db.TakeIn(CString(damaged), aside));
+    EXPECT_EQ(TestDatabase::TakeInResult::LogBeside, db.TakeIn(CString(damaged), aside, taken));
     EXPECT_EQ(names, ProfileNames());
     EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
 }
@@ -267,11 +408,269 @@ TEST_F(DatabaseHandOutTest, DeleteWorksInATableWithoutAutoincrement)
         ASSERT_EQ("0", raw.Value("select count(*) from sqlite_master where name='sqlite_sequence'"));
     }
     WorkingFileAside aside;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(plain), aside));
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(plain), aside, taken));
     EXPECT_EQ(1, db.DeleteTestRecords({2}));
     EXPECT_EQ((std::vector<std::string>{"1", "3"}), Serials(Working()));
     EXPECT_EQ(1, db.DeleteTestRecords({1, 3}));
     EXPECT_TRUE(Serials(Working()).empty());
+}
+
+class DatabaseTakeInTest : public DatabaseHandOutTest {
+protected:
+    DatabaseTakeInTest()
+    {
+        // The file to choose: three tests, as this program hands them out.
+        TestDatabase source(folder.Folder() + CString(u"source/"));
+        EXPECT_EQ(1, source.OpenTempDatabase());
+        for (int serial = 1; serial <= 3; ++serial) {
+            CSpectDataInfo r = Reading(serial);
+            EXPECT_EQ(0, source.InsertTestRecord(r));
+        }
+        EXPECT_EQ(TestDatabase::HandOutResult::Saved, source.HandOut(CString(Chosen())));
+    }
+
+    std::string Chosen() const { return folder.File("chosen.db"); }
+    // Every name in the profiles folder, side files and pending files included.
+    std::set<std::string> AllProfileNames() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    // Every test of the working file is listed, with its own side value.
+    void ExpectEveryRowListed(const std::vector<int>& serials)
+    {
+        std::vector<int> ids;
+        ASSERT_EQ(1, db.LoadTestIds(ids));
+        ASSERT_EQ(serials.size(), ids.size());
+        EXPECT_EQ(std::to_string(ids.size()), RawSqlite(Working()).Value("select count(*) from kolm_test_data"));
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            CSpectDataInfo loaded;
+            ASSERT_EQ(1, db.LoadTestRecords(ids[i], loaded)) << ids[i];
+            EXPECT_EQ(serials[i], loaded.SN) << ids[i];
+            EXPECT_EQ(float(serials[i]) + 0.5f, loaded.Lux3) << ids[i];
+        }
+    }
+};
+
+// Nothing of the chosen file but its tests comes along: its triggers cannot
+// delete or rewrite tests stored later, its indexes cannot refuse them, its
+// views and other tables stay behind.
+TEST_F(DatabaseTakeInTest, OnlyTheRowsOfTheChosenFileComeAlong)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"a trigger deleting earlier tests",
+         "create trigger wipe after insert on kolm_test_data begin delete from kolm_test_data where ID<new.ID; end"},
+        {"a trigger rewriting them",
+         "create trigger rewrite after insert on kolm_test_data begin update kolm_test_data set SN=0; end"},
+        {"a trigger emptying the side table",
+         "create trigger wipeSide after insert on kolm_test_extra begin delete from kolm_test_extra; end"},
+        {"a unique index", "create unique index oneSerial on kolm_test_data(SN)"},
+        {"a view and another table",
+         "create table notes(t); insert into notes values('x'); create view recent as select ID from kolm_test_data"},
+    };
+    Store(7, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = folder.File("chosen_case.db");
+        fs::remove(chosen);
+        fs::copy_file(Chosen(), chosen);
+        RawSqlite(chosen).Exec(c.sql);
+        const std::string schema = RawSqlite(chosen).Value("select group_concat(sql) from sqlite_master");
+
+        WorkingFileAside aside;
+        TakenIn taken;
+        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_EQ(3, taken.tests);
+        EXPECT_EQ(0, taken.leftOut);
+        EXPECT_EQ((std::vector<std::string>{"kolm_test_data", "kolm_test_extra", "sqlite_autoindex_kolm_test_extra_1",
+                                            "sqlite_sequence"}),
+                  Column(Working(), "select name from sqlite_master order by name"));
+        // Tests stored after it, with serials it already holds.
+        Store(1, 2);
+        ExpectEveryRowListed({1, 2, 3, 1, 2});
+        // The chosen file is as it was.
+        EXPECT_EQ(schema, RawSqlite(chosen).Value("select group_concat(sql) from sqlite_master"));
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(chosen));
+        for (const std::string& name : AllProfileNames())
+            if (name != "KOLM_tmp.db" && !IsDatabaseSideFile(name))
+                fs::remove(folder.Root() / "profiles" / name);
+    }
+}
+
+// A chosen kolm_test_data that is a view, and a file whose index does not
+// match its table (quick_check finds nothing, integrity_check does), are
+// refused before anything changes.
+TEST_F(DatabaseTakeInTest, AViewOrADamagedIndexIsRefused)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> sql;
+    } cases[] = {
+        {"a view",
+         {"alter table kolm_test_data rename to stored", "create view kolm_test_data as select * from stored"}},
+        {"an index not matching its table",
+         {"create index byLx on kolm_test_data(SN)", "pragma writable_schema=ON",
+          "update sqlite_master set sql='CREATE INDEX byLx on kolm_test_data(Lx)' where name='byLx'"}},
+    };
+    Store(7, 8);
+    const std::set<std::string> names = AllProfileNames();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = folder.File(std::string(c.name) + ".db");
+        fs::copy_file(Chosen(), chosen);
+        {
+            RawSqlite raw(chosen);
+            for (const std::string& sql : c.sql)
+                raw.Exec(sql);
+        }
+        ASSERT_EQ("ok", RawSqlite(chosen).Value("pragma quick_check"));
+        WorkingFileAside aside;
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::CannotOpen, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_FALSE(aside.done);
+        EXPECT_EQ(names, AllProfileNames());
+        EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
+    }
+}
+
+// Rows the loader does not list are left out and counted: ids of 0 and
+// below, an impossible wavelength range, a value over the size limit,
+// type-25 options that are no options. Every row taken in is listed.
+TEST_F(DatabaseTakeInTest, RowsTheLoaderRefusesAreLeftOutAndCounted)
+{
+    {
+        RawSqlite raw(Chosen());
+        const std::string columns = "insert into kolm_test_data(ID,SN,WaveStart,WaveEnd,SysType,Remark) values";
+        raw.Exec(columns + "(0,90,380,780,'KOLM-630','')");
+        raw.Exec(columns + "(-3,91,380,780,'KOLM-630','')");
+        raw.Exec(columns + "(10,92,380,5000,'KOLM-630','')");
+        raw.Exec(columns + "(11,93,380,780,'KOLM-630',randomblob(1572864))");
+        raw.Exec(columns + "(12,94,380,780,'KOLM-630','')");
+        raw.Exec("insert into kolm_test_extra values(12,'TransmittanceOption',2)");
+    }
+    Store(7, 7);
+    WorkingFileAside aside;
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
+    EXPECT_EQ(3, taken.tests);
+    EXPECT_EQ(5, taken.leftOut);
+    ExpectEveryRowListed({1, 2, 3});
+    EXPECT_EQ("0", RawSqlite(Working()).Value("select count(*) from kolm_test_extra where ID>3"));
+    EXPECT_EQ("ok", RawSqlite(Working()).Value("pragma integrity_check"));
+    // The tests of the run went to the archive.
+    EXPECT_EQ(1, aside.tests);
+    EXPECT_EQ((std::vector<std::string>{"7"}), Serials(Archive()));
+}
+
+// Another program writing the chosen file is waited for briefly, as one
+// holding the working file is, and then the file is refused as in use.
+TEST_F(DatabaseTakeInTest, AChosenFileAnotherProgramHoldsIsRefusedAsInUse)
+{
+    Store(7, 7);
+    const std::set<std::string> names = AllProfileNames();
+    {
+        RawSqlite writer(Chosen());
+        writer.Exec("begin exclusive");
+        WorkingFileAside aside;
+        TakenIn taken;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(TestDatabase::TakeInResult::ChosenInUse, db.TakeIn(CString(Chosen()), aside, taken));
+        // A loose ceiling: the wait was 30 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        EXPECT_EQ(names, AllProfileNames());
+        writer.Exec("commit");
+    }
+    WorkingFileAside aside;
+    TakenIn taken;
+    EXPECT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
+}
+
+// The working file is held, as one file no other program can open, until the
+// new file has taken its name: at every rename the name holds either that
+// held file or the new one, never an unheld file and never nothing. With
+// another program having it open it is not taken at all.
+TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
+{
+    const struct {
+        const char* name;
+        int tests;       // in the working file before
+        bool linksWork;  // whether the file system gives a file a second name
+    } cases[] = {{"with tests", 2, true}, {"empty", 0, true}, {"one name per file", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : AllProfileNames())
+            fs::remove(folder.Root() / "profiles" / name);
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        Store(7, 6 + c.tests);
+        const std::pair<dev_t, ino_t> old = Identity(Working());
+        std::vector<std::string> found;
+        const auto look = [&](const std::string& when) {
+            const std::pair<dev_t, ino_t> now = Identity(Working());
+            if (now == std::pair<dev_t, ino_t>{0, 0})
+                found.push_back(when + ": no file under the name");
+            else if (now == old && !HeldByTheProgram(Working()))
+                found.push_back(when + ": the old file not held");
+        };
+        const ReplaceFileCalls& system = SystemReplaceFileCalls();
+        ReplaceFileCalls calls = system;
+        const auto watched = [&](const char* what, auto call) {
+            return [&, what, call](const std::string& from, const std::string& to) {
+                look(std::string("before ") + what);
+                const bool done = call(from, to);
+                const int error = errno;
+                look(std::string("after ") + what);
+                errno = error;
+                return done;
+            };
+        };
+        calls.rename = watched("rename", system.rename);
+        calls.renameNoReplace = watched("renameNoReplace", system.renameNoReplace);
+        calls.link = watched("link", [&](const std::string& from, const std::string& to) {
+            if (c.linksWork)
+                return system.link(from, to);
+            errno = EPERM;
+            return false;
+        });
+        db.SetFileCalls(calls);
+        WorkingFileAside aside;
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
+        db.SetFileCalls(system);
+        // Where the file system keeps one name per file, the name is free for
+        // a moment, but never holds the old file unheld.
+        if (!c.linksWork)
+            std::erase_if(found, [](const std::string& f) { return f.ends_with("no file under the name"); });
+        EXPECT_EQ(std::vector<std::string>{}, found);
+        EXPECT_TRUE(aside.done);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
+        if (c.tests > 0)
+            EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Archive()));
+        else
+            EXPECT_FALSE(fs::exists(Archive()));
+        std::set<std::string> expected{"KOLM_tmp.db"};
+        if (c.tests > 0)
+            expected.insert("20261216110000.db");
+        EXPECT_EQ(expected, AllProfileNames());
+    }
+
+    // Another program reading the working file: nothing is taken, nothing lost.
+    Store(9, 9);
+    RawSqlite reader(Working());
+    reader.Value("select count(*) from kolm_test_data");
+    const std::set<std::string> names = AllProfileNames();
+    WorkingFileAside aside;
+    TakenIn taken;
+    EXPECT_EQ(TestDatabase::TakeInResult::InUse, db.TakeIn(CString(Chosen()), aside, taken));
+    EXPECT_FALSE(aside.done);
+    EXPECT_EQ(names, AllProfileNames());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "9"}), Serials(Working()));
 }
 
 }  // namespace
