@@ -37,6 +37,9 @@ public:
     int LeftOut() const { return m_leftOut; }
     // Puts the file over the place, replacing a file there.
     bool Replace() { return m_file.Replace(); }
+    // Puts the file at `path` (in the place's folder) while no file has that
+    // name; false with errno EEXIST when one has, the file kept.
+    bool PlaceAsNew(const std::string& path) { return m_file.PlaceAsNew(path); }
 
 private:
     PendingFile m_file;

@@ -23,6 +23,7 @@
 #include "store/TestRows.h"
 
 class StoredTestReader;
+class TakenTestFile;
 
 // What the start-up found wrong with the working file, and where the file was
 // kept: it is never deleted, and a new, empty working file takes its place.
@@ -146,6 +147,10 @@ private:
     void SyncFolder(const CString& path);
     // The name of an archive made now, without its folder and ".db".
     CString ArchiveStem() const;
+    // Puts the new file of Open Database in the working file's place and
+    // the working file (held) under a free archive name, told in `archive`
+    // also when only that was done.
+    bool SwapInTakenFile(TakenTestFile& file, CString& archive);
 
     CString m_profilesFolder;
     Clock m_clock;

@@ -1,5 +1,6 @@
 // Open Database: the tests of a chosen database file taken in place of the
 // working file's.
+#include <cerrno>
 #include <optional>
 
 #include "store/DbConnection.h"
@@ -60,11 +61,8 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
 
     // The working file is held as one file from before its tests go aside
     // until the new file has its name, so that no other program opens it in
-    // between; its tests first get the archive's name as a second one, so
-    // that the working name never lacks a file.
+    // between.
     const CString working = GetDatabasePath();
-    CString& archive = aside.archive;
-    bool linked = false;
     if (FileExists(working)) {
         if (!CountTestRecords(aside.tests))
             return TakeInResult::CannotCopy;
@@ -76,35 +74,41 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case WorkingConnection::Settled::Yes:
             break;
         }
-        if (aside.tests > 0) {
-            const CString stem = ArchiveStem();
-            archive =
-                FirstFreeName(stem, [&](const std::string& name) { return m_fileCalls->link(working.ToUtf8(), name); });
-            linked = !archive.IsEmpty();
-            // A file system of one name per file: the file is renamed aside,
-            // and the name is free until the new file takes it.
-            if (!linked)
-                archive = RenameAside(stem, false);
-            if (archive.IsEmpty()) {
-                Connection().Close();
-                return TakeInResult::CannotCopy;
-            }
-        }
     }
-    if (!file->Replace()) {
-        // The working file keeps its name, or gets it back; should even that
-        // fail, its tests are in the archive and the caller is told so.
-        if (!archive.IsEmpty() && (linked || m_fileCalls->renameNoReplace(archive.ToUtf8(), working.ToUtf8()))) {
-            if (linked)
-                m_fileCalls->remove(archive.ToUtf8());
-            archive.Empty();
-            SyncFolder(working);
-        }
-        Connection().Close();
-        aside.done = !archive.IsEmpty();
-        return TakeInResult::CannotCopy;
-    }
+    const bool placed = aside.tests > 0 ? SwapInTakenFile(*file, aside.archive) : file->Replace();
     Connection().Close();
-    aside.done = true;
-    return TakeInResult::Replaced;
+    aside.done = placed || !aside.archive.IsEmpty();
+    return placed ? TakeInResult::Replaced : TakeInResult::CannotCopy;
+}
+
+bool TestDatabase::SwapInTakenFile(TakenTestFile& file, CString& archive)
+{
+    // The new file takes a free archive name, then swaps names with the
+    // working file in one step: the working name never lacks a file, and a
+    // crash leaves every test under one name.
+    const CString working = GetDatabasePath();
+    const CString stem = ArchiveStem();
+    const CString made = FirstFreeName(stem, [&](const std::string& name) { return file.PlaceAsNew(name); });
+    if (made.IsEmpty())
+        return false;
+    if (m_fileCalls->exchange(made.ToUtf8(), working.ToUtf8())) {
+        SyncFolder(working);
+        archive = made;
+        return true;
+    }
+    bool placed = false;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system that cannot swap names: the working file is renamed
+        // aside, and its name is free until the new file takes it. Should
+        // the new file not come, the working file goes back, or its tests
+        // stay in the archive and the caller is told so.
+        archive = RenameAside(stem, false);
+        placed = !archive.IsEmpty() && m_fileCalls->renameNoReplace(made.ToUtf8(), working.ToUtf8());
+        if (!placed && !archive.IsEmpty() && m_fileCalls->renameNoReplace(archive.ToUtf8(), working.ToUtf8()))
+            archive.Empty();
+    }
+    if (!placed)
+        m_fileCalls->remove(made.ToUtf8());
+    SyncFolder(working);
+    return placed;
 }

@@ -131,7 +131,7 @@ ReplaceFileCalls WatchedCalls(const ReplaceFileCalls& calls, const std::function
     watched.closeFile = Watched(calls.closeFile, look);
     watched.rename = Watched(calls.rename, look);
     watched.renameNoReplace = Watched(calls.renameNoReplace, look);
-    watched.link = Watched(calls.link, look);
+    watched.exchange = Watched(calls.exchange, look);
     watched.syncFolder = Watched(calls.syncFolder, look);
     watched.remove = Watched(calls.remove, look);
     watched.makeFolder = Watched(calls.makeFolder, look);
@@ -323,7 +323,7 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
     const std::vector<std::string> names = ProfileNames();
     const struct {
         const char* failing;
-    } cases[] = {{"create"}, {"sync"}, {"rename"}};
+    } cases[] = {{"create"}, {"sync"}, {"rename"}, {"swap"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
         const std::string failing = c.failing;
@@ -339,6 +339,16 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
         calls.syncFile = [&](int fd) { return failing != "sync" && system.syncFile(fd); };
         calls.rename = [&](const std::string& from, const std::string& to) {
             return failing != "rename" && system.rename(from, to);
+        };
+        calls.renameNoReplace = [&](const std::string& from, const std::string& to) {
+            return failing != "rename" && system.renameNoReplace(from, to);
+        };
+        calls.exchange = [&](const std::string& one, const std::string& other) {
+            if (failing == "swap") {
+                errno = EIO;
+                return false;
+            }
+            return system.exchange(one, other);
         };
         db.SetFileCalls(calls);
         WorkingFileAside aside;
@@ -601,8 +611,8 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
     const struct {
         const char* name;
         int tests;       // in the working file before
-        bool linksWork;  // whether the file system gives a file a second name
-    } cases[] = {{"with tests", 2, true}, {"empty", 0, true}, {"one name per file", 2, false}};
+        bool swapWorks;  // whether the file system swaps two names in one step
+    } cases[] = {{"with tests", 2, true}, {"empty", 0, true}, {"names not swapped", 2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& name : AllProfileNames())
@@ -632,10 +642,10 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
         };
         calls.rename = watched("rename", system.rename);
         calls.renameNoReplace = watched("renameNoReplace", system.renameNoReplace);
-        calls.link = watched("link", [&](const std::string& from, const std::string& to) {
-            if (c.linksWork)
-                return system.link(from, to);
-            errno = EPERM;
+        calls.exchange = watched("exchange", [&](const std::string& one, const std::string& other) {
+            if (c.swapWorks)
+                return system.exchange(one, other);
+            errno = EINVAL;
             return false;
         });
         db.SetFileCalls(calls);
@@ -643,20 +653,18 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
         TakenIn taken;
         EXPECT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
         db.SetFileCalls(system);
-        // Where the file system keeps one name per file, the name is free for
+        // Where the file system cannot swap two names, the name is free for
         // a moment, but never holds the old file unheld.
-        if (!c.linksWork)
+        if (!c.swapWorks)
             std::erase_if(found, [](const std::string& f) { return f.ends_with("no file under the name"); });
         EXPECT_EQ(std::vector<std::string>{}, found);
         EXPECT_TRUE(aside.done);
         EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
-        if (c.tests > 0)
-            EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Archive()));
-        else
-            EXPECT_FALSE(fs::exists(Archive()));
         std::set<std::string> expected{"KOLM_tmp.db"};
-        if (c.tests > 0)
-            expected.insert("20261216110000.db");
+        if (c.tests > 0) {
+            EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(aside.archive.ToUtf8()));
+            expected.insert(fs::path(aside.archive.ToUtf8()).filename().string());
+        }
         EXPECT_EQ(expected, AllProfileNames());
     }
 
