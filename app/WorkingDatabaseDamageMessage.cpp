@@ -7,9 +7,12 @@
 CString WorkingDatabaseDamageMessage(const WorkingDatabaseDamage& damage)
 {
     using Kind = WorkingDatabaseDamage::Kind;
-    const UINT found = damage.kind == Kind::OtherTable   ? IDS_WORKING_DB_OTHER_TABLE
-                       : damage.kind == Kind::Damaged    ? IDS_WORKING_DB_DAMAGED
-                       : damage.kind == Kind::ForeignLog ? IDS_WORKING_DB_FOREIGN_LOG
-                                                         : IDS_WORKING_DB_UNREADABLE;
-    return FormatText(LoadResString(IDS_WORKING_DB_KEPT_ASIDE), LoadResString(found), damage.keptAs);
+    const UINT found = damage.kind == Kind::OtherTable    ? IDS_WORKING_DB_OTHER_TABLE
+                       : damage.kind == Kind::Damaged     ? IDS_WORKING_DB_DAMAGED
+                       : damage.kind == Kind::ForeignLog  ? IDS_WORKING_DB_FOREIGN_LOG
+                       : damage.kind == Kind::UnprovenLog ? IDS_WORKING_DB_UNPROVEN_LOG
+                                                          : IDS_WORKING_DB_UNREADABLE;
+    // Where what SQLite proves of the file stayed in use, its tests are offered.
+    const UINT frame = damage.kind == Kind::UnprovenLog ? IDS_WORKING_DB_KEPT_ASIDE_OFFERED : IDS_WORKING_DB_KEPT_ASIDE;
+    return FormatText(LoadResString(frame), LoadResString(found), damage.keptAs);
 }

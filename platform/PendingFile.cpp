@@ -33,16 +33,14 @@ std::string NameOf(const std::string& path)
 
 bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
 
-// SQLite's side files of a database, named after it.
-constexpr std::string_view kSqliteSideFiles[] = {"-journal", "-wal", "-shm"};
+}  // namespace
 
-// The temporary file's path in the folder for the target, its random part filled in.
-std::string TempPathFor(const std::string& folder, const std::string& target)
+std::string TemporaryPathFor(const std::string& target, std::string folder)
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
-    std::string path = folder;
-    if (path.empty() || path.back() != '/')
+    std::string path = folder.empty() ? FolderOfPath(target) : std::move(folder);
+    if (path.back() != '/')
         path += '/';
     path += '.';
     path.append(NameOf(target), 0, kMaxTempBase);
@@ -52,8 +50,6 @@ std::string TempPathFor(const std::string& folder, const std::string& target)
     path += kTempEnd;
     return path;
 }
-
-}  // namespace
 
 std::string FinalLinkTarget(std::string path)
 {
@@ -82,7 +78,7 @@ PendingFile::PendingFile(const CString& place, mode_t newFileMode, const Replace
     const std::string folder = tempFolder.IsEmpty() ? FolderOfPath(m_place) : tempFolder.ToUtf8();
     NotePendingFolder(folder);
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
-        const std::string temp = TempPathFor(folder, m_place);
+        const std::string temp = TemporaryPathFor(m_place, folder);
         m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
         if (m_fd < 0 && errno != EEXIST)
             return;
@@ -158,11 +154,6 @@ void PendingFile::Drop()
 
 bool IsReplacementTemporaryName(std::string_view name)
 {
-    for (std::string_view side : kSqliteSideFiles)
-        if (name.ends_with(side)) {
-            name.remove_suffix(side.size());
-            break;
-        }
     // "." name "." six letters or digits ".kolm-tmp", the name not empty.
     const std::size_t fixed = 1 + 1 + kRandomChars + kTempEnd.size();
     if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTempEnd))

@@ -68,6 +68,9 @@ private:
     bool m_sealed = false;
 };
 
-// Whether the file name (no folder) has the form of a pending file's temporary
-// file, or of SQLite's journal, log or log index of one.
+// A new temporary name of that form for `target`, its random part filled in,
+// in `folder` (beside the target when empty): for a pending file or a private
+// folder of the program.
+std::string TemporaryPathFor(const std::string& target, std::string folder = {});
+// Whether the file name (no folder) has the form of a pending file's temporary file.
 bool IsReplacementTemporaryName(std::string_view name);

@@ -75,7 +75,9 @@ bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemRep
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 
 // Removes from the folder the plain files whose names have the form of a
-// replacement's temporary file: what is left of replacements a crash or a
-// power cut interrupted. Only safe while no replacement can be running in
-// the folder. The number removed.
+// replacement's temporary file, with SQLite's side files of such a file
+// (name + "-journal", "-wal", "-shm"), and the folders of that form with
+// their plain files (the program's private folders): what is left of
+// replacements and copies a crash or a power cut interrupted. Only safe
+// while no replacement can be running in the folder. The number removed.
 int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());

@@ -72,6 +72,9 @@ inline constexpr UINT IDS_WORKING_DB_UNREADABLE = 60301;
 inline constexpr UINT IDS_WORKING_DB_OTHER_TABLE = 60302;
 inline constexpr UINT IDS_WORKING_DB_DAMAGED = 60303;
 inline constexpr UINT IDS_WORKING_DB_FOREIGN_LOG = 60304;
+// The frame when what could be read of the file is offered, and its kind.
+inline constexpr UINT IDS_WORKING_DB_KEPT_ASIDE_OFFERED = 60305;
+inline constexpr UINT IDS_WORKING_DB_UNPROVEN_LOG = 60306;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

@@ -42,7 +42,7 @@ bool DatabaseCopy::Make(DbConnection& source)
     // The pending file is the program's own until it is placed: a crash
     // leaves it to the clean-up, so its own writes need no journal.
     const bool made = copy.Connect(CString::FromUtf8(m_file.TempPath()), CString(), false) &&
-                      copy.ExecuteSql(u"pragma journal_mode=OFF") && MarkDatabase(copy) != 0 &&
+                      copy.ExecuteSql(u"pragma journal_mode=OFF") && (m_identity = MarkDatabase(copy)) != 0 &&
                       PassesQuickCheck(copy) && CountTests(copy) == m_rows;
     if (!copy.Close() || !made) {
         WriteLog(3, u"database copy not whole: %s", CString::FromUtf8(m_file.Place()));

@@ -6,6 +6,7 @@
 // (DatabaseMark), checked to hold every test of the source, flushed, and only
 // then put in place by one rename. Until then it is a pending file, removed
 // with this object (or, after a crash, by the next start's clean-up).
+#include <cstdint>
 #include <string>
 
 #include "platform/CString.h"
@@ -26,6 +27,8 @@ public:
     const std::string& Place() const { return m_file.Place(); }
     // The number of tests the copy holds.
     int Rows() const { return m_rows; }
+    // The copy's own identity (DatabaseMark).
+    std::uint32_t Identity() const { return m_identity; }
     // Puts the copy over the place, replacing a file there.
     bool Replace() { return m_file.Replace(); }
     // Puts the copy at `path` (in the folder it was made in) while no file
@@ -35,4 +38,5 @@ public:
 private:
     PendingFile m_file;
     int m_rows = 0;
+    std::uint32_t m_identity = 0;
 };

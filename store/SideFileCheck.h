@@ -1,36 +1,66 @@
 #pragma once
-// What lies beside a database file before any connection opens it: the
-// rollback journal ("-journal") and the write-ahead log ("-wal") that SQLite
-// applies to the file as it opens it, whatever file they came from. A log or
-// journal is applied only when it is the file's own and replays whole;
-// anything else is kept aside unread by SQLite, never applied or deleted.
+// What lies beside a database file that SQLite applies as it opens it (the
+// rollback journal "-journal" and the write-ahead log "-wal"), judged on
+// private copies of the files (PrivateRecovery) by what SQLite itself proves
+// there; the program's own reading of SQLite's file formats answers only
+// what SQLite cannot tell. SQLite never sees the originals for this.
 //
-// Belonging is shown by the file's mark (DatabaseMark): the header pages in
-// the log, or the header page's old image in the journal, must carry the
-// file's identity. Replaying whole: every frame SQLite would apply is intact
-// and no committed frame lies past a damaged one (SQLite would stop at the
-// damage and drop what follows); every page of the journal is intact.
+// The write-ahead log. SQLite's recovery of the copy proves the frames it
+// applies: intact ones from the start, up to the last that commits. What it
+// cannot tell:
+// - whether anything past its stop could be acknowledged work. Only the
+//   transaction being flushed when a crash came can be torn (every earlier
+//   commit reached the disk before the next transaction began), so the
+//   frames past the stop that carry the log header's salts may hold at most
+//   one commit frame, and none may follow it; frames with other salts are
+//   an older generation of the log and do not count;
+// - a header SQLite rejects (magic number, version, checksum) while whole
+//   frames follow: SQLite applies nothing of such a log, and drops it;
+// - whether the log is the file's own: every transaction of the program
+//   carries the header page with the file's identity (DatabaseMark), so each
+//   transaction SQLite applies must, and the recovered copy's identity must
+//   be the file's.
 //
-// Reads the files with descriptors of its own: only while no connection of
-// the program has the database open (a closed descriptor drops the
-// process's locks on it).
+// The rollback journal. SQLite plays a hot journal back (its first byte is
+// not 0) and stops silently at the first header or page it cannot use,
+// leaving the file half way through a transaction; so a journal is rolled
+// back only when SQLite can use it whole. Its first part has the magic
+// number, a page count other than 0, and a valid sector and page size, the
+// page size the file's; every counted page is whole, its checksum right and
+// its number neither 0 nor the lock page's; every later part is sound in the
+// same way, where a later part of count 0 holds no page and the reading goes
+// on past it. A part whose header is not written yet (magic and count still
+// 0) ends the journal: SQLite counts a part before it writes the file for
+// it, so the file was not written for that part's pages. A journal whose
+// first part is not counted yet (its first bytes 0) is nothing SQLite plays
+// back. No super-journal record (SQLite would follow it), and the header
+// page's image carries the file's identity.
 #include <string>
 
 #include "platform/CString.h"
 
+class PrivateRecovery;
+
 enum class SideFileVerdict {
-    None,      // nothing SQLite would apply (no file, an empty one, a finished one)
-    Applies,   // the file's own, whole: SQLite may apply it
-    Unproven,  // not shown to be the file's own, or damaged: keep aside
+    None,         // nothing SQLite would apply (no file, an empty one, a finished one)
+    Applies,      // the file's own: SQLite applies it whole, or drops only a torn last transaction
+    LogUnproven,  // the file's own log, of which SQLite proves only a part: keep it aside; the part may be used
+    LogForeign,   // a log not shown to be the file's own: keep it aside; the file alone may be used
+    Unproven,     // a journal SQLite cannot use whole, or anything beside no database: keep aside, use nothing
 };
 
 struct SideFileCheck {
     SideFileVerdict verdict = SideFileVerdict::None;
-    std::string reason;  // for the log, when unproven
+    bool journalApplies = false;  // the journal is the file's own and whole: it is rolled back
+    std::string reason;           // for the log, unless it applies
 };
 
-// A log or journal beside no database file is never shown to belong.
-// `markRequired`: one beside a file without the program's mark cannot be
-// shown to belong to it either; otherwise such a file's log is taken when it
-// replays whole, as any SQLite program would.
+// Judges the side files of the database whose files `copy` holds (Copy
+// done), recovering the copy as far as the judgment needs it. `markRequired`:
+// side files beside a file without the program's mark are not shown to
+// belong to it either; otherwise such a file's side files are taken as any
+// SQLite program takes them.
+SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired);
+// The same for the database at `path`, copied for it into the program's
+// profiles folder; a log SQLite proves only in part counts as Unproven.
 SideFileCheck CheckSideFiles(const CString& database, bool markRequired);

@@ -131,39 +131,6 @@ CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
     return target;
 }
 
-CString TestDatabase::KeepAsItWas(const CString& stem)
-{
-    const CString path = GetDatabasePath();
-    std::vector<CString> suffixes;
-    for (const char16_t* suffix : {u"", u"-journal", u"-wal", u"-shm"})
-        if (FileExists(path + CString(suffix)))
-            suffixes.emplace_back(suffix);
-    if (suffixes.empty())
-        return CString();
-    const CString keptAs = FirstFreeName(stem, [&](const std::string& name) {
-        const CString target = CString::FromUtf8(name);
-        for (std::size_t i = 0; i < suffixes.size(); ++i) {
-            if (CopyFileAsNew(target + suffixes[i], path + suffixes[i], *m_fileCalls))
-                continue;
-            const int error = errno;
-            for (std::size_t made = 0; made < i; ++made)
-                m_fileCalls->remove((target + suffixes[made]).ToUtf8());
-            errno = error;
-            return false;
-        }
-        return true;
-    });
-    if (keptAs.IsEmpty())
-        return keptAs;
-    // The copies are on the disk: the file first, so that a crash in between
-    // leaves side files beside no file, which the next start keeps again.
-    for (const CString& suffix : suffixes)
-        m_fileCalls->remove((path + suffix).ToUtf8());
-    SyncFolder(path);
-    // The file kept, or its log when there was none.
-    return keptAs + suffixes.front();
-}
-
 std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows)
 {
     using Kind = WorkingDatabaseDamage::Kind;
@@ -192,19 +159,9 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
     m_startDamage.reset();
     const CString path = GetDatabasePath();
     const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
-    const SideFileCheck side = CheckSideFiles(path, true);
-    if (side.verdict == SideFileVerdict::Unproven) {
-        // Nothing opens the file before it is kept: SQLite would apply what
-        // lies beside it.
-        WriteLog(3, u"working database's journal or log not applied (%s): %s", CString::FromUtf8(side.reason), path);
-        EndWorkingFileCheck();
-        const CString keptAs = KeepAsItWas(unreadableStem);
-        if (keptAs.IsEmpty()) {
-            WriteLog(3, u"working database and its log could not be kept aside: %s", path);
-            return 0;
-        }
-        m_startDamage = WorkingDatabaseDamage{WorkingDatabaseDamage::Kind::ForeignLog, keptAs};
-    } else if (FileExists(path)) {
+    if (!TakeSideFiles(unreadableStem))
+        return 0;
+    if (FileExists(path)) {
         int rows = 0;
         if (const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows)) {
             // Tests may still be in it: keep the file under another name.
@@ -216,6 +173,10 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
             WriteLog(3, u"working database unreadable, kept as %s", keptAs);
             m_startDamage = WorkingDatabaseDamage{*found, keptAs};
         } else {
+            if (!FinishPendingArchive(rows)) {
+                WriteLog(3, u"working database's interrupted archive not finished: %s", path);
+                return 0;
+            }
             if (rows > 0) {
                 // The tests are read while the operator answers; they are
                 // handed on only when kept.
@@ -234,9 +195,6 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
                 return 1;
             }
         }
-    } else {
-        // Read, and nothing in them for SQLite to apply.
-        RemoveSideFiles();
     }
     if (!FileExists(m_profilesFolder)) {
         // Flushed into the program folder before any test is stored in it: a
@@ -288,25 +246,6 @@ WorkingFileAside TestDatabase::PutAside()
         WriteLog(3, u"working database not archived%s: %s", aside.inUse ? u" (in use by another program)" : u"",
                  GetDatabasePath());
     return aside;
-}
-
-CString TestDatabase::ArchiveByCopy(const CString& stem)
-{
-    std::vector<int> ids;
-    if (!Connection().Open() || !LoadTestIds(ids))
-        return CString();
-    DatabaseCopy copy(m_profilesFolder + stem + CString(u".db"), *m_fileCalls);
-    if (!copy.Make(Connection().Db()))
-        return CString();
-    const CString archive = FirstFreeName(stem, [&](const std::string& name) { return copy.PlaceAsNew(name); });
-    // The archive holds every test now; one transaction takes them out of
-    // the working file, or the archive goes again: no test is kept twice.
-    if (!archive.IsEmpty() && !DeleteTestRecords(ids)) {
-        m_fileCalls->remove(archive.ToUtf8());
-        SyncFolder(archive);
-        return CString();
-    }
-    return archive;
 }
 
 TestDatabase::HandOutResult TestDatabase::HandOut(const CString& path)

@@ -5,8 +5,8 @@
 // archived, handed out and taken in. The document owns one and runs one
 // operation at a time.
 //
-// Whatever lies beside the file at the start is looked at before any
-// connection opens it (SideFileCheck). Every database the program hands out
+// Whatever lies beside the file at the start is judged on private copies
+// before any connection opens it (SideFileCheck). Every database the program hands out
 // or takes in is copied through SQLite (DatabaseCopy); the working file
 // itself is renamed or removed only while this program holds it as one
 // self-contained file (WorkingConnection), so that no other program's
@@ -22,6 +22,7 @@
 #include "platform/ReplaceFile.h"
 #include "store/TestRows.h"
 
+class PrivateRecovery;
 class StoredTestReader;
 class TakenTestFile;
 
@@ -29,10 +30,11 @@ class TakenTestFile;
 // kept: it is never deleted, and a new, empty working file takes its place.
 struct WorkingDatabaseDamage {
     enum class Kind {
-        Unreadable,  // not a database, or its tables cannot be read
-        OtherTable,  // kolm_test_data has other columns than ours
-        Damaged,     // readable, but the whole-file check finds damage
-        ForeignLog,  // a log or journal beside it that is not shown to be its own and whole
+        Unreadable,   // not a database, or its tables cannot be read
+        OtherTable,   // kolm_test_data has other columns than ours
+        Damaged,      // readable, but the whole-file check finds damage
+        ForeignLog,   // a journal (or a log beside no file) not shown to be its own and whole: nothing used
+        UnprovenLog,  // a log damaged or not its own: what SQLite proves without it is offered
     };
     Kind kind = Kind::Unreadable;
     CString keptAs;  // full path of the kept file
@@ -65,14 +67,19 @@ public:
     static CString WorkingFile(const CString& profilesFolder);
 
     // Restores the working database after asking (when it holds tests), or
-    // creates it empty. A log or journal beside it that is not shown to be
-    // its own and whole is kept aside with the file as it was (byte for byte
-    // copies), and so is a file that cannot be read, has other columns or
-    // fails SQLite's quick_check (run on a worker over a connection of its
-    // own while the file is read here, or taken from BeginWorkingFileCheck):
-    // either is noted in StartDamage. While the question waits the tests are
-    // read ahead (TakeStartReader). Without a question the tests are kept.
-    // 1 when it is ready.
+    // creates it empty. What lies beside it is judged first, on private
+    // copies (SideFileCheck): the file's own log or journal is applied as
+    // SQLite applies it; a damaged log, or one not its own, is kept aside
+    // with the file (byte for byte copies) and the file goes on with what
+    // SQLite proves without the unproven part; a journal SQLite cannot use
+    // whole is kept aside with the file, and the file is not used. A file
+    // that cannot be read, has other columns or fails SQLite's quick_check
+    // (run on a worker over a connection of its own while the file is read
+    // here, or taken from BeginWorkingFileCheck) is renamed aside. Each is
+    // noted in StartDamage. An archive by copying that a crash interrupted is
+    // finished first. While the question waits the tests are read ahead
+    // (TakeStartReader). Without a question the tests are kept. 1 when it is
+    // ready.
     int OpenTempDatabase(const RestoreQuestion& keep = {});
     // The reader of the tests kept at the restore question, begun while the
     // operator was asked (it knows how many rows the file holds); null when
@@ -137,13 +144,24 @@ private:
     // Renames the working file (with its journal and logs when `sideFiles`)
     // to a free name of the stem; the new path, or empty.
     CString RenameAside(const CString& stem, bool sideFiles);
-    // Copies the working file and everything beside it, byte for byte, to a
-    // free name of the stem, then removes them; the path of the file's copy
-    // (of its log's when there was no file), or empty.
-    CString KeepAsItWas(const CString& stem);
+    // Judges what lies beside the working file on private copies before any
+    // connection opens it, and acts on the verdict; 0 when the start cannot
+    // go on.
+    int TakeSideFiles(const CString& unreadableStem);
+    // Keeps the copied files under free names of the stem, or in the set
+    // kept before with the same side files (a start killed after keeping
+    // them), completed; the path of the kept file (of its first side file
+    // when there was no file), or empty.
+    CString KeepCopies(const PrivateRecovery& copy, const CString& stem);
     // The tests copied into an archive, checked there, then removed from the
-    // working file; the archive's path, or empty (nothing changed).
+    // working file; the archive's path, or empty (nothing changed). A note in
+    // the working file names the archive while it is placed, so that a crash
+    // in between neither offers the tests again nor archives them twice.
     CString ArchiveByCopy(const CString& stem);
+    // Finishes an archive by copying a crash interrupted: its tests go from
+    // the working file when the archive was placed (`rows` counted again).
+    // 0 when the file refuses.
+    int FinishPendingArchive(int& rows);
     void SyncFolder(const CString& path);
     // The name of an archive made now, without its folder and ".db".
     CString ArchiveStem() const;

@@ -542,7 +542,9 @@ int TestRows::CountTestRecords(int& count)
     return CloseReaderAndEndOperation(reader) && read;
 }
 
-int TestRows::DeleteTestRecords(const std::vector<int>& ids)
+int TestRows::DeleteTestRecords(const std::vector<int>& ids) { return DeleteTestRecordsWith(ids, CString()); }
+
+int TestRows::DeleteTestRecordsWith(const std::vector<int>& ids, const CString& alongside)
 {
     if (!m_connection.Open())
         return 0;
@@ -565,6 +567,7 @@ int TestRows::DeleteTestRecords(const std::vector<int>& ids)
     deleted = deleted && (!HasTable(Db(), u"sqlite_sequence") ||
                           Db().ExecuteSql(u"update sqlite_sequence set seq = 0 where name = 'kolm_test_data' and "
                                           u"not exists (select 1 from kolm_test_data)"));
+    deleted = deleted && (alongside.IsEmpty() || Db().ExecuteSql(alongside));
     row.Finalize();
     values.Finalize();
     if (!deleted || !Db().CommitTransaction(kDeleteTransaction)) {

@@ -97,6 +97,8 @@ public:
 
 protected:
     WorkingConnection& Connection() { return m_connection; }
+    // DeleteTestRecords with the statement `alongside` in the same transaction.
+    int DeleteTestRecordsWith(const std::vector<int>& ids, const CString& alongside);
 
 private:
     // A record query with the result column of every table column, found once.

@@ -1,5 +1,8 @@
 #include "store/WorkingFileCheck.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -11,14 +14,73 @@
 
 namespace {
 
+// What tells the file changed since the check began: its inode, size and
+// time of change.
+struct FileLook {
+    std::pair<unsigned long, unsigned long> file;  // device and inode
+    off_t size = 0;
+    timespec changed{};
+    bool operator==(const FileLook& other) const
+    {
+        return file == other.file && size == other.size && changed.tv_sec == other.changed.tv_sec &&
+               changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<FileLook> LookAt(const CString& path)
+{
+    struct stat st {};
+    if (::stat(path.ToUtf8().c_str(), &st) != 0)
+        return std::nullopt;
+    return FileLook{
+        {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)}, st.st_size, st.st_mtim};
+}
+
 struct BegunCheck {
     CString path;
-    std::pair<unsigned long, unsigned long> file;  // device and inode
+    FileLook file;
     std::future<bool> intact;
 };
 
 std::mutex g_mutex;
 std::optional<BegunCheck> g_begun;
+
+// A URI of the file that SQLite reads as it is, taking no lock and making no
+// side file: only sound while nothing else writes the file.
+std::string ImmutableUri(const CString& path)
+{
+    std::string uri = "file:";
+    for (const unsigned char c : path.ToUtf8()) {
+        if (c == '?' || c == '#' || c == '%') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// The check begun at the start, before anything judged what lies beside
+// the file: its connection opens the file as it is and makes nothing (a
+// file left in the log's format would otherwise get a log and its index).
+bool CheckAsItIs(const CString& path)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    sqlite3_stmt* stmt = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "pragma quick_check(1)", -1, &stmt, nullptr) == SQLITE_OK &&
+         sqlite3_step(stmt) == SQLITE_ROW &&
+         std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (!ok)
+        WriteLog(3, u"working database damaged: %s", path);
+    return ok;
+}
 
 bool CheckFile(const CString& path)
 {
@@ -33,14 +95,14 @@ bool CheckFile(const CString& path)
 
 void BeginWorkingFileCheck(const CString& path)
 {
-    const auto file = FileIdentity(path);
-    if (file == decltype(file){})
+    const std::optional<FileLook> file = LookAt(path);
+    if (!file)
         return;
     for (const char16_t* side : {u"-journal", u"-wal", u"-shm"})
-        if (FileIdentity(path + CString(side)) != decltype(file){})
+        if (FileExists(path + CString(side)))
             return;
     std::lock_guard lock(g_mutex);
-    g_begun.emplace(BegunCheck{path, file, std::async(std::launch::async, CheckFile, path)});
+    g_begun.emplace(BegunCheck{path, *file, std::async(std::launch::async, CheckAsItIs, path)});
 }
 
 std::future<bool> TakeWorkingFileCheck(const CString& path)
@@ -50,11 +112,14 @@ std::future<bool> TakeWorkingFileCheck(const CString& path)
         std::lock_guard lock(g_mutex);
         begun.swap(g_begun);
     }
-    if (begun && begun->path == path && FileIdentity(path) == begun->file)
-        return std::move(begun->intact);
-    // A check of another file, or of one since replaced, waits for its end
-    // with `begun` here; the file now at the path is checked anew.
-    return std::async(std::launch::async, CheckFile, path);
+    if (!begun || begun->path != path)
+        return std::async(std::launch::async, CheckFile, path);
+    // The check read the file as it was: its result holds when the file is
+    // still the same once it ended; else the file now there is checked anew.
+    return std::async(std::launch::async, [begun = std::move(*begun)]() mutable {
+        const bool intact = begun.intact.get();
+        return LookAt(begun.path) == std::optional<FileLook>(begun.file) ? intact : CheckFile(begun.path);
+    });
 }
 
 void EndWorkingFileCheck()

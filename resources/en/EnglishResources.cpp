@@ -30,6 +30,10 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_DAMAGED, "is damaged (the file check found errors)"},
     {IDS_WORKING_DB_FOREIGN_LOG, "had a log beside it that is not its own or is damaged (the log was not applied, and "
                                  "is kept beside the file)"},
+    {IDS_WORKING_DB_KEPT_ASIDE_OFFERED,
+     "The working database of the last session %s.\nIt has been kept as \"%s\" with the files beside it; nothing was "
+     "deleted.\nThe tests that could be read from it are offered for restoring."},
+    {IDS_WORKING_DB_UNPROVEN_LOG, "had a log beside it that is damaged or not its own"},
     {ID_FILE_OPEN, "Open a test file\nOpen"},
     {ID_FILE_SAVE_AS, "Save the current test under a new name\nSave As"},
     {ID_FILE_PRINT, "Print the test report\nPrint"},

@@ -1,11 +1,15 @@
-// What the start-up does with what lies beside the working file: a journal or
-// log is applied only when it is the file's own and whole; anything else is
-// kept aside with the file, byte for byte, unapplied, and the operator told.
-// Each case is a small folder made the way a crash or a careless restore
-// would leave it.
+// What the start-up does with what lies beside the working file, judged by
+// what SQLite proves on private copies: the file's own log or journal is
+// applied as SQLite applies it (a torn last transaction dropped); a log
+// damaged before a later commit, or not the file's own, is kept aside with
+// the file, byte for byte, and the file goes on with what SQLite proves
+// without it; a journal SQLite cannot use whole is kept aside with the file
+// and nothing of it is used. Each case is a small folder made the way a
+// crash, a failing disk or a careless restore would leave it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -20,23 +24,12 @@
 #include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 CSpectDataInfo Reading(int serial)
 {
@@ -96,24 +89,39 @@ protected:
     }
     std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
 
-    // The start kept the folder's files aside as they were and began empty.
-    void ExpectKeptAsTheyWere(const std::string& file, const std::string& side, const std::string& sideBytes,
-                              const std::string& keptAs)
+    // The start kept the folder's files aside as they were (noted as
+    // `kind`), and went on with the tests `ids` (offered when there are any).
+    void ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind kind, const std::string& file, const std::string& side,
+                              const std::string& sideBytes, const std::string& keptAs, const std::vector<int>& ids = {})
     {
-        EXPECT_TRUE(asked.empty()) << "nothing to restore was offered";
+        if (ids.empty())
+            EXPECT_TRUE(asked.empty()) << "nothing to restore was offered";
+        else
+            EXPECT_EQ(std::vector<int>{int(ids.size())}, asked);
         ASSERT_TRUE(db.StartDamage().has_value());
-        EXPECT_EQ(WorkingDatabaseDamage::Kind::ForeignLog, db.StartDamage()->kind);
+        EXPECT_EQ(kind, db.StartDamage()->kind);
         EXPECT_EQ(CString(keptAs), db.StartDamage()->keptAs);
         if (!file.empty()) {
             EXPECT_EQ(file, ReadBytes(Kept()));
         }
         EXPECT_EQ(sideBytes, ReadBytes(Kept() + side));
-        std::vector<int> ids;
-        ASSERT_EQ(1, db.LoadTestIds(ids));
-        EXPECT_TRUE(ids.empty());
+        std::vector<int> loaded;
+        ASSERT_EQ(1, db.LoadTestIds(loaded));
+        EXPECT_EQ(ids, loaded);
         EXPECT_FALSE(fs::exists(Working("start") + side));
         EXPECT_TRUE(folder.LogContains("not applied"));
     }
+    // The names of the kept sets' files in the folder "start".
+    std::vector<std::string> KeptNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
+            if (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_"))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void SetUp() override { fs::create_directories(folder.Root() / "profiles"); }
 
     AppTestFolder folder;
     TestDatabase db{folder.Folder() + CString(u"start/")};
@@ -131,10 +139,8 @@ TEST_F(WorkingFileStartTest, TheLogOfAnotherRunIsNotAppliedToARestoredFile)
     WriteBytes(Working("start") + "-wal", otherLog);
 
     ASSERT_EQ(1, Start());
-    ExpectKeptAsTheyWere(restored, "-wal", otherLog, Kept());
-    // The file kept is the restored one: its own three tests, read without the log.
-    fs::copy_file(Kept(), folder.File("check.db"));
-    EXPECT_EQ("3", RawSqlite(folder.File("check.db")).Value("select count(*) from kolm_test_data"));
+    // The restored file's own three tests, read without the log, are offered.
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, restored, "-wal", otherLog, Kept(), {1, 2, 3});
 }
 
 // (b) A hot journal of another database: rolled back into the working file
@@ -163,12 +169,13 @@ TEST_F(WorkingFileStartTest, AJournalOfAnotherDatabaseIsNotRolledBackIntoTheFile
     WriteBytes(Working("start") + "-journal", journal);
 
     ASSERT_EQ(1, Start());
-    ExpectKeptAsTheyWere(restored, "-journal", journal, Kept());
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::ForeignLog, restored, "-journal", journal, Kept());
 }
 
 // (c) A log damaged in its middle: SQLite would apply the tests before the
-// damage and drop the committed ones after it.
-TEST_F(WorkingFileStartTest, ALogDamagedInItsMiddleIsNotApplied)
+// damage and drop the committed ones after it. Kept aside, the tests before
+// the damage offered.
+TEST_F(WorkingFileStartTest, ALogDamagedInItsMiddleIsKeptAsideAndItsProvenTestsOffered)
 {
     auto crashed = Running("crashed", 1, 5);
     const std::string file = ReadBytes(Working("crashed"));
@@ -182,7 +189,8 @@ TEST_F(WorkingFileStartTest, ALogDamagedInItsMiddleIsNotApplied)
     WriteBytes(Working("start") + "-wal", log);
 
     ASSERT_EQ(1, Start());
-    ExpectKeptAsTheyWere(file, "-wal", log, Kept());
+    ASSERT_TRUE(db.StartDamage().has_value());
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", log, Kept(), {1, 2});
 }
 
 // The same log undamaged is the file's own: applied, and all five offered.
@@ -209,7 +217,7 @@ TEST_F(WorkingFileStartTest, ALogBesideNoFileIsKeptNotDeleted)
     WriteBytes(Working("start") + "-wal", log);
 
     ASSERT_EQ(1, Start());
-    ExpectKeptAsTheyWere("", "-wal", log, Kept() + "-wal");
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::ForeignLog, "", "-wal", log, Kept() + "-wal");
     EXPECT_FALSE(fs::exists(Kept()));
 }
 

@@ -1,0 +1,211 @@
+#include "store/PrivateRecovery.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/PendingFile.h"
+#include "platform/WriteAll.h"
+#include "store/DbConnection.h"
+#include "store/SuperJournalRecord.h"
+
+namespace {
+
+// The files copied: the database and the side files SQLite applies to it.
+constexpr const char* kSuffixes[] = {"", "-journal", "-wal"};
+constexpr const char* kCopy = "copy.db";
+constexpr const char* kRecovered = "recovered.db";
+
+// How long files that keep changing are copied again before they are
+// refused as in use, and the pause between two tries.
+constexpr auto kChangingFilesWait = std::chrono::seconds(2);
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
+
+// What tells a file changed: its inode, size and time of change (none when
+// it does not exist).
+struct Look {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed{};
+    bool operator==(const Look& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+Look LookAt(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+}  // namespace
+
+PrivateRecovery::PrivateRecovery(const CString& profilesFolder, const ReplaceFileCalls& calls) : m_calls(calls)
+{
+    std::string folder = profilesFolder.ToUtf8();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryPathFor(folder + "recovery");
+        if (m_calls.makeFolder(name)) {
+            m_folder = name + "/";
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    WriteLog(3, u"no private folder for a recovery in %s", profilesFolder);
+}
+
+PrivateRecovery::~PrivateRecovery()
+{
+    if (m_folder.empty())
+        return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec))
+        m_calls.remove(entry.path().string());
+    ::rmdir(m_folder.c_str());
+}
+
+void PrivateRecovery::Remove(const char* name, const char* suffix)
+{
+    const std::string path = m_folder + name + suffix;
+    if (LookAt(path).exists)
+        m_calls.remove(path);
+}
+
+bool PrivateRecovery::CopyInto(const std::string& source, const std::string& target)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = m_calls.createFile(target, 0666);
+    bool copied = out >= 0;
+    char buffer[1 << 16];
+    while (copied) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            copied = n == 0;
+            break;
+        }
+        copied = WriteAll(out, buffer, std::size_t(n));
+    }
+    ::close(in);
+    return out >= 0 && m_calls.closeFile(out) && copied;
+}
+
+PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
+{
+    if (m_folder.empty())
+        return Copied::Failed;
+    const std::string source = path.ToUtf8();
+    std::fill(std::begin(m_copied), std::end(m_copied), false);
+    const auto giveUp = std::chrono::steady_clock::now() + kChangingFilesWait;
+    for (;;) {
+        Look before[std::size(kSuffixes)];
+        bool any = false;
+        for (std::size_t i = 0; i < std::size(kSuffixes); ++i) {
+            before[i] = LookAt(source + kSuffixes[i]);
+            any = any || before[i].exists;
+        }
+        if (!any)
+            return Copied::Nothing;
+        bool copied = true;
+        for (std::size_t i = 0; i < std::size(kSuffixes); ++i) {
+            Remove(kCopy, kSuffixes[i]);
+            m_copied[i] = before[i].exists && CopyInto(source + kSuffixes[i], m_folder + kCopy + kSuffixes[i]);
+            copied = copied && m_copied[i] == before[i].exists;
+        }
+        bool same = true;
+        for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
+            same = same && LookAt(source + kSuffixes[i]) == before[i];
+        if (same)
+            return copied ? Copied::Yes : Copied::Failed;
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            WriteLog(3, u"database not copied, it kept changing (in use by another program): %s", path);
+            return Copied::InUse;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+std::string PrivateRecovery::Original(const char* suffix) const
+{
+    for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
+        if (std::string_view(suffix) == kSuffixes[i] && m_copied[i])
+            return m_folder + kCopy + kSuffixes[i];
+    return std::string();
+}
+
+bool PrivateRecovery::Recover(bool withJournal, bool withLog)
+{
+    m_file.clear();
+    m_provenFrames = 0;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        Remove(kRecovered, suffix);
+    const std::string recovered = m_folder + kRecovered;
+    const bool taken[] = {true, withJournal, withLog};
+    for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
+        if (taken[i] && m_copied[i] && !CopyInto(Original(kSuffixes[i]), recovered + kSuffixes[i]))
+            return false;
+    if (!m_copied[0])
+        return false;
+    const std::string journal = recovered + "-journal";
+    if (const std::optional<SuperJournalRecord> record = FindSuperJournalRecord(journal)) {
+        struct stat st {};
+        if (record->name.empty() || ::stat(record->name.c_str(), &st) == 0) {
+            if (::truncate(journal.c_str(), off_t(record->offset)) != 0)
+                return false;
+        } else {
+            m_calls.remove(journal);
+        }
+    }
+
+    // Opening the copy recovers it: the journal is rolled back, and the log's
+    // frames are read up to the last commit SQLite can prove. A passive
+    // checkpoint then tells how many frames that is.
+    DbConnection db;
+    if (!db.Connect(CString::FromUtf8(recovered), CString(), false))
+        return false;
+    int logFrames = 0;
+    int moved = 0;
+    bool settled =
+        sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved) == SQLITE_OK;
+    m_provenFrames = logFrames > 0 ? logFrames : 0;
+    settled =
+        settled &&
+        sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK &&
+        db.ExecuteSql(u"pragma journal_mode=DELETE");
+    const bool closed = db.Close();
+    // A journal SQLite found nothing to roll back in stays: it is no part of the file.
+    Remove(kRecovered, "-journal");
+    if (!closed || !settled || LookAt(recovered + "-wal").exists) {
+        WriteLog(3, u"database copy not recovered: %s", CString::FromUtf8(recovered));
+        return false;
+    }
+    // Flushed, so that it may take a file's place.
+    const int fd = ::open(recovered.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && m_calls.syncFile(fd);
+    if (fd >= 0)
+        m_calls.closeFile(fd);
+    if (synced)
+        m_file = recovered;
+    return synced;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A database file as SQLite would recover it after a crash, without SQLite
+// ever seeing the file or what lies beside it. The file, its rollback journal
+// ("-journal") and its write-ahead log ("-wal") are copied byte for byte into
+// a private folder of the program in the profiles folder (never the log's
+// index "-shm", which SQLite rebuilds from the log). There SQLite opens a
+// copy of those copies and recovers it as it would the original, and the
+// result is settled into one self-contained file (the log moved into it, in
+// the rollback journal's format) that the caller may read or put in place.
+//
+// SQLite never follows a super-journal record of the copied journal (it would
+// delete the file the record names). When that file does not exist SQLite
+// would take the transaction as committed, so the copy goes without the
+// journal; when it exists, the record is cut from the copy of the journal,
+// which SQLite then rolls back. The named file is only looked at with stat.
+//
+// The private folder is named as a pending file's temporary file is
+// (".recovery.XXXXXX.kolm-tmp"), so that the start-up's clean-up removes what
+// a crash leaves of it; this object removes it with what it holds.
+#include <string>
+
+#include "platform/CString.h"
+#include "platform/ReplaceFile.h"
+
+class PrivateRecovery {
+public:
+    enum class Copied {
+        Yes,
+        Nothing,  // neither the file nor a side file of it exists
+        InUse,    // another program kept changing them
+        Failed,
+    };
+
+    explicit PrivateRecovery(const CString& profilesFolder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+    ~PrivateRecovery();
+    PrivateRecovery(const PrivateRecovery&) = delete;
+    PrivateRecovery& operator=(const PrivateRecovery&) = delete;
+
+    // Copies the database at `path` with its journal and log, each whichever
+    // exists. A copy counts when the files look the same before and after it
+    // (size, time of change and inode of each); otherwise it is taken again
+    // for about 2 s, then refused as InUse.
+    Copied Copy(const CString& path);
+    // The copy of the file (suffix "") or of a side file ("-journal", "-wal")
+    // as it was found; empty when there was none. SQLite never opens these.
+    std::string Original(const char* suffix) const;
+    // SQLite recovers a fresh copy of the copies, with the journal and the
+    // log or without either, into File(); false when it cannot.
+    bool Recover(bool withJournal, bool withLog);
+    // The frames of the log SQLite proved and applied in the last recovery.
+    int ProvenFrames() const { return m_provenFrames; }
+    // The recovered file, flushed to the disk: to be read, or renamed into place.
+    const std::string& File() const { return m_file; }
+
+private:
+    bool CopyInto(const std::string& source, const std::string& target);
+    void Remove(const char* name, const char* suffix);
+
+    const ReplaceFileCalls& m_calls;
+    std::string m_folder;  // ends with '/'; empty when it could not be made
+    bool m_copied[3] = {};
+    int m_provenFrames = 0;
+    std::string m_file;
+};

@@ -1,0 +1,149 @@
+// SQLite recovers a database on private copies of its files: the originals
+// are never opened by SQLite, and nothing a copied journal names is touched.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "store/PrivateRecovery.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
+#include "tests/support/RawSqlite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrivateRecoveryTest : public ::testing::Test {
+protected:
+    std::string Crashed() const { return folder.File("crashed/x.db"); }
+    std::string Original() const { return folder.File("original/x.db"); }
+    CString Profiles() const { return folder.Folder() + CString(u"profiles/"); }
+    // The names in the folder, side files included.
+    static std::vector<std::string> Names(const fs::path& dir)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void SetUp() override
+    {
+        fs::create_directories(folder.Root() / "profiles");
+        fs::create_directories(folder.Root() / "crashed");
+    }
+
+    AppTestFolder folder;
+};
+
+// The log's frames SQLite proves are counted and applied; the original files
+// stay as they were, with nothing made beside them.
+TEST_F(PrivateRecoveryTest, TheLogIsRecoveredOnACopyAndItsProvenFramesCounted)
+{
+    const CrashImage image = CrashedWithLog(Crashed(), 5);
+    // 32 bytes of log header, then frames of a 24-byte header and a page.
+    const std::size_t frame = 24 + 4096;
+    ASSERT_EQ(32 + 7 * frame, image.side.size());
+    std::string damaged = image.side;
+    damaged[32 + 2 * frame + 24 + 100] ^= 0x55;
+    const struct {
+        const char* name;
+        std::string log;
+        int proven;
+        const char* rows;
+    } cases[] = {
+        {"whole", image.side, 7, "5"},
+        {"the last frame cut short", image.side.substr(0, image.side.size() - 1000), 6, "4"},
+        {"the third frame damaged", damaged, 2, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.Root() / "original");
+        WriteBytes(Original(), image.file);
+        WriteBytes(Original() + "-wal", c.log);
+        PrivateRecovery recovery(Profiles());
+        ASSERT_EQ(PrivateRecovery::Copied::Yes, recovery.Copy(CString(Original())));
+        EXPECT_EQ(c.log, ReadBytes(recovery.Original("-wal")));
+        EXPECT_TRUE(recovery.Original("-journal").empty());
+        ASSERT_TRUE(recovery.Recover(false, true));
+        EXPECT_EQ(c.proven, recovery.ProvenFrames());
+        EXPECT_EQ(std::vector<std::string>({"x.db", "x.db-wal"}), Names(folder.Root() / "original"));
+        EXPECT_EQ(image.file, ReadBytes(Original()));
+        EXPECT_EQ(c.log, ReadBytes(Original() + "-wal"));
+        // One self-contained file of the rollback journal's format.
+        const std::string recovered = recovery.File();
+        ASSERT_FALSE(recovered.empty());
+        EXPECT_FALSE(fs::exists(recovered + "-wal"));
+        EXPECT_EQ(1, int(ReadBytes(recovered)[18]));
+        EXPECT_EQ(c.rows, RawSqlite(recovered).Value("select count(*) from t"));
+
+        // Without the log: the file alone.
+        ASSERT_TRUE(recovery.Recover(false, false));
+        EXPECT_EQ(0, recovery.ProvenFrames());
+        EXPECT_THROW(RawSqlite(recovery.File()).Value("select count(*) from t"), std::runtime_error);
+    }
+}
+
+// A super-journal record is never followed: the file it names is not
+// touched. When it exists SQLite rolls the journal back (the record cut from
+// the copy); when it does not, SQLite would take the transaction as
+// committed, so the copy goes without the journal.
+TEST_F(PrivateRecoveryTest, ASuperJournalRecordIsNeverFollowed)
+{
+    const CrashImage image = CrashedWithJournal(Crashed());
+    const std::string named = folder.File("named.db");
+    const struct {
+        const char* name;
+        bool namedExists;
+        const char* unchanged;  // rows whose v the transaction had not changed
+    } cases[] = {{"naming a file", true, "60"}, {"naming no file", false, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.Root() / "original");
+        fs::remove(named);
+        if (c.namedExists)
+            WriteBytes(named, "somebody's file");
+        WriteBytes(Original(), image.file);
+        const std::string journal = WithSuperJournalRecord(image.side, named, 4096);
+        WriteBytes(Original() + "-journal", journal);
+        PrivateRecovery recovery(Profiles());
+        ASSERT_EQ(PrivateRecovery::Copied::Yes, recovery.Copy(CString(Original())));
+        ASSERT_TRUE(recovery.Recover(true, true));
+        EXPECT_EQ(c.namedExists, fs::exists(named));
+        if (c.namedExists) {
+            EXPECT_EQ("somebody's file", ReadBytes(named));
+            EXPECT_EQ(c.unchanged, RawSqlite(recovery.File()).Value("select count(*) from t where v=1"));
+        } else {
+            EXPECT_EQ(image.file, ReadBytes(recovery.File()));
+        }
+        EXPECT_EQ(image.file, ReadBytes(Original()));
+        EXPECT_EQ(journal, ReadBytes(Original() + "-journal"));
+    }
+}
+
+// The private folder lies in the profiles folder under a name the start-up's
+// clean-up removes, and goes with the recovery; nothing to copy is told.
+TEST_F(PrivateRecoveryTest, ThePrivateFolderIsATemporaryOneAndGoes)
+{
+    WriteBytes(Original(), CrashedWithLog(Crashed(), 1).file);
+    {
+        PrivateRecovery recovery(Profiles());
+        ASSERT_EQ(PrivateRecovery::Copied::Yes, recovery.Copy(CString(Original())));
+        ASSERT_TRUE(recovery.Recover(true, true));
+        const std::vector<std::string> names = Names(folder.Root() / "profiles");
+        ASSERT_EQ(1u, names.size());
+        EXPECT_TRUE(names[0].starts_with(".recovery."));
+        EXPECT_TRUE(names[0].ends_with(".kolm-tmp"));
+        EXPECT_EQ(recovery.File().substr(0, recovery.File().rfind('/')),
+                  (folder.Root() / "profiles" / names[0]).string());
+        EXPECT_EQ(PrivateRecovery::Copied::Nothing, recovery.Copy(folder.Path("missing.db")));
+    }
+    EXPECT_TRUE(Names(folder.Root() / "profiles").empty());
+}
+
+}  // namespace

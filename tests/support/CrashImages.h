@@ -1,0 +1,83 @@
+#pragma once
+// Database files as a crash leaves them, made by SQLite itself in a folder of
+// the test: the file with its write-ahead log while the writer still has it
+// open, or with its hot rollback journal in the middle of a transaction.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/RawSqlite.h"
+
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The bytes of a database and of one side file of it.
+struct CrashImage {
+    std::string file;
+    std::string side;
+};
+
+// A table t of `rows` rows, each written by a commit of its own into the log
+// (nothing checkpointed): 2 frames of 4096-byte pages for the table, then one
+// frame (page 2) for each row. Taken while the writer has the file open.
+inline CrashImage CrashedWithLog(const std::string& path, int rows)
+{
+    RawSqlite raw(path);
+    raw.Exec("pragma journal_mode=wal");
+    raw.Exec("pragma wal_autocheckpoint=0");
+    raw.Exec("create table t(id integer primary key, v)");
+    for (int i = 1; i <= rows; ++i)
+        raw.Exec("insert into t(v) values(" + std::to_string(i) + ")");
+    return {ReadBytes(path), ReadBytes(path + "-wal")};
+}
+
+// A table t of 60 rows of 3000 bytes each, every v 1, in the middle of a
+// transaction that sets every v to 2: with a cache of 2 pages SQLite spills
+// pages into the file before the commit, so the journal (of several parts)
+// is hot. Taken before the transaction ends; the file then rolls it back.
+inline CrashImage CrashedWithJournal(const std::string& path)
+{
+    RawSqlite raw(path);
+    raw.Exec("create table t(id integer primary key, v, x blob)");
+    raw.Exec("with recursive n(i) as (select 1 union all select i+1 from n where i<60) "
+             "insert into t(v, x) select 1, randomblob(3000) from n");
+    raw.Exec("pragma cache_size=2");
+    raw.Exec("begin");
+    raw.Exec("update t set v=2, x=randomblob(3000)");
+    CrashImage image{ReadBytes(path), ReadBytes(path + "-journal")};
+    raw.Exec("rollback");
+    return image;
+}
+
+// The journal with a super-journal record naming `name` at its end, in the
+// layout SQLite writes it: the lock page's number (4 bytes, big-endian), the
+// name, its length and the sum of its bytes (4 bytes each, big-endian), and
+// the journal's magic number.
+inline std::string WithSuperJournalRecord(std::string journal, const std::string& name, int pageSize)
+{
+    const auto put32 = [&journal](std::uint32_t v) {
+        for (int shift : {24, 16, 8, 0})
+            journal += char((v >> shift) & 0xFF);
+    };
+    put32(0x40000000u / std::uint32_t(pageSize) + 1);
+    journal += name;
+    std::uint32_t sum = 0;
+    for (char c : name)
+        sum += std::uint32_t(c);
+    put32(std::uint32_t(name.size()));
+    put32(sum);
+    journal += std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return journal;
+}
