@@ -72,16 +72,32 @@ CString TakenInText(const TakenIn& taken, const WorkingFileAside& aside, const C
     return text;
 }
 
-// Rows of the chosen file's test table that are no readable tests were left out.
-void TellRowsLeftOut(const TakenIn& taken, const CString& path)
+// Open Database took in less than the chosen file holds: rows of its test
+// table that are no readable tests, or a journal or log beside it that could
+// not be used whole. The files themselves are never changed.
+void TellWhatWasNotTakenIn(const TakenIn& taken, const CString& path)
 {
-    const CString text =
-        g_english ? FormatText(u"Tests taken in from \"%s\": %d.\nRows of its test table left out, as they cannot be "
-                               u"read as tests: %d.\nThe file itself is unchanged.",
-                               path, taken.tests, taken.leftOut)
-                  : FormatText(u"已从“%s”读入测试数据：%d条。\n其测试数据表中无法作为测试数据读取而未读入的行：%d行。\n"
-                               u"该文件本身未被改动。",
-                               path, taken.tests, taken.leftOut);
+    using SideFiles = TakenIn::SideFiles;
+    const bool sideFilesLeft = taken.sideFiles == SideFiles::PartApplied || taken.sideFiles == SideFiles::NotApplied;
+    if (taken.leftOut == 0 && !sideFilesLeft)
+        return;
+    CString text = g_english ? FormatText(u"Tests taken in from \"%s\": %d.\n", path, taken.tests)
+                             : FormatText(u"已从“%s”读入测试数据：%d条。\n", path, taken.tests);
+    if (taken.leftOut > 0)
+        text += g_english ? FormatText(u"Rows of its test table left out, as they cannot be read as tests: %d.\n",
+                                       taken.leftOut)
+                          : FormatText(u"其测试数据表中无法作为测试数据读取而未读入的行：%d行。\n", taken.leftOut);
+    if (taken.sideFiles == SideFiles::PartApplied)
+        text += g_english ? u"The log beside it is damaged: only the part of it that SQLite proves whole was "
+                            u"applied.\n"
+                          : u"其旁边的日志文件已损坏：仅应用了SQLite能证明完整的部分。\n";
+    if (taken.sideFiles == SideFiles::NotApplied)
+        text += g_english ? u"The journal or log beside it was not applied: it is damaged, or not this file's own.\n"
+                          : u"其旁边的日志文件未被应用：该日志已损坏，或不属于该文件。\n";
+    if (taken.sideFiles == SideFiles::None)
+        text += g_english ? u"The file itself is unchanged." : u"该文件本身未被改动。";
+    else
+        text += g_english ? u"The file and the files beside it are unchanged." : u"该文件及其旁边的文件均未被改动。";
     KMessageBox(text, g_english ? u"Warning" : u"警告", MB_ICONWARNING);
 }
 
@@ -193,10 +209,6 @@ void CKOLMView::OnOpenDatabase()
     case CKOLMDoc::ReplaceResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");
         return;
-    case CKOLMDoc::ReplaceResult::LogBeside:
-        ErrorBox(g_english ? u"Can't open this database file: the log beside it is not its own or is damaged!"
-                           : u"无法打开该数据库文件：其旁边的日志文件不属于它或已损坏！");
-        return;
     case CKOLMDoc::ReplaceResult::InUse:
         // Its tests cannot be put aside whole while another program has it open.
         ErrorBox(WorkingDatabaseInUseText() +
@@ -222,8 +234,7 @@ void CKOLMView::OnOpenDatabase()
     ReloadDatabase();
     if (m_pMainFrame)
         m_pMainFrame->OnMessageText(TakenInText(taken, aside, path));
-    if (taken.leftOut > 0)
-        TellRowsLeftOut(taken, path);
+    TellWhatWasNotTakenIn(taken, path);
 }
 
 void CKOLMView::ReloadDatabase()

@@ -52,6 +52,14 @@ struct WorkingFileAside {
 struct TakenIn {
     int tests = 0;    // tests taken in, each listed after the reload
     int leftOut = 0;  // rows of its test table the loader does not list
+    // What became of a journal or log beside it, recovered on private copies.
+    enum class SideFiles {
+        None,         // there was none
+        Applied,      // applied as SQLite applies it
+        PartApplied,  // its own log, damaged: only the part SQLite proves was applied
+        NotApplied,   // damaged, or not its own: the file was taken alone
+    };
+    SideFiles sideFiles = SideFiles::None;
 };
 
 class TestDatabase : public TestRows {
@@ -104,11 +112,15 @@ public:
     // working file itself, or when a log or journal of that name lies beside
     // it (the next program to open the copy would apply it).
     HandOutResult HandOut(const CString& path);
-    enum class TakeInResult { Replaced, Reload, CannotOpen, LogBeside, CannotCopy, InUse, ChosenInUse };
-    // Takes the tests of the database at `path` (OpenDatabaseFile's checks,
-    // its log or journal, when any, shown whole) into a new file of the
-    // program's own (TakenTestFile; told in `taken`), then puts the working
-    // file's tests aside (told in `aside`) and the new file in its place. The
+    enum class TakeInResult { Replaced, Reload, CannotOpen, CannotCopy, InUse, ChosenInUse };
+    // Takes the tests of the database at `path` (OpenDatabaseFile's checks)
+    // into a new file of the program's own (TakenTestFile; told in `taken`),
+    // then puts the working file's tests aside (told in `aside`) and the new
+    // file in its place. A database with a journal or log beside it (a set
+    // the start kept aside, say) is recovered on private copies
+    // (PrivateRecovery) and taken as SQLite proves it: with what lies beside
+    // it when that is whole, else with the part of its own log SQLite proves,
+    // else alone; the files themselves stay as they are. The
     // working file is held from before it is put aside until the new file
     // has its name. Refused as InUse while another program has the working
     // file open, as ChosenInUse while one holds the chosen file. The working
@@ -165,6 +177,9 @@ private:
     void SyncFolder(const CString& path);
     // The name of an archive made now, without its folder and ".db".
     CString ArchiveStem() const;
+    // Recovers a database chosen to be taken in, its files copied, as SQLite
+    // proves it (File() empty when it cannot); what became of its side files.
+    TakenIn::SideFiles RecoverChosen(PrivateRecovery& copy);
     // Puts the new file of Open Database in the working file's place and
     // the working file (held) under a free archive name, told in `archive`
     // also when only that was done.

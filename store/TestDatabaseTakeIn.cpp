@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/Log.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
+#include "store/PrivateRecovery.h"
 #include "store/SideFileCheck.h"
 #include "store/StoredTestReader.h"
 #include "store/TakenTestFile.h"
@@ -30,15 +32,34 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         break;
     }
     m_startReader.reset();
-    if (CheckSideFiles(path, false).verdict == SideFileVerdict::Unproven)
-        return TakeInResult::LogBeside;
+    // SQLite never sees a journal or log beside the chosen file: the files
+    // are recovered on private copies, and the result is taken in.
+    std::optional<PrivateRecovery> recovery;
+    CString source = path;
+    if (FileExists(path + CString(u"-journal")) || FileExists(path + CString(u"-wal"))) {
+        recovery.emplace(m_profilesFolder, *m_fileCalls);
+        switch (recovery->Copy(path)) {
+        case PrivateRecovery::Copied::Nothing:
+            return TakeInResult::CannotOpen;
+        case PrivateRecovery::Copied::InUse:
+            return TakeInResult::ChosenInUse;
+        case PrivateRecovery::Copied::Failed:
+            return TakeInResult::CannotCopy;
+        case PrivateRecovery::Copied::Yes:
+            break;
+        }
+        taken.sideFiles = RecoverChosen(*recovery);
+        if (recovery->File().empty())
+            return TakeInResult::CannotOpen;
+        source = CString::FromUtf8(recovery->File());
+    }
 
     std::optional<TakenTestFile> file;
     {
         // Another program holding the chosen file is waited for as briefly as
         // one holding the working file.
         DbConnection chosen(kOtherProgramWaitMs);
-        switch (OpenChosenDatabase(path, chosen)) {
+        switch (OpenChosenDatabase(source, chosen)) {
         case ChosenDatabase::NotOurs:
             return TakeInResult::CannotOpen;
         case ChosenDatabase::InUse:
@@ -79,6 +100,31 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     Connection().Close();
     aside.done = placed || !aside.archive.IsEmpty();
     return placed ? TakeInResult::Replaced : TakeInResult::CannotCopy;
+}
+
+TakenIn::SideFiles TestDatabase::RecoverChosen(PrivateRecovery& copy)
+{
+    using Verdict = SideFileVerdict;
+    const SideFileCheck side = JudgeSideFiles(copy, false);
+    // The log as far as SQLite proves it, when it is the file's own; a
+    // journal only when SQLite can use it whole.
+    const bool withLog =
+        side.verdict == Verdict::None || side.verdict == Verdict::Applies || side.verdict == Verdict::LogUnproven;
+    if ((!withLog || copy.File().empty()) && !copy.Recover(side.journalApplies, withLog))
+        WriteLog(3, u"database chosen not recovered");
+    switch (side.verdict) {
+    case Verdict::None:
+    case Verdict::Applies:
+        return TakenIn::SideFiles::Applied;
+    case Verdict::LogUnproven:
+        WriteLog(2, u"chosen database's log applied in part (%s)", CString::FromUtf8(side.reason));
+        return TakenIn::SideFiles::PartApplied;
+    case Verdict::LogForeign:
+    case Verdict::Unproven:
+        break;
+    }
+    WriteLog(2, u"chosen database's journal or log not applied (%s)", CString::FromUtf8(side.reason));
+    return TakenIn::SideFiles::NotApplied;
 }
 
 bool TestDatabase::SwapInTakenFile(TakenTestFile& file, CString& archive)

@@ -29,18 +29,13 @@
 #include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A reading with a value of the side table, its own for each serial.
 CSpectDataInfo Reading(int serial)
@@ -372,35 +367,6 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
     EXPECT_EQ((std::vector<std::string>{"1", "2"}), Serials(Working()));
 }
 
-// A database to open whose log cannot be shown whole is refused; one whose
-// own log holds its newest tests comes with them.
-TEST_F(DatabaseHandOutTest, OpenDatabaseTakesAFilesOwnLogAndRefusesADamagedOne)
-{
-    Store(1, 1);
-    auto other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
-    ASSERT_EQ(1, other->OpenTempDatabase());
-    for (int serial : {7, 8}) {
-        CSpectDataInfo r = Reading(serial);
-        ASSERT_EQ(0, other->InsertTestRecord(r));
-    }
-    const std::string live = folder.File("other/KOLM_tmp.db");
-    WorkingFileAside aside;
-    TakenIn taken;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(live), aside, taken));
-    EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
-    ExpectSelfContained(Working());
-
-    const std::string damaged = folder.File("damaged.db");
-    fs::copy_file(live, damaged);
-    std::string log = ReadBytes(live + "-wal");
-    std::memset(log.data(), 0x55, 4);
-    std::ofstream(damaged + "-wal", std::ios::binary) << log;
-    const std::vector<std::string> names = ProfileNames();
-    EXPECT_EQ(TestDatabase::TakeInResult::LogBeside, db.TakeIn(CString(damaged), aside, taken));
-    EXPECT_EQ(names, ProfileNames());
-    EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
-}
-
 // A table made without AUTOINCREMENT (some other program's file with our
 // columns) has no number to reset: its tests are deleted all the same.
 TEST_F(DatabaseHandOutTest, DeleteWorksInATableWithoutAutoincrement)
@@ -679,6 +645,127 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
     EXPECT_FALSE(aside.done);
     EXPECT_EQ(names, AllProfileNames());
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "9"}), Serials(Working()));
+}
+
+// A database with a journal or log beside it (a set the start kept aside,
+// say) is recovered on private copies and taken as SQLite proves it: with
+// what lies beside it when that is whole, with the part of its own log SQLite
+// proves, or alone. SQLite never opens the files themselves: they stay as they
+// were, nothing is made beside them, and a super-journal record named in a
+// journal is never followed.
+TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
+{
+    // Another program's database with four tests in its log, each its own
+    // transaction, while that program has it open.
+    TestDatabase other(folder.Folder() + CString(u"other/"));
+    ASSERT_EQ(1, other.OpenTempDatabase());
+    for (int serial = 7; serial <= 10; ++serial) {
+        CSpectDataInfo r = Reading(serial);
+        ASSERT_EQ(0, other.InsertTestRecord(r));
+    }
+    const std::string live = folder.File("other/KOLM_tmp.db");
+    const std::string liveLog = ReadBytes(live + "-wal");
+    // The log: a 32-byte header, then frames of a 24-byte header and a page;
+    // a frame whose bytes 4-7 are not 0 commits a transaction.
+    const std::size_t frame = 24 + 4096;
+    std::vector<std::size_t> commits;
+    for (std::size_t at = 32; at + frame <= liveLog.size(); at += frame)
+        if (liveLog.compare(at + 4, 4, std::string(4, '\0')) != 0)
+            commits.push_back(at);
+    ASSERT_EQ(4u, commits.size());
+    std::string damagedHeader = liveLog;
+    damagedHeader[0] ^= 0x55;
+    // A page of the second transaction damaged: its commit and the later
+    // ones cannot be proven.
+    std::string damagedEarly = liveLog;
+    damagedEarly[commits[0] + frame + 24 + 100] ^= 0x55;
+
+    // A hot journal (a transaction spilled into the file) whose end names
+    // an existing file as its super-journal.
+    const std::string victim = folder.File("victim.db");
+    WriteBytes(victim, "another program's file");
+    CrashImage spilled;
+    {
+        const std::string scratch = folder.File("scratch/chosen.db");
+        fs::create_directories(folder.Root() / "scratch");
+        fs::copy_file(Chosen(), scratch);
+        RawSqlite raw(scratch);
+        raw.Exec("pragma cache_size=2");
+        raw.Exec("begin");
+        raw.Exec("update kolm_test_data set Spect1nmData=randomblob(3604), FlickerData=randomblob(1600)");
+        spilled = {ReadBytes(scratch), ReadBytes(scratch + "-journal")};
+        raw.Exec("rollback");
+    }
+    ASSERT_FALSE(spilled.side.empty());
+
+    const struct {
+        const char* name;
+        std::string file;  // empty: the live database of the other program
+        std::string bytes;
+        const char* suffix;
+        std::string side;
+        TakenIn::SideFiles sideFiles;
+        std::vector<int> serials;
+    } cases[] = {
+        {"its own log, whole", "", "", "-wal", "", TakenIn::SideFiles::Applied, {7, 8, 9, 10}},
+        {"a log whose header is damaged",
+         "chosen/damaged_header.db",
+         ReadBytes(live),
+         "-wal",
+         damagedHeader,
+         TakenIn::SideFiles::PartApplied,
+         {}},
+        {"a set kept aside, its own log damaged before later commits",
+         "profiles/KOLM_tmp_unreadable_20261216100000.db",
+         ReadBytes(live),
+         "-wal",
+         damagedEarly,
+         TakenIn::SideFiles::PartApplied,
+         {7}},
+        {"a hot journal naming an existing file as its super-journal",
+         "chosen/spilled.db",
+         spilled.file,
+         "-journal",
+         WithSuperJournalRecord(spilled.side, victim, 4096),
+         TakenIn::SideFiles::NotApplied,
+         {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string chosen = live;
+        if (!c.file.empty()) {
+            chosen = folder.File(c.file);
+            WriteBytes(chosen, c.bytes);
+            WriteBytes(chosen + c.suffix, c.side);
+        }
+        const std::string file = ReadBytes(chosen);
+        const std::string side = ReadBytes(chosen + c.suffix);
+        std::set<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(fs::path(chosen).parent_path()))
+            beside.insert(entry.path().filename().string());
+
+        WorkingFileAside aside;
+        TakenIn taken;
+        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_EQ(c.sideFiles, taken.sideFiles);
+        EXPECT_EQ(int(c.serials.size()), taken.tests);
+        std::vector<std::string> serials;
+        for (int serial : c.serials)
+            serials.push_back(std::to_string(serial));
+        EXPECT_EQ(serials, Serials(Working()));
+        ExpectSelfContained(Working());
+        EXPECT_EQ(file, ReadBytes(chosen));
+        EXPECT_EQ(side, ReadBytes(chosen + c.suffix));
+        std::set<std::string> after;
+        for (const auto& entry : fs::directory_iterator(fs::path(chosen).parent_path()))
+            after.insert(entry.path().filename().string());
+        // The profiles folder gains the archive of the tests before.
+        std::erase_if(after, [&](const std::string& name) {
+            return !beside.contains(name) && fs::path(aside.archive.ToUtf8()).filename() == name;
+        });
+        EXPECT_EQ(beside, after);
+        EXPECT_EQ("another program's file", ReadBytes(victim));
+    }
 }
 
 }  // namespace
