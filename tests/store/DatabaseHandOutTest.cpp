@@ -237,7 +237,9 @@ TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
             ++steps;
             for (const auto& entry : fs::directory_iterator(out)) {
                 const std::string name = entry.path().filename().string();
-                if (name != "saved.db" && !(IsReplacementTemporaryName(name) && listed()))
+                // On one file system the copy comes by one rename; from
+                // another, its bytes come in a pending file of that folder.
+                if (name != "saved.db" && !(c.twoFileSystems && IsReplacementTemporaryName(name) && listed()))
                     found.push_back("step " + std::to_string(steps) + ": " + name);
             }
         };
