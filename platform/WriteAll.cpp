@@ -23,16 +23,16 @@ bool WriteAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
-bool CopyAll(int in, int out)
+bool CopyAll(int from, int to)
 {
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return n == 0;
-        if (!WriteAll(out, buffer, std::size_t(n)))
+        if (!WriteAll(to, buffer, std::size_t(n)))
             return false;
     }
 }

@@ -95,18 +95,7 @@ bool PrivateRecovery::CopyInto(const std::string& source, const std::string& tar
     if (in < 0)
         return false;
     const int out = m_calls.createFile(target, 0666);
-    bool copied = out >= 0;
-    char buffer[1 << 16];
-    while (copied) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            copied = n == 0;
-            break;
-        }
-        copied = WriteAll(out, buffer, std::size_t(n));
-    }
+    const bool copied = out >= 0 && CopyAll(in, out);
     ::close(in);
     return out >= 0 && m_calls.closeFile(out) && copied;
 }

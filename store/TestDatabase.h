@@ -6,8 +6,8 @@
 // operation at a time.
 //
 // Whatever lies beside the file at the start is judged on private copies
-// before any connection opens it (SideFileCheck). Every database the program hands out
-// or takes in is copied through SQLite (DatabaseCopy); the working file
+// before any connection opens it (SideFileCheck). Every database the program
+// hands out or takes in is copied through SQLite (DatabaseCopy); the working file
 // itself is renamed or removed only while this program holds it as one
 // self-contained file (WorkingConnection), so that no other program's
 // connection outlives it and takes a later file's log for its own.
@@ -27,7 +27,8 @@ class StoredTestReader;
 class TakenTestFile;
 
 // What the start-up found wrong with the working file, and where the file was
-// kept: it is never deleted, and a new, empty working file takes its place.
+// kept: it is never deleted, and a new, empty working file takes its place
+// (for UnprovenLog, the file as SQLite proves it without the kept log).
 struct WorkingDatabaseDamage {
     enum class Kind {
         Unreadable,   // not a database, or its tables cannot be read

@@ -10,6 +10,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,11 +31,13 @@
 #include "platform/PendingFileFolders.h"
 #include "platform/ReplaceFile.h"
 #include "records/SpectDataInfo.h"
+#include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/DyingFileCalls.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -133,19 +140,23 @@ ReplaceFileCalls WatchedCalls(const ReplaceFileCalls& calls, const std::function
     return watched;
 }
 
+// 2026-12-16 at the hour, the archives' clock.
+std::tm At(int hour)
+{
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 16;
+    t.tm_hour = hour;
+    return t;
+}
+
 class DatabaseHandOutTest : public ::testing::Test {
 protected:
     DatabaseHandOutTest()
     {
         EXPECT_EQ(1, db.OpenTempDatabase());
-        db.SetClock([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 11;
-            t.tm_mday = 16;
-            t.tm_hour = 11;
-            return t;
-        });
+        db.SetClock([] { return At(11); });
     }
 
     void Store(int first, int last)
@@ -442,15 +453,15 @@ TEST_F(DatabaseTakeInTest, OnlyTheRowsOfTheChosenFileComeAlong)
         const char* name;
         const char* sql;
     } cases[] = {
-        {"a trigger deleting earlier tests",
-         "create trigger wipe after insert on kolm_test_data begin delete from kolm_test_data where ID<new.ID; end"},
+        {"a trigger deleting earlier tests", "create trigger wipe after insert on kolm_test_data begin delete from "
+                                             "kolm_test_data where ID<new.ID; end"},
         {"a trigger rewriting them",
          "create trigger rewrite after insert on kolm_test_data begin update kolm_test_data set SN=0; end"},
         {"a trigger emptying the side table",
          "create trigger wipeSide after insert on kolm_test_extra begin delete from kolm_test_extra; end"},
         {"a unique index", "create unique index oneSerial on kolm_test_data(SN)"},
-        {"a view and another table",
-         "create table notes(t); insert into notes values('x'); create view recent as select ID from kolm_test_data"},
+        {"a view and another table", "create table notes(t); insert into notes values('x'); create view recent as "
+                                     "select ID from kolm_test_data"},
     };
     Store(7, 8);
     for (const auto& c : cases) {
@@ -768,6 +779,241 @@ TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
         EXPECT_EQ(beside, after);
         EXPECT_EQ("another program's file", ReadBytes(victim));
     }
+}
+
+// The serials of the tests in every archive of the profiles folder, and
+// how many archives hold them.
+std::vector<std::string> ArchivedSerials(const fs::path& profiles, int& archives)
+{
+    std::vector<std::string> serials;
+    archives = 0;
+    for (const fs::path& file : DatabaseFiles(profiles)) {
+        if (file.filename() == "KOLM_tmp.db" || file.extension() != ".db")
+            continue;
+        ++archives;
+        for (const std::string& serial : Serials(file.string()))
+            serials.push_back(serial);
+    }
+    std::sort(serials.begin(), serials.end());
+    return serials;
+}
+
+// At the exit the working file is held as one file from its settling to its
+// rename: another program trying it in between is refused, and leaves
+// nothing beside the working file's name for a later file to take.
+TEST_F(DatabaseHandOutTest, AReaderBetweenTheSettlingAndTheRenameIsRefused)
+{
+    Store(1, 2);
+    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    bool tried = false;
+    calls.renameNoReplace = [&](const std::string& from, const std::string& to) {
+        if (from == Working()) {
+            RawSqlite late(Working());
+            sqlite3_busy_timeout(late.Handle(), 0);
+            EXPECT_THROW(late.Value("select count(*) from kolm_test_data"), std::runtime_error);
+            tried = true;
+        }
+        return SystemReplaceFileCalls().renameNoReplace(from, to);
+    };
+    db.SetFileCalls(calls);
+    ASSERT_TRUE(db.PutAside().done);
+    db.SetFileCalls(SystemReplaceFileCalls());
+    ASSERT_TRUE(tried);
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(Working() + side)) << side;
+    ExpectSelfContained(Archive());
+    EXPECT_EQ((std::vector<std::string>{"1", "2"}), Serials(Archive()));
+}
+
+// An empty working file that another program has open at the exit stays
+// (it is not removed under the other program), and the next start takes it
+// as it is: nothing offered, nothing kept aside.
+TEST_F(DatabaseHandOutTest, AnEmptyWorkingFileHeldAtTheExitStaysAndIsUsedOn)
+{
+    Store(1, 1);
+    ASSERT_EQ(1, db.DeleteTestRecords({1}));
+    {
+        RawSqlite reader(Working());
+        reader.Value("select count(*) from kolm_test_data");
+        const WorkingFileAside aside = db.PutAside();
+        EXPECT_TRUE(aside.done);
+        EXPECT_EQ(0, aside.tests);
+        EXPECT_TRUE(fs::exists(Working()));
+    }
+    EXPECT_EQ(std::vector<std::string>{"KOLM_tmp.db"}, ProfileNames());
+    std::vector<int> offered;
+    ASSERT_EQ(1, db.OpenTempDatabase([&offered](int rows) {
+        offered.push_back(rows);
+        return true;
+    }));
+    EXPECT_TRUE(offered.empty());
+    EXPECT_FALSE(db.StartDamage().has_value());
+    Store(2, 2);
+    EXPECT_EQ(std::vector<std::string>{"2"}, Serials(Working()));
+}
+
+// An archive made by copying whose tests cannot be taken out of the working
+// file (another program takes the write lock once the archive is placed) is
+// removed again: the tests stay in the working file alone, offered once at
+// the next start and archived once at the next exit.
+TEST_F(DatabaseHandOutTest, AnArchiveByCopyingWhoseDeleteIsRefusedGoesAgain)
+{
+    Store(1, 3);
+    RawSqlite reader(Working());
+    reader.Value("select count(*) from kolm_test_data");
+    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    bool locked = false;
+    calls.renameNoReplace = [&](const std::string& from, const std::string& to) {
+        const bool placed = SystemReplaceFileCalls().renameNoReplace(from, to);
+        if (placed && to == Archive()) {
+            reader.Exec("begin immediate");
+            locked = true;
+        }
+        return placed;
+    };
+    db.SetFileCalls(calls);
+    const WorkingFileAside aside = db.PutAside();
+    db.SetFileCalls(SystemReplaceFileCalls());
+    ASSERT_TRUE(locked);
+    EXPECT_FALSE(aside.done);
+    EXPECT_TRUE(aside.inUse);
+    EXPECT_FALSE(fs::exists(Archive()));
+    reader.Exec("commit");
+    EXPECT_EQ("3", reader.Value("select count(*) from kolm_test_data"));
+
+    std::vector<int> offered;
+    ASSERT_EQ(1, db.OpenTempDatabase([&offered](int rows) {
+        offered.push_back(rows);
+        return true;
+    }));
+    EXPECT_EQ(std::vector<int>{3}, offered);
+    ASSERT_TRUE(db.PutAside().done);
+    int archives = 0;
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), ArchivedSerials(folder.Root() / "profiles", archives));
+    EXPECT_EQ(1, archives);
+}
+
+// An archive made by copying beside another program's reader, killed at any
+// step (in a child process, through the file calls), or after its end
+// before the connection closed: no test is offered again after it was
+// archived, and none is archived twice by the next exit.
+TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
+{
+    const CString profiles = folder.Folder() + CString(u"profiles/");
+    const auto putAsideKilledAfter = [&](int steps) {
+        db.CloseConnection();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DyingFileCalls dying(steps);
+            TestDatabase child(profiles);
+            child.SetFileCalls(dying.calls);
+            child.SetClock([] { return At(11); });
+            const bool copied = child.PutAside().done;
+            // Killed after its end: the connection never closed.
+            _exit(copied ? 2 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    int steps = 0;
+    for (int kill = 0;; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        for (const std::string& name : ProfileNames())
+            fs::remove(folder.Root() / "profiles" / name);
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            fs::remove(Working() + side);
+        db.CloseConnection();
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        Store(1, 4);
+        int ended = 0;
+        {
+            // Another program has the file open throughout.
+            RawSqlite reader(Working());
+            reader.Value("select count(*) from kolm_test_data");
+            ended = putAsideKilledAfter(kill);
+            ASSERT_NE(-1, ended);
+        }
+        RemoveLeftoverTemporaries(profiles);
+        std::vector<int> offered;
+        ASSERT_EQ(1, db.OpenTempDatabase([&offered](int rows) {
+            offered.push_back(rows);
+            return true;
+        }));
+        int archives = 0;
+        std::vector<std::string> serials = ArchivedSerials(folder.Root() / "profiles", archives);
+        for (const std::string& serial : Serials(Working()))
+            serials.push_back(serial);
+        std::sort(serials.begin(), serials.end());
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), serials) << "each test once";
+        EXPECT_LE(archives, 1);
+        // The next exit archives what is left, and only that.
+        db.SetClock([] { return At(12); });
+        ASSERT_TRUE(db.PutAside().done);
+        serials = ArchivedSerials(folder.Root() / "profiles", archives);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), serials) << "each test archived once";
+        if (ended != 0) {
+            steps = kill;
+            break;
+        }
+    }
+    EXPECT_GT(steps, 3);
+}
+
+// Open Database killed at any file step, and the next start: every test of
+// the working file is kept once, under one name, and so is every test of the
+// chosen file that was taken in (the new file under an archive's name when
+// the kill came before the names were swapped).
+TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
+{
+    const CString profiles = folder.Folder() + CString(u"profiles/");
+    const auto takeInKilledAfter = [&](int steps) {
+        db.CloseConnection();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DyingFileCalls dying(steps);
+            TestDatabase child(profiles);
+            child.SetFileCalls(dying.calls);
+            child.SetClock([] { return At(11); });
+            WorkingFileAside aside;
+            TakenIn taken;
+            const bool replaced = child.TakeIn(CString(Chosen()), aside, taken) == TestDatabase::TakeInResult::Replaced;
+            _exit(replaced ? 2 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    int steps = 0;
+    for (int kill = 0;; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        // Nothing of the last round reads the files any more.
+        db.TakeStartReader().reset();
+        db.CloseConnection();
+        for (const std::string& name : AllProfileNames())
+            fs::remove_all(folder.Root() / "profiles" / name);
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        Store(7, 8);
+        const int ended = takeInKilledAfter(kill);
+        ASSERT_NE(-1, ended);
+        RemoveLeftoverTemporaries(profiles);
+        ASSERT_EQ(1, db.OpenTempDatabase([](int) { return true; }));
+        int archives = 0;
+        std::vector<std::string> serials = ArchivedSerials(folder.Root() / "profiles", archives);
+        for (const std::string& serial : Serials(Working()))
+            serials.push_back(serial);
+        for (const char* serial : {"7", "8"})
+            EXPECT_EQ(1, std::count(serials.begin(), serials.end(), serial)) << serial;
+        for (const char* serial : {"1", "2", "3"})
+            EXPECT_LE(std::count(serials.begin(), serials.end(), serial), 1) << serial;
+        if (ended != 0) {
+            EXPECT_EQ(2, ended);
+            EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
+            steps = kill;
+            break;
+        }
+    }
+    EXPECT_GT(steps, 3);
 }
 
 }  // namespace

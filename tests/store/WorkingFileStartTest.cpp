@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,15 +19,22 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/ReplaceFile.h"
 #include "records/SpectDataInfo.h"
 #include "store/SideFileCheck.h"
 #include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
+#include "store/WorkingFileCheck.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/DatabaseFiles.h"
+#include "tests/support/DyingFileCalls.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -77,6 +87,24 @@ protected:
         return ReadBytes(Working(name));
     }
     std::string Working(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
+    // The folder "start" anew, holding these files of the working database.
+    void Lay(const std::string& file, const std::string& side, const std::string& sideBytes)
+    {
+        // The last start's reader goes first: it reads the file on a thread.
+        db.TakeStartReader().reset();
+        db.CloseConnection();
+        fs::remove_all(folder.Root() / "start");
+        if (!file.empty())
+            WriteBytes(Working("start"), file);
+        WriteBytes(Working("start") + side, sideBytes);
+        asked.clear();
+    }
+    std::vector<int> Ids()
+    {
+        std::vector<int> ids;
+        EXPECT_EQ(1, db.LoadTestIds(ids));
+        return ids;
+    }
 
     // The start in the folder "start", its restore question answered Yes.
     int Start()
@@ -102,9 +130,9 @@ protected:
         EXPECT_EQ(kind, db.StartDamage()->kind);
         EXPECT_EQ(CString(keptAs), db.StartDamage()->keptAs);
         if (!file.empty()) {
-            EXPECT_EQ(file, ReadBytes(Kept()));
+            EXPECT_TRUE(file == ReadBytes(Kept())) << "the file kept as it was";
         }
-        EXPECT_EQ(sideBytes, ReadBytes(Kept() + side));
+        EXPECT_TRUE(sideBytes == ReadBytes(Kept() + side)) << "the side file kept as it was";
         std::vector<int> loaded;
         ASSERT_EQ(1, db.LoadTestIds(loaded));
         EXPECT_EQ(ids, loaded);
@@ -305,6 +333,347 @@ TEST_F(WorkingFileStartTest, ARowTooLargeToReadIsLeftOutAndTheRestRestored)
             break;
     }
     EXPECT_EQ(4u, read);
+}
+
+// The frames of a write-ahead log, read by its layout: a 32-byte header
+// (the page size at byte 8), then frames of a 24-byte header (the database's
+// size at byte 4 on a frame that commits, 0 on others; the salts at 8 and 12;
+// the checksum at 16 and 20) and a page.
+struct LogFrames {
+    explicit LogFrames(const std::string& log)
+    {
+        const auto big32 = [&log](std::size_t at) {
+            return std::uint32_t(std::uint8_t(log[at])) << 24 | std::uint32_t(std::uint8_t(log[at + 1])) << 16 |
+                   std::uint32_t(std::uint8_t(log[at + 2])) << 8 | std::uint8_t(log[at + 3]);
+        };
+        frameSize = 24 + big32(8);
+        for (std::size_t i = 0; 32 + (i + 1) * frameSize <= log.size(); ++i)
+            if (big32(At(i) + 4) != 0)
+                commits.push_back(i);
+    }
+    std::size_t At(std::size_t frame) const { return 32 + frame * frameSize; }
+    std::size_t frameSize = 0;
+    std::vector<std::size_t> commits;  // the frames that commit, in order
+};
+
+std::string Flipped(std::string bytes, std::size_t at)
+{
+    bytes[at] = char(bytes[at] ^ 0x01);
+    return bytes;
+}
+
+// A crash's log, each of its five tests committed in a transaction of its
+// own, damaged in one place: only the transaction being flushed when the
+// crash came can be torn, so damage there is applied as SQLite applies it
+// (the test dropped, the others offered, nothing kept aside); damage before a
+// later commit keeps the file and its log aside byte for byte, and the tests
+// SQLite proves before it are offered.
+TEST_F(WorkingFileStartTest, DamageInALogIsJudgedByWhetherACrashCanLeaveIt)
+{
+    auto crashed = Running("crashed", 1, 5);
+    const std::string file = ReadBytes(Working("crashed"));
+    const std::string log = ReadBytes(Working("crashed") + "-wal");
+    const LogFrames frames(log);
+    ASSERT_EQ(5u, frames.commits.size());
+    // The first frames of the last transaction and of the third.
+    const std::size_t last = frames.commits[3] + 1;
+    const std::size_t third = frames.commits[1] + 1;
+    ASSERT_LT(last, frames.commits[4]);
+    const struct {
+        const char* name;
+        std::string log;
+        bool keptAside;
+        std::vector<int> ids;
+    } cases[] = {
+        {"the last transaction torn", Flipped(log, frames.At(last) + 24 + 1000), false, {1, 2, 3, 4}},
+        {"the last transaction's salt torn", Flipped(log, frames.At(last) + 8), false, {1, 2, 3, 4}},
+        {"a salt damaged before later commits", Flipped(log, frames.At(third) + 8), true, {1, 2}},
+        {"a checksum damaged before later commits", Flipped(log, frames.At(third) + 16), true, {1, 2}},
+        {"a page damaged before later commits", Flipped(log, frames.At(third) + 24 + 1000), true, {1, 2}},
+        // The header's checkpoint number: SQLite takes no frame of the log.
+        {"the header damaged past its magic number", Flipped(log, 12), true, {}},
+    };
+    // The writer's log index, which counts the damaged frames as written: a
+    // stale index SQLite must rebuild from the log, as it does on the copy.
+    const std::string staleIndex = ReadBytes(Working("crashed") + "-shm");
+    ASSERT_FALSE(staleIndex.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(file, "-wal", c.log);
+        WriteBytes(Working("start") + "-shm", staleIndex);
+        ASSERT_EQ(1, Start());
+        if (c.keptAside) {
+            ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", c.log, Kept(), c.ids);
+        } else {
+            EXPECT_FALSE(db.StartDamage().has_value());
+            EXPECT_TRUE(KeptNames().empty());
+            EXPECT_EQ(std::vector<int>{int(c.ids.size())}, asked);
+            EXPECT_EQ(c.ids, Ids());
+        }
+    }
+}
+
+// A log another SQLite program wrote into a copy of the file carries no
+// header page with the file's identity: it is not shown to be the file's
+// own, and is kept aside; the file's own tests are offered without it.
+TEST_F(WorkingFileStartTest, ALogWithoutTheFilesHeaderPageIsNotItsOwn)
+{
+    const std::string restored = Closed("backup", 1, 3);
+    WriteBytes(folder.File("copy/x.db"), restored);
+    RawSqlite other(folder.File("copy/x.db"));
+    other.Exec("pragma journal_mode=wal");
+    other.Exec("create table theirs(x)");
+    // A small row in a page of its own: no other page changes.
+    other.Exec("insert into theirs values(1)");
+    const std::string theirs = ReadBytes(folder.File("copy/x.db-wal"));
+    // Its last transaction's frames (a frame's page number in its first 4 bytes).
+    const LogFrames frames(theirs);
+    ASSERT_EQ(2u, frames.commits.size());
+    for (std::size_t i = frames.commits[0] + 1; i <= frames.commits[1]; ++i)
+        ASSERT_NE(std::string("\0\0\0\1", 4), theirs.substr(frames.At(i), 4)) << "a frame of the header page";
+
+    Lay(restored, "-wal", theirs);
+    ASSERT_EQ(1, Start());
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, restored, "-wal", theirs, Kept(), {1, 2, 3});
+    EXPECT_EQ("0", RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='theirs'"));
+}
+
+// The file's own log of a crash is applied whole, whatever its pages' size
+// and whatever the file held before the run: every write of the program
+// carries the file's header page with its identity.
+TEST_F(WorkingFileStartTest, OwnLogsOfACrashAreAppliedWhole)
+{
+    // A working file of 64 KiB pages with one test, made by SQLite.
+    {
+        fs::create_directories(folder.Root() / "large");
+        RawSqlite raw(Working("large"));
+        raw.Exec("pragma page_size=65536");
+        raw.Exec(CreateTestTableStatement().ToUtf8());
+        raw.Exec("insert into kolm_test_data(WaveStart, WaveEnd) values(380, 780)");
+        raw.Exec("pragma application_id=1263488077");
+        raw.Exec("pragma user_version=12345");
+    }
+    auto large = Running("large", 2, 4);
+    // A file that already has its side table, written again and killed after two tests.
+    Closed("again", 1, 3);
+    auto again = Running("again", 4, 5);
+    const struct {
+        const char* name;
+        std::vector<int> ids;
+    } cases[] = {{"large", {1, 2, 3, 4}}, {"again", {1, 2, 3, 4, 5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(ReadBytes(Working(c.name)), "-wal", ReadBytes(Working(c.name) + "-wal"));
+        ASSERT_EQ(1, Start());
+        EXPECT_FALSE(db.StartDamage().has_value());
+        EXPECT_EQ(std::vector<int>{int(c.ids.size())}, asked);
+        EXPECT_EQ(c.ids, Ids());
+        if (std::string(c.name) == "large") {
+            EXPECT_EQ("65536", RawSqlite(Working("start")).Value("pragma page_size"));
+        }
+    }
+}
+
+// An own hot journal of several parts, as SQLite writes one for a
+// transaction larger than its cache, made by a writer ended before its
+// commit.
+std::string OwnJournalOfSeveralParts(const std::string& path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            RawSqlite raw(path);
+            raw.Exec("pragma journal_mode=delete");
+            raw.Exec("pragma cache_size=2");
+            raw.Exec("begin");
+            raw.Exec("pragma user_version=" + raw.Value("pragma user_version"));
+            raw.Exec("update kolm_test_data set Remark='changed', Spect1nmData=randomblob(3604)");
+            // Ended here, the connection still open: nothing rolls back.
+            _exit(0);
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return ReadBytes(path + "-journal");
+}
+
+// A rollback journal beside the working file leaves it in the middle of a
+// transaction: rolled back only when SQLite can use it whole; otherwise it
+// is kept aside with the file, byte for byte, and nothing of either is used.
+TEST_F(WorkingFileStartTest, AJournalIsRolledBackOnlyWhenSQLiteCanUseItWhole)
+{
+    Closed("own", 1, 30);
+    const std::string journal = OwnJournalOfSeveralParts(Working("own"));
+    const std::string file = ReadBytes(Working("own"));
+    ASSERT_GT(journal.size(), 4096u);
+    // The journal's layout: the sector size at byte 20, the page size at 24;
+    // a later part's header opens a sector with the magic number.
+    const auto big32 = [&journal](std::size_t at) {
+        return std::uint32_t(std::uint8_t(journal[at])) << 24 | std::uint32_t(std::uint8_t(journal[at + 1])) << 16 |
+               std::uint32_t(std::uint8_t(journal[at + 2])) << 8 | std::uint8_t(journal[at + 3]);
+    };
+    const std::size_t sector = big32(20);
+    ASSERT_EQ(4096u, big32(24));
+    const std::string magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    std::size_t secondPart = 0;
+    for (std::size_t at = sector; at + sector <= journal.size() && secondPart == 0; at += sector)
+        if (journal.compare(at, 8, magic) == 0)
+            secondPart = at;
+    ASSERT_NE(0u, secondPart) << "a journal of one part";
+    std::string zeroCount = journal;
+    std::memset(zeroCount.data() + 8, 0, 4);
+    const std::string named = folder.File("named.db");
+    WriteBytes(named, "somebody's file");
+    const std::size_t record = 4 + 4096 + 4;
+    const struct {
+        const char* name;
+        std::string journal;
+        bool rolledBack;
+    } cases[] = {
+        {"the file's own, of several parts", journal, true},
+        {"its magic number damaged", Flipped(journal, 1), false},
+        {"no page counted", zeroCount, false},
+        {"cut short within its first page", journal.substr(0, sector + record / 2), false},
+        // A byte SQLite's sum reads, in a page of the second part.
+        {"a later part damaged", Flipped(journal, secondPart + sector + 4 + 4096 - 200), false},
+        {"naming a super-journal", WithSuperJournalRecord(journal, named, 4096), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(file, "-journal", c.journal);
+        ASSERT_EQ(1, Start());
+        if (c.rolledBack) {
+            EXPECT_FALSE(db.StartDamage().has_value());
+            EXPECT_EQ(std::vector<int>{30}, asked);
+            EXPECT_EQ("0",
+                      RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='changed'"));
+            EXPECT_EQ("ok", RawSqlite(Working("start")).Value("pragma integrity_check"));
+        } else {
+            ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::ForeignLog, file, "-journal", c.journal, Kept());
+        }
+        EXPECT_EQ("somebody's file", ReadBytes(named));
+    }
+}
+
+// An own journal beside a damaged own log: the journal is rolled back whole,
+// as SQLite does first, and the log applied as far as SQLite proves it; the
+// three files are kept aside as they were.
+TEST_F(WorkingFileStartTest, AnOwnJournalIsRolledBackBesideADamagedLog)
+{
+    Closed("own", 1, 30);
+    const std::string journal = OwnJournalOfSeveralParts(Working("own"));
+    const std::string file = ReadBytes(Working("own"));
+    // The same file rolled back and written on through its log: three tests,
+    // the second transaction's salt then damaged.
+    WriteBytes(Working("logged"), file);
+    WriteBytes(Working("logged") + "-journal", journal);
+    auto logged = Running("logged", 31, 33);
+    const std::string log = ReadBytes(Working("logged") + "-wal");
+    const LogFrames frames(log);
+    ASSERT_EQ(3u, frames.commits.size());
+    const std::string damaged = Flipped(log, frames.At(frames.commits[0] + 1) + 8);
+
+    Lay(file, "-journal", journal);
+    WriteBytes(Working("start") + "-wal", damaged);
+    ASSERT_EQ(1, Start());
+    std::vector<int> ids;
+    for (int id = 1; id <= 31; ++id)
+        ids.push_back(id);
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", damaged, Kept(), ids);
+    EXPECT_TRUE(journal == ReadBytes(Kept() + "-journal"));
+    EXPECT_EQ("0", RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='changed'"));
+}
+
+// The whole-file check begun as the program starts reads a file left in the
+// log's format as it is: it makes no log beside it (nor removes one), so
+// what lies beside the file is still judged before any connection.
+TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
+{
+    Closed("start", 1, 3);
+    ASSERT_EQ(2, FileFormatBytes(Working("start")).first);
+    FileOpenWatch watch(folder.Root() / "start");
+    BeginWorkingFileCheck(CString(Working("start")));
+    EXPECT_TRUE(TakeWorkingFileCheck(CString(Working("start"))).get());
+    EXPECT_EQ(std::set<std::string>{"KOLM_tmp.db"}, watch.Opened());
+}
+
+// A start killed after `steps` file calls, in a child process; whether the
+// kill came before the start's end.
+bool StartKilledAfter(const CString& profiles, int steps)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        DyingFileCalls dying(steps);
+        TestDatabase start(profiles);
+        start.SetFileCalls(dying.calls);
+        start.SetClock([] { return At(7); });
+        start.OpenTempDatabase([](int) { return true; });
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A start killed at any step of keeping files aside loses nothing, and the
+// next start keeps them aside no second time: it names the set kept before
+// (completed when the kill came while it was made), and goes on with the
+// same tests.
+TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
+{
+    auto crashed = Running("crashed", 1, 5);
+    const std::string file = ReadBytes(Working("crashed"));
+    const std::string log = ReadBytes(Working("crashed") + "-wal");
+    const LogFrames frames(log);
+    const std::string damaged = Flipped(log, frames.At(frames.commits[1] + 1) + 8);
+    fs::create_directories(folder.Root() / "other");
+    const std::string otherJournal = CrashedWithJournal(folder.File("other/x.db")).side;
+    const struct {
+        const char* name;
+        std::string side;
+        std::string sideBytes;
+        WorkingDatabaseDamage::Kind kind;
+        std::vector<int> ids;
+    } cases[] = {
+        {"a log damaged before later commits", "-wal", damaged, WorkingDatabaseDamage::Kind::UnprovenLog, {1, 2}},
+        {"a journal of another database", "-journal", otherJournal, WorkingDatabaseDamage::Kind::ForeignLog, {}},
+    };
+    const CString profiles = folder.Folder() + CString(u"start/");
+    for (const auto& c : cases) {
+        int steps = 0;
+        {
+            Lay(file, c.side, c.sideBytes);
+            DyingFileCalls counted(1 << 30);
+            TestDatabase whole(profiles);
+            whole.SetFileCalls(counted.calls);
+            ASSERT_EQ(1, whole.OpenTempDatabase([](int) { return true; }));
+            steps = counted.Made();
+        }
+        ASSERT_GT(steps, 5);
+        for (int kill = 0; kill < steps; ++kill) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after step " + std::to_string(kill));
+            Lay(file, c.side, c.sideBytes);
+            ASSERT_TRUE(StartKilledAfter(profiles, kill));
+            RemoveLeftoverTemporaries(profiles);
+            ASSERT_EQ(1, Start());
+            // One set, under the first name, whole.
+            std::vector<std::string> expected = {fs::path(Kept()).filename().string(),
+                                                 fs::path(Kept() + c.side).filename().string()};
+            EXPECT_EQ(expected, KeptNames());
+            EXPECT_TRUE(file == ReadBytes(Kept()));
+            EXPECT_TRUE(c.sideBytes == ReadBytes(Kept() + c.side));
+            if (db.StartDamage()) {
+                EXPECT_EQ(c.kind, db.StartDamage()->kind);
+                EXPECT_EQ(CString(Kept()), db.StartDamage()->keptAs);
+            }
+            EXPECT_EQ(c.ids, Ids());
+            EXPECT_FALSE(fs::exists(Working("start") + c.side));
+        }
+    }
 }
 
 }  // namespace
