@@ -177,6 +177,26 @@ protected:
         return names;
     }
 
+    // Runs `step` on the working database in a child process killed after
+    // `steps` file calls (DyingFileCalls), or after the step's end, before
+    // its connection closed: 0 when the kill came within, else 2 when the
+    // step returned true and 3 when false; -1 when the child ended otherwise.
+    int KilledAfter(int steps, const std::function<bool(TestDatabase&)>& step)
+    {
+        db.CloseConnection();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DyingFileCalls dying(steps);
+            TestDatabase child(folder.Folder() + CString(u"profiles/"));
+            child.SetFileCalls(dying.calls);
+            child.SetClock([] { return At(11); });
+            _exit(step(child) ? 2 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     AppTestFolder folder;
     TestDatabase db{folder.Folder() + CString(u"profiles/")};
 };
@@ -900,22 +920,6 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingWhoseDeleteIsRefusedGoesAgain)
 TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
 {
     const CString profiles = folder.Folder() + CString(u"profiles/");
-    const auto putAsideKilledAfter = [&](int steps) {
-        db.CloseConnection();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            DyingFileCalls dying(steps);
-            TestDatabase child(profiles);
-            child.SetFileCalls(dying.calls);
-            child.SetClock([] { return At(11); });
-            const bool copied = child.PutAside().done;
-            // Killed after its end: the connection never closed.
-            _exit(copied ? 2 : 3);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     int steps = 0;
     for (int kill = 0;; ++kill) {
         SCOPED_TRACE("killed after step " + std::to_string(kill));
@@ -931,7 +935,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
             // Another program has the file open throughout.
             RawSqlite reader(Working());
             reader.Value("select count(*) from kolm_test_data");
-            ended = putAsideKilledAfter(kill);
+            ended = KilledAfter(kill, [](TestDatabase& child) { return child.PutAside().done; });
             ASSERT_NE(-1, ended);
         }
         RemoveLeftoverTemporaries(profiles);
@@ -967,23 +971,6 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
 TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
 {
     const CString profiles = folder.Folder() + CString(u"profiles/");
-    const auto takeInKilledAfter = [&](int steps) {
-        db.CloseConnection();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            DyingFileCalls dying(steps);
-            TestDatabase child(profiles);
-            child.SetFileCalls(dying.calls);
-            child.SetClock([] { return At(11); });
-            WorkingFileAside aside;
-            TakenIn taken;
-            const bool replaced = child.TakeIn(CString(Chosen()), aside, taken) == TestDatabase::TakeInResult::Replaced;
-            _exit(replaced ? 2 : 3);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     int steps = 0;
     for (int kill = 0;; ++kill) {
         SCOPED_TRACE("killed after step " + std::to_string(kill));
@@ -994,7 +981,11 @@ TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
             fs::remove_all(folder.Root() / "profiles" / name);
         ASSERT_EQ(1, db.OpenTempDatabase());
         Store(7, 8);
-        const int ended = takeInKilledAfter(kill);
+        const int ended = KilledAfter(kill, [&](TestDatabase& child) {
+            WorkingFileAside aside;
+            TakenIn taken;
+            return child.TakeIn(CString(Chosen()), aside, taken) == TestDatabase::TakeInResult::Replaced;
+        });
         ASSERT_NE(-1, ended);
         RemoveLeftoverTemporaries(profiles);
         ASSERT_EQ(1, db.OpenTempDatabase([](int) { return true; }));
