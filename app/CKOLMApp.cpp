@@ -18,6 +18,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "platform/PendingFileFolders.h"
 #include "platform/ReplaceFile.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/NameOnlyFileTypes.h"
@@ -118,9 +119,13 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         return FALSE;
     }
     // Left by a replacement of one of the folder's files that a crash or a
-    // power cut interrupted; no other copy can be replacing them now.
+    // power cut interrupted; no other copy can be replacing them now. So are
+    // those in the folders listed, where files were saved elsewhere.
     RemoveLeftoverTemporaries(folder);
     RemoveLeftoverTemporaries(GetProfilesFolder());
+    const CString pendingFolders = folder + u"pending-folders.lst";
+    RemoveLeftoversOfListedFolders(pendingFolders);
+    KeepPendingFolderList(pendingFolders, {folder, GetProfilesFolder()});
 
     // The working database's files are SQLite's alone while the program runs:
     // no file list reads them, and no file chosen in a dialog may be one of them.
@@ -258,6 +263,7 @@ int CKOLMApp::ExitInstance()
     m_pDocument.reset();
     g_bkBrush.DeleteObject();
     SetChosenFileRefusal({});
+    EndPendingFolderList();
     m_folderLock.Release();
     m_folderClaim = FolderClaim::NotAsked;
     return 0;

@@ -18,6 +18,7 @@
 #include "dialogs/CDlgSdcmManager.h"
 #include "dialogs/CDlgSystemSet.h"
 #include "panes/PaneLayout.h"
+#include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
@@ -54,6 +55,50 @@ CString ChooseFileWithQt(QWidget* parent, bool save, const QString& filter)
     const QString path = save ? ChooseSaveFileName(parent, filter, kind, {}, type ? type->suffix : QString())
                               : ChooseOpenFileName(parent, filter, kind);
     return FromQString(path);
+}
+
+CString FileNameOf(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
+
+// What Open Database took in, for the status bar: the tests of this run
+// archived first, when there were any.
+CString TakenInText(const TakenIn& taken, const WorkingFileAside& aside, const CString& path)
+{
+    const CString name = FileNameOf(path);
+    CString text =
+        g_english ? FormatText(u"%d %s taken in from \"%s\"", taken.tests, taken.tests == 1 ? u"test" : u"tests", name)
+                  : FormatText(u"已从“%s”读入%d条测试数据", name, taken.tests);
+    if (aside.tests > 0)
+        text = PutAsideText(aside.tests, aside.archive) + (g_english ? u"; " : u"；") + text;
+    return text;
+}
+
+// Open Database took in less than the chosen file holds: rows of its test
+// table that are no readable tests, or a journal or log beside it that could
+// not be used whole. The files themselves are never changed.
+void TellWhatWasNotTakenIn(const TakenIn& taken, const CString& path)
+{
+    using SideFiles = TakenIn::SideFiles;
+    const bool sideFilesLeft = taken.sideFiles == SideFiles::PartApplied || taken.sideFiles == SideFiles::NotApplied;
+    if (taken.leftOut == 0 && !sideFilesLeft)
+        return;
+    CString text = g_english ? FormatText(u"Tests taken in from \"%s\": %d.\n", path, taken.tests)
+                             : FormatText(u"已从“%s”读入测试数据：%d条。\n", path, taken.tests);
+    if (taken.leftOut > 0)
+        text += g_english ? FormatText(u"Rows of its test table left out, as they cannot be read as tests: %d.\n",
+                                       taken.leftOut)
+                          : FormatText(u"其测试数据表中无法作为测试数据读取而未读入的行：%d行。\n", taken.leftOut);
+    if (taken.sideFiles == SideFiles::PartApplied)
+        text += g_english ? u"The log beside it is damaged: only the part of it that SQLite proves whole was "
+                            u"applied.\n"
+                          : u"其旁边的日志文件已损坏：仅应用了SQLite能证明完整的部分。\n";
+    if (taken.sideFiles == SideFiles::NotApplied)
+        text += g_english ? u"The journal or log beside it was not applied: it is damaged, or not this file's own.\n"
+                          : u"其旁边的日志文件未被应用：该日志已损坏，或不属于该文件。\n";
+    if (taken.sideFiles == SideFiles::None)
+        text += g_english ? u"The file itself is unchanged." : u"该文件本身未被改动。";
+    else
+        text += g_english ? u"The file and the files beside it are unchanged." : u"该文件及其旁边的文件均未被改动。";
+    KMessageBox(text, g_english ? u"Warning" : u"警告", MB_ICONWARNING);
 }
 
 // The settings taken at a dialog's OK could not be written to "kolm.cfg".
@@ -154,30 +199,42 @@ void CKOLMView::OnOpenDatabase()
     const LinkLease lease(*m_testControl);
     if (!lease.Held())
         return;
-    // The file is checked and copied on a worker; the window answers meanwhile.
+    // The file is checked and taken in on a worker; the window answers meanwhile.
     CKOLMDoc::ReplaceResult result = CKOLMDoc::ReplaceResult::CannotCopy;
-    WaitForWorker([&] { result = m_pDocument->ReplaceWorkingDatabase(path); }, Qt::WaitCursor);
+    TakenIn taken;
+    WorkingFileAside aside;
+    WaitForWorker([&] { result = m_pDocument->ReplaceWorkingDatabase(path, &taken, &aside); }, Qt::WaitCursor);
     ApplyDocumentChanges();
     switch (result) {
     case CKOLMDoc::ReplaceResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");
         return;
-    case CKOLMDoc::ReplaceResult::LogBeside:
-        ErrorBox(g_english ? u"Can't open this database file: the log beside it is not its own or is damaged!"
-                           : u"无法打开该数据库文件：其旁边的日志文件不属于它或已损坏！");
-        return;
     case CKOLMDoc::ReplaceResult::InUse:
+        // Its tests cannot be put aside whole while another program has it open.
         ErrorBox(WorkingDatabaseInUseText() +
-                 (g_english ? CString(u"\nThe database file was not opened.") : CString(u"\n未打开该数据库文件。")));
+                 (g_english
+                      ? CString(u"\nClose that program (a database viewer, say), then choose Open Database "
+                                u"again.\nThe database file was not opened.")
+                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。\n未打开该数据库文件。")));
+        return;
+    case CKOLMDoc::ReplaceResult::ChosenInUse:
+        ErrorBox(g_english ? u"Can't open this database file: another program is writing to it!\nClose that "
+                             u"program, then choose Open Database again."
+                           : u"无法打开该数据库文件：另一个程序正在写入该文件！\n请关闭该程序后再次选择“打开数据库”。");
         return;
     case CKOLMDoc::ReplaceResult::CannotCopy:
         ErrorBox(u"Can't copy this database file!");
         return;
-    case CKOLMDoc::ReplaceResult::Replaced:
     case CKOLMDoc::ReplaceResult::Reload:
+        ReloadDatabase();
+        return;
+    case CKOLMDoc::ReplaceResult::Replaced:
         break;
     }
     ReloadDatabase();
+    if (m_pMainFrame)
+        m_pMainFrame->OnMessageText(TakenInText(taken, aside, path));
+    TellWhatWasNotTakenIn(taken, path);
 }
 
 void CKOLMView::ReloadDatabase()

@@ -230,23 +230,28 @@ bool CKOLMDoc::PutTestsAsideLocked(const WorkingFileAside& aside)
     return true;
 }
 
-CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path)
+CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path, TakenIn* taken, WorkingFileAside* aside)
 {
-    ReplaceResult taken = ReplaceResult::CannotCopy;
+    ReplaceResult result = ReplaceResult::CannotCopy;
+    TakenIn takenIn;
+    WorkingFileAside putAside;
     {
         std::lock_guard lock(m_databaseMutex);
         if (!StorePendingReadingsLocked(false)) {
-            taken = m_pendingInUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
+            result = m_pendingInUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
         } else {
-            WorkingFileAside aside;
-            taken = m_database.TakeIn(path, aside);
-            PutTestsAsideLocked(aside);
+            result = m_database.TakeIn(path, putAside, takenIn);
+            PutTestsAsideLocked(putAside);
             // The copy may have taken the working file with it and not come.
             m_database.EnsureWorkingFile();
         }
     }
     DeliverChanges();
-    return taken;
+    if (taken != nullptr)
+        *taken = takenIn;
+    if (aside != nullptr)
+        *aside = putAside;
+    return result;
 }
 
 bool CKOLMDoc::WorkingDatabaseExists() const { return FileExists(GetDatabasePath()); }

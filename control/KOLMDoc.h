@@ -192,13 +192,16 @@ public:
     // (nothing changes then) or the new file cannot be made.
     int RenewWorkingDatabase();
     using ReplaceResult = TestDatabase::TakeInResult;
-    // Takes the database file at `path` in place of the working database:
-    // checked, copied through SQLite, and only then the tests of this run
-    // archived (the listener hears of one clearing with the archive's name)
-    // and the copy put in place. The working file itself, under any name, is
-    // only to be reloaded. Anything but Replaced changes nothing; a reading
-    // still pending refuses it (InUse when another program holds the file).
-    ReplaceResult ReplaceWorkingDatabase(const CString& path);
+    // Takes the tests of the database file at `path` in place of the working
+    // database's: checked, its readable rows copied through SQLite into a new
+    // file of the program's own (told in `taken` when given), and only then
+    // the tests of this run archived (told in `aside` when given; the
+    // listener hears of one clearing with the archive's name) and the new
+    // file put in place. The working file itself, under any name, is only to
+    // be reloaded. Anything but Replaced changes nothing; a reading still
+    // pending refuses it (InUse when another program holds the file).
+    ReplaceResult ReplaceWorkingDatabase(const CString& path, TakenIn* taken = nullptr,
+                                         WorkingFileAside* aside = nullptr);
     // Save Database has something to copy only while the working file exists.
     bool WorkingDatabaseExists() const;
     using CopyResult = TestDatabase::HandOutResult;

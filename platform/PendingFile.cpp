@@ -1,5 +1,6 @@
 #include "PendingFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <random>
 
 #include "Log.h"
+#include "PendingFileFolders.h"
+#include "WriteAll.h"
 
 namespace {
 
@@ -32,12 +35,14 @@ bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
 
 }  // namespace
 
-std::string TemporaryPathFor(const std::string& target)
+std::string TemporaryPathFor(const std::string& target, std::string folder)
 {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kNameChars.size() - 1);
-    std::string path = FolderOfPath(target);
-    path += "/.";
+    std::string path = folder.empty() ? FolderOfPath(target) : std::move(folder);
+    if (path.back() != '/')
+        path += '/';
+    path += '.';
     path.append(NameOf(target), 0, kMaxTempBase);
     path += '.';
     for (std::size_t i = 0; i < kRandomChars; ++i)
@@ -62,15 +67,18 @@ std::string FinalLinkTarget(std::string path)
     return {};
 }
 
-PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls)
-    : m_calls(calls), m_place(FinalLinkTarget(place.ToUtf8()))
+PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls,
+                         const CString& tempFolder)
+    : m_calls(calls), m_newFileMode(newFileMode), m_place(FinalLinkTarget(place.ToUtf8()))
 {
     if (m_place.empty())
         return;
     struct stat st {};
     const bool exists = ::stat(m_place.c_str(), &st) == 0;
+    const std::string folder = tempFolder.IsEmpty() ? FolderOfPath(m_place) : tempFolder.ToUtf8();
+    NotePendingFolder(folder);
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
-        const std::string temp = TemporaryPathFor(m_place);
+        const std::string temp = TemporaryPathFor(m_place, folder);
         m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
         if (m_fd < 0 && errno != EEXIST)
             return;
@@ -106,11 +114,23 @@ bool PendingFile::Placed(const std::string& path)
 
 bool PendingFile::Replace()
 {
-    if (!Seal() || !m_calls.rename(m_temp, m_place)) {
-        Drop();
-        return false;
-    }
-    return Placed(m_place);
+    if (Seal() && m_calls.rename(m_temp, m_place))
+        return Placed(m_place);
+    if (IsOpen() && m_sealed && errno == EXDEV)
+        return CopyToPlace();
+    Drop();
+    return false;
+}
+
+bool PendingFile::CopyToPlace()
+{
+    PendingFile beside(CString::FromUtf8(m_place), m_newFileMode, m_calls);
+    const int in = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool copied = in >= 0 && beside.IsOpen() && CopyAll(in, beside.Fd());
+    if (in >= 0)
+        ::close(in);
+    Drop();
+    return copied && beside.Replace();
 }
 
 bool PendingFile::PlaceAsNew(const std::string& path)

@@ -9,7 +9,14 @@
 // a new one gets the mode asked for, less the process's umask. The temporary
 // file's name is the place's name between "." and ".XXXXXX.kolm-tmp" (six
 // letters or digits), a form no other program makes, so that what a crash
-// leaves of it can be found by name and removed later.
+// leaves of it (with SQLite's side files of it) can be found by name and
+// removed later: in a folder the start does not clean anyway, the folder is
+// listed first (PendingFileFolders).
+//
+// The temporary file may be made in another folder than the place, one of
+// the program's own: a crash then leaves nothing beside the place. Where that
+// folder lies on another file system, the flushed content is brought beside
+// the place as a second pending file when it is put there.
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -19,7 +26,9 @@
 
 class PendingFile {
 public:
-    PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+    // `tempFolder`: where the temporary file is made; empty for the place's folder.
+    PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls = SystemReplaceFileCalls(),
+                const CString& tempFolder = CString());
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -39,25 +48,29 @@ public:
     // the temporary file removed, when it could not be put there; true with
     // a warning in the log when only the folder's flush failed.
     bool Replace();
-    // Seals and renames to `path` (in the same folder) only while no file
-    // has that name: false with errno EEXIST when one has, the temporary
-    // file kept for another name.
+    // Seals and renames to `path` (in the folder of the temporary file) only
+    // while no file has that name: false with errno EEXIST when one has, the
+    // temporary file kept for another name.
     bool PlaceAsNew(const std::string& path);
     // Removes the temporary file.
     void Drop();
 
 private:
     bool Placed(const std::string& path);
+    // Replace from a folder on another file system.
+    bool CopyToPlace();
 
     const ReplaceFileCalls& m_calls;
+    const mode_t m_newFileMode;
     std::string m_place;
     std::string m_temp;
     int m_fd = -1;
     bool m_sealed = false;
 };
 
-// A new temporary name of that form for `target` (beside it, its random part
-// filled in), for a pending file or a private folder of the program.
-std::string TemporaryPathFor(const std::string& target);
+// A new temporary name of that form for `target`, its random part filled in,
+// in `folder` (beside the target when empty): for a pending file or a private
+// folder of the program.
+std::string TemporaryPathFor(const std::string& target, std::string folder = {});
 // Whether the file name (no folder) has the form of a pending file's temporary file.
 bool IsReplacementTemporaryName(std::string_view name);

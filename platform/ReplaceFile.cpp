@@ -56,6 +56,10 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
         .rename = [](const std::string& from,
                      const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; },
         .renameNoReplace = RenameNoReplace,
+        .exchange =
+            [](const std::string& one, const std::string& other) {
+                return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
+            },
         .syncFolder = SyncFolder,
         .remove = [](const std::string& path) { ::unlink(path.c_str()); },
         .makeFolder = [](const std::string& folder) { return ::mkdir(folder.c_str(), 0777) == 0; },

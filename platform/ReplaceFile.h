@@ -24,6 +24,9 @@ struct ReplaceFileCalls {
     // Renames only while the new name is free: false with errno EEXIST when
     // a file has it (a plain rename would replace that file).
     std::function<bool(const std::string& from, const std::string& to)> renameNoReplace;
+    // Swaps the files of the two names in one step: false with errno EINVAL
+    // or ENOSYS where the file system cannot.
+    std::function<bool(const std::string& one, const std::string& other)> exchange;
     std::function<bool(const std::string& folder)> syncFolder;
     std::function<void(const std::string& path)> remove;
     // Makes one folder (mode 0777 less the umask); false with errno EEXIST

@@ -28,7 +28,10 @@ bool VacuumInto(DbConnection& source, const std::string& path)
 
 }  // namespace
 
-DatabaseCopy::DatabaseCopy(const CString& place, const ReplaceFileCalls& calls) : m_file(place, 0666, calls) {}
+DatabaseCopy::DatabaseCopy(const CString& place, const ReplaceFileCalls& calls, const CString& tempFolder)
+    : m_file(place, 0666, calls, tempFolder)
+{
+}
 
 bool DatabaseCopy::Make(DbConnection& source)
 {

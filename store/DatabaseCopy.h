@@ -1,10 +1,11 @@
 #pragma once
 // A database copied through SQLite into a fresh file beside the place it is
-// to take: one self-contained rollback-journal file whatever else reads the
-// source meanwhile, marked with an identity of its own (DatabaseMark), checked
-// to hold every test of the source, flushed, and only then put in place by
-// one rename. Until then it is a pending file, removed with this object (or,
-// after a crash, by the next start's clean-up).
+// to take, or in a folder of the program's own (SQLite's journal of the
+// copying goes there too): one self-contained rollback-journal file whatever
+// else reads the source meanwhile, marked with an identity of its own
+// (DatabaseMark), checked to hold every test of the source, flushed, and only
+// then put in place by one rename. Until then it is a pending file, removed
+// with this object (or, after a crash, by the next start's clean-up).
 #include <cstdint>
 #include <string>
 
@@ -15,7 +16,8 @@ class DbConnection;
 
 class DatabaseCopy {
 public:
-    DatabaseCopy(const CString& place, const ReplaceFileCalls& calls);
+    // `tempFolder`: where the copy is made; empty for the place's folder.
+    DatabaseCopy(const CString& place, const ReplaceFileCalls& calls, const CString& tempFolder = CString());
 
     // Copies the database of the connection (no transaction of its own may
     // be pending); false when it cannot be written or does not hold every
@@ -29,8 +31,8 @@ public:
     std::uint32_t Identity() const { return m_identity; }
     // Puts the copy over the place, replacing a file there.
     bool Replace() { return m_file.Replace(); }
-    // Puts the copy at `path` (in the place's folder) while no file has that
-    // name; false with errno EEXIST when one has, the copy kept.
+    // Puts the copy at `path` (in the folder it was made in) while no file
+    // has that name; false with errno EEXIST when one has, the copy kept.
     bool PlaceAsNew(const std::string& path) { return m_file.PlaceAsNew(path); }
 
 private:

@@ -14,6 +14,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
 {
     if (m_opened)
         Close();
+    m_connectBusy = false;
 
     sqlite3* db = nullptr;
     // One thread at a time uses a connection (its owner serialises the
@@ -44,6 +45,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     rc = sqlite3_exec(m_db, "select name from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"db key auth fail! %d %s\n", rc, DbErrorMessage(m_db));
+        m_connectBusy = (rc & 0xFF) == SQLITE_BUSY;
         sqlite3_close(m_db);
         m_db = nullptr;
         return 0;
@@ -63,6 +65,11 @@ int DbConnection::Close()
     }
     m_opened = 0;
     return 1;
+}
+
+bool DbConnection::Busy() const
+{
+    return m_db != nullptr ? (sqlite3_errcode(m_db) & 0xFF) == SQLITE_BUSY : m_connectBusy;
 }
 
 int DbConnection::SetBusyTimeout(int ms)

@@ -13,6 +13,9 @@ class DbCommand;
 class DbConnection {
 public:
     DbConnection() = default;
+    // Connections that wait this long (ms) for a file another program holds,
+    // the proof at Connect included.
+    explicit DbConnection(int busyTimeoutMs) : m_busyTimeout(busyTimeoutMs) {}
     ~DbConnection();
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
@@ -32,6 +35,9 @@ public:
     int CreateCommand(DbCommand& command);
 
     bool IsOpen() const { return m_opened != 0; }
+    // Whether the last failure of Connect, or the open connection's last
+    // failure, was another program holding the file past the busy time-out.
+    bool Busy() const;
     int BusyTimeout() const { return m_busyTimeout; }
     sqlite3* Handle() const { return m_db; }
 
@@ -41,4 +47,5 @@ private:
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 30000;
     int m_opened = 0;
+    bool m_connectBusy = false;
 };

@@ -256,7 +256,8 @@ TestDatabase::HandOutResult TestDatabase::HandOut(const CString& path)
     // it from under its connection, or make a journal SQLite applies to it.
     if (FindWorkingDatabaseFile(path, GetDatabasePath()) != WorkingDatabaseFile::None)
         return HandOutResult::SameFile;
-    DatabaseCopy copy(path, *m_fileCalls);
+    // Made in the profiles folder: a crash leaves nothing beside the target.
+    DatabaseCopy copy(path, *m_fileCalls, m_profilesFolder);
     // A program opening the copy would apply a journal or log of its name.
     for (const char16_t* side : kSideFiles)
         if (FileExists(path + CString(side)) || FileExists(CString::FromUtf8(copy.Place()) + CString(side)))
@@ -268,74 +269,4 @@ TestDatabase::HandOutResult TestDatabase::HandOut(const CString& path)
     return saved ? HandOutResult::Saved : HandOutResult::CannotCopy;
 }
 
-int TestDatabase::OpenDatabaseFile(const CString& path)
-{
-    // A missing file is not created; the whole file is read (quick_check),
-    // so a damaged one is refused before it replaces the working database.
-    DbConnection file;
-    DbReader reader;
-    return file.Connect(path, CString(), false) && reader.Open(file, u"select count(*) from kolm_test_data") &&
-           reader.Close() && PassesQuickCheck(file) && HasOurColumns(file) && IdsFitRecords(file) && file.Close();
-}
-
-TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFileAside& aside)
-{
-    aside = WorkingFileAside{};
-    CString& archive = aside.archive;
-    switch (FindWorkingDatabaseFile(path, GetDatabasePath())) {
-    case WorkingDatabaseFile::Database:
-        return TakeInResult::Reload;
-    case WorkingDatabaseFile::SideFile:
-        return TakeInResult::CannotOpen;
-    case WorkingDatabaseFile::None:
-        break;
-    }
-    m_startReader.reset();
-    if (CheckSideFiles(path, false).verdict == SideFileVerdict::Unproven)
-        return TakeInResult::LogBeside;
-    DbConnection chosen;
-    if (!OpenDatabaseFile(path) || !chosen.Connect(path, CString(), false))
-        return TakeInResult::CannotOpen;
-    DatabaseCopy copy(GetDatabasePath(), *m_fileCalls);
-    const bool copied = copy.Make(chosen);
-    chosen.Close();
-    if (!copied)
-        return TakeInResult::CannotCopy;
-
-    // The working file's tests go to an archive only now, held as one file
-    // until the copy is in place.
-    const CString working = GetDatabasePath();
-    if (FileExists(working)) {
-        int& count = aside.tests;
-        if (!CountTestRecords(count))
-            return TakeInResult::CannotCopy;
-        switch (Connection().SettleAsOneFile()) {
-        case WorkingConnection::Settled::InUse:
-            return TakeInResult::InUse;
-        case WorkingConnection::Settled::No:
-            return TakeInResult::CannotCopy;
-        case WorkingConnection::Settled::Yes:
-            break;
-        }
-        if (count > 0) {
-            archive = RenameAside(TimeStamp(m_clock()), false);
-            if (archive.IsEmpty()) {
-                Connection().Close();
-                return TakeInResult::CannotCopy;
-            }
-        }
-    }
-    Connection().Close();
-    if (!copy.Replace()) {
-        // The working file goes back where it was; should even that fail,
-        // its tests are in the archive and the caller is told so.
-        if (!archive.IsEmpty() && m_fileCalls->renameNoReplace(archive.ToUtf8(), working.ToUtf8())) {
-            archive.Empty();
-            SyncFolder(working);
-        }
-        aside.done = !archive.IsEmpty();
-        return TakeInResult::CannotCopy;
-    }
-    aside.done = true;
-    return TakeInResult::Replaced;
-}
+CString TestDatabase::ArchiveStem() const { return TimeStamp(m_clock()); }

@@ -24,6 +24,7 @@
 
 class PrivateRecovery;
 class StoredTestReader;
+class TakenTestFile;
 
 // What the start-up found wrong with the working file, and where the file was
 // kept: it is never deleted, and a new, empty working file takes its place
@@ -46,6 +47,20 @@ struct WorkingFileAside {
     bool inUse = false;  // refused: another program holds the file
     int tests = 0;       // the tests archived
     CString archive;     // where, when there were any
+};
+
+// What Open Database took in from the chosen file.
+struct TakenIn {
+    int tests = 0;    // tests taken in, each listed after the reload
+    int leftOut = 0;  // rows of its test table the loader does not list
+    // What became of a journal or log beside it, recovered on private copies.
+    enum class SideFiles {
+        None,         // there was none
+        Applied,      // applied as SQLite applies it
+        PartApplied,  // its own log, damaged: only the part SQLite proves was applied
+        NotApplied,   // damaged, or not its own: the file was taken alone
+    };
+    SideFiles sideFiles = SideFiles::None;
 };
 
 class TestDatabase : public TestRows {
@@ -93,20 +108,30 @@ public:
     int EnsureWorkingFile();
 
     enum class HandOutResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy };
-    // Writes a copy of the working database over the file at `path`; refused
-    // when it is the working file itself, or when a log or journal of that
-    // name lies beside it (the next program to open the copy would apply it).
+    // Writes a copy of the working database over the file at `path`, made in
+    // the profiles folder and only then brought there; refused when it is the
+    // working file itself, or when a log or journal of that name lies beside
+    // it (the next program to open the copy would apply it).
     HandOutResult HandOut(const CString& path);
-    enum class TakeInResult { Replaced, Reload, CannotOpen, LogBeside, CannotCopy, InUse };
-    // Copies the database at `path` (OpenDatabaseFile's checks, and its log
-    // or journal, when any, shown whole) into a pending file, then puts the
-    // working file's tests aside (told in `aside`) and the copy in its
-    // place. The working file itself, under any name, is not opened beside
-    // the working connection: it is only to be reloaded. Anything but
-    // Replaced leaves the working database as it was.
-    TakeInResult TakeIn(const CString& path, WorkingFileAside& aside);
-    // 1 when the file is an intact database whose kolm_test_data has our
-    // columns in our order and ids that fit a record; only checks it.
+    enum class TakeInResult { Replaced, Reload, CannotOpen, CannotCopy, InUse, ChosenInUse };
+    // Takes the tests of the database at `path` (OpenDatabaseFile's checks)
+    // into a new file of the program's own (TakenTestFile; told in `taken`),
+    // then puts the working file's tests aside (told in `aside`) and the new
+    // file in its place. A database with a journal or log beside it (a set
+    // the start kept aside, say) is recovered on private copies
+    // (PrivateRecovery) and taken as SQLite proves it: with what lies beside
+    // it when that is whole, else with the part of its own log SQLite proves,
+    // else alone; the files themselves stay as they are. The
+    // working file is held from before it is put aside until the new file
+    // has its name. Refused as InUse while another program has the working
+    // file open, as ChosenInUse while one holds the chosen file. The working
+    // file itself, under any name, is not opened beside the working
+    // connection: it is only to be reloaded. Anything but Replaced leaves the
+    // working database as it was.
+    TakeInResult TakeIn(const CString& path, WorkingFileAside& aside, TakenIn& taken);
+    // 1 when the file is an intact database (integrity_check) whose
+    // kolm_test_data is a table with our columns in our order and ids that
+    // fit a record; only checks it.
     static int OpenDatabaseFile(const CString& path);
 
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
@@ -151,6 +176,15 @@ private:
     // 0 when the file refuses.
     int FinishPendingArchive(int& rows);
     void SyncFolder(const CString& path);
+    // The name of an archive made now, without its folder and ".db".
+    CString ArchiveStem() const;
+    // Recovers a database chosen to be taken in, its files copied, as SQLite
+    // proves it (File() empty when it cannot); what became of its side files.
+    TakenIn::SideFiles RecoverChosen(PrivateRecovery& copy);
+    // Puts the new file of Open Database in the working file's place and
+    // the working file (held) under a free archive name, told in `archive`
+    // also when only that was done.
+    bool SwapInTakenFile(TakenTestFile& file, CString& archive);
 
     CString m_profilesFolder;
     Clock m_clock;

@@ -121,10 +121,7 @@ int TestRows::StoreExtraValues(const CSpectDataInfo& record, int id)
     // Prepared once for the connection; the table exists while it is (a
     // failed insert closes the connection, its rollback may have dropped it).
     if (!m_extraCommand.IsPrepared() &&
-        (!Db().ExecuteSql(u"create table if not exists kolm_test_extra("
-                          u"ID integer not null,Name varchar not null,Value float,"
-                          u"primary key(ID,Name))") ||
-         !Db().CreateCommand(m_extraCommand) ||
+        (!Db().ExecuteSql(CreateExtraTableStatement()) || !Db().CreateCommand(m_extraCommand) ||
          !m_extraCommand.PrepareCommand(u"insert or replace into kolm_test_extra values(:ID,:Name,:Value)")))
         return 0;
     for (const RecordField* field : ExtraValueFields()) {

@@ -252,6 +252,13 @@ const CString& CreateTestTableStatement()
     return text;
 }
 
+const CString& CreateExtraTableStatement()
+{
+    static const CString text = u"create table if not exists kolm_test_extra("
+                                u"ID integer not null,Name varchar not null,Value float,primary key(ID,Name))";
+    return text;
+}
+
 const CString& InsertTestRecordStatement()
 {
     static const CString text = [] {
@@ -351,16 +358,27 @@ bool IdsFitRecords(DbConnection& connection)
     return true;
 }
 
-bool PassesQuickCheck(DbConnection& connection)
+namespace {
+
+bool PassesFileCheck(DbConnection& connection, const char16_t* pragma)
 {
     DbReader reader;
     CString result;
-    const bool ok = reader.Open(connection, u"pragma quick_check(1)") && reader.Read() &&
-                    reader.GetTextAt(0, &result) && result == CString(u"ok");
+    const bool ok =
+        reader.Open(connection, pragma) && reader.Read() && reader.GetTextAt(0, &result) && result == CString(u"ok");
     reader.Close();
     if (!ok)
         WriteLog(3, u"database file damaged: %s", result);
     return ok;
+}
+
+}  // namespace
+
+bool PassesQuickCheck(DbConnection& connection) { return PassesFileCheck(connection, u"pragma quick_check(1)"); }
+
+bool PassesIntegrityCheck(DbConnection& connection)
+{
+    return PassesFileCheck(connection, u"pragma main.integrity_check(1)");
 }
 
 int CountTests(DbConnection& connection)

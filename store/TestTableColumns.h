@@ -28,6 +28,8 @@ struct TestTableColumn {
 
 std::span<const TestTableColumn> TestTableColumns();
 const CString& CreateTestTableStatement();
+// The side table kolm_test_extra (ID, Name, Value).
+const CString& CreateExtraTableStatement();
 const CString& InsertTestRecordStatement();
 
 // Scalar measured values of the record that have no column, and the type-25
@@ -54,6 +56,9 @@ bool HasOurColumns(DbConnection& connection);
 bool IdsFitRecords(DbConnection& connection);
 // Whether SQLite's quick_check reads the whole file without finding damage.
 bool PassesQuickCheck(DbConnection& connection);
+// Whether SQLite's integrity_check finds none either: it also compares every
+// index with its table.
+bool PassesIntegrityCheck(DbConnection& connection);
 // The rows of kolm_test_data, or -1 when it cannot be read.
 int CountTests(DbConnection& connection);
 // One rule for the options: 1 is on, 0 off. A row whose options, its side

@@ -12,10 +12,6 @@
 
 namespace {
 
-// How long another program holding the working file is waited for before
-// the operation is refused: long enough for a viewer's single query.
-constexpr int kOtherProgramWaitMs = 2000;
-
 // A test row is a few kilobytes; a file from elsewhere holding far larger
 // values is refused on reading rather than loaded into memory.
 constexpr int kMaxValueBytes = 1 << 20;
@@ -42,10 +38,7 @@ WorkingConnection::~WorkingConnection()
     Close();
 }
 
-bool WorkingConnection::Busy() const
-{
-    return m_db.Handle() != nullptr && (sqlite3_errcode(m_db.Handle()) & 0xFF) == SQLITE_BUSY;
-}
+bool WorkingConnection::Busy() const { return m_db.Busy(); }
 
 bool WorkingConnection::InUse() const { return m_inUse; }
 
@@ -164,8 +157,10 @@ WorkingConnection::Settled WorkingConnection::SettleAsOneFile()
                              ? PragmaValue(m_db, u"pragma journal_mode=DELETE")
                              : CString();
     std::error_code ec;
-    if (mode.CompareNoCase(u"delete") != 0 ||
-        std::filesystem::exists(std::filesystem::path((m_path + CString(u"-wal")).ToUtf8()), ec)) {
+    // An empty write takes the exclusive lock, which the locking mode keeps:
+    // also a file that had no log to end (never written) is held then.
+    const bool held = mode.CompareNoCase(u"delete") == 0 && m_db.ExecuteSql(u"begin exclusive;commit");
+    if (!held || std::filesystem::exists(std::filesystem::path((m_path + CString(u"-wal")).ToUtf8()), ec)) {
         // Not settled: the hold goes with the connection.
         const bool inUse = !checkpointed || Busy();
         WriteLog(3, u"working database not made one file%s: %s", inUse ? u" (in use by another program)" : u"", m_path);

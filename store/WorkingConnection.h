@@ -19,6 +19,11 @@
 #include "store/DbCommand.h"
 #include "store/DbConnection.h"
 
+// How long another program holding the working file, or a database being
+// taken in, is waited for before the operation is refused: long enough for a
+// viewer's single query.
+inline constexpr int kOtherProgramWaitMs = 2000;
+
 class WorkingConnection {
 public:
     explicit WorkingConnection(CString path);

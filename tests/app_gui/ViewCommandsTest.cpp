@@ -325,6 +325,15 @@ TEST_F(ViewCommandsTest, OpenDatabaseListsEveryReadableTestRowForRow)
 
     boxes.Answer(IDYES);  // the current record holds a test
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    // The operator is told what was taken in and what was left out.
+    ASSERT_EQ(2, boxes.Count());
+    EXPECT_EQ(CString::FromUtf8("Tests taken in from \"" + copy +
+                                "\": 249.\nRows of its test table left out, as they cannot be read as tests: 1.\n"
+                                "The file itself is unchanged."),
+              boxes.Texts().back());
+    const QString status = app.GetMainWnd()->GetStatusPane(0)->text();
+    EXPECT_TRUE(status.contains(QStringLiteral("2 tests archived as"))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral("; 249 tests taken in from \"many.db\""))) << status.toStdString();
 
     const KOLMDocData data = Doc().Read([](const KOLMDocData& d) { return d; });
     ASSERT_EQ(249u, data.m_spectDataList.size());
@@ -1245,6 +1254,33 @@ TEST_F(ViewCommandsTest, TestsPutAsideAreToldInTheStatusBar)
     const std::vector<std::filesystem::path> archives = DatabaseFiles(Profiles());
     ASSERT_EQ(2u, archives.size());  // the archive and the working database
     EXPECT_EQ(ToQString(PutAsideText(2, CString(archives.front().string()))), message->text());
+}
+
+// While another program has the working database open, Open Database cannot
+// put its tests aside whole: it changes nothing and says what to do.
+TEST_F(ViewCommandsTest, OpenDatabaseBesideAnotherProgramSaysWhatToDo)
+{
+    StartListening();
+    SingleTest();
+    const std::string copy = (folder.Path() / "copy.db").string();
+    view->SetFileChooser([&](bool, const QString&) { return CString(copy); });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+    SingleTest();
+    const std::string working = (Profiles() / "KOLM_tmp.db").string();
+    RawSqlite viewer(working);
+    ASSERT_EQ("2", viewer.Value("select count(*) from kolm_test_data"));
+    const std::vector<std::filesystem::path> files = DatabaseFiles(Profiles());
+
+    const int before = boxes.Count();
+    boxes.Answer(IDYES);  // the current record holds a test
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    ASSERT_EQ(before + 2, boxes.Count());
+    EXPECT_EQ(CString(u"The working database is in use by another program.\nClose that program (a database viewer, "
+                      u"say), then choose Open Database again.\nThe database file was not opened."),
+              boxes.Texts().back());
+    EXPECT_EQ(2, Rows());
+    EXPECT_EQ("2", viewer.Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ(files, DatabaseFiles(Profiles()));
 }
 
 }  // namespace

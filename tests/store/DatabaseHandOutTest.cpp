@@ -1,8 +1,14 @@
 // Every database the program hands out or takes in goes through SQLite: the
 // copy is one self-contained file with every test, whatever reads the source
-// meanwhile, or the operation is refused and changes nothing.
+// meanwhile, or the operation is refused and changes nothing. Open Database
+// takes in tests, not a database: the rows of the chosen file's test table
+// that the loader lists, with their ids and side values, in a new file of the
+// program's own; whatever else the chosen file holds stays behind, and the
+// working file is held until the new file has its name.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,17 +19,23 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/PendingFile.h"
+#include "platform/PendingFileFolders.h"
 #include "platform/ReplaceFile.h"
 #include "records/SpectDataInfo.h"
+#include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
 #include "tests/support/RawSqlite.h"
@@ -32,12 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
+// A reading with a value of the side table, its own for each serial.
 CSpectDataInfo Reading(int serial)
 {
     CSpectDataInfo r;
@@ -45,17 +52,44 @@ CSpectDataInfo Reading(int serial)
     r.SN = serial;
     r.WaveStart = 380;
     r.WaveEnd = 780;
+    r.Lux3 = float(serial) + 0.5f;
     r.HasData = 1;
     return r;
 }
 
-std::vector<std::string> Serials(const std::string& path)
+// The first column of every row of the query.
+std::vector<std::string> Column(const std::string& path, const std::string& sql)
 {
     RawSqlite raw(path);
-    std::vector<std::string> serials;
-    for (const auto& row : raw.Rows("select SN from kolm_test_data order by ID"))
-        serials.push_back(row[0]);
-    return serials;
+    std::vector<std::string> values;
+    for (const auto& row : raw.Rows(sql))
+        values.push_back(row[0]);
+    return values;
+}
+
+std::vector<std::string> Serials(const std::string& path)
+{
+    return Column(path, "select SN from kolm_test_data order by ID");
+}
+
+// Device and inode of the file at the path; zeros when there is none.
+std::pair<dev_t, ino_t> Identity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {0, 0};
+    return {st.st_dev, st.st_ino};
+}
+
+// Whether a connection of another program finds the file held: refused at
+// once rather than read.
+bool HeldByTheProgram(const std::string& path)
+{
+    sqlite3* probe = nullptr;
+    sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_exec(probe, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(probe);
+    return rc == SQLITE_BUSY;
 }
 
 // Whether the file is one whole database of the rollback journal's format,
@@ -66,6 +100,44 @@ void ExpectSelfContained(const std::string& path)
     for (const char* side : {"-journal", "-wal", "-shm"})
         EXPECT_FALSE(fs::exists(path + side)) << side;
     EXPECT_EQ("ok", RawSqlite(path).Value("pragma integrity_check"));
+}
+
+// The call, with `look` run before it and after it (errno kept from the call).
+template <class R, class... A>
+std::function<R(A...)> Watched(std::function<R(A...)> call, const std::function<void()>& look)
+{
+    return [call, look](A... args) {
+        look();
+        if constexpr (std::is_void_v<R>) {
+            call(args...);
+            const int error = errno;
+            look();
+            errno = error;
+        } else {
+            R result = call(args...);
+            const int error = errno;
+            look();
+            errno = error;
+            return result;
+        }
+    };
+}
+
+// Every call of `calls` with `look` run before and after it.
+ReplaceFileCalls WatchedCalls(const ReplaceFileCalls& calls, const std::function<void()>& look)
+{
+    ReplaceFileCalls watched;
+    watched.createFile = Watched(calls.createFile, look);
+    watched.setMode = Watched(calls.setMode, look);
+    watched.syncFile = Watched(calls.syncFile, look);
+    watched.closeFile = Watched(calls.closeFile, look);
+    watched.rename = Watched(calls.rename, look);
+    watched.renameNoReplace = Watched(calls.renameNoReplace, look);
+    watched.exchange = Watched(calls.exchange, look);
+    watched.syncFolder = Watched(calls.syncFolder, look);
+    watched.remove = Watched(calls.remove, look);
+    watched.makeFolder = Watched(calls.makeFolder, look);
+    return watched;
 }
 
 // 2026-12-16 at the hour, the archives' clock.
@@ -105,6 +177,26 @@ protected:
         return names;
     }
 
+    // Runs `step` on the working database in a child process killed after
+    // `steps` file calls (DyingFileCalls), or after the step's end, before
+    // its connection closed: 0 when the kill came within, else 2 when the
+    // step returned true and 3 when false; -1 when the child ended otherwise.
+    int KilledAfter(int steps, const std::function<bool(TestDatabase&)>& step)
+    {
+        db.CloseConnection();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DyingFileCalls dying(steps);
+            TestDatabase child(folder.Folder() + CString(u"profiles/"));
+            child.SetFileCalls(dying.calls);
+            child.SetClock([] { return At(11); });
+            _exit(step(child) ? 2 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     AppTestFolder folder;
     TestDatabase db{folder.Folder() + CString(u"profiles/")};
 };
@@ -141,6 +233,70 @@ TEST_F(DatabaseHandOutTest, SaveDatabaseWritesAWholeCopyAndNeverBesideALog)
     EXPECT_EQ(TestDatabase::HandOutResult::TargetHasLog, db.HandOut(CString(target)));
     EXPECT_EQ(before, ReadBytes(target));
     EXPECT_EQ(log, ReadBytes(target + "-wal"));
+}
+
+// Save Database makes its copy in the profiles folder and only then brings it
+// to the target: a kill at any step of it leaves nothing beside the target
+// but the saved file, or, where the two folders lie on two file systems, only
+// what the next start removes (the target's folder is listed before anything
+// is made there).
+TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
+{
+    Store(1, 3);
+    const fs::path out = folder.Root() / "out";
+    fs::create_directory(out);
+    const std::string saved = (out / "saved.db").string();
+    const std::string list = folder.File("pending-folders.lst");
+    KeepPendingFolderList(CString(list), {folder.Folder(), folder.Folder() + CString(u"profiles/")});
+    const auto listed = [&] {
+        std::ifstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (line == out.string())
+                return true;
+        return false;
+    };
+    const struct {
+        const char* name;
+        bool twoFileSystems;
+    } cases[] = {{"one file system", false}, {"two file systems", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> found;
+        int steps = 0;
+        // What a kill at this moment would leave in the target's folder.
+        const auto look = [&] {
+            ++steps;
+            for (const auto& entry : fs::directory_iterator(out)) {
+                const std::string name = entry.path().filename().string();
+                // On one file system the copy comes by one rename; from
+                // another, its bytes come in a pending file of that folder.
+                if (name != "saved.db" && !(c.twoFileSystems && IsReplacementTemporaryName(name) && listed()))
+                    found.push_back("step " + std::to_string(steps) + ": " + name);
+            }
+        };
+        const ReplaceFileCalls& system = SystemReplaceFileCalls();
+        ReplaceFileCalls calls = system;
+        calls.rename = [&](const std::string& from, const std::string& to) {
+            if (c.twoFileSystems && FolderOfPath(from) != FolderOfPath(to)) {
+                errno = EXDEV;
+                return false;
+            }
+            return system.rename(from, to);
+        };
+        const ReplaceFileCalls watched = WatchedCalls(calls, look);
+        db.SetFileCalls(watched);
+        ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(saved)));
+        db.SetFileCalls(system);
+        EXPECT_EQ(std::vector<std::string>{}, found);
+        EXPECT_GT(steps, 0);
+        ExpectSelfContained(saved);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(saved));
+        EXPECT_EQ(std::vector<fs::path>{out / "saved.db"}, DatabaseFiles(out));
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
+            EXPECT_FALSE(IsReplacementTemporaryName(entry.path().filename().string())) << entry.path();
+    }
+    EndPendingFolderList();
+    EXPECT_FALSE(fs::exists(list));
 }
 
 // The working file cannot be renamed while another program reads it: the
@@ -195,7 +351,7 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
     const std::vector<std::string> names = ProfileNames();
     const struct {
         const char* failing;
-    } cases[] = {{"create"}, {"sync"}, {"rename"}};
+    } cases[] = {{"create"}, {"sync"}, {"rename"}, {"swap"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
         const std::string failing = c.failing;
@@ -212,9 +368,20 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
         calls.rename = [&](const std::string& from, const std::string& to) {
             return failing != "rename" && system.rename(from, to);
         };
+        calls.renameNoReplace = [&](const std::string& from, const std::string& to) {
+            return failing != "rename" && system.renameNoReplace(from, to);
+        };
+        calls.exchange = [&](const std::string& one, const std::string& other) {
+            if (failing == "swap") {
+                errno = EIO;
+                return false;
+            }
+            return system.exchange(one, other);
+        };
         db.SetFileCalls(calls);
         WorkingFileAside aside;
-        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside));
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside, taken));
         EXPECT_FALSE(aside.done);
         db.SetFileCalls(SystemReplaceFileCalls());
         EXPECT_EQ(names, ProfileNames());
@@ -225,39 +392,12 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
 
     // And when it can: the working tests archived, the chosen file's in place.
     WorkingFileAside aside;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside));
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
     EXPECT_TRUE(aside.done);
     EXPECT_EQ(4, aside.tests);
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), Serials(Archive()));
     EXPECT_EQ((std::vector<std::string>{"1", "2"}), Serials(Working()));
-}
-
-// A database to open whose log cannot be shown whole is refused; one whose
-// own log holds its newest tests comes with them.
-TEST_F(DatabaseHandOutTest, OpenDatabaseTakesAFilesOwnLogAndRefusesADamagedOne)
-{
-    Store(1, 1);
-    auto other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
-    ASSERT_EQ(1, other->OpenTempDatabase());
-    for (int serial : {7, 8}) {
-        CSpectDataInfo r = Reading(serial);
-        ASSERT_EQ(0, other->InsertTestRecord(r));
-    }
-    const std::string live = folder.File("other/KOLM_tmp.db");
-    WorkingFileAside aside;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(live), aside));
-    EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
-    ExpectSelfContained(Working());
-
-    const std::string damaged = folder.File("damaged.db");
-    fs::copy_file(live, damaged);
-    std::string log = ReadBytes(live + "-wal");
-    std::memset(log.data(), 0x55, 4);
-    std::ofstream(damaged + "-wal", std::ios::binary) << log;
-    const std::vector<std::string> names = ProfileNames();
-    EXPECT_EQ(TestDatabase::TakeInResult::LogBeside, db.TakeIn(CString(damaged), aside));
-    EXPECT_EQ(names, ProfileNames());
-    EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
 }
 
 // A table made without AUTOINCREMENT (some other program's file with our
@@ -277,11 +417,388 @@ TEST_F(DatabaseHandOutTest, DeleteWorksInATableWithoutAutoincrement)
         ASSERT_EQ("0", raw.Value("select count(*) from sqlite_master where name='sqlite_sequence'"));
     }
     WorkingFileAside aside;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(plain), aside));
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(plain), aside, taken));
     EXPECT_EQ(1, db.DeleteTestRecords({2}));
     EXPECT_EQ((std::vector<std::string>{"1", "3"}), Serials(Working()));
     EXPECT_EQ(1, db.DeleteTestRecords({1, 3}));
     EXPECT_TRUE(Serials(Working()).empty());
+}
+
+class DatabaseTakeInTest : public DatabaseHandOutTest {
+protected:
+    DatabaseTakeInTest()
+    {
+        // The file to choose: three tests, as this program hands them out.
+        TestDatabase source(folder.Folder() + CString(u"source/"));
+        EXPECT_EQ(1, source.OpenTempDatabase());
+        for (int serial = 1; serial <= 3; ++serial) {
+            CSpectDataInfo r = Reading(serial);
+            EXPECT_EQ(0, source.InsertTestRecord(r));
+        }
+        EXPECT_EQ(TestDatabase::HandOutResult::Saved, source.HandOut(CString(Chosen())));
+    }
+
+    std::string Chosen() const { return folder.File("chosen.db"); }
+    // Every name in the profiles folder, side files and pending files included.
+    std::set<std::string> AllProfileNames() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    // Every test of the working file is listed, with its own side value.
+    void ExpectEveryRowListed(const std::vector<int>& serials)
+    {
+        std::vector<int> ids;
+        ASSERT_EQ(1, db.LoadTestIds(ids));
+        ASSERT_EQ(serials.size(), ids.size());
+        EXPECT_EQ(std::to_string(ids.size()), RawSqlite(Working()).Value("select count(*) from kolm_test_data"));
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            CSpectDataInfo loaded;
+            ASSERT_EQ(1, db.LoadTestRecords(ids[i], loaded)) << ids[i];
+            EXPECT_EQ(serials[i], loaded.SN) << ids[i];
+            EXPECT_EQ(float(serials[i]) + 0.5f, loaded.Lux3) << ids[i];
+        }
+    }
+};
+
+// Nothing of the chosen file but its tests comes along: its triggers cannot
+// delete or rewrite tests stored later, its indexes cannot refuse them, its
+// views and other tables stay behind.
+TEST_F(DatabaseTakeInTest, OnlyTheRowsOfTheChosenFileComeAlong)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"a trigger deleting earlier tests", "create trigger wipe after insert on kolm_test_data begin delete from "
+                                             "kolm_test_data where ID<new.ID; end"},
+        {"a trigger rewriting them",
+         "create trigger rewrite after insert on kolm_test_data begin update kolm_test_data set SN=0; end"},
+        {"a trigger emptying the side table",
+         "create trigger wipeSide after insert on kolm_test_extra begin delete from kolm_test_extra; end"},
+        {"a unique index", "create unique index oneSerial on kolm_test_data(SN)"},
+        {"a view and another table", "create table notes(t); insert into notes values('x'); create view recent as "
+                                     "select ID from kolm_test_data"},
+    };
+    Store(7, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = folder.File("chosen_case.db");
+        fs::remove(chosen);
+        fs::copy_file(Chosen(), chosen);
+        RawSqlite(chosen).Exec(c.sql);
+        const std::string schema = RawSqlite(chosen).Value("select group_concat(sql) from sqlite_master");
+
+        WorkingFileAside aside;
+        TakenIn taken;
+        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_EQ(3, taken.tests);
+        EXPECT_EQ(0, taken.leftOut);
+        EXPECT_EQ((std::vector<std::string>{"kolm_test_data", "kolm_test_extra", "sqlite_autoindex_kolm_test_extra_1",
+                                            "sqlite_sequence"}),
+                  Column(Working(), "select name from sqlite_master order by name"));
+        // Tests stored after it, with serials it already holds.
+        Store(1, 2);
+        ExpectEveryRowListed({1, 2, 3, 1, 2});
+        // The chosen file is as it was.
+        EXPECT_EQ(schema, RawSqlite(chosen).Value("select group_concat(sql) from sqlite_master"));
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(chosen));
+        for (const std::string& name : AllProfileNames())
+            if (name != "KOLM_tmp.db" && !IsDatabaseSideFile(name))
+                fs::remove(folder.Root() / "profiles" / name);
+    }
+}
+
+// A chosen kolm_test_data that is a view, and a file whose index does not
+// match its table (quick_check finds nothing, integrity_check does), are
+// refused before anything changes.
+TEST_F(DatabaseTakeInTest, AViewOrADamagedIndexIsRefused)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> sql;
+    } cases[] = {
+        {"a view",
+         {"alter table kolm_test_data rename to stored", "create view kolm_test_data as select * from stored"}},
+        {"an index not matching its table",
+         {"create index byLx on kolm_test_data(SN)", "pragma writable_schema=ON",
+          "update sqlite_master set sql='CREATE INDEX byLx on kolm_test_data(Lx)' where name='byLx'"}},
+    };
+    Store(7, 8);
+    const std::set<std::string> names = AllProfileNames();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = folder.File(std::string(c.name) + ".db");
+        fs::copy_file(Chosen(), chosen);
+        {
+            RawSqlite raw(chosen);
+            for (const std::string& sql : c.sql)
+                raw.Exec(sql);
+        }
+        ASSERT_EQ("ok", RawSqlite(chosen).Value("pragma quick_check"));
+        WorkingFileAside aside;
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::CannotOpen, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_FALSE(aside.done);
+        EXPECT_EQ(names, AllProfileNames());
+        EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(Working()));
+    }
+}
+
+// Rows the loader does not list are left out and counted: ids of 0 and
+// below, an impossible wavelength range, a value over the size limit,
+// type-25 options that are no options. Every row taken in is listed.
+TEST_F(DatabaseTakeInTest, RowsTheLoaderRefusesAreLeftOutAndCounted)
+{
+    {
+        RawSqlite raw(Chosen());
+        const std::string columns = "insert into kolm_test_data(ID,SN,WaveStart,WaveEnd,SysType,Remark) values";
+        raw.Exec(columns + "(0,90,380,780,'KOLM-630','')");
+        raw.Exec(columns + "(-3,91,380,780,'KOLM-630','')");
+        raw.Exec(columns + "(10,92,380,5000,'KOLM-630','')");
+        raw.Exec(columns + "(11,93,380,780,'KOLM-630',randomblob(1572864))");
+        raw.Exec(columns + "(12,94,380,780,'KOLM-630','')");
+        raw.Exec("insert into kolm_test_extra values(12,'TransmittanceOption',2)");
+    }
+    Store(7, 7);
+    WorkingFileAside aside;
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
+    EXPECT_EQ(3, taken.tests);
+    EXPECT_EQ(5, taken.leftOut);
+    ExpectEveryRowListed({1, 2, 3});
+    EXPECT_EQ("0", RawSqlite(Working()).Value("select count(*) from kolm_test_extra where ID>3"));
+    EXPECT_EQ("ok", RawSqlite(Working()).Value("pragma integrity_check"));
+    // The tests of the run went to the archive.
+    EXPECT_EQ(1, aside.tests);
+    EXPECT_EQ((std::vector<std::string>{"7"}), Serials(Archive()));
+}
+
+// Another program writing the chosen file is waited for briefly, as one
+// holding the working file is, and then the file is refused as in use.
+TEST_F(DatabaseTakeInTest, AChosenFileAnotherProgramHoldsIsRefusedAsInUse)
+{
+    Store(7, 7);
+    const std::set<std::string> names = AllProfileNames();
+    {
+        RawSqlite writer(Chosen());
+        writer.Exec("begin exclusive");
+        WorkingFileAside aside;
+        TakenIn taken;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(TestDatabase::TakeInResult::ChosenInUse, db.TakeIn(CString(Chosen()), aside, taken));
+        // A loose ceiling: the wait was 30 s.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        EXPECT_EQ(names, AllProfileNames());
+        writer.Exec("commit");
+    }
+    WorkingFileAside aside;
+    TakenIn taken;
+    EXPECT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
+}
+
+// The working file is held, as one file no other program can open, until the
+// new file has taken its name: at every rename the name holds either that
+// held file or the new one, never an unheld file and never nothing. With
+// another program having it open it is not taken at all.
+TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
+{
+    const struct {
+        const char* name;
+        int tests;       // in the working file before
+        bool swapWorks;  // whether the file system swaps two names in one step
+    } cases[] = {{"with tests", 2, true}, {"empty", 0, true}, {"names not swapped", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : AllProfileNames())
+            fs::remove(folder.Root() / "profiles" / name);
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        Store(7, 6 + c.tests);
+        const std::pair<dev_t, ino_t> old = Identity(Working());
+        std::vector<std::string> found;
+        const auto look = [&](const std::string& when) {
+            const std::pair<dev_t, ino_t> now = Identity(Working());
+            if (now == std::pair<dev_t, ino_t>{0, 0})
+                found.push_back(when + ": no file under the name");
+            else if (now == old && !HeldByTheProgram(Working()))
+                found.push_back(when + ": the old file not held");
+        };
+        const ReplaceFileCalls& system = SystemReplaceFileCalls();
+        ReplaceFileCalls calls = system;
+        const auto watched = [&](const char* what, auto call) {
+            return [&, what, call](const std::string& from, const std::string& to) {
+                look(std::string("before ") + what);
+                const bool done = call(from, to);
+                const int error = errno;
+                look(std::string("after ") + what);
+                errno = error;
+                return done;
+            };
+        };
+        calls.rename = watched("rename", system.rename);
+        calls.renameNoReplace = watched("renameNoReplace", system.renameNoReplace);
+        calls.exchange = watched("exchange", [&](const std::string& one, const std::string& other) {
+            if (c.swapWorks)
+                return system.exchange(one, other);
+            errno = EINVAL;
+            return false;
+        });
+        db.SetFileCalls(calls);
+        WorkingFileAside aside;
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
+        db.SetFileCalls(system);
+        // Where the file system cannot swap two names, the name is free for
+        // a moment, but never holds the old file unheld.
+        if (!c.swapWorks)
+            std::erase_if(found, [](const std::string& f) { return f.ends_with("no file under the name"); });
+        EXPECT_EQ(std::vector<std::string>{}, found);
+        EXPECT_TRUE(aside.done);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
+        std::set<std::string> expected{"KOLM_tmp.db"};
+        if (c.tests > 0) {
+            EXPECT_EQ((std::vector<std::string>{"7", "8"}), Serials(aside.archive.ToUtf8()));
+            expected.insert(fs::path(aside.archive.ToUtf8()).filename().string());
+        }
+        EXPECT_EQ(expected, AllProfileNames());
+    }
+
+    // Another program reading the working file: nothing is taken, nothing lost.
+    Store(9, 9);
+    RawSqlite reader(Working());
+    reader.Value("select count(*) from kolm_test_data");
+    const std::set<std::string> names = AllProfileNames();
+    WorkingFileAside aside;
+    TakenIn taken;
+    EXPECT_EQ(TestDatabase::TakeInResult::InUse, db.TakeIn(CString(Chosen()), aside, taken));
+    EXPECT_FALSE(aside.done);
+    EXPECT_EQ(names, AllProfileNames());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "9"}), Serials(Working()));
+}
+
+// A database with a journal or log beside it (a set the start kept aside,
+// say) is recovered on private copies and taken as SQLite proves it: with
+// what lies beside it when that is whole, with the part of its own log SQLite
+// proves, or alone. SQLite never opens the files themselves: they stay as they
+// were, nothing is made beside them, and a super-journal record named in a
+// journal is never followed.
+TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
+{
+    // Another program's database with four tests in its log, each its own
+    // transaction, while that program has it open.
+    TestDatabase other(folder.Folder() + CString(u"other/"));
+    ASSERT_EQ(1, other.OpenTempDatabase());
+    for (int serial = 7; serial <= 10; ++serial) {
+        CSpectDataInfo r = Reading(serial);
+        ASSERT_EQ(0, other.InsertTestRecord(r));
+    }
+    const std::string live = folder.File("other/KOLM_tmp.db");
+    const std::string liveLog = ReadBytes(live + "-wal");
+    // The log: a 32-byte header, then frames of a 24-byte header and a page;
+    // a frame whose bytes 4-7 are not 0 commits a transaction.
+    const std::size_t frame = 24 + 4096;
+    std::vector<std::size_t> commits;
+    for (std::size_t at = 32; at + frame <= liveLog.size(); at += frame)
+        if (liveLog.compare(at + 4, 4, std::string(4, '\0')) != 0)
+            commits.push_back(at);
+    ASSERT_EQ(4u, commits.size());
+    std::string damagedHeader = liveLog;
+    damagedHeader[0] ^= 0x55;
+    // A page of the second transaction damaged: its commit and the later
+    // ones cannot be proven.
+    std::string damagedEarly = liveLog;
+    damagedEarly[commits[0] + frame + 24 + 100] ^= 0x55;
+
+    // A hot journal (a transaction spilled into the file) whose end names
+    // an existing file as its super-journal.
+    const std::string victim = folder.File("victim.db");
+    WriteBytes(victim, "another program's file");
+    CrashImage spilled;
+    {
+        const std::string scratch = folder.File("scratch/chosen.db");
+        fs::create_directories(folder.Root() / "scratch");
+        fs::copy_file(Chosen(), scratch);
+        RawSqlite raw(scratch);
+        raw.Exec("pragma cache_size=2");
+        raw.Exec("begin");
+        raw.Exec("update kolm_test_data set Spect1nmData=randomblob(3604), FlickerData=randomblob(1600)");
+        spilled = {ReadBytes(scratch), ReadBytes(scratch + "-journal")};
+        raw.Exec("rollback");
+    }
+    ASSERT_FALSE(spilled.side.empty());
+
+    const struct {
+        const char* name;
+        std::string file;  // empty: the live database of the other program
+        std::string bytes;
+        const char* suffix;
+        std::string side;
+        TakenIn::SideFiles sideFiles;
+        std::vector<int> serials;
+    } cases[] = {
+        {"its own log, whole", "", "", "-wal", "", TakenIn::SideFiles::Applied, {7, 8, 9, 10}},
+        {"a log whose header is damaged",
+         "chosen/damaged_header.db",
+         ReadBytes(live),
+         "-wal",
+         damagedHeader,
+         TakenIn::SideFiles::PartApplied,
+         {}},
+        {"a set kept aside, its own log damaged before later commits",
+         "profiles/KOLM_tmp_unreadable_20261216100000.db",
+         ReadBytes(live),
+         "-wal",
+         damagedEarly,
+         TakenIn::SideFiles::PartApplied,
+         {7}},
+        {"a hot journal naming an existing file as its super-journal",
+         "chosen/spilled.db",
+         spilled.file,
+         "-journal",
+         WithSuperJournalRecord(spilled.side, victim, 4096),
+         TakenIn::SideFiles::NotApplied,
+         {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string chosen = live;
+        if (!c.file.empty()) {
+            chosen = folder.File(c.file);
+            WriteBytes(chosen, c.bytes);
+            WriteBytes(chosen + c.suffix, c.side);
+        }
+        const std::string file = ReadBytes(chosen);
+        const std::string side = ReadBytes(chosen + c.suffix);
+        std::set<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(fs::path(chosen).parent_path()))
+            beside.insert(entry.path().filename().string());
+
+        WorkingFileAside aside;
+        TakenIn taken;
+        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_EQ(c.sideFiles, taken.sideFiles);
+        EXPECT_EQ(int(c.serials.size()), taken.tests);
+        std::vector<std::string> serials;
+        for (int serial : c.serials)
+            serials.push_back(std::to_string(serial));
+        EXPECT_EQ(serials, Serials(Working()));
+        ExpectSelfContained(Working());
+        EXPECT_EQ(file, ReadBytes(chosen));
+        EXPECT_EQ(side, ReadBytes(chosen + c.suffix));
+        std::set<std::string> after;
+        for (const auto& entry : fs::directory_iterator(fs::path(chosen).parent_path()))
+            after.insert(entry.path().filename().string());
+        // The profiles folder gains the archive of the tests before.
+        std::erase_if(after, [&](const std::string& name) {
+            return !beside.contains(name) && fs::path(aside.archive.ToUtf8()).filename() == name;
+        });
+        EXPECT_EQ(beside, after);
+        EXPECT_EQ("another program's file", ReadBytes(victim));
+    }
 }
 
 // The serials of the tests in every archive of the profiles folder, and
@@ -403,22 +920,6 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingWhoseDeleteIsRefusedGoesAgain)
 TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
 {
     const CString profiles = folder.Folder() + CString(u"profiles/");
-    const auto putAsideKilledAfter = [&](int steps) {
-        db.CloseConnection();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            DyingFileCalls dying(steps);
-            TestDatabase child(profiles);
-            child.SetFileCalls(dying.calls);
-            child.SetClock([] { return At(11); });
-            const bool copied = child.PutAside().done;
-            // Killed after its end: the connection never closed.
-            _exit(copied ? 2 : 3);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     int steps = 0;
     for (int kill = 0;; ++kill) {
         SCOPED_TRACE("killed after step " + std::to_string(kill));
@@ -434,7 +935,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
             // Another program has the file open throughout.
             RawSqlite reader(Working());
             reader.Value("select count(*) from kolm_test_data");
-            ended = putAsideKilledAfter(kill);
+            ended = KilledAfter(kill, [](TestDatabase& child) { return child.PutAside().done; });
             ASSERT_NE(-1, ended);
         }
         RemoveLeftoverTemporaries(profiles);
@@ -456,6 +957,49 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
         serials = ArchivedSerials(folder.Root() / "profiles", archives);
         EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), serials) << "each test archived once";
         if (ended != 0) {
+            steps = kill;
+            break;
+        }
+    }
+    EXPECT_GT(steps, 3);
+}
+
+// Open Database killed at any file step, and the next start: every test of
+// the working file is kept once, under one name, and so is every test of the
+// chosen file that was taken in (the new file under an archive's name when
+// the kill came before the names were swapped).
+TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
+{
+    const CString profiles = folder.Folder() + CString(u"profiles/");
+    int steps = 0;
+    for (int kill = 0;; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        // Nothing of the last round reads the files any more.
+        db.TakeStartReader().reset();
+        db.CloseConnection();
+        for (const std::string& name : AllProfileNames())
+            fs::remove_all(folder.Root() / "profiles" / name);
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        Store(7, 8);
+        const int ended = KilledAfter(kill, [&](TestDatabase& child) {
+            WorkingFileAside aside;
+            TakenIn taken;
+            return child.TakeIn(CString(Chosen()), aside, taken) == TestDatabase::TakeInResult::Replaced;
+        });
+        ASSERT_NE(-1, ended);
+        RemoveLeftoverTemporaries(profiles);
+        ASSERT_EQ(1, db.OpenTempDatabase([](int) { return true; }));
+        int archives = 0;
+        std::vector<std::string> serials = ArchivedSerials(folder.Root() / "profiles", archives);
+        for (const std::string& serial : Serials(Working()))
+            serials.push_back(serial);
+        for (const char* serial : {"7", "8"})
+            EXPECT_EQ(1, std::count(serials.begin(), serials.end(), serial)) << serial;
+        for (const char* serial : {"1", "2", "3"})
+            EXPECT_LE(std::count(serials.begin(), serials.end(), serial), 1) << serial;
+        if (ended != 0) {
+            EXPECT_EQ(2, ended);
+            EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(Working()));
             steps = kill;
             break;
         }

@@ -1,0 +1,155 @@
+#include "store/TakenTestFile.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "platform/Log.h"
+#include "records/SpectDataInfo.h"
+#include "store/DatabaseMark.h"
+#include "store/DbCommand.h"
+#include "store/DbConnection.h"
+#include "store/DbReader.h"
+#include "store/DbValue.h"
+#include "store/TestRows.h"
+#include "store/TestTableColumns.h"
+
+namespace {
+
+// Rows the loader reads at once while the file is checked.
+constexpr int kRowsAtATime = 64;
+
+// The rows of the chosen table a test can be: an id of 1 or more (the file
+// holds none beyond 32 bits), each id once (the first row that has it).
+const CString& CopyRowsStatement()
+{
+    static const CString text = [] {
+        CString columns;
+        for (const TestTableColumn& column : TestTableColumns())
+            columns += (columns.IsEmpty() ? CString(u"\"") : CString(u",\"")) + column.name + u"\"";
+        return CString(u"insert or ignore into taken.kolm_test_data(") + columns + u") select " + columns +
+               u" from main.kolm_test_data where typeof(ID)='integer' and ID between 1 and 2147483647 order by ID";
+    }();
+    return text;
+}
+
+// The side values of the rows taken; where the chosen file holds a value
+// twice, the one the loader would read (the last) stays.
+constexpr const char16_t* kCopySideValues =
+    u"insert or replace into taken.kolm_test_extra(ID,Name,Value) select ID,Name,Value from main.kolm_test_extra "
+    u"where Name is not null and ID in (select ID from taken.kolm_test_data)";
+
+// Whether the chosen file has a side table the loader reads values from.
+bool HasSideValues(DbConnection& chosen)
+{
+    if (!HasTable(chosen, u"kolm_test_extra"))
+        return false;
+    DbReader reader;
+    const bool readable = reader.Open(chosen, u"select ID,Name,Value from main.kolm_test_extra");
+    reader.Close();
+    return readable;
+}
+
+bool MakeOwnTables(const CString& file)
+{
+    DbConnection db;
+    // The file is the program's own until it is placed: a crash leaves it to
+    // the clean-up, so its writes need no journal.
+    const bool made = db.Connect(file, CString(), false) && db.ExecuteSql(u"pragma journal_mode=OFF") &&
+                      db.ExecuteSql(CreateTestTableStatement()) && db.ExecuteSql(CreateExtraTableStatement());
+    return db.Close() && made;
+}
+
+// Copies the rows and side values of the chosen file into `file`, in one read
+// transaction of the chosen file; `rows` the rows its table holds.
+TakenTestFile::Made CopyRows(DbConnection& chosen, const CString& file, int& rows)
+{
+    DbCommand attach;
+    bool copied = chosen.CreateCommand(attach) && attach.PrepareCommand(u"attach database :file as taken") &&
+                  attach.BindParameter(u":file", DbValue::Text(file)) == 1 && attach.ExecuteNonQuery();
+    attach.Finalize();
+    if (!copied)
+        return TakenTestFile::Made::Failed;
+    copied = chosen.ExecuteSql(u"pragma taken.journal_mode=OFF") && chosen.ExecuteSql(u"begin") &&
+             (rows = CountTests(chosen)) >= 0 && chosen.ExecuteSql(CopyRowsStatement()) &&
+             (!HasSideValues(chosen) || chosen.ExecuteSql(kCopySideValues)) && chosen.ExecuteSql(u"commit");
+    const bool busy = !copied && chosen.Busy();
+    if (sqlite3_get_autocommit(chosen.Handle()) == 0)
+        chosen.ExecuteSql(u"rollback");
+    copied = chosen.ExecuteSql(u"detach database taken") && copied;
+    if (copied)
+        return TakenTestFile::Made::Yes;
+    return busy ? TakenTestFile::Made::InUse : TakenTestFile::Made::Failed;
+}
+
+// Reads every row of `file` with the loader and keeps those it lists, with
+// their side values; the file is then marked and checked. `tests` the rows kept.
+bool KeepListedRows(const CString& file, int& tests)
+{
+    std::vector<int> listed;
+    {
+        // The loader itself, with the limits every stored test is read with.
+        TestRows loader(file);
+        std::vector<CSpectDataInfo> run;
+        for (int after = 0;;) {
+            int last = after;
+            run.clear();
+            if (!loader.LoadTestRecordRange(after, kRowsAtATime, run, last))
+                return false;
+            for (const CSpectDataInfo& record : run)
+                listed.push_back(record.ID);
+            if (last == after)
+                break;
+            after = last;
+        }
+    }
+    DbConnection db;
+    DbCommand keep;
+    bool kept = db.Connect(file, CString(), false) && db.ExecuteSql(u"pragma journal_mode=OFF") &&
+                db.ExecuteSql(u"begin") && db.ExecuteSql(u"create temp table listed(ID integer primary key)") &&
+                db.CreateCommand(keep) && keep.PrepareCommand(u"insert into temp.listed values(:id)");
+    for (auto id = listed.begin(); kept && id != listed.end(); ++id)
+        kept = keep.BindVariantAt(0, DbValue::Int(*id)) == 1 && keep.ExecuteNonQuery();
+    keep.Finalize();
+    kept = kept && db.ExecuteSql(u"delete from main.kolm_test_data where ID not in (select ID from temp.listed)") &&
+           db.ExecuteSql(u"delete from main.kolm_test_extra where ID not in (select ID from temp.listed)") &&
+           db.ExecuteSql(u"commit") && MarkDatabase(db) != 0 && PassesQuickCheck(db) &&
+           CountTests(db) == int(listed.size());
+    tests = int(listed.size());
+    return db.Close() && kept;
+}
+
+}  // namespace
+
+ChosenDatabase OpenChosenDatabase(const CString& path, DbConnection& connection)
+{
+    if (!connection.Connect(path, CString(), false))
+        return connection.Busy() ? ChosenDatabase::InUse : ChosenDatabase::NotOurs;
+    // The count fails (logged) where there is no such table or view at all.
+    if (CountTests(connection) >= 0 && HasTable(connection, u"kolm_test_data") && HasOurColumns(connection) &&
+        IdsFitRecords(connection) && PassesIntegrityCheck(connection))
+        return ChosenDatabase::Ours;
+    const bool busy = connection.Busy();
+    connection.Close();
+    return busy ? ChosenDatabase::InUse : ChosenDatabase::NotOurs;
+}
+
+TakenTestFile::TakenTestFile(const CString& place, const ReplaceFileCalls& calls) : m_file(place, 0666, calls) {}
+
+TakenTestFile::Made TakenTestFile::Make(DbConnection& chosen)
+{
+    const CString file = CString::FromUtf8(m_file.TempPath());
+    int rows = 0;
+    if (!m_file.IsOpen() || !MakeOwnTables(file))
+        return Made::Failed;
+    if (const Made copied = CopyRows(chosen, file, rows); copied != Made::Yes)
+        return copied;
+    if (!KeepListedRows(file, m_tests)) {
+        WriteLog(3, u"tests not taken in whole: %s", file);
+        return Made::Failed;
+    }
+    m_leftOut = rows - m_tests;
+    if (m_leftOut > 0)
+        WriteLog(2, u"%d rows of the chosen database left out", m_leftOut);
+    return Made::Yes;
+}
