@@ -1,7 +1,7 @@
 // A random but reproducible schedule of everything that can meet at the test
 // control and the document: the instrument's key, Single, Continuous and Stop
 // Test, tool dialogs holding the link, Set Integration, the instrument falling
-// silent and coming back, File Open, Delete Selected, and the connection's
+// silent and coming back, the supply falling silent, File Open, Delete Selected, and the connection's
 // question after the instrument came back with another firmware; a step gives
 // one to three of them in a row. After every action the command has returned
 // in time and no test thread spins; after every step, once things settle, the
@@ -266,10 +266,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200 + pick(400)));
             sim.SetFaults(SimFaults{});
             break;
+        case 11:
+            // The supply falls silent for the rest of the step: a test begun
+            // meanwhile ends before it samples.
+            SupplyAnswers(false);
+            break;
         default:
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
             break;
         }
+    }
+
+    void SupplyAnswers(bool answers)
+    {
+        for (const Bytes& request : {on, off})
+            supply.Answer(request, answers ? Bytes{0x8D, 0x06} : Bytes{});
     }
 
     static constexpr long kFileLux = 1000000;  // the illuminance of the opened files, counted from here
@@ -300,7 +311,7 @@ TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHang
         std::string actions;
         const int count = 1 + pick(3);
         for (int i = 0; i < count; ++i) {
-            const int action = pick(12);
+            const int action = pick(13);
             actions += std::to_string(action) + " ";
             SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
             const auto started = std::chrono::steady_clock::now();
@@ -309,6 +320,7 @@ TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHang
             ASSERT_TRUE(TestThreadMakesProgress()) << "the test thread neither asks nor sleeps";
         }
         SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
+        SupplyAnswers(true);
         CheckInvariants();
         if (HasFailure())
             return;
