@@ -44,21 +44,9 @@ protected:
         supply.Answer(off, switchOff ? kSupplyAnswer : Bytes{});
     }
 
-    // Waits until the condition holds; false when it does not within the bound.
-    static bool Eventually(const std::function<bool()>& condition)
-    {
-        const auto until = Clock::now() + kWait;
-        while (!condition() && Clock::now() < until)
-            std::this_thread::sleep_for(1ms);
-        return condition();
-    }
     bool TestEnds()
     {
         return Eventually([&] { return !control->TestRunning(); });
-    }
-    bool Listening()
-    {
-        return Eventually([&] { return control->ListenerRunning() && !control->Busy(); });
     }
     size_t Appended()
     {

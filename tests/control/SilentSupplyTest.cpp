@@ -11,8 +11,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const Bytes kSupplyAnswer = {0x8D, 0x06};
 
 class SilentSupply : public TestControlEndToEnd {
@@ -25,18 +23,6 @@ protected:
         g_english = savedEnglish;
     }
 
-    // Waits until the condition holds; false when it does not within the bound.
-    static bool Eventually(const std::function<bool()>& condition)
-    {
-        const auto until = Clock::now() + kWait;
-        while (!condition() && Clock::now() < until)
-            std::this_thread::sleep_for(1ms);
-        return condition();
-    }
-    bool Listening()
-    {
-        return Eventually([&] { return control->ListenerRunning() && !control->Busy(); });
-    }
     std::vector<std::string> StatusFrom(size_t from)
     {
         return ui.Read(
@@ -49,6 +35,19 @@ protected:
 
     MeterSimulator supply;
     const int savedEnglish;
+
+    // What the status hooks note; they run on the control's threads until it is shut down.
+    struct AtTesting {
+        size_t supplyRequests;
+        size_t instrumentRequests;
+    };
+    struct Shown {
+        std::string text;
+        long offs;
+    };
+    std::mutex hookMutex;
+    std::optional<AtTesting> atTesting;
+    std::vector<Shown> statusShown;
 };
 
 // Single Test tries the switch-on three times; Continuous Test once itself,
@@ -119,18 +118,12 @@ TEST_F(SilentSupply, ASwitchOnNoTryConfirmedEndsTheTestUnsampledAndAsksTheSupply
 TEST_F(SilentSupply, TestingShowsFromTheTestsFirstStep)
 {
     UseSupply(supply);
+    ui.onStatus = [this](const std::string& text) {
+        std::lock_guard lock(hookMutex);
+        if (text == "Testing" && !atTesting)
+            atTesting = AtTesting{supply.Requests().size(), sim.Requests().size()};
+    };
     Connect();
-    struct AtTesting {
-        size_t supplyRequests;
-        size_t instrumentRequests;
-    };
-    std::mutex m;
-    std::optional<AtTesting> seen;
-    ui.onStatus = [&](const std::string& text) {
-        std::lock_guard lock(m);
-        if (text == "Testing" && !seen)
-            seen = AtTesting{supply.Requests().size(), sim.Requests().size()};
-    };
     const std::function<void()> starts[] = {
         [&] { control->OnSingleTest(); },
         [&] { control->OnContinuousTest(); },
@@ -140,8 +133,8 @@ TEST_F(SilentSupply, TestingShowsFromTheTestsFirstStep)
         SCOPED_TRACE(i);
         const size_t supplyFrom = supply.Requests().size();
         {
-            std::lock_guard lock(m);
-            seen.reset();
+            std::lock_guard lock(hookMutex);
+            atTesting.reset();
         }
         // The command's identification comes before its test begins; the key is read by the listener.
         sim.ClearRequests();
@@ -150,13 +143,13 @@ TEST_F(SilentSupply, TestingShowsFromTheTestsFirstStep)
         sim.Configure([](SimInstrument& s) { s.trigger = 0; });
         control->OnStopTest();
         ASSERT_TRUE(Listening());
-        std::lock_guard lock(m);
-        ASSERT_TRUE(seen.has_value()) << "no \"Testing\"";
-        EXPECT_EQ(supplyFrom, seen->supplyRequests) << "the supply was switched on before \"Testing\"";
+        std::lock_guard lock(hookMutex);
+        ASSERT_TRUE(atTesting.has_value()) << "no \"Testing\"";
+        EXPECT_EQ(supplyFrom, atTesting->supplyRequests) << "the supply was switched on before \"Testing\"";
         const std::vector<SimRequest> requests = sim.Requests();
         const auto startSample = std::find_if(requests.begin(), requests.end(),
                                               [](const SimRequest& r) { return r.command == kStartSample; });
-        EXPECT_LE(seen->instrumentRequests, size_t(startSample - requests.begin()))
+        EXPECT_LE(atTesting->instrumentRequests, size_t(startSample - requests.begin()))
             << "sampling was started before \"Testing\"";
     }
 }
@@ -170,18 +163,12 @@ TEST_F(SilentSupply, AfterAStopTheSwitchOffTriesAreShownAndStopTestShowsTheStopT
     supply.Answer(off, {});
     // 600 s of integration: the test waits in its sampling until stopped.
     sim.Configure([](SimInstrument& s) { s.integrationUs = 600000000; });
-    Connect();
-    struct Shown {
-        std::string text;
-        long offs;
-    };
-    std::mutex m;
-    std::vector<Shown> shown;
-    ui.onStatus = [&](const std::string& text) {
+    ui.onStatus = [this](const std::string& text) {
         const std::vector<Bytes> sent = supply.Requests();
-        std::lock_guard lock(m);
-        shown.push_back({text, std::count(sent.begin(), sent.end(), off)});
+        std::lock_guard lock(hookMutex);
+        statusShown.push_back({text, std::count(sent.begin(), sent.end(), off)});
     };
+    Connect();
     const struct {
         int english;
         const char* switchingOff;
@@ -194,20 +181,20 @@ TEST_F(SilentSupply, AfterAStopTheSwitchOffTriesAreShownAndStopTestShowsTheStopT
         ASSERT_TRUE(Eventually([&] { return !RequestsWith(kStartSample).empty(); }));
         const long offsBefore = Count(supply.Requests(), 0, off);
         {
-            std::lock_guard lock(m);
-            shown.clear();
+            std::lock_guard lock(hookMutex);
+            statusShown.clear();
         }
         control->OnStopTest();
         EXPECT_FALSE(control->CanStopTest()) << "Stop Test did not show the stop taken";
         EXPECT_TRUE(control->TestRunning());
         ASSERT_TRUE(Eventually([&] { return !control->TestRunning(); }));
         ASSERT_TRUE(Listening());
-        std::lock_guard lock(m);
-        ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(c.switchingOff, shown[0].text);
-        EXPECT_EQ(offsBefore, shown[0].offs) << "shown after the switch-off had begun";
-        EXPECT_EQ("Listening", shown[1].text);
-        EXPECT_EQ(offsBefore + 3, shown[1].offs) << "\"Listening\" before the switch-off tries had run";
+        std::lock_guard lock(hookMutex);
+        ASSERT_GE(statusShown.size(), 2u);
+        EXPECT_EQ(c.switchingOff, statusShown[0].text);
+        EXPECT_EQ(offsBefore, statusShown[0].offs) << "shown after the switch-off had begun";
+        EXPECT_EQ("Listening", statusShown[1].text);
+        EXPECT_EQ(offsBefore + 3, statusShown[1].offs) << "\"Listening\" before the switch-off tries had run";
         if (HasFailure())
             return;
     }
