@@ -16,6 +16,8 @@ public:
 
     void SupplyOn() { m_supplyOn = true; }
     void SamplingStarted() { m_sampling = true; }
+    // End() will switch the supply off.
+    bool SupplyIsOn() const { return m_supplyOn; }
     // Another owner (the test thread) takes both over.
     void HandOver()
     {

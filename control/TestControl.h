@@ -83,8 +83,10 @@ public:
     // A test runs or a command or dialog holds the link.
     bool Busy() const { return m_testing != 0 || m_leases != 0 || m_closing != 0; }
     bool CanStartTest() const { return m_connected && !Busy(); }
-    // Stop Test stays on until the test thread has ended, whatever stopped it.
-    bool CanStopTest() const { return m_testing != 0 || m_testThreadRunning != 0; }
+    // Stop Test stays on until the test thread has ended, whatever ended the
+    // test, but for a stop: once one is taken it goes off, while the test
+    // thread still stops sampling and switches the supply off.
+    bool CanStopTest() const { return (m_testing != 0 || m_testThreadRunning != 0) && m_stopRequest == 0; }
     int MeterType() const { return m_meterType; }
     int MeterVersion() const { return m_meterVersion; }
     float IntegrationTime() const { return m_integTime; }
@@ -126,6 +128,10 @@ private:
     };
     class SupplyAndSampling;
     class TestRun;
+    // What Continuous Test hands its test thread: nothing, the supply asked
+    // on by a try that went unanswered (nothing sampled yet), or the supply
+    // on (when one is configured) and sampling started.
+    enum class Handover { None, SupplyAsked, Started };
     // What the prelude of Single and Continuous Test found.
     struct TestStart {
         int typeCode = 0;
@@ -195,6 +201,8 @@ private:
     void ClearTestsAndViews();
     // Reads the instrument's integration time (kept when the read fails) and shows it.
     void ShowInstrumentIntegrationTime();
+    // The message that the configured supply confirmed no switch-on try.
+    void ReportSilentSupply(const CSysSettingInfo& settings);
 
     CKOLMDoc& m_doc;
     CMeterLink& m_link;
@@ -231,7 +239,7 @@ private:
     std::atomic<int> m_connectOnLink{0};  // 1 while the connection thread asks the instrument
     // The sampling mode of a key press read while the link was lent, 0 for none.
     std::atomic<int> m_pendingKey{0};
-    // Continuous Test switched the supply on and started sampling; its test thread takes both over.
-    std::atomic<int> m_sessionHandedOver{0};
+    // What Continuous Test hands over; its test thread takes it.
+    std::atomic<Handover> m_sessionHandedOver{Handover::None};
     std::vector<Running> m_threads;
 };

@@ -71,6 +71,8 @@ bool TestControl::MarkTesting()
     std::lock_guard lock(m_launchMutex);
     if (m_closing)
         return false;
+    // A stop given to an earlier command's test that never began is over.
+    m_stopRequest = 0;
     m_testing = 1;
     return true;
 }
@@ -136,42 +138,52 @@ void TestControl::OnContinuousTest()
     const std::optional<TestStart> start = BeginTestCommand(true);
     if (!start)
         return;
+    m_ui.ShowStatusText(u"Testing");
     const CSysSettingInfo settings = m_doc.Settings();
     SupplyAndSampling session(*this);
+    // One switch-on try on this thread; when it goes unanswered, nothing is
+    // sampled here and the test thread tries again before it samples.
+    bool supplyOn = true;
     if (SupplyConfigured(settings)) {
         session.SupplyOn();
-        m_meters->SetMeterOutput(settings.m_eleComPort, settings.m_ifSet, settings.m_vfSet, 5.0f);
+        supplyOn = m_meters->SetMeterOutput(settings.m_eleComPort, settings.m_ifSet, settings.m_vfSet, 5.0f) == 0;
     }
     m_testMode = SamplingMode(start->typeCode, true);
-    session.SamplingStarted();
-    if (m_link.StartSample(static_cast<BYTE>(m_testMode.load())) != 0) {
-        session.End();
-        FailureBox(u"Start test failed!");
-        m_connected = 0;
-        EndTesting();
-        StartConnectThread();
-        return;
+    if (supplyOn) {
+        session.SamplingStarted();
+        if (m_link.StartSample(static_cast<BYTE>(m_testMode.load())) != 0) {
+            session.End();
+            FailureBox(u"Start test failed!");
+            m_connected = 0;
+            EndTesting();
+            StartConnectThread();
+            return;
+        }
     }
     m_timing.Sleep(10);
     // The test thread takes the supply and sampling over without starting
     // them again; when Stop Test came meanwhile, both end here.
-    m_sessionHandedOver = 1;
+    m_sessionHandedOver = supplyOn ? Handover::Started : Handover::SupplyAsked;
     if (TryLaunch(Worker::Test, nullptr)) {
         session.HandOver();
     } else {
-        m_sessionHandedOver = 0;
+        m_sessionHandedOver = Handover::None;
         EndTesting();
     }
 }
 
 void TestControl::OnStopTest()
 {
-    std::lock_guard lock(m_launchMutex);
-    if (!m_testing && !m_testThreadRunning)
-        return;
-    // The request first: a test thread that sees m_testing clear also sees why.
-    m_stopRequest = 1;
-    m_testing = 0;
+    {
+        std::lock_guard lock(m_launchMutex);
+        if (!m_testing && !m_testThreadRunning)
+            return;
+        // The request first: a test thread that sees m_testing clear also sees why.
+        m_stopRequest = 1;
+        m_testing = 0;
+    }
+    // Stop Test shows at once that it was taken.
+    m_ui.UpdateCommands();
 }
 
 void TestControl::OnBarcodeTest(const CString& code)

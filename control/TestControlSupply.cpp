@@ -6,6 +6,7 @@
 #include "control/TestControlUi.h"
 #include "link/GetPhotoEle.h"
 #include "link/MeterLink.h"
+#include "platform/Language.h"
 #include "records/SysSettingInfo.h"
 
 // ---- Results and the supply ----
@@ -77,6 +78,17 @@ int TestControl::PowerSourceOff()
     for (int i = 0; i < 3 && r != 0; ++i)
         r = m_meters->SetMeterOutput(s.m_eleComPort, s.m_ifSet, 0.0f, 5.0f);
     return r;
+}
+
+void TestControl::ReportSilentSupply(const CSysSettingInfo& settings)
+{
+    const CString& model = settings.m_eleType;
+    const CString& port = settings.m_eleComPort;
+    FailureBox(g_english
+                   ? CString(u"The power supply ") + model + u" on " + port +
+                         u" did not answer when it was switched on!\nThe test was not started; the supply "
+                         u"was told to switch off."
+                   : CString(u"电源") + model + u"（端口" + port + u"）开启时无应答！\n测试未开始，已通知电源关闭。");
 }
 
 void TestControl::SetTestProgressRange() { m_ui.SetProgressRange(0, 100); }

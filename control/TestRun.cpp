@@ -6,6 +6,7 @@
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
 #include "link/MeterLink.h"
+#include "platform/Language.h"
 #include "records/RecordGlobals.h"
 
 #include <algorithm>
@@ -16,12 +17,14 @@ TestControl::TestRun::TestRun(TestControl& control, SupplyAndSampling& session)
 {
     // Continuous Test has switched the supply on and started sampling itself:
     // this run ends both, whatever way it ends, a stop before its first state included.
-    m_handedOver = m_control.m_sessionHandedOver.exchange(0) != 0;
-    if (m_handedOver) {
+    // When its one switch-on try went unanswered, this run switches the
+    // supply on again before anything is sampled.
+    const Handover handed = m_control.m_sessionHandedOver.exchange(Handover::None);
+    m_handedOver = handed == Handover::Started;
+    if (handed != Handover::None && SupplyConfigured(m_settings))
+        m_session.SupplyOn();
+    if (m_handedOver)
         m_session.SamplingStarted();
-        if (SupplyConfigured(m_settings))
-            m_session.SupplyOn();
-    }
 }
 
 TestControl::Worker TestControl::TestRun::Run()
@@ -35,6 +38,8 @@ TestControl::Worker TestControl::TestRun::Run()
             return Failure();
         if (next.state == State::GaveUp)
             return GiveUp();
+        if (next.state == State::SupplySilent)
+            return SilentSupply();
         next = Enter(next.state);
     }
 }
@@ -70,6 +75,7 @@ TestControl::TestRun::Next TestControl::TestRun::Enter(State state)
         return KeepReading();
     case State::Failed:
     case State::GaveUp:
+    case State::SupplySilent:
     case State::Done:
         break;
     }
@@ -93,6 +99,7 @@ TestControl::TestRun::Next TestControl::TestRun::Fail(const char16_t* text, DWOR
 
 TestControl::TestRun::Next TestControl::TestRun::Begin()
 {
+    m_control.m_ui.ShowStatusText(u"Testing");
     if (NeedsNewerFirmware(m_control.m_meterType, m_control.InstrumentVersion())) {
         m_session.End();
         m_control.RefuseOldFirmware();
@@ -104,8 +111,10 @@ TestControl::TestRun::Next TestControl::TestRun::Begin()
     m_lastAppend = m_control.m_startTime;
     if (!SupplyConfigured(m_settings) || m_handedOver)
         return {State::FirstIntegration};
+    // A lamp left dark would give readings that look valid.
     m_session.SupplyOn();
-    m_control.PowerSourceOn();
+    if (m_control.PowerSourceOn() != 0)
+        return {State::SupplySilent};
     return {State::FirstIntegration, 50};
 }
 
@@ -129,7 +138,6 @@ TestControl::TestRun::Next TestControl::TestRun::StartSampling()
     if (m_handedOver || m_control.m_link.StartSample(static_cast<BYTE>(m_control.m_testMode.load())) == 0) {
         m_attempt = 0;
         m_t = 0;
-        m_control.m_ui.ShowStatusText(u"Testing");
         return {State::Prepare, 50};
     }
     if (++m_attempt < 6)
@@ -279,9 +287,17 @@ TestControl::TestRun::Next TestControl::TestRun::KeepReading()
 
 // ---- The endings ----
 
+void TestControl::TestRun::EndSession()
+{
+    if (m_session.SupplyIsOn())
+        m_control.m_ui.ShowStatusText(g_english ? CString(u"Switching the power supply off...")
+                                                : CString(u"正在关闭电源..."));
+    m_session.End();
+}
+
 TestControl::Worker TestControl::TestRun::Stop()
 {
-    m_session.End();
+    EndSession();
     m_control.m_ui.ShowStatusText(u"Listening");
     return g_barcodeMode == 0 ? Worker::Listen : Worker::None;
 }
@@ -289,15 +305,23 @@ TestControl::Worker TestControl::TestRun::Stop()
 TestControl::Worker TestControl::TestRun::Failure()
 {
     m_control.m_connected = 0;
-    m_session.End();
+    EndSession();
     FailureBox(m_failure);
     return Worker::Connect;
 }
 
 TestControl::Worker TestControl::TestRun::GiveUp()
 {
-    m_session.End();
+    EndSession();
     m_control.m_timing.Sleep(100);
     FailureBox(u"Read the test state 10 times failed!\n");
     return Worker::Connect;
+}
+
+TestControl::Worker TestControl::TestRun::SilentSupply()
+{
+    EndSession();
+    m_control.ReportSilentSupply(m_settings);
+    // The instrument was not asked anything: it is still connected.
+    return Worker::Listen;
 }

@@ -39,9 +39,10 @@ private:
         ReadResult = 35,
         ResultTry,  // one of up to ten reads of the result
         KeepReading = 40,
-        Failed,  // the message in m_failure, then the connection thread
-        GaveUp,  // no ready state after many polls
-        Done,    // a single test or a refusal ended it; the listener follows
+        Failed,        // the message in m_failure, then the connection thread
+        GaveUp,        // no ready state after many polls
+        SupplySilent,  // no switch-on try confirmed: nothing sampled, the listener follows
+        Done,          // a single test or a refusal ended it; the listener follows
     };
     struct Next {
         State state;
@@ -69,6 +70,10 @@ private:
     Worker Stop();
     Worker Failure();
     Worker GiveUp();
+    Worker SilentSupply();
+    // Stops sampling and switches the supply off when a test ends early; the
+    // switch-off, which a silent supply makes last seconds, is shown as the status.
+    void EndSession();
 
     // False, after the pause, when the test is to stop.
     bool Pause(DWORD ms);

@@ -4,8 +4,6 @@ namespace {
 
 constexpr DWORD kQueueBytes2400 = 40960;
 
-bool Stopped(const ExchangeStop& stop) { return stop && stop(); }
-
 // The reply is read with one call: it ends at the reply length, at the
 // time-outs or at the stop. A stop asked before the exchange sends nothing.
 int WriteThenRead(SerialPort& port, const BYTE* request, int requestLength, BYTE* reply, int replyLength)
@@ -20,7 +18,7 @@ int WriteThenRead(SerialPort& port, const BYTE* request, int requestLength, BYTE
 int MeterExchange9600(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
                       SerialParity parity, const ExchangeStop& stop)
 {
-    if (Stopped(stop))
+    if (StopHolds(stop))
         return -3;
     SerialPort port;
     if (!port.Open(portName, 9600, parity))
@@ -33,7 +31,7 @@ int MeterExchange9600(const CString& portName, const BYTE* request, int requestL
 int MeterExchange2400(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
                       SerialParity parity, const ExchangeStop& stop)
 {
-    if (Stopped(stop))
+    if (StopHolds(stop))
         return -3;
     SerialPort port;
     if (!port.Open(portName, 2400, parity))

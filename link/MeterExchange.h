@@ -16,6 +16,9 @@
 
 using ExchangeStop = std::function<bool()>;
 
+// A stop holds: an exchange asked now sends nothing.
+inline bool StopHolds(const ExchangeStop& stop) { return stop && stop(); }
+
 int MeterExchange9600(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,
                       SerialParity parity, const ExchangeStop& stop = {});
 int MeterExchange2400(const CString& portName, const BYTE* request, int requestLength, BYTE* reply, int replyLength,

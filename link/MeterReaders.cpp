@@ -19,6 +19,8 @@ BYTE Sum(const BYTE* bytes, int n) { return static_cast<BYTE>(std::accumulate(by
 
 int ReadNineBitMeter(const CString& portName, MeterValues& values, const ExchangeStop& stop)
 {
+    if (StopHolds(stop))
+        return 0;
     Serial serial;
     SerialPort port;
     port.SetStopCheck(stop);
@@ -53,6 +55,8 @@ int ReadNineBitMeter(const CString& portName, MeterValues& values, const Exchang
 
 int ReadCounterMeter(const CString& portName, int& first, int& second, const ExchangeStop& stop)
 {
+    if (StopHolds(stop))
+        return -2;
     Serial serial;
     SerialPort port;
     port.SetStopCheck(stop);

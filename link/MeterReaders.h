@@ -1,6 +1,7 @@
 #pragma once
 // The three meter families that need more than one plain exchange. A stop
-// ends each of them at its next wait, as a reply that did not come.
+// ends each of them at its next wait, as a reply that did not come; once a
+// stop holds, none of them sends another byte.
 
 #include "link/MeterExchange.h"
 #include "platform/CString.h"

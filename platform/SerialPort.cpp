@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -69,7 +70,11 @@ bool SerialPort::Open(const CString& name, DWORD baud, SerialParity parity)
     Close();
     m_state = State::Invalid;
     const std::string path = DevicePath(name);
-    if (path.empty())
+    // Only a character device is opened (a link followed to it): closing a
+    // descriptor of any other file, a database among them, would drop the
+    // POSIX locks this process holds on it.
+    struct stat device {};
+    if (path.empty() || ::stat(path.c_str(), &device) != 0 || !S_ISCHR(device.st_mode))
         return false;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -37,8 +37,10 @@ public:
 
     // Opens exclusively (a second open of the same device fails, in this or
     // another process), raw, 8 data bits, one stop bit, no flow control, and
-    // discards whatever input was waiting. The state is Invalid when the device
-    // could not be opened, None when it opened but refused the settings.
+    // discards whatever input was waiting. A path that is not a character
+    // device (a plain file, a pipe) is refused without being opened. The state
+    // is Invalid when the device could not be opened, None when it opened but
+    // refused the settings.
     bool Open(const CString& name, DWORD baud, SerialParity parity = SerialParity::None);
     void Close();  // state None; harmless when not open
     State GetState() const { return m_state; }

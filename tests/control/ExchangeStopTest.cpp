@@ -44,21 +44,9 @@ protected:
         supply.Answer(off, switchOff ? kSupplyAnswer : Bytes{});
     }
 
-    // Waits until the condition holds; false when it does not within the bound.
-    static bool Eventually(const std::function<bool()>& condition)
-    {
-        const auto until = Clock::now() + kWait;
-        while (!condition() && Clock::now() < until)
-            std::this_thread::sleep_for(1ms);
-        return condition();
-    }
     bool TestEnds()
     {
         return Eventually([&] { return !control->TestRunning(); });
-    }
-    bool Listening()
-    {
-        return Eventually([&] { return control->ListenerRunning() && !control->Busy(); });
     }
     size_t Appended()
     {
@@ -203,8 +191,7 @@ TEST_F(StopInExchanges, StopDuringAnyMeterOrSupplyExchangeOfATest)
     for (int step = 0; step <= 12; ++step) {
         const bool exiting = step == 12;
         const auto kind = static_cast<Kind>(pick(4));
-        // Continuous Test switches the supply on itself, on the UI thread.
-        const bool continuous = kind != SupplyOn && pick(2) == 1;
+        const bool continuous = pick(2) == 1;
         const int extraMs = pick(60);
         SCOPED_TRACE("step " + std::to_string(step) + ": " + names[kind] + (continuous ? ", continuous" : ", single") +
                      ", stop " + std::to_string(extraMs) + " ms into the exchange" + (exiting ? ", by the exit" : ""));
@@ -230,9 +217,16 @@ TEST_F(StopInExchanges, StopDuringAnyMeterOrSupplyExchangeOfATest)
             control->OnContinuousTest();
         else
             control->OnSingleTest();
-        // A silent meter's request is logged once the line has been quiet a while.
+        // A silent meter's request is logged once the line has been quiet a
+        // while. Continuous Test tries the switch-on once itself, on the UI
+        // thread: the stop comes during its test thread's first try.
         const Bytes awaited = kind == SupplyOn ? on : kReadback;
-        ASSERT_TRUE(Logged(silent, silentFrom, [&](const Bytes& r) { return supplied ? r == awaited : true; }));
+        const long switchOns = kind == SupplyOn && continuous ? 2 : 1;
+        ASSERT_TRUE(Eventually([&] {
+            const std::vector<Bytes> sent = silent.Requests();
+            const auto since = sent.begin() + static_cast<long>(std::min(silentFrom, sent.size()));
+            return supplied ? std::count(since, sent.end(), awaited) >= switchOns : since != sent.end();
+        }));
         std::this_thread::sleep_for(std::chrono::milliseconds(extraMs));
         const Clock::time_point stopped = Clock::now();
         if (exiting)
@@ -243,7 +237,8 @@ TEST_F(StopInExchanges, StopDuringAnyMeterOrSupplyExchangeOfATest)
 
         const std::vector<Bytes> tries = LoggedFrom(silent, silentFrom);
         const Bytes& interrupted = kind == SupplyOn ? on : kind == SupplyReadback ? kReadback : tries.front();
-        EXPECT_EQ(1, std::count(tries.begin(), tries.end(), interrupted)) << "an exchange followed the stop";
+        EXPECT_EQ(kind == SupplyOn ? switchOns : 1, std::count(tries.begin(), tries.end(), interrupted))
+            << "an exchange followed the stop";
         EXPECT_EQ(kind != SupplyOn, !RequestsWith(kStartSample).empty());
         if (kind != SupplyOn) {
             const std::optional<Clock::time_point> stopSample = StopSampleAfter(stopped);

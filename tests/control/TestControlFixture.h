@@ -342,6 +342,20 @@ protected:
         ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
     }
 
+    // Waits until the condition holds; false when it does not within kWait.
+    static bool Eventually(const std::function<bool()>& condition)
+    {
+        const auto until = std::chrono::steady_clock::now() + kWait;
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        return condition();
+    }
+    // The control listens again, with no test, command or dialog under way.
+    bool Listening()
+    {
+        return Eventually([&] { return control->ListenerRunning() && !control->Busy(); });
+    }
+
     std::vector<SimRequest> RequestsWith(uint8_t command) const
     {
         std::vector<SimRequest> found;

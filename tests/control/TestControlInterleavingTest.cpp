@@ -1,17 +1,18 @@
 // A random but reproducible schedule of everything that can meet at the test
 // control and the document: the instrument's key, Single, Continuous and Stop
 // Test, tool dialogs holding the link, Set Integration, the instrument falling
-// silent and coming back, File Open, Delete Selected, the connection's
-// question after the instrument came back with another firmware, another
-// program taking the working database's write lock and letting go, and the
-// view's retry of the readings pending meanwhile; a step gives one to three
-// of them in a row. After every action the command has returned in time and
-// no test thread spins; after every step, once the other program let go and
-// things settle, the supply is off, sampling stopped, the control listening
-// again, every listed test with an ID stored, and every reading shown and
-// every test stored before (each reading is told apart by its illuminance,
-// a row that no load can read among them) still stored or archived, once
-// only, or still pending, unless the operator deleted it.
+// silent and coming back, the supply falling silent, File Open, Delete
+// Selected, the connection's question after the instrument came back with
+// another firmware, another program taking the working database's write lock
+// and letting go, and the view's retry of the readings pending meanwhile; a
+// step gives one to three of them in a row. After every action the command
+// has returned in time and no test thread spins; after every step, once the
+// other program let go and things settle, the supply is off, sampling
+// stopped, the control listening again, every listed test with an ID stored,
+// and every reading shown and every test stored before (each reading is told
+// apart by its illuminance, a row that no load can read among them) still
+// stored or archived, once only, or still pending, unless the operator
+// deleted it.
 // KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
 
 #include <cmath>
@@ -323,10 +324,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200 + pick(400)));
             sim.SetFaults(SimFaults{});
             break;
+        case 13:
+            // The supply falls silent for the rest of the step: a test begun
+            // meanwhile ends before it samples.
+            SupplyAnswers(false);
+            break;
         default:
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
             break;
         }
+    }
+
+    void SupplyAnswers(bool answers)
+    {
+        for (const Bytes& request : {on, off})
+            supply.Answer(request, answers ? Bytes{0x8D, 0x06} : Bytes{});
     }
 
     static constexpr long kFileLux = 1000000;  // the illuminance of the opened files, counted from here
@@ -359,7 +371,7 @@ TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHang
         std::string actions;
         const int count = 1 + pick(3);
         for (int i = 0; i < count; ++i) {
-            const int action = pick(14);
+            const int action = pick(15);
             actions += std::to_string(action) + " ";
             SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
             const auto started = std::chrono::steady_clock::now();
@@ -368,6 +380,7 @@ TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHang
             ASSERT_TRUE(TestThreadMakesProgress()) << "the test thread neither asks nor sleeps";
         }
         SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
+        SupplyAnswers(true);
         CheckInvariants();
         if (HasFailure())
             return;

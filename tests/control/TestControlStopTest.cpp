@@ -221,17 +221,17 @@ class StopSchedule : public TestControlEndToEnd {
 protected:
     ~StopSchedule() override { control->Shutdown(); }
 
-    // Waits until the test thread has ended; on the way Stop Test stays on
-    // while it runs. False when it has not ended within the bound.
+    // Waits, after Stop Test, until the test thread has ended; on the way
+    // Stop Test shows the stop taken (off) while the thread ends the test.
+    // False when it has not ended within the bound.
     bool TestEnds(std::chrono::milliseconds bound)
     {
         const auto until = Clock::now() + bound;
         for (;;) {
-            // In this order: a test thread ended is never started again meanwhile.
-            const bool canStop = control->CanStopTest();
             const bool running = control->TestRunning();
-            if (!canStop) {
-                EXPECT_FALSE(running) << "Stop Test was off while the test ran";
+            const bool canStop = control->CanStopTest();
+            if (running) {
+                EXPECT_FALSE(canStop) << "Stop Test was on after the stop";
             }
             if (!running)
                 return true;

@@ -44,24 +44,25 @@ std::vector<MeterSimulator::Bytes> Received(const MeterSimulator& meter)
     return meter.Requests();
 }
 
+// One model of each exchange: 9600 baud in one try and in up to three, the
+// nine-bit bus, the counter meter (two wake-ups 0.5 s apart), the supply's
+// readback (a wake-up, then the request) at 2400 baud.
+const struct {
+    const char16_t* model;
+    MeterSimulator::Bytes firstRequest;
+} kFamilies[] = {
+    {u"QM205", {0x81, 0x01}},
+    {u"QM921", {0x8D, 0x03, 0xE1, 0x24}},
+    {u"QM206", {0x6A}},
+    {u"QM405", {0x01}},
+    {u"VQM700", {0x50}},
+    {u"JT302", {0x20}},
+    {u"yBN40/70-5", {0x01, 0x03, 0x00, 0x05, 0x00, 0x01, 0x94, 0x0B}},
+};
+
 TEST(MeterStop, AStopEndsTheExchangeOfEveryFamilyAndNothingFollowsIt)
 {
-    // One model of each exchange: 9600 baud in one try and in up to three,
-    // the nine-bit bus, the counter meter (two wake-ups 0.5 s apart), the
-    // supply's readback (a wake-up, then the request) at 2400 baud.
-    const struct {
-        const char16_t* model;
-        MeterSimulator::Bytes firstRequest;
-    } cases[] = {
-        {u"QM205", {0x81, 0x01}},
-        {u"QM921", {0x8D, 0x03, 0xE1, 0x24}},
-        {u"QM206", {0x6A}},
-        {u"QM405", {0x01}},
-        {u"VQM700", {0x50}},
-        {u"JT302", {0x20}},
-        {u"yBN40/70-5", {0x01, 0x03, 0x00, 0x05, 0x00, 0x01, 0x94, 0x0B}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kFamilies) {
         SCOPED_TRACE(CString(c.model).ToUtf8());
         MeterSimulator meter;
         float voltage = -7, current = -7, power = -7, powerFactor = -7;
@@ -77,7 +78,7 @@ TEST(MeterStop, AStopEndsTheExchangeOfEveryFamilyAndNothingFollowsIt)
     }
 }
 
-TEST(MeterStop, AStopEndsTheSupplysSetPointAndOneAskedBeforeSendsNothing)
+TEST(MeterStop, AStopEndsTheSupplysSetPointAndAnExchangeAskedAfterItSendsNothing)
 {
     MeterSimulator supply;
     const CString port = CString::FromUtf8(supply.Path());
@@ -88,10 +89,16 @@ TEST(MeterStop, AStopEndsTheSupplysSetPointAndOneAskedBeforeSendsNothing)
     EXPECT_LT(took, kCeiling);
     EXPECT_EQ(Received(supply), on);
 
-    float voltage = -7, current = -7, power = -7, powerFactor = -7;
+    // Once a stop holds, no family sends a byte, the wake-ups of the nine-bit
+    // and counter meters included.
     const ExchangeStop stopped = [] { return true; };
     EXPECT_EQ(CGetPhotoEle().SetMeterOutput(port, 1.5f, 0.0f, 5.0f, stopped), -1);
-    EXPECT_LT(CGetPhotoEle().ReadMeterValues(u"QM205", port, voltage, current, power, powerFactor, stopped), 0);
+    for (const auto& c : kFamilies) {
+        SCOPED_TRACE(CString(c.model).ToUtf8());
+        float voltage = -7, current = -7, power = -7, powerFactor = -7;
+        EXPECT_LT(CGetPhotoEle().ReadMeterValues(c.model, port, voltage, current, power, powerFactor, stopped), 0);
+        EXPECT_EQ(voltage, -7);
+    }
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(supply.Requests(), on);
 }

@@ -2,6 +2,7 @@
 // raw bytes, and the Windows-style read time-outs.
 
 #include "platform/SerialPort.h"
+#include "tests/support/FileOpenWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +102,40 @@ TEST(SerialPortOpen, SecondOpenIsRefusedUntilTheFirstCloses)
     EXPECT_FALSE(second.Open(pty.Name(), 115200));
     first.Close();
     EXPECT_TRUE(second.Open(pty.Name(), 115200));
+}
+
+// A port path is opened only when it names a character device, through a
+// link or not; any other file is refused without a descriptor ever being
+// opened on it, since closing one would drop the locks this process holds
+// on it (a database and its log index, named as a port by mistake).
+TEST(SerialPortOpen, OpensOnlyACharacterDeviceAndNeverAnyOtherFile)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kolm-port-XXXXXX").string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    const std::filesystem::path folder = pattern;
+    for (const char* name : {"KOLM_tmp.db", "KOLM_tmp.db-shm", "notes.txt"})
+        std::ofstream(folder / name) << "SQLite format 3";
+    ASSERT_EQ(0, mkfifo((folder / "pipe").c_str(), 0600));
+    std::filesystem::create_symlink(folder / "KOLM_tmp.db", folder / "ttyV1");
+    Pty pty;
+    std::filesystem::create_symlink(pty.Name().ToUtf8(), folder / "ttyV0");
+
+    {
+        FileOpenWatch watch(folder);
+        for (const char* name : {"KOLM_tmp.db", "KOLM_tmp.db-shm", "notes.txt", "pipe", "ttyV1"}) {
+            SCOPED_TRACE(name);
+            SerialPort port;
+            EXPECT_FALSE(port.Open(CString::FromUtf8((folder / name).string()), 9600));
+            EXPECT_EQ(port.GetState(), SerialPort::State::Invalid);
+        }
+        EXPECT_EQ(std::set<std::string>{}, watch.Opened());
+    }
+    for (const CString& name : {pty.Name(), CString::FromUtf8((folder / "ttyV0").string())}) {
+        SCOPED_TRACE(name.ToUtf8());
+        SerialPort port;
+        EXPECT_TRUE(port.Open(name, 9600));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SerialPortOpen, DiscardsInputThatWaitedBeforeTheOpen)
