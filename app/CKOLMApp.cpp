@@ -164,10 +164,16 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
         return FALSE;
 
     // File New: the document (which restores the working database), then the frame with its view.
-    m_pDocument = std::make_unique<CKOLMDoc>([this] { return m_exitRequested; });
+    // What the start kept aside is told once: before the restore question when one is asked.
+    bool damageTold = false;
+    const auto tellDamage = [&damageTold](const WorkingDatabaseDamage& damage) {
+        damageTold = true;
+        AfxMessageBox(WorkingDatabaseDamageMessage(damage), MB_OK | MB_ICONWARNING);
+    };
+    m_pDocument = std::make_unique<CKOLMDoc>([this] { return m_exitRequested; }, tellDamage);
     if (const std::optional<WorkingDatabaseDamage> damage = m_pDocument->WorkingDatabaseStartDamage();
-        damage && !m_exitRequested)
-        AfxMessageBox(WorkingDatabaseDamageMessage(*damage), MB_OK | MB_ICONWARNING);
+        damage && !damageTold && !m_exitRequested)
+        tellDamage(*damage);
     if (m_exitRequested)
         return EndStartForExit();
     m_pMainWnd = std::make_unique<CMainFrame>();

@@ -83,16 +83,21 @@ void TakeStoredTest(CSpectDataInfo loaded, CSpectDataInfo& current, CSpectDataIn
 
 }  // namespace
 
-CKOLMDoc::CKOLMDoc(std::function<bool()> programEnds) : m_database(GetProfilesFolder())
+CKOLMDoc::CKOLMDoc(std::function<bool()> programEnds, std::function<void(const WorkingDatabaseDamage&)> tellDamage)
+    : m_database(GetProfilesFolder())
 {
     // No other thread exists yet, so the restore question is asked without the lock.
-    m_database.OpenTempDatabase([this, &programEnds](int) {
+    m_database.OpenTempDatabase([this, &programEnds, &tellDamage](int) {
+        // What was kept aside is told before the question that offers what could be read.
+        if (tellDamage && m_database.StartDamage())
+            tellDamage(*m_database.StartDamage());
+        const auto ends = [&programEnds] { return programEnds && programEnds(); };
         const CString text =
             g_english ? CString(u"Do you want to restore the last test data?") : CString(u"是否恢复上次测试的数据？");
-        const bool keep = KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
+        const bool keep = ends() || KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
         // Closed for the program's end, the question has no answer: the file
         // is kept as it is, neither emptied now nor archived at the end.
-        if (programEnds && programEnds()) {
+        if (ends()) {
             LeaveFilesAsTheyAre();
             return true;
         }

@@ -85,8 +85,11 @@ public:
     // meanwhile (a termination signal closed the question unanswered): then
     // the working database keeps its tests as they are, whatever the box
     // returned, nothing more is read, and the files are left as they are
-    // (LeaveFilesAsTheyAre), so that the next start asks again.
-    explicit CKOLMDoc(std::function<bool()> programEnds = {});
+    // (LeaveFilesAsTheyAre), so that the next start asks again. `tellDamage`
+    // is given what the start kept aside, when it kept anything, just before
+    // the restore question (then only).
+    explicit CKOLMDoc(std::function<bool()> programEnds = {},
+                      std::function<void(const WorkingDatabaseDamage&)> tellDamage = {});
     // Writes the settings and mark back, then puts the working database
     // aside: archived when it holds tests, removed when it is empty.
     ~CKOLMDoc();

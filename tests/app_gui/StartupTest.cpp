@@ -581,6 +581,50 @@ TEST(StartSignalTest, ASignalAtTheDamagedDatabaseBoxEndsTheProgramLeavingTheFile
     EXPECT_EQ(1, kept);
 }
 
+// A start that keeps the working file's log aside says so before it asks
+// whether to restore what could be read: the box comes first, and the
+// question only once it is closed. A signal at that box ends the program as
+// at the question, and the next start asks, with nothing more kept aside.
+TEST(StartSignalTest, WhatTheStartKeptAsideIsToldBeforeTheRestoreQuestion)
+{
+    ProgramFolder folder(kShippedFiles);
+    const std::filesystem::path profiles = folder.Path() / "profiles";
+    std::filesystem::create_directories(profiles);
+    LeaveWorkingDatabaseWithTests(profiles, false);
+    // One damaged salt in the frame after the log's first commit: SQLite
+    // proves the first test alone, and later commits follow the damage.
+    const std::filesystem::path log = profiles / "KOLM_tmp.db-wal";
+    std::fstream wal(log, std::ios::in | std::ios::out | std::ios::binary);
+    const auto big32 = [&wal](std::streamoff at) {
+        unsigned char b[4] = {};
+        wal.seekg(at);
+        wal.read(reinterpret_cast<char*>(b), 4);
+        return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+    };
+    const std::streamoff frame = 24 + std::streamoff(big32(8));
+    std::streamoff at = 32;
+    while (big32(at + 4) == 0)
+        at += frame;
+    wal.seekp(at + frame + 8);
+    wal.put(char(~big32(at + frame + 8) >> 24));
+    wal.close();
+
+    {
+        ProgramProcess program("en_US.UTF-8");
+        ASSERT_TRUE(program.WaitForOutput("KOLM_tmp_unreadable_")) << "the box of the log kept aside; the output:\n"
+                                                                   << program.Output();
+        EXPECT_EQ(std::string::npos, program.Output().find("Do you want to restore the last test data?"))
+            << "the question came before the box";
+        EXPECT_EQ(0, program.EndWith(SIGTERM)) << "the program's end after the signal; the output:\n"
+                                               << program.Output();
+    }
+    ProgramProcess next("en_US.UTF-8");
+    ASSERT_TRUE(next.WaitForOutput("Do you want to restore the last test data?")) << "the next start; the output:\n"
+                                                                                  << next.Output();
+    EXPECT_EQ(std::string::npos, next.Output().find("KOLM_tmp_unreadable_")) << "kept aside again";
+    EXPECT_EQ(0, next.EndWith(SIGTERM));
+}
+
 // A test file written as the program writes one.
 CString WriteTestFile(const std::filesystem::path& path, float lx, const char* model = "VENK-470")
 {
