@@ -20,6 +20,7 @@
 #include "platform/ReplaceFile.h"
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/FileDialogs.h"
+#include "platform/gui/PrintDialogFileCheck.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
 
@@ -72,6 +73,9 @@ void NotPrintedBox()
 
 void CKOLMView::WirePrintCommands(CommandManager& commands)
 {
+    // No print dialog, the preview's own included, opens a file of the working
+    // database to see whether it can write it.
+    UsePrintDialogFileCheck();
     commands.SetHandler(ID_FILE_PRINT, [this] { OnFilePrint(); });
     commands.SetHandler(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     commands.SetHandler(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });

@@ -56,9 +56,8 @@ QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::Fi
         if (dialog.exec() != QDialog::Accepted)
             return {};
         const QStringList files = dialog.selectedFiles();
-        const auto refused = std::find_if(files.begin(), files.end(), [kind](const QString& file) {
-            return ChosenFileRefusal() && ChosenFileRefusal()(file, kind);
-        });
+        const auto refused = std::find_if(files.begin(), files.end(),
+                                          [kind](const QString& file) { return RefusesChosenFile(file, kind); });
         if (refused == files.end())
             return files;
         start = *refused;
@@ -89,6 +88,11 @@ QString FileDialogStartFolder(FileDialogKind kind)
 void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind kind)> refuses)
 {
     ChosenFileRefusal() = std::move(refuses);
+}
+
+bool RefusesChosenFile(const QString& path, FileDialogKind kind)
+{
+    return ChosenFileRefusal() && ChosenFileRefusal()(path, kind);
 }
 
 void NoteChosenFile(FileDialogKind kind, const QString& path)

@@ -32,6 +32,9 @@ void ForgetChosenFolder();
 // dialog shows again on that file. The program sets it at start-up; until
 // then no file is refused.
 void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind kind)> refuses);
+// Whether that refusal refuses the file (after telling the operator); also
+// asked for a file chosen outside the program's file dialogs (the print dialog's).
+bool RefusesChosenFile(const QString& path, FileDialogKind kind);
 
 // `initial` proposes a file: a bare name lies in the start folder, a path is
 // taken as it is. Empty (or none) on Cancel.

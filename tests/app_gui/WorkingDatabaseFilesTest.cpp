@@ -22,13 +22,16 @@
 #include <string>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -74,22 +77,30 @@ int InAnotherProcess(const std::function<int()>& child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether another process finds the database file locked by this one: SQLite
-// keeps a lock on its shared range while a connection is open.
-bool LockedByThisProcess(const fs::path& database)
+// Whether another process finds `length` bytes of the file from `start` locked by this one.
+bool RangeLockedByThisProcess(const fs::path& file, off_t start, off_t length)
 {
     const pid_t self = ::getpid();
     return InAnotherProcess([&] {
-               const int fd = ::open(database.c_str(), O_RDWR | O_CLOEXEC);
+               const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
                struct flock lock {};
                lock.l_type = F_WRLCK;
                lock.l_whence = SEEK_SET;
-               lock.l_start = 0x40000002;  // SQLite's shared range: after its pending and reserved bytes
-               lock.l_len = 510;
+               lock.l_start = start;
+               lock.l_len = length;
                return fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK && lock.l_pid == self ? 0
                                                                                                                   : 1;
            }) == 0;
 }
+
+// Whether another process finds the database file locked by this one: SQLite
+// keeps a lock on its shared range (after its pending and reserved bytes)
+// while a connection is open.
+bool LockedByThisProcess(const fs::path& database) { return RangeLockedByThisProcess(database, 0x40000002, 510); }
+
+// The same for the log index: each connection keeps a lock on its byte 128
+// (after the log's eight locks) while it has the log open.
+bool LogIndexLockedByThisProcess(const fs::path& index) { return RangeLockedByThisProcess(index, 128, 1); }
 
 // An outside SQLite reader, a database viewer or a backup script, opens the
 // working file, counts its tests if it may and closes it again; what it wrote.
@@ -140,6 +151,16 @@ protected:
 private:
     std::set<QString> m_listed;
 };
+
+// Clicks the print preview's Print, which opens the print dialog inside the click.
+void ClickPreviewPrint(QPrintPreviewDialog* preview)
+{
+    for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Print"))
+            return action->trigger();
+    ADD_FAILURE() << "the preview has no Print";
+    CloseModalWindow(preview);
+}
 
 class WorkingDatabaseFilesTest : public ListeningProgramTest {
 protected:
@@ -325,11 +346,7 @@ TEST_F(WorkingDatabaseFilesTest, EveryCommandRefusesTheWorkingDatabasesFilesUnop
                     ADD_FAILURE() << "the preview is still open after its Print";
                     return CloseModalWindow(preview);
                 }
-                for (QAction* action : preview->findChildren<QAction*>())
-                    if (action->text() == QStringLiteral("Print"))
-                        return action->trigger();
-                ADD_FAILURE() << "the preview has no Print";
-                return CloseModalWindow(preview);
+                return ClickPreviewPrint(preview);
             }
             auto* print = qobject_cast<QPrintDialog*>(modal);
             if (print == nullptr)
@@ -358,6 +375,127 @@ TEST_F(WorkingDatabaseFilesTest, EveryCommandRefusesTheWorkingDatabasesFilesUnop
     EXPECT_EQ((CString(u"该文件属于程序正在使用的工作数据库，不会被打开或写入：\n") + working).ToUtf8(),
               boxes.Texts().back().ToUtf8());
     EXPECT_EQ(CString(u"警告"), boxes.AskedBoxes().back().caption);
+}
+
+// How an operator gives a print dialog its file and prints.
+enum class PrintAnswer {
+    TypedThenPrintClicked,
+    TypedThenEnter,
+    BrowsedThenPrintClicked,  // chosen in the file dialog of the field's "..." button
+};
+
+// Answers a print dialog as an operator does: the file given to the output
+// field as `how` says, then Print. The file dialog of "..." is answered by
+// whoever answers the print dialog.
+void PrintTo(QPrintDialog* dialog, const QString& file, PrintAnswer how)
+{
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (field == nullptr || !field->isEnabled() || browse == nullptr || buttons == nullptr) {
+        ADD_FAILURE() << "the print dialog has no output file field to type into, no \"...\" or no Print";
+        return CloseModalWindow(dialog);
+    }
+    field->setFocus();
+    if (how == PrintAnswer::BrowsedThenPrintClicked) {
+        // The file dialog shows inside the click and is answered there.
+        browse->click();
+        EXPECT_EQ(file, field->text()) << "the file dialog of \"...\" gave its file to the field";
+    } else {
+        field->setText(file);
+    }
+    if (how == PrintAnswer::TypedThenEnter) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        return;
+    }
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return button->click();
+    ADD_FAILURE() << "the print dialog has no Print button";
+}
+
+// The print dialog and the print preview's, answered as an operator answers
+// them, with a file of the working database for the PDF. The toolkit's print
+// dialog opens the file its field names (to see that it can be written) when
+// Print is clicked; the program refuses the file first, says so, and the
+// dialog stays open for another name. None of the working database's files
+// is opened, made or changed, and the program keeps its locks.
+TEST_F(WorkingDatabaseFilesTest, PrintDialogsRefuseTheWorkingDatabasesFilesBeforeTheToolkitOpensThem)
+{
+    StartListening();
+    SingleTest();
+    ASSERT_TRUE(fs::exists(Profiles() / "KOLM_tmp.db-wal"));
+    ASSERT_TRUE(LockedByThisProcess(WorkingFile()));
+    ASSERT_TRUE(LogIndexLockedByThisProcess(Profiles() / "KOLM_tmp.db-shm"));
+    const auto files = FilesOf(Profiles());
+    FileOpenWatch watch(Profiles());
+    const CString refusal(
+        u"This file belongs to the working database the program is using, and is neither opened nor written:\n");
+
+    using enum PrintAnswer;
+    const struct {
+        UINT command;
+        fs::path file;
+        PrintAnswer how;
+    } cases[] = {
+        {ID_FILE_PRINT, WorkingFile(), TypedThenPrintClicked},
+        {ID_FILE_PRINT, Profiles() / "KOLM_tmp.db-wal", TypedThenEnter},
+        {ID_FILE_PRINT, Profiles() / "KOLM_tmp.db-shm", BrowsedThenPrintClicked},
+        {ID_FILE_PRINT, Profiles() / "KOLM_tmp.db-journal", TypedThenPrintClicked},
+        // The toolkit opens a relative name from the current folder.
+        {ID_FILE_PRINT, fs::relative(WorkingFile(), fs::current_path()), TypedThenEnter},
+        {ID_FILE_PRINT_PREVIEW, WorkingFile(), TypedThenEnter},
+        {ID_FILE_PRINT_PREVIEW, Profiles() / "KOLM_tmp.db-wal", TypedThenPrintClicked},
+        {ID_FILE_PRINT_PREVIEW, Profiles() / "KOLM_tmp.db-shm", TypedThenEnter},
+        {ID_FILE_PRINT_PREVIEW, Profiles() / "KOLM_tmp.db-journal", BrowsedThenPrintClicked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string() + " " + std::to_string(c.command) + " " + std::to_string(int(c.how)));
+        const QString file = QString::fromStdString(c.file.string());
+        const int before = boxes.Count();
+        bool stayedOpen = false;
+        {
+            // The print dialog is given the file; still open at the next look,
+            // it is cancelled. The preview's Print opens it inside the
+            // preview, which is closed once its print dialog is gone.
+            ModalAnswers dialogs([&](QWidget* modal, int answeredBefore) {
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+                    if (answeredBefore > 0)
+                        return CloseModalWindow(preview);
+                    return ClickPreviewPrint(preview);
+                }
+                if (auto* browsed = qobject_cast<QFileDialog*>(modal))
+                    return ChooseInFileDialog(browsed, file);
+                auto* print = qobject_cast<QPrintDialog*>(modal);
+                if (print == nullptr)
+                    return UnexpectedModalWindow(modal);
+                if (answeredBefore > 0) {
+                    stayedOpen = true;
+                    return print->reject();
+                }
+                PrintTo(print, file, c.how);
+            });
+            ASSERT_TRUE(Execute(c.command));
+            EXPECT_EQ((c.command == ID_FILE_PRINT_PREVIEW ? 2 : 1) + (c.how == BrowsedThenPrintClicked ? 1 : 0),
+                      dialogs.Shown());
+        }
+        EXPECT_TRUE(stayedOpen) << "the print dialog stays open for another name";
+        ASSERT_EQ(before + 1, boxes.Count());
+        EXPECT_EQ((refusal + CString(c.file.string())).ToUtf8(), boxes.Texts().back().ToUtf8());
+        EXPECT_EQ(MB_OK | MB_ICONWARNING, boxes.AskedBoxes().back().type);
+        EXPECT_EQ(std::set<std::string>{}, WorkingFilesAmong(watch.Opened()));
+    }
+
+    EXPECT_EQ(files, FilesOf(Profiles()));
+    EXPECT_TRUE(LockedByThisProcess(WorkingFile())) << "a print dialog dropped the program's locks on the file";
+    EXPECT_TRUE(LogIndexLockedByThisProcess(Profiles() / "KOLM_tmp.db-shm"))
+        << "a print dialog dropped the program's locks on the log index";
+    ASSERT_TRUE(WaitUntil([&] { return app.GetMainWnd()->Commands().Enabled(ID_SINGLE_TEST); }));
+    SingleTest();
+    EXPECT_EQ(2, Rows());
+    RawSqlite stored(WorkingFile().string());
+    EXPECT_EQ("2", stored.Value("select count(*) from kolm_test_data"));
 }
 
 }  // namespace
