@@ -19,6 +19,7 @@
 #include "platform/Profile.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/ResourceModule.h"
+#include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/InstrumentSimulator.h"
@@ -38,6 +39,10 @@ protected:
     void SetUp() override
     {
         EnsureQtApp();
+        // The connected instrument is one value of the process: each test
+        // starts with none, whatever the tests before it connected.
+        m_savedInstrument = TheConnectedInstrument();
+        SetConnectedInstrument({});
         ::setenv("KOLM_SERIAL_SCAN", "0", 1);
         ::setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
         // The simulator answers from a thread of a machine that may be busy:
@@ -53,6 +58,7 @@ protected:
         ::unsetenv("KOLM_SERIAL_SCAN");
         ::unsetenv("KOLM_SERIAL_PORTS");
         ::unsetenv("KOLM_SERIAL_READ_SLACK_MS");
+        SetConnectedInstrument(m_savedInstrument);
     }
 
     // Processes events until the condition holds; false after 30 s.
@@ -92,6 +98,7 @@ protected:
     ScriptedMessageBox boxes;
     InstrumentSimulator sim;
     CKOLMApp app;
+    ConnectedInstrument m_savedInstrument;
 };
 
 // The program started and listening, with its view at hand.
