@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "ReportPanes.h"
 #include "app/ReportPrinter.h"
 #include "panes/CDibImage.h"
 #include "panes/CDlgSpectrogram.h"
@@ -103,25 +104,15 @@ private:
     mutable TextRecorder m_engine;
 };
 
-class ReportCaptions : public ::testing::TestWithParam<std::tuple<std::string, int>> {
+class ReportCaptions : public ::testing::TestWithParam<std::tuple<std::string, int>>, protected ReportPanes {
 protected:
     void SetUp() override
     {
 #if !defined(KOLM_PDFTOTEXT)
         GTEST_SKIP() << "pdftotext is not installed";
 #endif
-        const UINT ids[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976};
-        for (int i = 0; i < 3; ++i)
-            ASSERT_EQ(backgrounds[i].LoadBitmapResource(ids[i]), 1);
+        ASSERT_TRUE(LoadBackgrounds());
     }
-    void TearDown() override { g_english = m_english; }
-
-    QtAppInstance qtApp;
-    const int m_english = g_english;
-    QTemporaryDir dir;
-    CDibImage backgrounds[3];
-    CSysSettingInfo paneSettings;
-    CDlgSpectrogram spectrumPane{nullptr, nullptr, nullptr, &paneSettings, {}, ChartColors()};
 };
 
 // A measurement of the simulator's model, stored and printed in the language.

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "ReportPanes.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
@@ -128,7 +129,7 @@ CSpectDataInfo Lamp(float lx, int typeCode = 0)
     return r;
 }
 
-class ReportPrinterTest : public ::testing::Test {
+class ReportPrinterTest : public ::testing::Test, protected ReportPanes {
 protected:
     void SetUp() override
     {
@@ -136,9 +137,7 @@ protected:
         if (!PopplerInstalled())
             GTEST_SKIP() << "poppler-utils are not installed";
         ASSERT_TRUE(dir.isValid());
-        const UINT ids[] = {IDB_CIE1931, IDB_CIE1960, IDB_CIE1976};
-        for (int i = 0; i < 3; ++i)
-            ASSERT_EQ(backgrounds[i].LoadBitmapResource(ids[i]), 1);
+        ASSERT_TRUE(LoadBackgrounds());
         source.current = Lamp(1234.5f);
         source.settings.m_printHeadFoot = 1;
         source.settings.m_multiPagePrint = 0;
@@ -157,7 +156,6 @@ protected:
         standard.m_ys = 0.33f;
         source.sdcmStandards = {standard};
     }
-    void TearDown() override { g_english = m_english; }
 
     ReportPrinter MakePrinter(ReportPrinter::MakeCurrent makeCurrent = {})
     {
@@ -179,12 +177,6 @@ protected:
         return pdf;
     }
 
-    QtAppInstance qtApp;
-    const int m_english = g_english;
-    QTemporaryDir dir;
-    CDibImage backgrounds[3];
-    CSysSettingInfo paneSettings;
-    CDlgSpectrogram spectrumPane{nullptr, nullptr, nullptr, &paneSettings, {}, ChartColors()};
     ReportSource source;
 };
 
