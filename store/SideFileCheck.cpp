@@ -188,6 +188,7 @@ struct LogFrame {
     std::uint32_t page = 0;
     bool commits = false;
     bool current = false;          // carries the log header's salts
+    bool thisGeneration = false;   // carries either of them (a damaged salt leaves the other)
     bool carriesIdentity = false;  // a header page with the file's identity
 };
 
@@ -240,8 +241,9 @@ LogRead ReadLog(const std::string& path, const DatabaseHeader& file)
     for (std::uint64_t at = kLogHeader; at + frameSize <= log.Size(); at += frameSize) {
         if (!log.Read(at, kFrameHeader, frame))
             break;
-        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4) != 0,
-                   std::equal(frame.begin() + 8, frame.begin() + 16, header.begin() + 16), false};
+        const bool salt1 = std::equal(frame.begin() + 8, frame.begin() + 12, header.begin() + 16);
+        const bool salt2 = std::equal(frame.begin() + 12, frame.begin() + 16, header.begin() + 20);
+        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4) != 0, salt1 && salt2, salt1 || salt2, false};
         f.carriesIdentity =
             f.page == 1 && file.valid && log.Read(at + kFrameHeader, 100, image) && CarriesIdentity(image, 0, file);
         read.frames.push_back(f);
@@ -268,12 +270,21 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 }
 
 // Whether what lies past the frames SQLite applied can only be the torn
-// last transaction of a crash: no frame of this log follows a commit.
+// last transaction of a crash: no frame of this log follows a commit. The
+// frames of this log run up to the last that carries both of its header's
+// salts; among them, one that carries neither is an older log's frame not
+// written over yet (each reset of the log adds one to the first salt and
+// draws the second anew), while one that carries only one of them is this
+// log's, damaged, and its commit counts.
 bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
 {
+    std::size_t end = proven;
+    for (std::size_t i = proven; i < frames.size(); ++i)
+        if (frames[i].current)
+            end = i + 1;
     bool committed = false;
-    for (std::size_t i = proven; i < frames.size(); ++i) {
-        if (!frames[i].current)
+    for (std::size_t i = proven; i < end; ++i) {
+        if (!frames[i].thisGeneration)
             continue;
         if (committed)
             return false;

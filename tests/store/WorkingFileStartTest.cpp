@@ -390,6 +390,17 @@ TEST_F(WorkingFileStartTest, DamageInALogIsJudgedByWhetherACrashCanLeaveIt)
         {"a salt damaged before later commits", Flipped(log, frames.At(third) + 8), true, {1, 2}},
         {"a checksum damaged before later commits", Flipped(log, frames.At(third) + 16), true, {1, 2}},
         {"a page damaged before later commits", Flipped(log, frames.At(third) + 24 + 1000), true, {1, 2}},
+        // The commit frame of the transaction before the last: a salt of its
+        // own damaged hides that it commits, but the other salt shows it is
+        // this log's frame, not an older log's.
+        {"the first salt of the commit before the last damaged",
+         Flipped(log, frames.At(frames.commits[3]) + 8),
+         true,
+         {1, 2, 3}},
+        {"the second salt of the commit before the last damaged",
+         Flipped(log, frames.At(frames.commits[3]) + 12),
+         true,
+         {1, 2, 3}},
         // The header's checkpoint number: SQLite takes no frame of the log.
         {"the header damaged past its magic number", Flipped(log, 12), true, {}},
     };
