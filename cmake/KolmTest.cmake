@@ -1,5 +1,9 @@
 # kolm_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable per library; each test case becomes one CTest test.
+# One GoogleTest executable per library; each test suite becomes one CTest
+# test that runs the suite's cases in one process. A process per case spent
+# more of ./test in starting programs (sanitizer start-up, Qt, fonts, the leak
+# check at exit) than in the cases themselves. The suites are listed when
+# ctest runs, from the executable as built (cmake/KolmListSuites.cmake).
 function(kolm_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/SanitizerDefaults.cpp)
@@ -7,8 +11,12 @@ function(kolm_add_test name)
   target_compile_definitions(${name} PRIVATE
     KOLM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KOLM_PROGRAM_DIR="${KOLM_PROGRAM_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(KOLM_TEST_EXECUTABLE [==[$<TARGET_FILE:${name}>]==])
+set(KOLM_TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(KOLM_TEST_SUITES_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/KolmListSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -87,13 +88,17 @@ protected:
         g_english = 0;
         UseProgramResources();
     }
+    // The program folder outlives the exit in TearDown, so what the exit
+    // writes goes to it and never beside the test program.
+    const ProgramFolder& UseFolder(std::initializer_list<const char*> files) { return programFolder.emplace(files); }
+    std::optional<ProgramFolder> programFolder;
     ScriptedMessageBox boxes;
     CKOLMApp app;
 };
 
 TEST_F(StartupTest, EnglishSwitchLoadsTheResourceLibrary)
 {
-    ProgramFolder folder(kShippedFiles);
+    UseFolder(kShippedFiles);
     ASSERT_TRUE(app.InitInstance({u"/E"}, "zh_CN.UTF-8"));
     EXPECT_EQ(g_english.load(), 1);
     EXPECT_TRUE(app.m_hResDll);
@@ -112,7 +117,7 @@ TEST_F(StartupTest, EnglishSwitchLoadsTheResourceLibrary)
 
 TEST_F(StartupTest, ChineseSystemWithoutTheSwitchRunsInChinese)
 {
-    ProgramFolder folder(kShippedFiles);
+    UseFolder(kShippedFiles);
     ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
     EXPECT_EQ(g_english.load(), 0);
     EXPECT_FALSE(app.m_hResDll);
@@ -130,7 +135,7 @@ TEST_F(StartupTest, ChineseSystemWithoutTheSwitchRunsInChinese)
 // (file dialogs, standard buttons), English again after an English start.
 TEST_F(StartupTest, QtOwnTextsFollowTheInterfaceLanguage)
 {
-    ProgramFolder folder(kShippedFiles);
+    UseFolder(kShippedFiles);
     const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
     ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
@@ -149,7 +154,7 @@ TEST_F(StartupTest, MissingFilesEndStartUpWithTheirMessages)
 {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     if (std::filesystem::exists(self.parent_path() / "XYZ1NM.STD")) {
-        ProgramFolder alone({});
+        const ProgramFolder& alone = UseFolder({});
         const std::filesystem::path copy = alone.Path() / self.filename();
         std::filesystem::copy_file(self, copy);
         const std::string command =
@@ -177,7 +182,7 @@ TEST_F(StartupTest, MissingFilesEndStartUpWithTheirMessages)
     };
     for (const Case& c : cases) {
         ScriptedMessageBox local;
-        ProgramFolder folder(c.files);
+        const ProgramFolder& folder = UseFolder(c.files);
         EXPECT_EQ(app.Run(c.args, "zh_CN.UTF-8"), 1) << CString(c.message).ToUtf8();
         EXPECT_EQ(app.GetMainWnd(), nullptr) << "no window before the failure";
         ASSERT_EQ(local.Count(), 1);
@@ -196,7 +201,7 @@ TEST_F(StartupTest, MissingFilesEndStartUpWithTheirMessages)
 // beside the program.
 TEST_F(StartupTest, AProgramFolderOfDataFilesOnlyStarts)
 {
-    ProgramFolder folder({});
+    UseFolder({});
     ASSERT_TRUE(app.InitInstance({u"/E"}, "zh_CN.UTF-8"));
     EXPECT_TRUE(app.m_hResDll);
     EXPECT_NE(app.GetMainWnd(), nullptr);
@@ -208,7 +213,7 @@ TEST_F(StartupTest, AProgramFolderOfDataFilesOnlyStarts)
 // folder's files (working database, recent list).
 TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsAtOnce)
 {
-    ProgramFolder folder(kShippedFiles);
+    const ProgramFolder& folder = UseFolder(kShippedFiles);
     ProgramFolderLock running;
     const CString home = CString::FromUtf8(folder.Path().string() + "/");
     ASSERT_TRUE(running.Acquire(home, 0));
@@ -356,7 +361,7 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        ProgramFolder folder(kShippedFiles);
+        const ProgramFolder& folder = UseFolder(kShippedFiles);
         QTimer::singleShot(0, [signal] { ::raise(signal); });
         // Should the signal go astray, the loop still ends and the checks fail.
         QTimer guard;
@@ -645,7 +650,7 @@ CString WriteTestFile(const std::filesystem::path& path, float lx, const char* m
 
 TEST_F(StartupTest, ATestFileOnTheCommandLineOpensAtStartUpAndOthersThroughTheOpener)
 {
-    ProgramFolder folder(kShippedFiles);
+    const ProgramFolder& folder = UseFolder(kShippedFiles);
     const CString first = WriteTestFile(folder.Path() / "a.venk", 321.0f);
     ASSERT_TRUE(app.InitInstance({first}, "zh_CN.UTF-8"));
     CKOLMDoc& doc = *app.GetDocument();
@@ -686,7 +691,7 @@ TEST_F(StartupTest, ATestFileOnTheCommandLineOpensAtStartUpAndOthersThroughTheOp
 
 TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsStartUpSilently)
 {
-    ProgramFolder folder(kShippedFiles);
+    UseFolder(kShippedFiles);
     EXPECT_FALSE(app.InitInstance({u"/tmp/none/a.venk"}, "zh_CN.UTF-8"));
     EXPECT_EQ(app.GetDocumentPath(), CString(u"/tmp/none/a.venk"));
     EXPECT_EQ(app.GetMainWnd(), nullptr);
