@@ -7,6 +7,7 @@
 #include "tests/control/TestControlFixture.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -15,25 +16,38 @@
 
 namespace {
 
-// The POSIX locks this process holds on `file`, as the kernel lists them.
-int LocksHeld(const std::string& file)
+// The POSIX locks this process holds on `file`, as the kernel lists them
+// ("ACCESS start-end"). The list is served a page per read, so a lock taken or
+// dropped meanwhile by any other process can show a line twice or not at all:
+// it is read again until two reads agree.
+std::set<std::string> LocksHeld(const std::string& file)
 {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0)
-        return -1;
+        return {};
     const std::string self = std::to_string(::getpid());
     const std::string inode = ":" + std::to_string(st.st_ino);
-    std::ifstream locks("/proc/locks");
-    int held = 0;
-    for (std::string line; std::getline(locks, line);) {
-        // "1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"
-        std::istringstream fields(line);
-        std::string id, kind, mode, access, pid, device;
-        fields >> id >> kind >> mode >> access >> pid >> device;
-        if (kind == "POSIX" && pid == self && device.ends_with(inode))
-            ++held;
+    const auto read = [&] {
+        std::set<std::string> held;
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            // "1: POSIX  ADVISORY  READ 1234 08:01:5678 128 128"
+            std::istringstream fields(line);
+            std::string id, kind, mode, access, pid, device, start, end;
+            fields >> id >> kind >> mode >> access >> pid >> device >> start >> end;
+            if (kind == "POSIX" && pid == self && device.ends_with(inode))
+                held.insert(access + " " + start + "-" + end);
+        }
+        return held;
+    };
+    std::set<std::string> last = read();
+    for (int reads = 1; reads < 100; ++reads) {
+        std::set<std::string> again = read();
+        if (again == last)
+            break;
+        last = std::move(again);
     }
-    return held;
+    return last;
 }
 
 TEST_F(TestControlEndToEnd, APortNamingTheWorkingDatabaseIsRefusedUnopenedAndItsLocksStay)
@@ -42,10 +56,10 @@ TEST_F(TestControlEndToEnd, APortNamingTheWorkingDatabaseIsRefusedUnopenedAndIts
     RunToListening([&] { control->OnSingleTest(); });
     control->Shutdown();
     const std::string files[] = {WorkingFile(), WorkingFile() + "-shm"};
-    int before[2];
+    std::set<std::string> before[2];
     for (int i = 0; i < 2; ++i) {
         before[i] = LocksHeld(files[i]);
-        ASSERT_GT(before[i], 0) << files[i] << " holds no lock of SQLite's to lose";
+        ASSERT_FALSE(before[i].empty()) << files[i] << " holds no lock of SQLite's to lose";
     }
 
     FileOpenWatch watch(folder.File("profiles"));
