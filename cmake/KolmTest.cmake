@@ -8,6 +8,13 @@ function(kolm_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/SanitizerDefaults.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  # Test files are compiled eight to a unit: the headers they share (Qt,
+  # GoogleTest, the fixtures) were most of each file's compile time. A name a
+  # test file keeps to itself must therefore be unique among its folder's files.
+  # GCC's warning on a type with a member of a file-local type is meant for
+  # headers, and in a unit every test file but the first reads as one.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_compile_definitions(${name} PRIVATE
     KOLM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KOLM_PROGRAM_DIR="${KOLM_PROGRAM_DIR}")

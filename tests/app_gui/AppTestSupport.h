@@ -8,7 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include <QString>
+
 #include "tests/platform_gui/QtTestApp.h"
+
+// The files the program ships beside itself.
+inline const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
 
 // A fresh folder used as the program folder for one test; KOLM_HOME points to it
 // until the object is destroyed.
@@ -56,4 +61,16 @@ inline CommandRun RunCommand(const std::string& command)
     const int status = ::pclose(child);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The text of a PDF file as pdftotext reads it; empty where pdftotext is not
+// installed.
+inline std::string PdfText(const QString& pdf)
+{
+#ifdef KOLM_PDFTOTEXT
+    return RunCommand(std::string(KOLM_PDFTOTEXT) + " '" + pdf.toStdString() + "' -").output;
+#else
+    (void)pdf;
+    return {};
+#endif
 }

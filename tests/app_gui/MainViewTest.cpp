@@ -37,8 +37,6 @@
 
 namespace {
 
-const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
-
 // The panes the view hosts, in the order of their first arrangement.
 const QStringList kHostedCaptions = {"Parameter", "Spectrogram", "Data List", "CIE",    "CRI",
                                      "CHROMA",    "TM30",        "SDCM",      "Flicker"};

@@ -66,7 +66,6 @@ bool PopplerInstalled()
 }
 
 #if defined(KOLM_PDFTOPPM) && defined(KOLM_PDFTOTEXT) && defined(KOLM_PDFFONTS) && defined(KOLM_PDFINFO)
-std::string PdfText(const QString& pdf) { return Run(std::string(KOLM_PDFTOTEXT) + " '" + pdf.toStdString() + "' -"); }
 std::string PdfInfo(const QString& pdf) { return Run(std::string(KOLM_PDFINFO) + " '" + pdf.toStdString() + "'"); }
 std::string PdfFonts(const QString& pdf) { return Run(std::string(KOLM_PDFFONTS) + " '" + pdf.toStdString() + "'"); }
 QImage PdfPage(const QString& pdf, int page, int dpi)
@@ -78,7 +77,6 @@ QImage PdfPage(const QString& pdf, int page, int dpi)
     return QImage(QString::fromStdString(prefix + ".png"));
 }
 #else
-std::string PdfText(const QString&) { return {}; }
 std::string PdfInfo(const QString&) { return {}; }
 std::string PdfFonts(const QString&) { return {}; }
 QImage PdfPage(const QString&, int, int) { return {}; }
@@ -440,8 +438,6 @@ TEST_F(ReportPrinterTest, ChineseReportEmbedsItsFontsAndRendersTheCjkLabels)
 }  // namespace
 
 namespace {
-
-const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
 
 // The report printed through the program's view and document.
 class ReportViewTest : public ::testing::Test {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -211,21 +210,6 @@ TEST_F(ResultPanesTest, HiddenPanesShowTheTestOnceShown)
         ExpectShowsTest(view, tab.window, test, earlier);
     }
 }
-
-#ifdef KOLM_PDFTOTEXT
-std::string PdfText(const QString& pdf)
-{
-    std::string text;
-    const std::string command = std::string(KOLM_PDFTOTEXT) + " '" + pdf.toStdString() + "' -";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
-}
-#endif
 
 // The report prints from the test and the settings: right after a test, with
 // the spectrum never shown, it reads the same as after every tab was shown.

@@ -54,8 +54,6 @@
 
 namespace {
 
-const std::initializer_list<const char*> kShippedFiles = {"XYZ1NM.STD", "V2.STD", "libVENKEng.so"};
-
 TEST(LanguageChoiceTest, SwitchOnlyAsAWholeArgumentAndNonChineseSystemsRunInEnglish)
 {
     struct Case {

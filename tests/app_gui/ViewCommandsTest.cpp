@@ -376,7 +376,7 @@ TEST_F(ViewCommandsTest, ABarCodeReachesTheStoredTest)
 }
 
 // A test file of the model and firmware given, written where the test can open it.
-CString WriteTestFile(const std::filesystem::path& path, const char* model, int firmware)
+CString WriteModelTestFile(const std::filesystem::path& path, const char* model, int firmware)
 {
     CSpectDataInfo record;
     std::memcpy(record.ModelBytes, model, std::strlen(model));
@@ -407,7 +407,7 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     ASSERT_EQ(901, connected.pointCount);
 
     // A multi-mode instrument's file at firmware 1219: 671 points, another layout.
-    ASSERT_TRUE(view->OpenDocumentFile(WriteTestFile(folder.Path() / "other.venk", "VENK-470MU", 1219)));
+    ASSERT_TRUE(view->OpenDocumentFile(WriteModelTestFile(folder.Path() / "other.venk", "VENK-470MU", 1219)));
     ASSERT_EQ(23, Doc().CurrentRecord().TypeCode);
     EXPECT_EQ(connected, TheConnectedInstrument());
 
@@ -461,7 +461,7 @@ TEST_F(ViewCommandsTest, OpenedFilesLeaveTheConnectedInstrumentAndTheListsInStep
     ASSERT_EQ(1, Rows());
 
     // A file of the connected instrument's type replaces the kept test.
-    ASSERT_TRUE(view->OpenDocumentFile(WriteTestFile(folder.Path() / "same.venk", "VENK-470", 1220)));
+    ASSERT_TRUE(view->OpenDocumentFile(WriteModelTestFile(folder.Path() / "same.venk", "VENK-470", 1220)));
     const size_t listed = Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); });
     EXPECT_EQ(1u, listed);
     EXPECT_EQ(static_cast<int>(listed), Rows());
@@ -901,7 +901,7 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
 {
     StartListening();
     OpenDatabaseOf(300, (folder.Path() / "many.db").string());
-    const CString testFile = WriteTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
+    const CString testFile = WriteModelTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
     app.AddToRecentFileList(testFile);
     const QStringList recent = RecentEntries(*app.GetMainWnd());
     ASSERT_EQ(recent, QStringList({"&1 " + QString::fromStdString(testFile.ToUtf8())}));
@@ -1046,7 +1046,7 @@ TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
 {
     Setting(u"ISBARCODE", u"1");
     StartListening();
-    const CString testFile = WriteTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
+    const CString testFile = WriteModelTestFile(folder.Path() / "opened.venk", "VENK-470", 1220);
     bool probed = false;
     QTimer probe;
     probe.setSingleShot(true);

@@ -18,7 +18,6 @@ constexpr auto kStopCeiling = 1000ms;
 
 // The supply's readback of the external-meter read (QM921), CRC high byte first.
 const Bytes kReadback = {0x8D, 0x03, 0xE1, 0x24};
-const Bytes kSupplyAnswer = {0x8D, 0x06};
 const Bytes kReadbackAnswer = {0x8D, 0x03, 0x00, 0x02, 0x02, 0x10, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 class StopInExchanges : public TestControlEndToEnd {

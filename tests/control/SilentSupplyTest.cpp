@@ -11,8 +11,6 @@
 
 namespace {
 
-const Bytes kSupplyAnswer = {0x8D, 0x06};
-
 class SilentSupply : public TestControlEndToEnd {
 protected:
     SilentSupply() : savedEnglish(g_english) {}

@@ -38,6 +38,9 @@
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
 
+// The supply's answer to a switch of its output.
+inline const Bytes kSupplyAnswer = {0x8D, 0x06};
+
 constexpr auto kWait = 30s;  // generous: a loaded machine under a sanitizer is slow
 
 // Command codes as the instrument knows them.

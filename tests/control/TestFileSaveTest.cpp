@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string Bytes(const std::string& path)
+std::string SavedBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -78,7 +78,7 @@ TEST_F(TestFileSaveTest, SavedTestOpensAsTheSameRecord)
     // Whatever the file holds comes back: saving the opened test gives the same bytes.
     const CString again = folder.Path("again.venk");
     ASSERT_TRUE(SaveTestFile(doc, again));
-    EXPECT_EQ(Bytes(path.ToUtf8()), Bytes(again.ToUtf8()));
+    EXPECT_EQ(SavedBytes(path.ToUtf8()), SavedBytes(again.ToUtf8()));
 }
 
 TEST_F(TestFileSaveTest, AFileThatCannotBeWrittenLeavesNothingBehind)
@@ -102,7 +102,7 @@ TEST_F(TestFileSaveTest, AFileThatCannotBeWrittenLeavesNothingBehind)
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
-    EXPECT_EQ("old test", Bytes(folder.File("lamp.venk")));
+    EXPECT_EQ("old test", SavedBytes(folder.File("lamp.venk")));
     EXPECT_EQ(before, std::distance(std::filesystem::directory_iterator(folder.Root()), {}));
 }
 
@@ -151,8 +151,8 @@ TEST(TestFileAfterARestart, KeepsTheModelDateAndTimeBytes)
     ASSERT_EQ(1, doc.LoadWorkingDatabase(nullptr));
     ASSERT_TRUE(SaveTestFile(doc, after));
 
-    const std::string saved = Bytes(before.ToUtf8());
-    const std::string restored = Bytes(after.ToUtf8());
+    const std::string saved = SavedBytes(before.ToUtf8());
+    const std::string restored = SavedBytes(after.ToUtf8());
     const std::size_t dateAt = saved.find(date);
     const std::size_t timeAt = saved.find(time);
     ASSERT_NE(std::string::npos, dateAt);

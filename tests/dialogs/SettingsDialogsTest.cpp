@@ -16,13 +16,12 @@
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "resources/ResourceIds.h"
+#include "tests/dialogs/DialogActions.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/platform_gui/QtTestApp.h"
 #include "tests/support/MeterSimulator.h"
 
 namespace {
-
-void Click(CDialog& dialog, UINT id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
 
 class SystemSettingsDialog : public LinkFixture {
 protected:

@@ -24,13 +24,12 @@
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "resources/ResourceIds.h"
+#include "tests/dialogs/DialogActions.h"
 #include "tests/platform_gui/QtTestApp.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/ModalAnswers.h"
 
 namespace {
-
-void Click(CDialog& dialog, UINT id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
 
 std::string ReadBytes(const std::string& path)
 {

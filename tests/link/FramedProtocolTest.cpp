@@ -10,24 +10,24 @@
 
 namespace {
 
-// Outputs of the commands, preset to values no reply produces.
-struct Outputs {
+// The outputs of the commands, preset to values no reply produces.
+struct FramedOutputs {
     int ready = -7, trigger = -7, autoFlag = -7;
     float illuminance = -7.0f;
     int first = -7, second = -7, third = -7;
     float ms = -7.0f, cct = -7.0f;
     BYTE b1 = 0x77, b2 = 0x77;
     BYTE block[100];
-    Outputs() { std::memset(block, 0x77, sizeof block); }
+    FramedOutputs() { std::memset(block, 0x77, sizeof block); }
 };
 
 struct FramedCase {
     const char* name;
-    std::function<int(CMeterLink&, Outputs&)> call;
+    std::function<int(CMeterLink&, FramedOutputs&)> call;
     Bytes request;
     Bytes reply;
     int result;
-    std::function<void(const Outputs&)> check;
+    std::function<void(const FramedOutputs&)> check;
 };
 
 Bytes WithPayload(Bytes head, size_t n, uint8_t fill)
@@ -48,7 +48,7 @@ protected:
         SCOPED_TRACE(c.name);
         sim.ClearRequests();
         sim.QueueReply(c.reply);
-        Outputs out;
+        FramedOutputs out;
         EXPECT_EQ(c.call(link, out), c.result);
         EXPECT_EQ(LastSent(), c.request);
         if (c.check)
@@ -66,141 +66,141 @@ TEST_F(FramedProtocol, EveryCommandsRequestReplyAndOutputs)
 
     const FramedCase cases[] = {
         {"read test state",
-         [](CMeterLink& l, Outputs& o) { return l.ReadTestState(o.ready, o.trigger); },
+         [](CMeterLink& l, FramedOutputs& o) { return l.ReadTestState(o.ready, o.trigger); },
          {0xFC, 0x00, 0x00, 0x03, 0x03},
          {0xFC, 0x00, 0x03, 0x03, 0x00, 0x01, 0x02, 0x03},
          0,
-         [](const Outputs& o) {
+         [](const FramedOutputs& o) {
              EXPECT_EQ(o.ready, 1);
              EXPECT_EQ(o.trigger, -7);  // the framed reply reports no key trigger
          }},
         {"set integration time 10 ms",
-         [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(10.0f); },
+         [](CMeterLink& l, FramedOutputs&) { return l.SetIntegrationTime(10.0f); },
          {0xFC, 0x00, 0x04, 0x01, 0x10, 0x27, 0x00, 0x00, 0x32},
          {0xFC, 0x00, 0x01, 0x01, 0x01, 0x01},
          0,
          {}},
         {"set integration time refused",
-         [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(10.0f); },
+         [](CMeterLink& l, FramedOutputs&) { return l.SetIntegrationTime(10.0f); },
          {0xFC, 0x00, 0x04, 0x01, 0x10, 0x27, 0x00, 0x00, 0x32},
          {0xFC, 0x00, 0x01, 0x01, 0x00, 0x00},
          -2,
          {}},
         {"automatic integration on sends 0",
-         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(1); },
+         [](CMeterLink& l, FramedOutputs&) { return l.SetAutoIntegration(1); },
          {0xFC, 0x00, 0x01, 0x02, 0x00, 0x03},
          {0xFC, 0x00, 0x01, 0x02, 0x01, 0x02},
          0,
          {}},
         {"automatic integration off sends 1",
-         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(0); },
+         [](CMeterLink& l, FramedOutputs&) { return l.SetAutoIntegration(0); },
          {0xFC, 0x00, 0x01, 0x02, 0x01, 0x02},
          {0xFC, 0x00, 0x01, 0x02, 0x02, 0x01},
          -2,
          {}},
         {"read integration time",
-         [](CMeterLink& l, Outputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
+         [](CMeterLink& l, FramedOutputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
          {0xFC, 0x00, 0x00, 0x05, 0x05},
          {0xFC, 0x00, 0x05, 0x05, 0x10, 0x27, 0x00, 0x00, 0x02, 0x35},
          0,
-         [](const Outputs& o) {
+         [](const FramedOutputs& o) {
              EXPECT_FLOAT_EQ(o.ms, 10.0f);
              EXPECT_EQ(o.autoFlag, 1);
          }},
         {"read system data",
-         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(FirstBytes<CMeterLink::kSysDataBytes>(o.block)); },
+         [](CMeterLink& l, FramedOutputs& o) { return l.ReadSysData(FirstBytes<CMeterLink::kSysDataBytes>(o.block)); },
          {0xFC, 0x00, 0x00, 0x0B, 0x0B},
          FrameOf(0x0B, sysPayload),
          0,
-         [](const Outputs& o) {
+         [](const FramedOutputs& o) {
              EXPECT_EQ(o.block[20], 0xB4);
              EXPECT_EQ(o.block[21], 0x43);
              EXPECT_EQ(o.block[59], 0x00);
              EXPECT_EQ(o.block[60], 0x77);  // 60 bytes, no more
          }},
         {"start continuous sampling",
-         [](CMeterLink& l, Outputs&) { return l.StartSample(2); },
+         [](CMeterLink& l, FramedOutputs&) { return l.StartSample(2); },
          {0xFC, 0x00, 0x01, 0x0E, 0x02, 0x0D},
          {0xFC, 0x00, 0x00, 0x0E, 0x0E},
          0,
          {}},
         {"stop sampling carries a zero byte",
-         [](CMeterLink& l, Outputs&) { return l.StopSample(); },
+         [](CMeterLink& l, FramedOutputs&) { return l.StopSample(); },
          {0xFC, 0x00, 0x01, 0x25, 0x00, 0x24},
          {0xFC, 0x00, 0x00, 0x25, 0x25},
          0,
          {}},
         {"enter calibration",
-         [](CMeterLink& l, Outputs&) { return l.EnterCalibrationMode(); },
+         [](CMeterLink& l, FramedOutputs&) { return l.EnterCalibrationMode(); },
          {0xFC, 0x00, 0x00, 0x19, 0x19},
          {0xFC, 0x00, 0x00, 0x19, 0x19},
          0,
          {}},
         {"exit calibration",
-         [](CMeterLink& l, Outputs&) { return l.ExitCalibrationMode(); },
+         [](CMeterLink& l, FramedOutputs&) { return l.ExitCalibrationMode(); },
          {0xFC, 0x00, 0x01, 0x1A, 0x01, 0x1A},
          {0xFC, 0x00, 0x00, 0x1A, 0x1A},
          0,
          {}},
         {"stop calibration",
-         [](CMeterLink& l, Outputs&) { return l.StopCalibration(); },
+         [](CMeterLink& l, FramedOutputs&) { return l.StopCalibration(); },
          {0xFC, 0x00, 0x01, 0x1A, 0x02, 0x19},
          {0xFC, 0x00, 0x00, 0x1A, 0x1A},
          0,
          {}},
         {"save calibration waits for its reply",
-         [](CMeterLink& l, Outputs&) { return l.SaveCalibration(); },
+         [](CMeterLink& l, FramedOutputs&) { return l.SaveCalibration(); },
          {0xFC, 0x00, 0x01, 0x1A, 0x03, 0x18},
          {0xFC, 0x00, 0x00, 0x1A, 0x1A},
          0,
          {}},
         {"read calibration data",
-         [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
+         [](CMeterLink& l, FramedOutputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
          {0xFC, 0x00, 0x00, 0x1B, 0x1B},
          {0xFC, 0x00, 0x06, 0x1B, 0x00, 0x80, 0x00, 0x00, 0x7A, 0x44, 0xA3},
          0,
-         [](const Outputs& o) {
+         [](const FramedOutputs& o) {
              EXPECT_EQ(o.cct, -32768.0f);
              EXPECT_EQ(o.illuminance, 1000.0f);
          }},
         {"write calibration data: the illuminance as a float",
-         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000.0f); },
+         [](CMeterLink& l, FramedOutputs&) { return l.WriteCalibrationData(6500.7f, 1000.0f); },
          {0xFC, 0x00, 0x06, 0x1C, 0x64, 0x19, 0x00, 0x00, 0x7A, 0x44, 0x59},
          {0xFC, 0x00, 0x00, 0x1C, 0x1C},
          0,
          {}},
         {"read signal strength",
-         [](CMeterLink& l, Outputs& o) { return l.ReadWifiSignal(o.b1, o.b2); },
+         [](CMeterLink& l, FramedOutputs& o) { return l.ReadWifiSignal(o.b1, o.b2); },
          {0xFC, 0x00, 0x00, 0xC1, 0xC1},
          {0xFC, 0x00, 0x02, 0xC1, 0x01, 0xC4, 0x06},
          0,
-         [](const Outputs& o) {
+         [](const FramedOutputs& o) {
              EXPECT_EQ(o.b1, 0x01);
              EXPECT_EQ(static_cast<signed char>(o.b2), -60);
          }},
         {"read battery status",
-         [](CMeterLink& l, Outputs& o) { return l.ReadBatteryStatus(o.first, o.second, o.third); },
+         [](CMeterLink& l, FramedOutputs& o) { return l.ReadBatteryStatus(o.first, o.second, o.third); },
          {0xFC, 0x00, 0x00, 0xC3, 0xC3},
          {0xFC, 0x00, 0x05, 0xC3, 0x0F, 0xA0, 0xFF, 0xFF, 0x50, 0x39},
          0,
-         [](const Outputs& o) {
+         [](const FramedOutputs& o) {
              EXPECT_EQ(o.first, 4000);
              EXPECT_EQ(o.second, -1);
              EXPECT_EQ(o.third, 80);
          }},
         {"read test settings: the payload, the check byte, zeros after it",
-         [](CMeterLink& l, Outputs& o) { return l.ReadTestSettingRaw(o.block); },
+         [](CMeterLink& l, FramedOutputs& o) { return l.ReadTestSettingRaw(o.block); },
          {0xFC, 0x00, 0x00, 0x2A, 0x2A},
          FrameOf(0x2A, settingPayload),
          0,
-         [&](const Outputs& o) {
+         [&](const FramedOutputs& o) {
              EXPECT_TRUE(std::equal(settingPayload.begin(), settingPayload.end(), o.block));
              EXPECT_EQ(o.block[17], 0xE8) << "the check byte: XOR of 00 11 2A and the payload";
              for (int i = 18; i < 100; ++i)
                  ASSERT_EQ(o.block[i], 0) << i;
          }},
         {"write test settings",
-         [](CMeterLink& l, Outputs&) {
+         [](CMeterLink& l, FramedOutputs&) {
              const BYTE bytes[3] = {0x01, 0x02, 0x03};
              return l.WriteTestSetting(3, bytes);
          },

@@ -13,22 +13,22 @@
 
 namespace {
 
-struct Outputs {
+struct LegacyOutputs {
     int ready = -7, trigger = -7, autoFlag = -7;
     float illuminance = -7.0f;
     float ms = -7.0f, cct = -7.0f;
     BYTE mode = 0x77;
     BYTE block[802];
-    Outputs() { std::memset(block, 0x77, sizeof block); }
+    LegacyOutputs() { std::memset(block, 0x77, sizeof block); }
 };
 
 struct LegacyCase {
     const char* name;
-    std::function<int(CMeterLink&, Outputs&)> call;
+    std::function<int(CMeterLink&, LegacyOutputs&)> call;
     Bytes request;
     Bytes reply;  // empty: the simulated instrument answers
     int result;
-    std::function<void(const Outputs&)> check;
+    std::function<void(const LegacyOutputs&)> check;
 };
 
 Bytes Concat(Bytes head, const Bytes& tail)
@@ -53,7 +53,7 @@ protected:
         sim.ClearRequests();
         if (!c.reply.empty())
             sim.QueueReply(c.reply);
-        Outputs out;
+        LegacyOutputs out;
         EXPECT_EQ(c.call(link, out), c.result);
         EXPECT_EQ(LastSent(), c.request);
         if (c.check)
@@ -69,123 +69,125 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
 
     const LegacyCase cases[] = {
         {"set integration time rounds to microseconds",
-         [](CMeterLink& l, Outputs&) { return l.SetIntegrationTime(12.3456f); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.SetIntegrationTime(12.3456f); },
          {0x8C, 0x01, 0x3A, 0x30, 0x00, 0x00},
          {},
          0,
          {}},
         {"automatic integration on",
-         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(1); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.SetAutoIntegration(1); },
          {0x8C, 0x02, 0x01},
          {},
          0,
          {}},
         {"automatic integration off",
-         [](CMeterLink& l, Outputs&) { return l.SetAutoIntegration(0); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.SetAutoIntegration(0); },
          {0x8C, 0x02, 0x00},
          {},
          0,
          {}},
         {"read test state",
-         [](CMeterLink& l, Outputs& o) { return l.ReadTestState(o.ready, o.trigger); },
+         [](CMeterLink& l, LegacyOutputs& o) { return l.ReadTestState(o.ready, o.trigger); },
          {0x8C, 0x03},
          {0x8C, 0x03, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00},
          0,
-         [](const Outputs& o) {
+         [](const LegacyOutputs& o) {
              EXPECT_EQ(o.ready, 1);
              EXPECT_EQ(o.trigger, 2);
          }},
         {"integration time is unsigned",
-         [](CMeterLink& l, Outputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
+         [](CMeterLink& l, LegacyOutputs& o) { return l.ReadIntegrationTime(o.ms, o.autoFlag); },
          {0x8C, 0x05},
          {0x8C, 0x05, 0x00, 0x00, 0x00, 0x80, 0x01},
          0,
-         [](const Outputs& o) {
+         [](const LegacyOutputs& o) {
              EXPECT_FLOAT_EQ(o.ms, 2147483.648f);
              EXPECT_EQ(o.autoFlag, 1);
          }},
         {"start single sampling",
-         [](CMeterLink& l, Outputs&) { return l.StartSample(1); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.StartSample(1); },
          {0x8C, 0x0E, 0x01},
          {},
          0,
          {}},
-        {"stop sampling", [](CMeterLink& l, Outputs&) { return l.StopSample(); }, {0x8C, 0x25}, {}, 0, {}},
+        {"stop sampling", [](CMeterLink& l, LegacyOutputs&) { return l.StopSample(); }, {0x8C, 0x25}, {}, 0, {}},
         {"flicker wave: 800 bytes after the echo",
-         [](CMeterLink& l, Outputs& o) { return l.ReadFlickerRaw(FirstBytes<CMeterLink::kFlickerBytes>(o.block)); },
+         [](CMeterLink& l, LegacyOutputs& o) {
+             return l.ReadFlickerRaw(FirstBytes<CMeterLink::kFlickerBytes>(o.block));
+         },
          {0x8C, 0x3A},
          Concat({0x8C, 0x3A}, wave),
          0,
-         [&](const Outputs& o) {
+         [&](const LegacyOutputs& o) {
              EXPECT_TRUE(std::equal(wave.begin(), wave.end(), o.block));
              EXPECT_EQ(o.block[800], 0x77);
          }},
         {"system data keeps the echo bytes",
-         [](CMeterLink& l, Outputs& o) { return l.ReadSysData(FirstBytes<CMeterLink::kSysDataBytes>(o.block)); },
+         [](CMeterLink& l, LegacyOutputs& o) { return l.ReadSysData(FirstBytes<CMeterLink::kSysDataBytes>(o.block)); },
          {0x8C, 0x0B},
          sys,
          0,
-         [&](const Outputs& o) {
+         [&](const LegacyOutputs& o) {
              EXPECT_TRUE(std::equal(sys.begin(), sys.begin() + 60, o.block));
              EXPECT_EQ(o.block[60], 0x77);
          }},
         {"enter calibration",
-         [](CMeterLink& l, Outputs&) { return l.EnterCalibrationMode(); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.EnterCalibrationMode(); },
          {0x8C, 0x19},
          {},
          0,
          {}},
         {"exit calibration",
-         [](CMeterLink& l, Outputs&) { return l.ExitCalibrationMode(); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.ExitCalibrationMode(); },
          {0x8C, 0x1A, 0x01},
          {},
          0,
          {}},
         {"stop calibration",
-         [](CMeterLink& l, Outputs&) { return l.StopCalibration(); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.StopCalibration(); },
          {0x8C, 0x1A, 0x02},
          {},
          0,
          {}},
         {"save calibration expects no reply",
-         [](CMeterLink& l, Outputs&) { return l.SaveCalibration(); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.SaveCalibration(); },
          {0x8C, 0x1A, 0x03},
          {},
          0,
          {}},
         {"standard band",
-         [](CMeterLink& l, Outputs&) { return l.SelectStandardBand(); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.SelectStandardBand(); },
          {0x8C, 0x1A, 0x04},
          {},
          0,
          {}},
-        {"UV band", [](CMeterLink& l, Outputs&) { return l.SelectUvBand(); }, {0x8C, 0x1A, 0x05}, {}, 0, {}},
+        {"UV band", [](CMeterLink& l, LegacyOutputs&) { return l.SelectUvBand(); }, {0x8C, 0x1A, 0x05}, {}, 0, {}},
         {"calibration data, largest CCT",
-         [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
+         [](CMeterLink& l, LegacyOutputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
          {0x8C, 0x1B},
          {0x8C, 0x1B, 0xFF, 0x7F, 0x00, 0x00, 0x7A, 0x44},
          0,
-         [](const Outputs& o) {
+         [](const LegacyOutputs& o) {
              EXPECT_EQ(o.cct, 32767.0f);
              EXPECT_EQ(o.illuminance, 1000.0f);
          }},
         {"calibration data, negative CCT",
-         [](CMeterLink& l, Outputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
+         [](CMeterLink& l, LegacyOutputs& o) { return l.ReadCalibrationData(o.cct, o.illuminance); },
          {0x8C, 0x1B},
          {0x8C, 0x1B, 0x00, 0x80, 0x00, 0x00, 0x48, 0x42},
          0,
-         [](const Outputs& o) {
+         [](const LegacyOutputs& o) {
              EXPECT_EQ(o.cct, -32768.0f);
              EXPECT_EQ(o.illuminance, 50.0f);
          }},
         {"write calibration data: CCT truncated, illuminance as a float",
-         [](CMeterLink& l, Outputs&) { return l.WriteCalibrationData(6500.7f, 1000.0f); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.WriteCalibrationData(6500.7f, 1000.0f); },
          {0x8C, 0x1C, 0x64, 0x19, 0x00, 0x00, 0x7A, 0x44},
          {},
          0,
          {}},
         {"write test settings",
-         [](CMeterLink& l, Outputs&) {
+         [](CMeterLink& l, LegacyOutputs&) {
              const BYTE bytes[4] = {0x01, 0x02, 0x8C, 0xFC};
              return l.WriteTestSetting(4, bytes);
          },
@@ -194,13 +196,13 @@ TEST_F(LegacyProtocol, EveryCommandsRequestReplyAndOutputs)
          0,
          {}},
         {"read flicker test mode",
-         [](CMeterLink& l, Outputs& o) { return l.ReadFlickTestMode(o.mode); },
+         [](CMeterLink& l, LegacyOutputs& o) { return l.ReadFlickTestMode(o.mode); },
          {0x8C, 0x41},
          {0x8C, 0x41, 0x03},
          0,
-         [](const Outputs& o) { EXPECT_EQ(o.mode, 3); }},
+         [](const LegacyOutputs& o) { EXPECT_EQ(o.mode, 3); }},
         {"write flicker test mode",
-         [](CMeterLink& l, Outputs&) { return l.WriteFlickTestMode(2); },
+         [](CMeterLink& l, LegacyOutputs&) { return l.WriteFlickTestMode(2); },
          {0x8C, 0x42, 0x02},
          {},
          0,

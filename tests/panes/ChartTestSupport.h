@@ -9,6 +9,7 @@
 #include "platform/gui/CDC.h"
 
 inline const QColor kChartBackground(50, 150, 250);
+inline const QColor kRed(255, 0, 0);
 
 inline QImage RenderChart(int width, int height, const std::function<void(CDC*)>& draw,
                           const QColor& background = kChartBackground)

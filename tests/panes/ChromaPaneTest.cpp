@@ -8,8 +8,6 @@
 
 namespace {
 
-const QColor kRed(255, 0, 0);
-
 // A quadrilateral with its centre first, corners in order.
 ChromaRegion Quad(const char* name, float x0, float y0, float x1, float y1)
 {

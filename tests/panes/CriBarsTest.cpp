@@ -10,11 +10,10 @@ namespace {
 
 const CRect kChart(10, 10, 790, 390);
 const QColor kBarOutline(200, 200, 200);
-const QColor kRed(255, 0, 0);
 // Rows start at top2 + margin = 70 and are rowH + gap = 18 apart.
 constexpr int RowTop(int row) { return 70 + 18 * row; }
 
-QImage DrawRecord(const CSpectDataInfo& record)
+QImage DrawBars(const CSpectDataInfo& record)
 {
     return RenderChart(800, 400, [&](CDC* dc) { DrawCriBars(kChart, dc, record, 0); });
 }
@@ -53,7 +52,7 @@ TEST(CriBars, BarsEndWhereTheScalePutsTheirValues)
         CSpectDataInfo record;
         record.HasData = 1;
         (c.row == 0 ? record.Ra : record.Ri[c.row - 1]) = c.value;
-        const QImage image = DrawRecord(record);
+        const QImage image = DrawBars(record);
         const int y = RowTop(c.row) + 1;  // the bar's top outline
         SCOPED_TRACE(testing::Message() << "row " << c.row << " value " << c.value);
         if (c.value > 0) {
@@ -76,12 +75,12 @@ TEST(CriBars, RadarVerticesFollowTheRingScale)
     // R1 straight up: 100 on the outer ring (8N = 96), R9 below -100 at the centre.
     record.Ri[0] = 100.0f;
     record.Ri[8] = -150.0f;
-    const QImage image = DrawRecord(record);
+    const QImage image = DrawBars(record);
     EXPECT_TRUE(ColourNear(image, 662, 200 - 96, kRed)) << "R1 on the outer ring";
     EXPECT_EQ(PixelAt(image, 662, 200), kRed) << "R9 at the centre, over the white dot";
 
     record.Ri[8] = 0.0f;
-    const QImage zero = DrawRecord(record);
+    const QImage zero = DrawBars(record);
     EXPECT_EQ(PixelAt(zero, 662, 200), QColor(Qt::white)) << "the centre dot without a vertex on it";
     // R2 is 0: on the zero ring (radius 48), 24 degrees clockwise from R1.
     EXPECT_TRUE(ColourNear(zero, 662 + 19, 200 - 43, kRed)) << "a zero vertex on the zero ring";
@@ -92,7 +91,7 @@ TEST(CriBars, RecordWithoutDataShowsNoBarsAndNoPolygon)
     CSpectDataInfo record;
     record.Ra = 80.0f;
     record.Ri[0] = 90.0f;
-    const QImage image = DrawRecord(record);
+    const QImage image = DrawBars(record);
     EXPECT_EQ(CountColour(image, kBarOutline, 10, 64, 525, 363), 0);
     EXPECT_EQ(CountColour(image, kRed, 535, 10, 790, 390), 0);
     // Rings and spokes are there: the zero ring crosses the vertical through the centre.
@@ -104,7 +103,7 @@ TEST(CriBars, PrinterFormDrawsBlackTwoPixelFrames)
     CSpectDataInfo record;
     record.HasData = 1;
     record.Ra = 80.0f;
-    const QImage screen = DrawRecord(record);
+    const QImage screen = DrawBars(record);
     const QImage printed = RenderChart(
         800, 400, [&](CDC* dc) { DrawCriBars(kChart, dc, record, 1); }, QColor(Qt::white));
     const QColor black(0, 0, 0);

@@ -15,7 +15,7 @@ const QColor kWave(0, 0, 96);
 const CRect kStatic(0, 0, 600, 300);
 
 // The image is taller than the static so that samples below the axis show.
-QImage DrawRecord(const CSpectDataInfo& record)
+QImage DrawWave(const CSpectDataInfo& record)
 {
     return RenderChart(600, 400, [&](CDC* dc) { DrawFlickerWave(kStatic, dc, record, 0); });
 }
@@ -56,7 +56,7 @@ TEST(FlickerWave, LargestSampleTouchesTheTopAndNegativeOnesFallBelowTheAxis)
         s = 0.5f;
     record.FlickerData[200] = 2.0f;   // the scale: drawn at x = 50 + 100000 div 399 = 300, on the top edge
     record.FlickerData[100] = -0.4f;  // 275 + 250 * 0.2 = 325, at x = 50 + 50000 div 399 = 175
-    const Extremes e = WaveExtremes(DrawRecord(record));
+    const Extremes e = WaveExtremes(DrawWave(record));
     EXPECT_EQ(e.topY, 25);
     EXPECT_EQ(e.topX, 300);
     // A steep line's end pixel is the rasteriser's choice: within one pixel.
@@ -69,7 +69,7 @@ TEST(FlickerWave, EqualSamplesRunAlongTheTopEdge)
     CSpectDataInfo record;
     for (float& s : record.FlickerData)
         s = 0.5f;
-    const QImage image = DrawRecord(record);
+    const QImage image = DrawWave(record);
     const Extremes e = WaveExtremes(image);
     EXPECT_EQ(e.topY, 25);
     EXPECT_EQ(e.bottomY, 25);
@@ -78,7 +78,7 @@ TEST(FlickerWave, EqualSamplesRunAlongTheTopEdge)
 
 TEST(FlickerWave, AllZeroSamplesDrawAFlatLineOnTheTimeAxis)
 {
-    const QImage image = DrawRecord(CSpectDataInfo());
+    const QImage image = DrawWave(CSpectDataInfo());
     const Extremes e = WaveExtremes(image);
     EXPECT_EQ(e.topY, 275);
     EXPECT_EQ(e.bottomY, 275);
@@ -93,7 +93,7 @@ TEST(FlickerWave, SamplesThatAreNotNumbersLeaveAGap)
     for (int i = 100; i < 110; ++i)
         record.FlickerData[i] = std::numeric_limits<float>::quiet_NaN();
     record.FlickerData[300] = std::numeric_limits<float>::infinity();
-    const QImage image = DrawRecord(record);
+    const QImage image = DrawWave(record);
     // Samples 99 and 110 lie at x = 174 and 187; nothing is drawn in between.
     EXPECT_EQ(CountColour(image, kWave, 176, 0, 186, 400), 0);
     EXPECT_GT(CountColour(image, kWave, 160, 0, 174, 400), 0);

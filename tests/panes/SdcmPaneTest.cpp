@@ -19,8 +19,6 @@
 namespace {
 
 const QColor kGreen(0, 255, 0);
-const QColor kRed(255, 0, 0);
-
 // A round standard: g11 = g22 = 1e4, so one step is 0.0001 in any direction.
 SdcmEllipse Round(const char* name, float x, float y, int checked = 1)
 {

@@ -18,11 +18,10 @@
 
 namespace {
 
-const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
 
-QImage DrawRecord(const CSpectDataInfo& record, int size = 300)
+QImage DrawGraphic(const CSpectDataInfo& record, int size = 300)
 {
     return RenderChart(
         size + 20, size, [&](CDC* dc) { DrawTm30Graphic(dc, CRect(0, 0, size, size), record, 0); }, kWhite);
@@ -47,7 +46,7 @@ TEST(Tm30Graphic, PointsMapToTheThirdsOfTheRectangle)
     CSpectDataInfo record;
     record.GamutRef = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     record.GamutTest = {{1.6, 0}, {0, 0.5}, {-0.5, 0}, {0, -0.5}};
-    const QImage image = DrawRecord(record);
+    const QImage image = DrawGraphic(record);
     EXPECT_TRUE(ColourNear(image, 250, 150, kBlue)) << "(1, 0) at the disc's right edge";
     EXPECT_TRUE(ColourNear(image, 150, 250, kBlue)) << "(0, 1) below the centre";
     EXPECT_TRUE(ColourNear(image, 50, 150, kBlue));
@@ -67,8 +66,8 @@ TEST(Tm30Graphic, PolygonsOfAnUpdatedRecordPassThroughTheirVertices)
     testOnly.GamutRef.clear();
     CSpectDataInfo refOnly = updated;
     refOnly.GamutTest.clear();
-    const QImage testImage = DrawRecord(testOnly);
-    const QImage refImage = DrawRecord(refOnly);
+    const QImage testImage = DrawGraphic(testOnly);
+    const QImage refImage = DrawGraphic(refOnly);
     for (size_t i = 0; i < 16; ++i) {
         const GamutPoint t = updated.GamutTest[i];
         const GamutPoint r = updated.GamutRef[i];
@@ -80,7 +79,7 @@ TEST(Tm30Graphic, PolygonsOfAnUpdatedRecordPassThroughTheirVertices)
 
 TEST(Tm30Graphic, RecordWithoutPolygonsShowsGridAndLegendOnly)
 {
-    const QImage image = DrawRecord(CSpectDataInfo());
+    const QImage image = DrawGraphic(CSpectDataInfo());
     // Below the legend (its texts and short lines sit around y = 25) nothing is red or blue.
     EXPECT_EQ(CountColour(image, kRed, 0, 50, 320, 300), 0);
     EXPECT_EQ(CountColour(image, kBlue, 0, 50, 320, 300), 0);

@@ -83,7 +83,7 @@ const std::vector<FormatCase>& Cases()
     return cases;
 }
 
-void RunTable()
+void RunFormatTable()
 {
     for (const FormatCase& c : Cases())
         EXPECT_EQ(FormatV(c.format, c.args).ToUtf8(), CString(c.expected).ToUtf8())
@@ -92,14 +92,14 @@ void RunTable()
 
 }  // namespace
 
-TEST(FormatTest, TableOfCases) { RunTable(); }
+TEST(FormatTest, TableOfCases) { RunFormatTable(); }
 
 TEST(FormatTest, TableUnderDecimalCommaLocale)
 {
     CommaLocale comma;
     if (!comma.Active())
         GTEST_SKIP() << "no locale with a decimal comma is available";
-    RunTable();
+    RunFormatTable();
 }
 
 TEST(FormatTest, CStringFormatAndAppendFormat)

@@ -9,7 +9,7 @@
 
 namespace {
 
-void RunTable()
+void RunNumberTable()
 {
     struct Case {
         const char16_t* text;
@@ -37,12 +37,12 @@ void RunTable()
 
 }  // namespace
 
-TEST(NumberTextTest, ReadsTheLeadingNumber) { RunTable(); }
+TEST(NumberTextTest, ReadsTheLeadingNumber) { RunNumberTable(); }
 
 TEST(NumberTextTest, IgnoresADecimalCommaLocale)
 {
     CommaLocale comma;
     if (!comma.Active())
         GTEST_SKIP() << "no locale with a decimal comma is available";
-    RunTable();
+    RunNumberTable();
 }

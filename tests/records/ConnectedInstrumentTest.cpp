@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "decode_layout_check.h"
 #include "decode_reply_builder.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::string FixedClock() { return "2031-02-03 04:05:06"; }
+using layout_check::FixedClock;
 
 // A value no decode or load produces, so any write shows.
 const ConnectedInstrument kSentinel{.connected = true,

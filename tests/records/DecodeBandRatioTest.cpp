@@ -11,7 +11,7 @@ using namespace layout_check;
 namespace {
 
 // Lx up to fZ at the same offsets in every firmware band.
-std::vector<Placed> Head(std::vector<Placed> rest)
+std::vector<Placed> BandRatioHead(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {
         {"Lx", 36},      {"Efc", 40},   {"CCT", 44},     {"Duv", 48},           {"v2", 72},      {"Sdcm", 76},
@@ -54,12 +54,12 @@ std::vector<Placed> Bands(std::size_t shift, std::vector<Placed> tail)
     for (Placed& p : placed)
         p.offset -= shift;
     placed.insert(placed.end(), tail.begin(), tail.end());
-    return Head(placed);
+    return BandRatioHead(placed);
 }
 
 // In the file Rg comes before Rf, Ee is held again where the reply has Ese,
 // and the electrical values (zero after a reply) follow VDarkDAC.
-const std::vector<FileCase>& Cases()
+const std::vector<FileCase>& BandRatioCases()
 {
     static const std::vector<FileCase> cases = {
         {{"VENK470MY", 1209, 671, 4620, 292, 308,
@@ -96,7 +96,7 @@ const std::vector<FileCase>& Cases()
 
 TEST(BandRatioLayout, RepliesPlaceEveryFieldPerFirmwareBand)
 {
-    for (const FileCase& c : Cases())
+    for (const FileCase& c : BandRatioCases())
         ExpectReplyLayout(&DecodeKindBodyBandRatio, c.reply);
 }
 
@@ -104,7 +104,7 @@ TEST(BandRatioLayout, RepliesPlaceEveryFieldPerFirmwareBand)
 // field comes back, and the file is byte-exact in file order.
 TEST(BandRatioLayout, FilesHoldTheFieldsInFileOrder)
 {
-    for (const FileCase& c : Cases()) {
+    for (const FileCase& c : BandRatioCases()) {
         SCOPED_TRACE(Describe(c.reply));
         const ReplyBytes reply = FilledReply(c.reply);
         CSpectDataInfo saved;

@@ -10,7 +10,7 @@ using namespace layout_check;
 
 namespace {
 
-std::vector<Placed> Head(std::vector<Placed> rest)
+std::vector<Placed> FlashHead(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {
         {"Freq", 36},        {"MD", 40},        {"fPF", 44},   {"FI", 48},  {"EffectiveLux", 52}, {"PeakLux", 56},
@@ -23,36 +23,36 @@ std::vector<Placed> Head(std::vector<Placed> rest)
     return placed;
 }
 
-const std::vector<ReplyCase>& Cases()
+const std::vector<ReplyCase>& FlashCases()
 {
     static const std::vector<ReplyCase> cases = {
         {"VENK-470FA", 1209, 671, 4580, 252, 268,
-         Head({{"VPeak", 256},
-               {"VDarkDAC", 264},
-               {"Spect1nmData", 288, 0},
-               {"Spect1nmData", 2968, 670},
-               {"FlickerData", 2972, 0},
-               {"FlickerData", 4568, 399},
-               {"WaveStartF", 4572},
-               {"WaveEndF", 4576}})},
+         FlashHead({{"VPeak", 256},
+                    {"VDarkDAC", 264},
+                    {"Spect1nmData", 288, 0},
+                    {"Spect1nmData", 2968, 670},
+                    {"FlickerData", 2972, 0},
+                    {"FlickerData", 4568, 399},
+                    {"WaveStartF", 4572},
+                    {"WaveEndF", 4576}})},
         {"VENK-470FL", 1210, 671, 4584, 256, 272,
-         Head({{"fTlci", 252},
-               {"VPeak", 260},
-               {"Spect1nmData", 292, 0},
-               {"Spect1nmData", 2972, 670},
-               {"FlickerData", 2976, 0},
-               {"FlickerData", 4572, 399},
-               {"WaveStartF", 4576},
-               {"WaveEndF", 4580}})},
-        {"WBT570340", 1219, 671, 4584, 256, 272, Head({{"fTlci", 252}, {"WaveStartF", 4576}, {"WaveEndF", 4580}})},
+         FlashHead({{"fTlci", 252},
+                    {"VPeak", 260},
+                    {"Spect1nmData", 292, 0},
+                    {"Spect1nmData", 2972, 670},
+                    {"FlickerData", 2976, 0},
+                    {"FlickerData", 4572, 399},
+                    {"WaveStartF", 4576},
+                    {"WaveEndF", 4580}})},
+        {"WBT570340", 1219, 671, 4584, 256, 272, FlashHead({{"fTlci", 252}, {"WaveStartF", 4576}, {"WaveEndF", 4580}})},
         {"VENK-470MF", 1220, 901, 5504, 256, 272,
-         Head({{"fTlci", 252},
-               {"Spect1nmData", 292, 0},
-               {"Spect1nmData", 3892, 900},
-               {"FlickerData", 3896, 0},
-               {"FlickerData", 5492, 399},
-               {"WaveStartF", 5496},
-               {"WaveEndF", 5500}})},
+         FlashHead({{"fTlci", 252},
+                    {"Spect1nmData", 292, 0},
+                    {"Spect1nmData", 3892, 900},
+                    {"FlickerData", 3896, 0},
+                    {"FlickerData", 5492, 399},
+                    {"WaveStartF", 5496},
+                    {"WaveEndF", 5500}})},
     };
     return cases;
 }
@@ -61,13 +61,13 @@ const std::vector<ReplyCase>& Cases()
 
 TEST(FlashLayout, RepliesPlaceEveryFieldPerFirmwareBand)
 {
-    for (const ReplyCase& c : Cases())
+    for (const ReplyCase& c : FlashCases())
         ExpectReplyLayout(&DecodeKindBodyFlash, c);
 }
 
 TEST(FlashLayout, FilesHoldTheReplyKindPart)
 {
-    for (const ReplyCase& c : Cases())
+    for (const ReplyCase& c : FlashCases())
         ExpectFileRoundTrip(c);
 }
 

@@ -15,7 +15,7 @@ struct InfraredCase {
     ReplyCase reply;
 };
 
-const std::vector<InfraredCase>& Cases()
+const std::vector<InfraredCase>& InfraredCases()
 {
     // Code 29: four fixed bands before the custom band.
     const std::vector<Placed> bands = {{"Eg", 36},         {"Er", 40},
@@ -57,13 +57,13 @@ const std::vector<InfraredCase>& Cases()
 
 TEST(InfraredLayout, RepliesPlaceEveryFieldPerCodeAndFirmwareBand)
 {
-    for (const InfraredCase& c : Cases())
+    for (const InfraredCase& c : InfraredCases())
         ExpectReplyLayout(c.decode, c.reply);
 }
 
 TEST(InfraredLayout, FileBodyIsTheReplyKindPart)
 {
-    for (const InfraredCase& c : Cases())
+    for (const InfraredCase& c : InfraredCases())
         ExpectFileRoundTrip(c.reply);
 }
 

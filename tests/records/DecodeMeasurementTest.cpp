@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "decode_layout_check.h"
 #include "decode_reply_builder.h"
 #include "records/DecodeMeasurement.h"
 #include "records/InstrumentType.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-std::string FixedClock() { return "2031-02-03 04:05:06"; }
+using layout_check::ExpectSameRecord;
+using layout_check::FixedClock;
 
 // A float field of the record (an element of Ri when `index` is set) and its
 // reply offset as firmware 1210 and later place it.
@@ -80,13 +82,6 @@ std::vector<FieldAt> IlluminanceFloats(bool luminance)
 
 // Offsets past the TLCI field move back by four when the layout lacks it.
 std::size_t Shifted(std::size_t offset, bool tlci) { return tlci || offset < 200 ? offset : offset - 4; }
-
-void ExpectSameRecord(const CSpectDataInfo& a, const CSpectDataInfo& b)
-{
-    for (const RecordField& field : RecordFields()) {
-        EXPECT_TRUE(FieldEquals(field, a, b)) << field.name;
-    }
-}
 
 CSpectDataInfo StaleRecord()
 {

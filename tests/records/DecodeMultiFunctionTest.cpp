@@ -10,7 +10,7 @@ using namespace layout_check;
 
 namespace {
 
-std::vector<Placed> Head(std::vector<Placed> rest)
+std::vector<Placed> MultiFunctionHead(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {{"Lx", 36},    {"Efc", 40},     {"CCT", 44}, {"Sdcm", 76}, {"Ra", 80},
                                   {"Ri", 84, 0}, {"Ri", 140, 14}, {"Ee", 144}, {"Ebh", 148}, {"Bek", 152}};
@@ -32,46 +32,46 @@ const std::vector<Placed> kNewMiddle = {
 
 std::vector<Placed> NewLayout(std::vector<Placed> tail)
 {
-    std::vector<Placed> placed = Head(kNewMiddle);
+    std::vector<Placed> placed = MultiFunctionHead(kNewMiddle);
     placed.insert(placed.end(), tail.begin(), tail.end());
     return placed;
 }
 
 // Rg before Rf in the file; from 1210 PPFD_FR also moves behind Kppfv.
-const std::vector<FileCase>& Cases()
+const std::vector<FileCase>& MultiFunctionCases()
 {
     static const std::vector<FileCase> cases = {
         {{"VENK-470M", 1209, 671, 4640, 296, 328,
-          Head({{"B_Tmax", 156},
-                {"B_Rg", 160},
-                {"SP", 164},
-                {"Rf", 168},
-                {"Rg", 172},
-                {"DominantWave", 176},
-                {"BRatio", 208},
-                {"fX", 212},
-                {"fZ", 220},
-                {"Freq", 224},
-                {"FI", 236},
-                {"Eb", 240},
-                {"Er", 248},
-                {"ErbRatio", 252},
-                {"PAR", 256},
-                {"PPFD", 260},
-                {"PPFD_R", 276},
-                {"PPFD_IR", 280},
-                {"Kppfv", 284},
-                {"YPFD", 288},
-                {"Ep", 292},
-                {"VPeak", 300},
-                {"Voltage", 312},
-                {"Pf", 324},
-                {"Spect1nmData", 348, 0},
-                {"Spect1nmData", 3028, 670},
-                {"FlickerData", 3032, 0},
-                {"FlickerData", 4628, 399},
-                {"WaveStartF", 4632},
-                {"WaveEndF", 4636}})},
+          MultiFunctionHead({{"B_Tmax", 156},
+                             {"B_Rg", 160},
+                             {"SP", 164},
+                             {"Rf", 168},
+                             {"Rg", 172},
+                             {"DominantWave", 176},
+                             {"BRatio", 208},
+                             {"fX", 212},
+                             {"fZ", 220},
+                             {"Freq", 224},
+                             {"FI", 236},
+                             {"Eb", 240},
+                             {"Er", 248},
+                             {"ErbRatio", 252},
+                             {"PAR", 256},
+                             {"PPFD", 260},
+                             {"PPFD_R", 276},
+                             {"PPFD_IR", 280},
+                             {"Kppfv", 284},
+                             {"YPFD", 288},
+                             {"Ep", 292},
+                             {"VPeak", 300},
+                             {"Voltage", 312},
+                             {"Pf", 324},
+                             {"Spect1nmData", 348, 0},
+                             {"Spect1nmData", 3028, 670},
+                             {"FlickerData", 3032, 0},
+                             {"FlickerData", 4628, 399},
+                             {"WaveStartF", 4632},
+                             {"WaveEndF", 4636}})},
          {{36, 132}, {172, 4}, {168, 4}, {176, 4464}},
          296},
         {{"RDX_9000M", 1219, 671, 4672, 328, 360,
@@ -98,13 +98,13 @@ const std::vector<FileCase>& Cases()
 
 TEST(MultiFunctionLayout, RepliesPlaceEveryFieldPerFirmwareBand)
 {
-    for (const FileCase& c : Cases())
+    for (const FileCase& c : MultiFunctionCases())
         ExpectReplyLayout(&DecodeKindBodyMultiFunction, c.reply);
 }
 
 TEST(MultiFunctionLayout, FilesHoldTheFieldsInFileOrder)
 {
-    for (const FileCase& c : Cases())
+    for (const FileCase& c : MultiFunctionCases())
         ExpectFileRoundTrip(c.reply, c.file, c.integTimeFileAt);
 }
 

@@ -10,7 +10,7 @@ using namespace layout_check;
 
 namespace {
 
-std::vector<Placed> Head(std::vector<Placed> rest)
+std::vector<Placed> GeometryHead(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {{"Lx", 36},      {"Efc", 40},  {"CCT", 44}, {"Duv", 48},
                                   {"v2", 72},      {"Sdcm", 76}, {"Ra", 80},  {"Ri", 84, 0},
@@ -23,38 +23,39 @@ std::vector<Placed> Head(std::vector<Placed> rest)
 // The sub-type byte after a nine-character model name: 2 is luminous flux.
 const char kFluxModel[] = "VENK-180A\x02";
 
-const std::vector<ReplyCase>& Cases()
+const std::vector<ReplyCase>& GeometryCases()
 {
     static const std::vector<ReplyCase> cases = {
         // Before 1210 no TLCI: the integration time follows fZ.
         {"VENK-470Z", 1209, 671, 2944, 200, 232,
-         Head({{"VPeak", 204},
-               {"VDarkDAC", 212},
-               {"Voltage", 216},
-               {"Current", 220},
-               {"Power", 224},
-               {"Pf", 228},
-               {"Spect1nmData", 252, 0},
-               {"Spect1nmData", 2932, 670},
-               {"WaveStartF", 2936},
-               {"WaveEndF", 2940}})},
+         GeometryHead({{"VPeak", 204},
+                       {"VDarkDAC", 212},
+                       {"Voltage", 216},
+                       {"Current", 220},
+                       {"Power", 224},
+                       {"Pf", 228},
+                       {"Spect1nmData", 252, 0},
+                       {"Spect1nmData", 2932, 670},
+                       {"WaveStartF", 2936},
+                       {"WaveEndF", 2940}})},
         {"RDX-9000Z", 1210, 671, 2948, 204, 236,
-         Head({{"fTlci", 200},
-               {"VPeak", 208},
-               {"Voltage", 220},
-               {"Pf", 232},
-               {"Spect1nmData", 256, 0},
-               {"Spect1nmData", 2936, 670},
-               {"WaveStartF", 2940},
-               {"WaveEndF", 2944}})},
-        {"DVO-SP7Z", 1219, 671, 2948, 204, 236, Head({{"fTlci", 200}, {"WaveStartF", 2940}, {"WaveEndF", 2944}})},
+         GeometryHead({{"fTlci", 200},
+                       {"VPeak", 208},
+                       {"Voltage", 220},
+                       {"Pf", 232},
+                       {"Spect1nmData", 256, 0},
+                       {"Spect1nmData", 2936, 670},
+                       {"WaveStartF", 2940},
+                       {"WaveEndF", 2944}})},
+        {"DVO-SP7Z", 1219, 671, 2948, 204, 236,
+         GeometryHead({{"fTlci", 200}, {"WaveStartF", 2940}, {"WaveEndF", 2944}})},
         {"DVO-SP7Z", 1220, 901, 3868, 204, 236,
-         Head({{"fTlci", 200},
-               {"Pf", 232},
-               {"Spect1nmData", 256, 0},
-               {"Spect1nmData", 3856, 900},
-               {"WaveStartF", 3860},
-               {"WaveEndF", 3864}})},
+         GeometryHead({{"fTlci", 200},
+                       {"Pf", 232},
+                       {"Spect1nmData", 256, 0},
+                       {"Spect1nmData", 3856, 900},
+                       {"WaveStartF", 3860},
+                       {"WaveEndF", 3864}})},
     };
     return cases;
 }
@@ -91,15 +92,15 @@ void ExpectGeometry(const CSpectDataInfo& r, const Geometry& g)
 
 TEST(MultiGeometryLayout, RepliesPlaceEveryFieldPerFirmwareBand)
 {
-    for (const ReplyCase& c : Cases())
+    for (const ReplyCase& c : GeometryCases())
         ExpectReplyLayout(&DecodeKindBodyMultiGeometry, c);
-    ExpectReplyLayout(&DecodeKindBodyMultiGeometry,
-                      {kFluxModel, 1220, 901, 3868, 204, 236, Head({{"WaveStartF", 3860}, {"WaveEndF", 3864}})});
+    ExpectReplyLayout(&DecodeKindBodyMultiGeometry, {kFluxModel, 1220, 901, 3868, 204, 236,
+                                                     GeometryHead({{"WaveStartF", 3860}, {"WaveEndF", 3864}})});
 }
 
 TEST(MultiGeometryLayout, FilesHoldTheReplyKindPart)
 {
-    for (const ReplyCase& c : Cases())
+    for (const ReplyCase& c : GeometryCases())
         ExpectFileRoundTrip(c);
 }
 

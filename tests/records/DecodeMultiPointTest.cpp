@@ -12,7 +12,7 @@ namespace {
 
 // The twelve points, their statistics and the colour set up to fZ sit at the
 // same offsets in every firmware band.
-std::vector<Placed> Head(std::vector<Placed> rest)
+std::vector<Placed> PointHead(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {
         {"Lux1", 36},     {"Lux2", 40},     {"Lux7", 60}, {"Lux12", 80},         {"LuxMax", 84},        {"LuxMin", 88},
@@ -25,48 +25,48 @@ std::vector<Placed> Head(std::vector<Placed> rest)
     return placed;
 }
 
-const std::vector<ReplyCase>& Cases()
+const std::vector<ReplyCase>& PointCases()
 {
     static const std::vector<ReplyCase> cases = {
         {"KOLM-4816", 1020, 671, 2992, 264, 280,
-         Head({{"VPeak", 268},
-               {"VDarkDAC", 276},
-               {"Spect1nmData", 300, 0},
-               {"Spect1nmData", 2980, 670},
-               {"WaveStartF", 2984},
-               {"WaveEndF", 2988}})},
+         PointHead({{"VPeak", 268},
+                    {"VDarkDAC", 276},
+                    {"Spect1nmData", 300, 0},
+                    {"Spect1nmData", 2980, 670},
+                    {"WaveStartF", 2984},
+                    {"WaveEndF", 2988}})},
         {"KOLM-4816", 1209, 671, 2992, 264, 280,
-         Head({{"VPeak", 268},
-               {"VDark", 272},
-               {"VDarkDAC", 276},
-               {"Spect1nmData", 300, 0},
-               {"Spect1nmData", 2980, 670},
-               {"WaveStartF", 2984},
-               {"WaveEndF", 2988}})},
+         PointHead({{"VPeak", 268},
+                    {"VDark", 272},
+                    {"VDarkDAC", 276},
+                    {"Spect1nmData", 300, 0},
+                    {"Spect1nmData", 2980, 670},
+                    {"WaveStartF", 2984},
+                    {"WaveEndF", 2988}})},
         {"KOLM-4816", 1210, 671, 2996, 268, 284,
-         Head({{"fTlci", 264},
-               {"VPeak", 272},
-               {"VDark", 276},
-               {"VDarkDAC", 280},
-               {"Spect1nmData", 304, 0},
-               {"Spect1nmData", 2984, 670},
-               {"WaveStartF", 2988},
-               {"WaveEndF", 2992}})},
+         PointHead({{"fTlci", 264},
+                    {"VPeak", 272},
+                    {"VDark", 276},
+                    {"VDarkDAC", 280},
+                    {"Spect1nmData", 304, 0},
+                    {"Spect1nmData", 2984, 670},
+                    {"WaveStartF", 2988},
+                    {"WaveEndF", 2992}})},
         {"KOLM-4816", 1219, 671, 2996, 268, 284,
-         Head({{"fTlci", 264},
-               {"VDarkDAC", 280},
-               {"Spect1nmData", 2984, 670},
-               {"WaveStartF", 2988},
-               {"WaveEndF", 2992}})},
+         PointHead({{"fTlci", 264},
+                    {"VDarkDAC", 280},
+                    {"Spect1nmData", 2984, 670},
+                    {"WaveStartF", 2988},
+                    {"WaveEndF", 2992}})},
         {"KOLM-4816", 1220, 901, 3916, 268, 284,
-         Head({{"fTlci", 264},
-               {"VPeak", 272},
-               {"VDark", 276},
-               {"VDarkDAC", 280},
-               {"Spect1nmData", 304, 0},
-               {"Spect1nmData", 3904, 900},
-               {"WaveStartF", 3908},
-               {"WaveEndF", 3912}})},
+         PointHead({{"fTlci", 264},
+                    {"VPeak", 272},
+                    {"VDark", 276},
+                    {"VDarkDAC", 280},
+                    {"Spect1nmData", 304, 0},
+                    {"Spect1nmData", 3904, 900},
+                    {"WaveStartF", 3908},
+                    {"WaveEndF", 3912}})},
     };
     return cases;
 }
@@ -75,13 +75,13 @@ const std::vector<ReplyCase>& Cases()
 
 TEST(MultiPointIlluminanceLayout, RepliesPlaceEveryFieldPerFirmwareBand)
 {
-    for (const ReplyCase& c : Cases())
+    for (const ReplyCase& c : PointCases())
         ExpectReplyLayout(&DecodeKindBodyMultiPointIlluminance, c);
 }
 
 TEST(MultiPointIlluminanceLayout, FileBodyIsTheReplyKindPart)
 {
-    for (const ReplyCase& c : Cases())
+    for (const ReplyCase& c : PointCases())
         ExpectFileRoundTrip(c);
 }
 

@@ -276,7 +276,7 @@ const std::vector<Placed> kInfraredFlicker = {
 };
 
 // 671 points at every firmware; 504 alone divides its integration time.
-const std::vector<SixHundredCase>& Cases()
+const std::vector<SixHundredCase>& SixHundredCases()
 {
     static const std::vector<SixHundredCase> cases = {
         {&DecodeKindBodyBasicIlluminance, {"KOLM-620", 1020, 671, 2912, 184, 200, kBasic}},
@@ -296,7 +296,7 @@ const std::vector<SixHundredCase>& Cases()
     return cases;
 }
 
-CSpectDataInfo StaleRecord()
+CSpectDataInfo StaleKindRecord()
 {
     CSpectDataInfo record;
     record.Lx = 11.0f;
@@ -312,14 +312,14 @@ CSpectDataInfo StaleRecord()
 
 TEST(SixHundredLayout, RepliesPlaceEveryFieldPerKindAndFirmware)
 {
-    for (const SixHundredCase& c : Cases())
+    for (const SixHundredCase& c : SixHundredCases())
         ExpectReplyLayout(c.decode, c.reply);
 }
 
 // Old firmware included: the tenfold values are stored as tenths and reopen exact.
 TEST(SixHundredLayout, FileBodyIsTheReplyKindPart)
 {
-    for (const SixHundredCase& c : Cases())
+    for (const SixHundredCase& c : SixHundredCases())
         ExpectFileRoundTrip(c.reply);
 }
 
@@ -350,7 +350,7 @@ TEST(SixHundredLayout, RepliesBelow1020CarryTheHeaderOnly)
 
     for (const char* model : {"KOLM-630", "KOLM-630C", "KOLM-630P", "KOLM-630UV", "KOLM-630PR", "KOLM-630IR"}) {
         SCOPED_TRACE(model);
-        CSpectDataInfo decoded = StaleRecord();
+        CSpectDataInfo decoded = StaleKindRecord();
         ASSERT_TRUE(DecodeMeasurement(ReplyBytes(model, 1019, 36).bytes(), decoded, &FixedClock));
         EXPECT_EQ(decoded.Ver, 1019);
         EXPECT_EQ(decoded.Lx, 0.0f);
@@ -361,7 +361,7 @@ TEST(SixHundredLayout, RepliesBelow1020CarryTheHeaderOnly)
 // Files carry the body from firmware 1000 on, where replies carry it from 1020.
 TEST(SixHundredLayout, FilesFrom1000HoldTheBody)
 {
-    const ReplyCase& clux = Cases()[4].reply;
+    const ReplyCase& clux = SixHundredCases()[4].reply;
     CSpectDataInfo saved;
     ASSERT_TRUE(DecodeMeasurement(FilledReply(clux).bytes(), saved, &FixedClock));
 
@@ -380,7 +380,7 @@ TEST(SixHundredLayout, FilesFrom1000HoldTheBody)
     saved.Ver = 999;
     file = StoreRecord(saved);
     ASSERT_EQ(file.size(), 36u);
-    CSpectDataInfo headerOnly = StaleRecord();
+    CSpectDataInfo headerOnly = StaleKindRecord();
     LoadRecord(file, headerOnly);
     EXPECT_EQ(headerOnly.TypeCode, 601);
     EXPECT_EQ(headerOnly.C_LUX, 0.0f);
@@ -392,7 +392,7 @@ TEST(SixHundredLayout, UVEnergyFillsEc1AndClearsThePhotometricFields)
 {
     ReplyBytes reply("KOLM-630UV", 1220, 2836);
     reply.Float(68, 42.5f).Float(2828, 200.0f).Float(2832, 870.0f);
-    CSpectDataInfo record = StaleRecord();
+    CSpectDataInfo record = StaleKindRecord();
     ASSERT_TRUE(DecodeMeasurement(reply.bytes(), record, &FixedClock));
     EXPECT_EQ(record.TypeCode, 603);
     EXPECT_EQ(record.Ec1, 42.5f);

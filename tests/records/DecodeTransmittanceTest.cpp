@@ -57,7 +57,7 @@ std::vector<Placed> LongFields()
 }
 
 // Replies up to firmware 1222: the transmittance block only.
-std::vector<Placed> ShortFields(std::vector<Placed> rest)
+std::vector<Placed> TransmittanceShortFields(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = {{"Transmittance", 36},
                                   {"Absorptivity", 40},
@@ -78,22 +78,24 @@ std::vector<Placed> ShortFields(std::vector<Placed> rest)
 }
 
 const ReplyCase kLong1223{"VENK-760T", 1223, 901, 3972, 324, 340, LongFields()};
-const ReplyCase kShort1222{"VENK-760T",
-                           1222,
-                           901,
-                           3756,
-                           108,
-                           124,
-                           ShortFields({{"Spect1nmData", 3744, 900}, {"WaveStartF", 3748}, {"WaveEndF", 3752}})};
-const ReplyCase kShort1219{"RDX-9600",
-                           1219,
-                           671,
-                           2836,
-                           108,
-                           124,
-                           ShortFields({{"Spect1nmData", 2824, 670}, {"WaveStartF", 2828}, {"WaveEndF", 2832}})};
+const ReplyCase kShort1222{
+    "VENK-760T",
+    1222,
+    901,
+    3756,
+    108,
+    124,
+    TransmittanceShortFields({{"Spect1nmData", 3744, 900}, {"WaveStartF", 3748}, {"WaveEndF", 3752}})};
+const ReplyCase kShort1219{
+    "RDX-9600",
+    1219,
+    671,
+    2836,
+    108,
+    124,
+    TransmittanceShortFields({{"Spect1nmData", 2824, 670}, {"WaveStartF", 2828}, {"WaveEndF", 2832}})};
 const ReplyCase kShort1205{
-    "VENK-470T", 1205, 671, 2836, 108, 124, ShortFields({{"WaveStartF", 2828}, {"WaveEndF", 2832}})};
+    "VENK-470T", 1205, 671, 2836, 108, 124, TransmittanceShortFields({{"WaveStartF", 2828}, {"WaveEndF", 2832}})};
 
 std::vector<BYTE> StoreBody(void (*body)(CArchive&, CSpectDataInfo&, int), CSpectDataInfo& record, int points)
 {

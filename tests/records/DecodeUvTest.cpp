@@ -41,7 +41,7 @@ std::vector<Placed> FullFields(std::vector<Placed> rest)
 }
 
 // The other codes: the UV bands, the irradiance and four wavelengths.
-std::vector<Placed> ShortFields(std::vector<Placed> rest)
+std::vector<Placed> UvShortFields(std::vector<Placed> rest)
 {
     std::vector<Placed> placed = UvBands({{"Ee", 64},
                                           {"HalfWidth", 68},
@@ -81,11 +81,11 @@ const std::vector<ReplyCase>& UvCases()
                      {"WaveStartF", 3880},
                      {"WaveEndF", 3884}})},
         {"VENK180UVS", 1100, 671, 2812, 84, 100,
-         ShortFields({{"Spect1nmData", 2800, 670}, {"WaveStartF", 2804}, {"WaveEndF", 2808}})},
-        {"RDX-9000UV", 1209, 671, 2812, 84, 100, ShortFields({{"WaveStartF", 2804}, {"WaveEndF", 2808}})},
-        {"DVO-SP7UV", 1210, 671, 2812, 84, 100, ShortFields({{"WaveStartF", 2804}, {"WaveEndF", 2808}})},
+         UvShortFields({{"Spect1nmData", 2800, 670}, {"WaveStartF", 2804}, {"WaveEndF", 2808}})},
+        {"RDX-9000UV", 1209, 671, 2812, 84, 100, UvShortFields({{"WaveStartF", 2804}, {"WaveEndF", 2808}})},
+        {"DVO-SP7UV", 1210, 671, 2812, 84, 100, UvShortFields({{"WaveStartF", 2804}, {"WaveEndF", 2808}})},
         {"RDX-9000UV", 1230, 901, 3732, 84, 100,
-         ShortFields({{"Spect1nmData", 3720, 900}, {"WaveStartF", 3724}, {"WaveEndF", 3728}})},
+         UvShortFields({{"Spect1nmData", 3720, 900}, {"WaveStartF", 3724}, {"WaveEndF", 3728}})},
     };
     return cases;
 }

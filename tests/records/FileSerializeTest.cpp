@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "decode_layout_check.h"
 #include "decode_reply_builder.h"
 #include "platform/Archive.h"
 #include "platform/Language.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-std::string FixedClock() { return "2031-02-03 04:05:06"; }
+using layout_check::ExpectSameRecord;
+using layout_check::FixedClock;
 
 std::vector<BYTE> Store(CSpectDataInfo& record)
 {
@@ -41,13 +43,6 @@ void SetModel(CSpectDataInfo& record, const char* model)
 {
     std::memset(record.ModelBytes, 0, sizeof record.ModelBytes);
     std::memcpy(record.ModelBytes, model, std::min<std::size_t>(std::strlen(model), 10));
-}
-
-void ExpectSameRecord(const CSpectDataInfo& a, const CSpectDataInfo& b)
-{
-    for (const RecordField& field : RecordFields()) {
-        EXPECT_TRUE(FieldEquals(field, a, b)) << field.name;
-    }
 }
 
 // A record as the decoder makes it: every float of the reply a distinct value.

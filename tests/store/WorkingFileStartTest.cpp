@@ -41,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CSpectDataInfo Reading(int serial)
+CSpectDataInfo StartReading(int serial)
 {
     CSpectDataInfo r;
     r.SysType = u"KOLM-630";
@@ -53,7 +53,7 @@ CSpectDataInfo Reading(int serial)
     return r;
 }
 
-std::tm At(int second)
+std::tm AtSecond(int second)
 {
     std::tm t{};
     t.tm_year = 2026 - 1900;
@@ -73,7 +73,7 @@ protected:
         auto db = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
         EXPECT_EQ(1, db->OpenTempDatabase());
         for (int serial = first; serial <= last; ++serial) {
-            CSpectDataInfo r = Reading(serial);
+            CSpectDataInfo r = StartReading(serial);
             EXPECT_EQ(0, db->InsertTestRecord(r));
         }
         EXPECT_TRUE(fs::exists(Working(name) + "-wal"));
@@ -109,7 +109,7 @@ protected:
     // The start in the folder "start", its restore question answered Yes.
     int Start()
     {
-        db.SetClock([] { return At(7); });
+        db.SetClock([] { return AtSecond(7); });
         return db.OpenTempDatabase([this](int rows) {
             asked.push_back(rows);
             return true;
@@ -308,7 +308,7 @@ TEST_F(WorkingFileStartTest, ARowTooLargeToReadIsLeftOutAndTheRestRestored)
     {
         TestDatabase writer(folder.Folder() + CString(u"start/"));
         for (int serial : {4, 5}) {
-            CSpectDataInfo r = Reading(serial);
+            CSpectDataInfo r = StartReading(serial);
             ASSERT_EQ(0, writer.InsertTestRecord(r));
         }
     }
@@ -620,7 +620,7 @@ bool StartKilledAfter(const CString& profiles, int steps)
         DyingFileCalls dying(steps);
         TestDatabase start(profiles);
         start.SetFileCalls(dying.calls);
-        start.SetClock([] { return At(7); });
+        start.SetClock([] { return AtSecond(7); });
         start.OpenTempDatabase([](int) { return true; });
         _exit(1);
     }

@@ -20,6 +20,8 @@
 // "TestDate" for the two texts.
 using CellFields = std::vector<std::string_view>;
 
+inline const CellFields NoCells{};
+
 inline CellFields JoinCells(std::initializer_list<CellFields> runs)
 {
     CellFields joined;

@@ -3,6 +3,7 @@
 // out by hand: label, format and the field each row shows on a tagged record.
 
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,15 @@ struct ExpectedRow {
     const char16_t* format;
     std::string_view field;  // "Ri9" for R9, "TestTime"/"TestDate" for the texts
 };
+
+// The runs of rows one after the other.
+inline std::vector<ExpectedRow> JoinRows(std::initializer_list<std::vector<ExpectedRow>> runs)
+{
+    std::vector<ExpectedRow> joined;
+    for (const std::vector<ExpectedRow>& run : runs)
+        joined.insert(joined.end(), run.begin(), run.end());
+    return joined;
+}
 
 // A label or format expected at one position of one table.
 struct ExpectedEntry {

@@ -19,7 +19,7 @@ Texts FormatsOf(const CSpectDataInfo& record)
     return formats;
 }
 
-CSpectDataInfo Record(InstrumentType code, int version)
+CSpectDataInfo KindRecord(InstrumentType code, int version)
 {
     CSpectDataInfo record = TaggedRecord();
     record.TypeCode = code;
@@ -38,7 +38,7 @@ Texts Cells(const CSpectDataInfo& record, const Texts& formats)
 
 TEST(FormatRecordCells, IlluminanceCellsFollowTheFirmware)
 {
-    const CSpectDataInfo old = Record(0, 1209);
+    const CSpectDataInfo old = KindRecord(0, 1209);
     const Texts oldCells = Cells(old, FormatsOf(old));
     ASSERT_EQ(oldCells.size(), 48u);
     EXPECT_EQ(oldCells[0], CString(u"BC-0001"));
@@ -46,7 +46,7 @@ TEST(FormatRecordCells, IlluminanceCellsFollowTheFirmware)
     EXPECT_EQ(oldCells[43], FormatText(u"%.0f", old.IntegTime));
     EXPECT_EQ(oldCells[47], CString(u"2024-05-17"));
 
-    const CSpectDataInfo recent = Record(0, 1210);
+    const CSpectDataInfo recent = KindRecord(0, 1210);
     const Texts cells = Cells(recent, FormatsOf(recent));
     ASSERT_EQ(cells.size(), 49u);
     EXPECT_EQ(cells[2], FormatText(u"%.2f", recent.Lx));
@@ -59,7 +59,7 @@ TEST(FormatRecordCells, IlluminanceCellsFollowTheFirmware)
 
 TEST(FormatRecordCells, IntegerRiKindsDifferOnlyInRenderingIndexFormats)
 {
-    CSpectDataInfo record = Record(0, 1210);
+    CSpectDataInfo record = KindRecord(0, 1210);
     record.Ri[0] = 97.6f;
     const Texts illuminance = Cells(record, FormatsOf(record));
     for (InstrumentType code : {12, 112, 212, 500}) {
@@ -81,8 +81,8 @@ TEST(FormatRecordCells, IntegerRiKindsDifferOnlyInRenderingIndexFormats)
 // an earlier one, which may come from another firmware or another kind.
 TEST(FormatRecordCells, FormatsOfAnotherRecordNeverMisformatOrOverrun)
 {
-    const CSpectDataInfo old = Record(0, 1209);
-    const CSpectDataInfo recent = Record(0, 1210);
+    const CSpectDataInfo old = KindRecord(0, 1209);
+    const CSpectDataInfo recent = KindRecord(0, 1210);
 
     // 47 formats for 48 rows: the row ends early; the date's "%s" falls on
     // the compensation level, which keeps its own float format.
@@ -98,7 +98,7 @@ TEST(FormatRecordCells, FormatsOfAnotherRecordNeverMisformatOrOverrun)
     EXPECT_EQ(longRow[47], CString(u"2024-05-17"));
 
     // Formats of another kind (43 rows) on an Illuminance record.
-    const Texts basic = Cells(recent, FormatsOf(Record(600, 1210)));
+    const Texts basic = Cells(recent, FormatsOf(KindRecord(600, 1210)));
     ASSERT_EQ(basic.size(), 44u);
     EXPECT_EQ(basic[12], FormatText(u"%.1f", recent.Sdcm)) << "the list's precision is kept when it fits";
     EXPECT_EQ(basic[42], FormatText(u"%.0f", recent.fZ));
@@ -117,7 +117,7 @@ TEST(FormatRecordCells, FormatsOfAnotherRecordNeverMisformatOrOverrun)
 
 TEST(FormatRecordCells, RowStartsWithTheBarCodeAndReplacesTheList)
 {
-    CSpectDataInfo record = Record(13, 1220);
+    CSpectDataInfo record = KindRecord(13, 1220);
     record.BarCode = u"";
     const Texts formats = FormatsOf(record);
     Texts cells{u"left over", u"from before"};
@@ -132,7 +132,7 @@ TEST(FormatRecordCells, RowStartsWithTheBarCodeAndReplacesTheList)
 
 TEST(FormatRecordCells, IlluminanceFormatterAppendsValueCellsOnly)
 {
-    const CSpectDataInfo record = Record(0, 1210);
+    const CSpectDataInfo record = KindRecord(0, 1210);
     Texts cells{u"kept"};
     EXPECT_EQ(FormatRecordCellsIlluminance(cells, record, FormatsOf(record)), 1);
     ASSERT_EQ(cells.size(), 49u);

@@ -27,16 +27,15 @@ CellFields Back(int firmware)
 }
 
 const CellFields Exposure{"B_Tmax", "B_Rg"};
-const CellFields None{};
 
 CellFields BlueLightHazard(int fw)
 {
-    return JoinCells({Front(None),
+    return JoinCells({Front(NoCells),
                       {"Ebh"},
-                      fw >= 1120 ? CellFields{"Bek"} : None,
-                      fw < 1210 ? Exposure : None,
-                      fw >= 1203 ? CellFields{"Ebi", "Aop"} : None,
-                      fw >= 1220 ? Exposure : None,
+                      fw >= 1120 ? CellFields{"Bek"} : NoCells,
+                      fw < 1210 ? Exposure : NoCells,
+                      fw >= 1203 ? CellFields{"Ebi", "Aop"} : NoCells,
+                      fw >= 1220 ? Exposure : NoCells,
                       Back(fw)});
 }
 
@@ -44,12 +43,12 @@ CellFields BlueLightHazardFlicker(int fw)
 {
     return JoinCells({Front(Flicker),
                       {"Ebh"},
-                      fw >= 1120 ? CellFields{"Bek"} : None,
-                      fw < 1210 || fw >= 1220 ? Exposure : None,
+                      fw >= 1120 ? CellFields{"Bek"} : NoCells,
+                      fw < 1210 || fw >= 1220 ? Exposure : NoCells,
                       Back(fw)});
 }
 
-CellFields FlickerKind(int fw) { return JoinCells({Front(Flicker), fw >= 1220 ? Exposure : None, Back(fw)}); }
+CellFields FlickerKind(int fw) { return JoinCells({Front(Flicker), fw >= 1220 ? Exposure : NoCells, Back(fw)}); }
 
 // The colour run is split: y0 and dy stand before the SDCM.
 CellFields Flash(int fw)

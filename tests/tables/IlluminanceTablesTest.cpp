@@ -1,24 +1,15 @@
 #include <algorithm>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "CStringPrinter.h"
-#include "TaggedRecord.h"
-#include "platform/Format.h"
+#include "ExpectedTableRows.h"
 #include "tables/BuildParameterTable.h"
 #include "tables/ParameterTableBasicIlluminance.h"
 #include "tables/ParameterTableIlluminance.h"
 
 namespace {
-
-struct ExpectedRow {
-    const char16_t* label;
-    const char16_t* format;
-    std::string_view field;
-};
 
 // The English Illuminance table at firmware 1210: the data-list and CSV header.
 const ExpectedRow IlluminanceEnglish[] = {
@@ -119,59 +110,13 @@ const ExpectedRow BasicIlluminanceEnglish[] = {
     {u"Test date", u"%s", "TestDate"},
 };
 
-CString ExpectedValue(const ExpectedRow& row, const CSpectDataInfo& record)
-{
-    if (row.field == "TestTime")
-        return record.TestTime;
-    if (row.field == "TestDate")
-        return record.TestDate;
-    return FormatText(row.format, TaggedValue(record, row.field));
-}
-
-struct Lists {
-    int result = -1;
-    std::vector<CString> names, formats;
-};
-
-Lists Table(InstrumentType code, int version, int language, int withValues = 0)
-{
-    CSpectDataInfo record = TaggedRecord();
-    record.TypeCode = code;
-    record.Ver = version;
-    std::vector<CString> titles, status, marks, electrical;
-    Lists lists;
-    lists.result = BuildParameterTable(lists.formats, lists.names, code, language, titles, status, marks, electrical,
-                                       withValues, &record);
-    return lists;
-}
-
-template <std::size_t N>
-void ExpectTableShowsFields(const ExpectedRow (&expected)[N], InstrumentType code, int version)
-{
-    CSpectDataInfo record = TaggedRecord();
-    record.Ver = version;
-    const Lists labels = Table(code, version, 1);
-    const Lists values = Table(code, version, 1, 1);
-    ASSERT_EQ(labels.names.size(), N);
-    ASSERT_EQ(values.names.size(), N);
-    for (std::size_t i = 0; i < N; ++i) {
-        SCOPED_TRACE(testing::Message() << "row " << i);
-        EXPECT_EQ(labels.names[i], CString(expected[i].label));
-        EXPECT_EQ(labels.formats[i], CString(expected[i].format));
-        EXPECT_EQ(values.names[i], CString(expected[i].label) + CString(u": ") + ExpectedValue(expected[i], record));
-    }
-}
-
 }  // namespace
 
-TEST(IlluminanceTables, EnglishIlluminanceRowsShowTheirOwnFields)
-{
-    ExpectTableShowsFields(IlluminanceEnglish, 0, 1210);
-}
+TEST(IlluminanceTables, EnglishIlluminanceRowsShowTheirOwnFields) { ExpectRowsShowFields(IlluminanceEnglish, 0, 1210); }
 
 TEST(IlluminanceTables, EnglishBasicIlluminanceRowsShowTheirOwnFields)
 {
-    ExpectTableShowsFields(BasicIlluminanceEnglish, 504, 1220);
+    ExpectRowsShowFields(BasicIlluminanceEnglish, 504, 1220);
 }
 
 // The rows that move with firmware or language, and the formats that tell
@@ -215,16 +160,16 @@ TEST(IlluminanceTables, LabelsAndFormatsAtTheRowsThatMove)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " firmware " << c.version << " language " << c.language
                                         << " row " << c.index);
-        const Lists lists = Table(c.code, c.version, c.language);
+        const BuiltTable lists = BuildTaggedTable(c.code, c.version, c.language, 0);
         ASSERT_GT(lists.names.size(), c.index);
         EXPECT_EQ(lists.names[c.index], CString(c.label));
         EXPECT_EQ(lists.formats[c.index], CString(c.format));
     }
     for (InstrumentType code : {0, 4, 12, 504, 600}) {
-        const Lists below = Table(code, 1209, 1);
+        const BuiltTable below = BuildTaggedTable(code, 1209, 1, 0);
         EXPECT_EQ(std::count(below.names.begin(), below.names.end(), CString(u"TLCI-2012")), 0) << code;
     }
-    const Lists noTlci = Table(104, 1220, 1);
+    const BuiltTable noTlci = BuildTaggedTable(104, 1220, 1, 0);
     EXPECT_EQ(std::count(noTlci.names.begin(), noTlci.names.end(), CString(u"TLCI-2012")), 0);
 }
 

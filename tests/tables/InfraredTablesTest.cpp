@@ -59,7 +59,7 @@ std::vector<CString> LabelsOf(InstrumentType code, int language)
 }
 
 template <std::size_t N>
-std::vector<CString> Texts(const char16_t* const (&labels)[N])
+std::vector<CString> LabelTexts(const char16_t* const (&labels)[N])
 {
     return std::vector<CString>(std::begin(labels), std::end(labels));
 }
@@ -78,9 +78,9 @@ TEST(InfraredTables, EnglishRowsShowTheirOwnFieldsAtEveryFirmwareAndMode)
 
 TEST(InfraredTables, ChineseLabelsInBothScripts)
 {
-    EXPECT_EQ(LabelsOf(29, 0), Texts(InfraredBandsChinese));
-    EXPECT_EQ(LabelsOf(29, 2), Texts(InfraredBandsTraditional));
-    EXPECT_EQ(LabelsOf(30, 2), Texts(InfraredCustomBandTraditional));
+    EXPECT_EQ(LabelsOf(29, 0), LabelTexts(InfraredBandsChinese));
+    EXPECT_EQ(LabelsOf(29, 2), LabelTexts(InfraredBandsTraditional));
+    EXPECT_EQ(LabelsOf(30, 2), LabelTexts(InfraredCustomBandTraditional));
     std::vector<CString> custom = LabelsOf(30, 0);
     ASSERT_EQ(custom.size(), 12u);
     EXPECT_EQ(custom[1], CString(u"Ec(mW/cm\u00B2)"));

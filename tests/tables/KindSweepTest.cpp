@@ -86,14 +86,14 @@ const KindExpectation KindsWithTables[] = {
 
 const int Firmwares[] = {1119, 1120, 1202, 1203, 1209, 1210, 1219, 1220};
 
-struct Table {
+struct SweptTable {
     int result = -1;
     std::vector<CString> names, formats, titles, status, marks, electrical;
 };
 
-Table Build(InstrumentType typeCode, int language, int withValues, const CSpectDataInfo* record)
+SweptTable Build(InstrumentType typeCode, int language, int withValues, const CSpectDataInfo* record)
 {
-    Table t;
+    SweptTable t;
     t.result = BuildParameterTable(t.formats, t.names, typeCode, language, t.titles, t.status, t.marks, t.electrical,
                                    withValues, record);
     return t;
@@ -129,8 +129,8 @@ TEST(KindSweep, NamesFormatsValuesAndCellsAgreeForEveryCodeFirmwareAndLanguage)
                 std::vector<CString> formats;
                 for (int language : {0, 1, 2}) {
                     SCOPED_TRACE(testing::Message() << "language " << language);
-                    const Table labels = Build(code, language, 0, &record);
-                    const Table values = Build(code, language, 1, &record);
+                    const SweptTable labels = Build(code, language, 0, &record);
+                    const SweptTable values = Build(code, language, 1, &record);
                     ASSERT_EQ(labels.result, 1);
                     ASSERT_EQ(values.result, 1);
                     ASSERT_EQ(labels.names.size(), rows);
@@ -183,7 +183,7 @@ TEST(KindSweep, KindsWithoutTableGiveNoRows)
             continue;
         for (InstrumentType code : TypeCodesOfKind(kind)) {
             SCOPED_TRACE(testing::Message() << KindName(kind) << " code " << code);
-            const Table t = Build(code, 1, 1, &record);
+            const SweptTable t = Build(code, 1, 1, &record);
             EXPECT_EQ(t.result, 0);
             EXPECT_TRUE(t.names.empty());
             EXPECT_TRUE(t.formats.empty());
@@ -202,7 +202,7 @@ TEST(KindSweep, CodesWithoutKindGiveCommonSectionsOnlyAndBarCodeCell)
     for (InstrumentType code : {-1, 17, 24, 32, 213, 222, 304, 502, 505, 606, 100000}) {
         SCOPED_TRACE(testing::Message() << "code " << code);
         record.TypeCode = code;
-        const Table t = Build(code, 1, 1, &record);
+        const SweptTable t = Build(code, 1, 1, &record);
         EXPECT_EQ(t.result, 0);
         EXPECT_TRUE(t.names.empty());
         EXPECT_TRUE(t.formats.empty());
@@ -250,7 +250,7 @@ TEST(KindSweep, CellCountIsNameCountPlusOneForEveryTypeCode)
                     record.Ver = firmware;
                     record.TestType = mode;
                     record.SampleModeOption = sampleMode;
-                    const Table t = Build(code, 1, 0, &record);
+                    const SweptTable t = Build(code, 1, 0, &record);
                     std::vector<CString> cells;
                     FormatRecordCells(cells, code, record, t.formats);
                     EXPECT_EQ(cells.size(), t.names.size() + 1) << "code " << code << " firmware " << firmware

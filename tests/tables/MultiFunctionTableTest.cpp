@@ -14,14 +14,6 @@ namespace {
 
 using Rows = std::vector<ExpectedRow>;
 
-Rows Join(std::initializer_list<Rows> parts)
-{
-    Rows joined;
-    for (const Rows& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
 const Rows ColourAndRendering{
     {u"CCT(K)", u"%.0f", "CCT"}, {u"Duv", u"%.5f", "Duv"},  {u"x", u"%.4f", "x"},      {u"y", u"%.4f", "y"},
     {u"u", u"%.4f", "u"},        {u"v", u"%.4f", "v"},      {u"u'", u"%.4f", "u2"},    {u"v'", u"%.4f", "v2"},
@@ -122,7 +114,7 @@ const Rows IrradianceBands{
 };
 
 // The English table of a flux-mode record of type 23 at firmware 1300.
-const Rows FluxEnglish = Join(
+const Rows MultiFluxEnglish = JoinRows(
     {{{u"Test time", u"%s", "TestTime"}, {u"\u0424(lm)", u"%.2f", "Flux"}, {u"\u03B7(lm/W)", u"%.2f", "Efficiency"}},
      ColourAndRendering,
      {{u"\u0424e(mW)", u"%.3f", "RadiaFlux"}, {u"Ebh(mW)", u"%.2f", "Ebh"}},
@@ -130,13 +122,13 @@ const Rows FluxEnglish = Join(
      FluxBands,
      SignalElectricalDate});
 
-const Rows IrradianceEnglish =
-    Join({{{u"Test time", u"%s", "TestTime"}, {u"E(lx)", u"%.2f", "Lx"}, {u"Candle E(fc)", u"%.2f", "Efc"}},
-          ColourAndRendering,
-          {{u"Ee(W/M\u00B2)", u"%.3f", "Ee"}, {u"Ebh(mW/\u33A1)", u"%.2f", "Ebh"}},
-          HazardToFlicker,
-          IrradianceBands,
-          SignalElectricalDate});
+const Rows MultiIrradianceEnglish =
+    JoinRows({{{u"Test time", u"%s", "TestTime"}, {u"E(lx)", u"%.2f", "Lx"}, {u"Candle E(fc)", u"%.2f", "Efc"}},
+              ColourAndRendering,
+              {{u"Ee(W/M\u00B2)", u"%.3f", "Ee"}, {u"Ebh(mW/\u33A1)", u"%.2f", "Ebh"}},
+              HazardToFlicker,
+              IrradianceBands,
+              SignalElectricalDate});
 
 std::vector<CString> Labels(InstrumentType code, int firmware, int mode, int language)
 {
@@ -147,12 +139,12 @@ std::vector<CString> Labels(InstrumentType code, int firmware, int mode, int lan
 
 TEST(MultiFunctionTable, EnglishRowsOfBothModesShowTheirOwnFields)
 {
-    ASSERT_EQ(FluxEnglish.size(), 83u);
-    ASSERT_EQ(IrradianceEnglish.size(), 83u);
+    ASSERT_EQ(MultiFluxEnglish.size(), 83u);
+    ASSERT_EQ(MultiIrradianceEnglish.size(), 83u);
     for (int mode : {1, 2})
-        ExpectRowsShowFields(FluxEnglish, TaggedRecordOf(23, 1300, mode));
+        ExpectRowsShowFields(MultiFluxEnglish, TaggedRecordOf(23, 1300, mode));
     for (int mode : {0, 3, -1})
-        ExpectRowsShowFields(IrradianceEnglish, TaggedRecordOf(223, 1300, mode));
+        ExpectRowsShowFields(MultiIrradianceEnglish, TaggedRecordOf(223, 1300, mode));
 }
 
 // Bek comes with 1120; the exposure pair goes and TLCI and nine band rows come

@@ -15,9 +15,7 @@ using namespace CellRuns;
 
 namespace {
 
-const CellFields None{};
-
-CellFields From(int fw, int version, const CellFields& cells) { return fw >= version ? cells : None; }
+CellFields From(int fw, int version, const CellFields& cells) { return fw >= version ? cells : NoCells; }
 
 CellFields PpfdBands(int fw)
 {
@@ -69,7 +67,7 @@ CellFields PlantTm30(int fw, const CellFields& hazard, const CellFields& flicker
 CellFields PlantTm30Flicker(int fw)
 {
     const CellFields hazard =
-        JoinCells({{"Ebh"}, From(fw, 1120, {"Bek"}), fw < 1210 || fw >= 1220 ? CellFields{"B_Tmax", "B_Rg"} : None});
+        JoinCells({{"Ebh"}, From(fw, 1120, {"Bek"}), fw < 1210 || fw >= 1220 ? CellFields{"B_Tmax", "B_Rg"} : NoCells});
     return PlantTm30(fw, hazard, Flicker);
 }
 
@@ -81,7 +79,7 @@ CellFields MultiFunction(int fw, bool flux)
                       Rendering,
                       {flux ? "RadiaFlux" : "Ee", "Ebh"},
                       From(fw, 1120, {"Bek"}),
-                      fw < 1210 ? CellFields{"B_Tmax", "B_Rg"} : None,
+                      fw < 1210 ? CellFields{"B_Tmax", "B_Rg"} : NoCells,
                       {"SP", "Rf", "Rg"},
                       Wavelength,
                       Ratio,
@@ -190,15 +188,21 @@ TEST(PlantModeSampleCells, PlantKindsInEveryFirmwareBand)
 {
     EXPECT_EQ(PlantLighting(1119).size(), 55u);
     EXPECT_EQ(PlantLighting(1205).size(), 63u);
-    EXPECT_EQ(PlantTm30(1150, None, None).size(), 63u);
+    EXPECT_EQ(PlantTm30(1150, NoCells, NoCells).size(), 63u);
     EXPECT_EQ(PlantTm30Flicker(1220).size(), 79u);
     const ExpectedCellRow rows[] = {
-        {1, 1119, PlantLighting(1119)},          {14, 1120, PlantLighting(1120)},
-        {101, 1205, PlantLighting(1205)},        {201, 1210, PlantLighting(1210)},
-        {501, 1220, PlantLighting(1220)},        {2, 1119, PlantTm30(1119, None, None)},
-        {15, 1150, PlantTm30(1150, None, None)}, {302, 1210, PlantTm30(1210, None, None)},
-        {6, 1119, PlantTm30Flicker(1119)},       {19, 1209, PlantTm30Flicker(1209)},
-        {106, 1215, PlantTm30Flicker(1215)},     {306, 1220, PlantTm30Flicker(1220)},
+        {1, 1119, PlantLighting(1119)},
+        {14, 1120, PlantLighting(1120)},
+        {101, 1205, PlantLighting(1205)},
+        {201, 1210, PlantLighting(1210)},
+        {501, 1220, PlantLighting(1220)},
+        {2, 1119, PlantTm30(1119, NoCells, NoCells)},
+        {15, 1150, PlantTm30(1150, NoCells, NoCells)},
+        {302, 1210, PlantTm30(1210, NoCells, NoCells)},
+        {6, 1119, PlantTm30Flicker(1119)},
+        {19, 1209, PlantTm30Flicker(1209)},
+        {106, 1215, PlantTm30Flicker(1215)},
+        {306, 1220, PlantTm30Flicker(1220)},
     };
     for (const ExpectedCellRow& row : rows)
         ExpectCellsShowFields(row);

@@ -49,7 +49,7 @@ Sheet PrintAs(const CSpectDataInfo& given, int language, int typeCode)
 
 Sheet Print(const CSpectDataInfo& record, int language) { return PrintAs(record, language, record.TypeCode); }
 
-CSpectDataInfo Record(int typeCode, int ver, int testType = 0)
+CSpectDataInfo SheetRecord(int typeCode, int ver, int testType = 0)
 {
     CSpectDataInfo record;
     record.TypeCode = typeCode;
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(PrintSheetTest, IlluminanceSheetNamesAndValuesInBothLanguages)
 {
-    CSpectDataInfo r = Record(0, 1210);
+    CSpectDataInfo r = SheetRecord(0, 1210);
     r.Lx = 523.4f, r.Efc = 48.625f, r.CCT = 5012.6f, r.Duv = 0.001234f;
     r.x = 0.31272f, r.y = 0.32903f, r.u = 0.1978f, r.v = 0.3122f, r.u2 = 0.1978f, r.v2 = 0.4683f;
     r.Sdcm = 3.456f, r.Ra = 82.36f, r.Ee = 0.12345f, r.SP = 1.8f, r.DominantWave = 568.125f, r.Purity = 4.56f;
@@ -140,7 +140,7 @@ TEST_F(PrintSheetTest, IlluminanceSheetNamesAndValuesInBothLanguages)
 
 TEST_F(PrintSheetTest, DispatcherEmptiesTheListsAndSkipsCodesWithoutASheet)
 {
-    const CSpectDataInfo r = Record(300, 1210);
+    const CSpectDataInfo r = SheetRecord(300, 1210);
     EXPECT_EQ(Print(r, 1).Size(), 26u);
     for (int code : {-1, 17, 24, 32, 99, 114, 213, 222, 304, 312, 403, 502, 505, 599, 606, 1000}) {
         const Sheet none = PrintAs(r, 1, code);
@@ -182,7 +182,7 @@ TEST_F(PrintSheetTest, RowCountsFollowFirmwareAndType)
         {601, 1000, 0, 33}, {602, 1300, 0, 42}, {604, 1000, 0, 60},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Print(Record(c.code, c.ver, c.testType), 1).Size(), c.rows)
+        EXPECT_EQ(Print(SheetRecord(c.code, c.ver, c.testType), 1).Size(), c.rows)
             << "code " << c.code << " Ver " << c.ver << " TestType " << c.testType;
     }
 }
@@ -200,7 +200,7 @@ TEST_F(PrintSheetTest, SweepOverEveryTypeCode)
     auto check = [&](int code) {
         for (int ver : versions) {
             for (int testType : {0, 1, 2, 3}) {
-                CSpectDataInfo r = Record(code, ver, testType);
+                CSpectDataInfo r = SheetRecord(code, ver, testType);
                 r.RadiaFlux = 2500.0f;
                 const Sheet zh = Print(r, 0), en = Print(r, 1), tw = Print(r, 2);
                 ASSERT_EQ(en.names.size(), en.values.size()) << code;
@@ -227,7 +227,7 @@ TEST_F(PrintSheetTest, SweepOverEveryTypeCode)
 
 TEST_F(PrintSheetTest, ColourSetVariants)
 {
-    CSpectDataInfo r = Record(12, 1210);
+    CSpectDataInfo r = SheetRecord(12, 1210);
     r.x = 0.3f, r.Lx = 12.0f;
     const Sheet integerRi = Print(r, 1), illuminance = PrintAs(r, 1, 0);
     EXPECT_EQ(integerRi.values, illuminance.values);
@@ -240,13 +240,13 @@ TEST_F(PrintSheetTest, ColourSetVariants)
     }
     EXPECT_EQ(integerRi.Name(7), u"CIE u',v'");
 
-    const Sheet luminance = Print(Record(5, 1210), 1);
+    const Sheet luminance = Print(SheetRecord(5, 1210), 1);
     EXPECT_EQ(luminance.Name(1), u"L(cd/㎡)");
     EXPECT_EQ(luminance.Name(2), u"Footlamber (fl)");
     EXPECT_EQ(luminance.Name(10), u"Le(mW/cm²/sr)");
-    EXPECT_EQ(Print(Record(5, 1210), 0).Name(10), u"辐亮度Le(mW/cm²/sr)");
+    EXPECT_EQ(Print(SheetRecord(5, 1210), 0).Name(10), u"辐亮度Le(mW/cm²/sr)");
 
-    CSpectDataInfo flux = Record(11, 1209);
+    CSpectDataInfo flux = SheetRecord(11, 1209);
     flux.RadiaFlux = 1234.5f;
     const Sheet fluxSheet = Print(flux, 1);
     EXPECT_EQ(fluxSheet.Name(1), u"Ф(lm)");
@@ -255,12 +255,12 @@ TEST_F(PrintSheetTest, ColourSetVariants)
     EXPECT_EQ(fluxSheet.Value(u"Фe(W)"), u"1234.500");
     EXPECT_EQ(fluxSheet.Name(26), u"Voltage(V)");
     EXPECT_EQ(fluxSheet.Name(29), u"Power Factor");
-    EXPECT_EQ(Print(Record(4, 1300), 1).Name(22), u"Integral Time(ms)");
+    EXPECT_EQ(Print(SheetRecord(4, 1300), 1).Name(22), u"Integral Time(ms)");
 }
 
 TEST_F(PrintSheetTest, MultiPointAndBasicIlluminance)
 {
-    CSpectDataInfo r = Record(28, 1209);
+    CSpectDataInfo r = SheetRecord(28, 1209);
     r.Lux1 = 523.4f, r.Lx = 7.0f;
     const Sheet en = Print(r, 1), zh = Print(r, 0);
     EXPECT_EQ(en.Name(1), u"Lux1(lx)");
@@ -275,7 +275,7 @@ TEST_F(PrintSheetTest, MultiPointAndBasicIlluminance)
     r.Ver = 1210;
     EXPECT_EQ(Print(r, 1).Name(38), u"TLCI-2012");
 
-    CSpectDataInfo basic = Record(504, 1300);
+    CSpectDataInfo basic = SheetRecord(504, 1300);
     basic.Sdcm = 3.456f, basic.Ee = 5.0f, basic.fTlci = 80.0f;
     const Sheet b504 = Print(basic, 1), b600 = PrintAs(basic, 1, 600);
     EXPECT_EQ(b504.Value(u"SDCM"), u"3.46");
@@ -290,7 +290,7 @@ TEST_F(PrintSheetTest, MultiPointAndBasicIlluminance)
 
 TEST_F(PrintSheetTest, HazardFlickerAndFlashSheets)
 {
-    CSpectDataInfo r = Record(7, 1205);
+    CSpectDataInfo r = SheetRecord(7, 1205);
     r.Ee = 1.23456f, r.B_Rg = 2.0f;
     Sheet hazard = Print(r, 1);
     EXPECT_EQ(hazard.Value(u"Ee(mW/cm²)"), u"1.2346");
@@ -305,17 +305,17 @@ TEST_F(PrintSheetTest, HazardFlickerAndFlashSheets)
     hazard = Print(r, 1);
     EXPECT_EQ(hazard.RowOf(u"Ebh(S)"), hazard.RowOf(u"Aop(uW/cm²/nm)") + 1);
 
-    CSpectDataInfo flicker = Record(3, 1215);
+    CSpectDataInfo flicker = SheetRecord(3, 1215);
     flicker.Ee = 1.23456f;
     const Sheet f = Print(flicker, 1);
     EXPECT_EQ(f.Value(u"Ee(mW/cm²)"), u"1.235");
     EXPECT_EQ(f.Name(1), u"FlickerFrequency Hz");
     EXPECT_EQ(f.Name(4), u"BinkExponent");
     EXPECT_EQ(f.RowOf(u"Ebh(S)"), 0u);
-    EXPECT_EQ(Print(Record(9, 1215), 1).RowOf(u"Ebh(S)"), 0u);
-    EXPECT_EQ(Print(Record(9, 1215), 1).RowOf(u"Integral Time(ms)"), 29u);
+    EXPECT_EQ(Print(SheetRecord(9, 1215), 1).RowOf(u"Ebh(S)"), 0u);
+    EXPECT_EQ(Print(SheetRecord(9, 1215), 1).RowOf(u"Integral Time(ms)"), 29u);
 
-    CSpectDataInfo flash = Record(26, 1210);
+    CSpectDataInfo flash = SheetRecord(26, 1210);
     flash.y0 = 0.1234f, flash.dy = -0.0042f, flash.Gp = 12.3456f;
     const Sheet fl = Print(flash, 1);
     EXPECT_EQ(fl.Name(7), u"LuxIntgarl(lx.s)");
@@ -327,7 +327,7 @@ TEST_F(PrintSheetTest, HazardFlickerAndFlashSheets)
 
 TEST_F(PrintSheetTest, PlantSheets)
 {
-    CSpectDataInfo r = Record(1, 1200);
+    CSpectDataInfo r = SheetRecord(1, 1200);
     r.PPFD_IR = 3.5f;
     const Sheet older = Print(r, 1);
     EXPECT_EQ(older.Name(7), u"PPFD_IR(umol/㎡/s)");
@@ -340,31 +340,31 @@ TEST_F(PrintSheetTest, PlantSheets)
     r.Ver = 1210;
     EXPECT_EQ(Print(r, 1).Name(7), u"PPFD_FR(umol/㎡/s)");
 
-    const Sheet tm30 = Print(Record(2, 1209), 1);
+    const Sheet tm30 = Print(SheetRecord(2, 1209), 1);
     EXPECT_EQ(tm30.RowOf(u"PPFD_IR(umol/㎡/s)"), tm30.RowOf(u"PPFD_R(umol/㎡/s)") + 1);
     EXPECT_EQ(tm30.RowOf(u"PPFD(umol/㎡/s)"), tm30.RowOf(u"PAR(mW/cm²)") + 1);
     EXPECT_EQ(tm30.RowOf(u"Erb Ratio"), tm30.RowOf(u"Er(mW/cm²)") + 1);
     EXPECT_EQ(tm30.RowOf(u"Eb(mW/cm²)"), tm30.RowOf(u"CIE1931 Z") + 1);
-    const Sheet tm30New = Print(Record(2, 1210), 1);
+    const Sheet tm30New = Print(SheetRecord(2, 1210), 1);
     EXPECT_EQ(tm30New.Name(24), u"TLCI-2012");
     EXPECT_EQ(tm30New.names.back(), u"Compensate level");
 
-    CSpectDataInfo rf = Record(6, 1215);
+    CSpectDataInfo rf = SheetRecord(6, 1215);
     rf.Rf = 85.456f, rf.Freq = 100.0f;
     const Sheet tf = Print(rf, 1);
     EXPECT_EQ(tf.RowOf(u"S/P"), tf.RowOf(u"Bek(uW/lm)") + 1);
     EXPECT_EQ(tf.Value(u"TM-30 Rf"), u"85.46");
     EXPECT_EQ(tf.Value(u"FlickerFrequency Hz"), u"100.00");
-    EXPECT_EQ(Print(Record(6, 1220), 1).RowOf(u"Ebh(S)"), Print(Record(6, 1220), 1).RowOf(u"Bek(uW/lm)") + 1);
-    const Sheet tfOld = Print(Record(6, 1200), 1);
+    EXPECT_EQ(Print(SheetRecord(6, 1220), 1).RowOf(u"Ebh(S)"), Print(SheetRecord(6, 1220), 1).RowOf(u"Bek(uW/lm)") + 1);
+    const Sheet tfOld = Print(SheetRecord(6, 1200), 1);
     EXPECT_EQ(tfOld.RowOf(u"FlickerFrequency Hz"), tfOld.RowOf(u"CIE1931 Z") + 1);
     EXPECT_NE(tfOld.RowOf(u"RiskLevel"), 0u);
-    EXPECT_EQ(Print(Record(6, 1200), 0).Name(1 + tfOld.RowOf(u"CIE1931 Z")), u"闪烁频率(Hz)");
+    EXPECT_EQ(Print(SheetRecord(6, 1200), 0).Name(1 + tfOld.RowOf(u"CIE1931 Z")), u"闪烁频率(Hz)");
 }
 
 TEST_F(PrintSheetTest, SampleSheetsFollowTheOptions)
 {
-    CSpectDataInfo r = Record(25, 1100);
+    CSpectDataInfo r = SheetRecord(25, 1100);
     r.IntegTime = 12.34f, r.Absorptivity = 0.42137f, r.Red = 254.6f;
     g_taggedOptions.sampleMode = 2;
     Sheet s = Print(r, 1);
@@ -395,19 +395,19 @@ TEST_F(PrintSheetTest, SampleSheetsFollowTheOptions)
     EXPECT_EQ(s.Size(), 31u);
     EXPECT_EQ(s.Name(1), u"Absorp.");
 
-    const Sheet colour = Print(Record(400, 1100), 0);
+    const Sheet colour = Print(SheetRecord(400, 1100), 0);
     EXPECT_EQ(colour.Name(12), u"CIE X");
-    EXPECT_EQ(Print(Record(400, 1100), 1).Name(12), u"CIE1931 X");
-    CSpectDataInfo c = Record(400, 1100);
+    EXPECT_EQ(Print(SheetRecord(400, 1100), 1).Name(12), u"CIE1931 X");
+    CSpectDataInfo c = SheetRecord(400, 1100);
     c.IntegTime = 12.34f;
     EXPECT_EQ(Print(c, 1).Value(u"Integral Time(ms)"), u"12");
-    EXPECT_EQ(Print(Record(402, 1100), 1).names.back(), u"CompensateLevel");
-    EXPECT_EQ(Print(Record(401, 1100), 1).Name(7), u"Custom");
+    EXPECT_EQ(Print(SheetRecord(402, 1100), 1).names.back(), u"CompensateLevel");
+    EXPECT_EQ(Print(SheetRecord(401, 1100), 1).Name(7), u"Custom");
 }
 
 TEST_F(PrintSheetTest, UvSheetsByTypeCode)
 {
-    CSpectDataInfo r = Record(21, 1300);
+    CSpectDataInfo r = SheetRecord(21, 1300);
     r.Ee = 0.000126f, r.ESuv = 0.01234f, r.IntegTime = 100.0f;
     const Sheet s = Print(r, 1);
     EXPECT_EQ(s.RowOf(u"Ee(mW/cm²)"), s.RowOf(u"Eg(mW/c㎡)") + 1);
@@ -416,10 +416,10 @@ TEST_F(PrintSheetTest, UvSheetsByTypeCode)
     EXPECT_EQ(s.Value(u"Ee(mW/cm²)"), u"0.00013");
     EXPECT_EQ(s.Value(u"ESuv(mW/c㎡)"), u"0.0123");
     EXPECT_EQ(s.Value(u"Integral Time(ms)"), u"100.0");
-    EXPECT_EQ(Print(Record(108, 1210), 1).Name(31), u"TLCI-2012");
-    EXPECT_EQ(Print(Record(108, 1210), 0).Name(1), u"紫外危害辐照mW/c㎡");
+    EXPECT_EQ(Print(SheetRecord(108, 1210), 1).Name(31), u"TLCI-2012");
+    EXPECT_EQ(Print(SheetRecord(108, 1210), 0).Name(1), u"紫外危害辐照mW/c㎡");
 
-    CSpectDataInfo ir = Record(29, 1100);
+    CSpectDataInfo ir = SheetRecord(29, 1100);
     ir.Eir = 1.23456f;
     const Sheet bands = Print(ir, 1), bandsZh = Print(ir, 0);
     for (std::size_t row = 1; row <= 5; ++row)
@@ -429,9 +429,9 @@ TEST_F(PrintSheetTest, UvSheetsByTypeCode)
     EXPECT_EQ(bands.Value(u"Eir(mW/cm²)"), u"1.2346");
     ir.TypeCode = 605;
     EXPECT_EQ(Print(ir, 1).Value(u"Eir(mW/cm²)"), u"1.235");
-    EXPECT_EQ(Print(Record(30, 1100), 1).Name(1), u"Ec(mW/cm²)");
-    EXPECT_EQ(Print(Record(30, 1100), 1).RowOf(u"Eg(mW/cm²)"), 0u);
-    const Sheet energy = Print(Record(603, 1100), 1);
+    EXPECT_EQ(Print(SheetRecord(30, 1100), 1).Name(1), u"Ec(mW/cm²)");
+    EXPECT_EQ(Print(SheetRecord(30, 1100), 1).RowOf(u"Eg(mW/cm²)"), 0u);
+    const Sheet energy = Print(SheetRecord(603, 1100), 1);
     EXPECT_EQ(energy.Name(9), u"UV Energy(mJ/cm²)");
     EXPECT_EQ(energy.Name(14), u"Freq(Hz)");
     EXPECT_EQ(energy.Name(18), u"FlickCycle(ms)");
@@ -439,36 +439,36 @@ TEST_F(PrintSheetTest, UvSheetsByTypeCode)
 
 TEST_F(PrintSheetTest, ModeSheets)
 {
-    CSpectDataInfo g = Record(10, 1210, 1);
+    CSpectDataInfo g = SheetRecord(10, 1210, 1);
     Sheet s = Print(g, 1);
     EXPECT_EQ(s.Name(1), u"L(cd/㎡)");
     EXPECT_EQ(s.Name(2), u"FootLamber(fl)");
     EXPECT_EQ(s.Name(10), u"Le(mW/cm²/sr)");
     for (int mode : {0, 7}) {
-        s = Print(Record(10, 1210, mode), 1);
+        s = Print(SheetRecord(10, 1210, mode), 1);
         EXPECT_EQ(s.Name(1), u"E(lx)");
         EXPECT_EQ(s.Name(2), u"Candle E(fc)");
         EXPECT_EQ(s.Name(10), u"Ee(mW/cm²)");
     }
-    s = Print(Record(10, 1210, 3), 1);
+    s = Print(SheetRecord(10, 1210, 3), 1);
     EXPECT_EQ(s.Name(1), u"E(lx)");
     EXPECT_EQ(s.Name(2), u"I(cd)");
-    s = Print(Record(10, 1209, 0), 1);
+    s = Print(SheetRecord(10, 1209, 0), 1);
     EXPECT_EQ(s.RowOf(u"Integral Time(ms)"), s.RowOf(u"CIE1931 Z") + 1);
     EXPECT_EQ(s.Name(27), u"Current(mA)");
 
-    s = Print(Record(23, 1209, 2), 1);
+    s = Print(SheetRecord(23, 1209, 2), 1);
     EXPECT_NE(s.RowOf(u"Ebh(S)"), 0u);
     EXPECT_EQ(s.RowOf(u"TLCI-2012"), 0u);
     EXPECT_EQ(s.RowOf(u"PPF_FR(umol/s)"), 0u);
     EXPECT_EQ(s.Name(10), u"Фe(mW)");
     EXPECT_EQ(s.Name(5), u"CIE x,y");
-    EXPECT_EQ(Print(Record(23, 1209, 2), 0).Name(5), u"色品坐标x,y");
-    s = Print(Record(223, 1210, 2), 1);
+    EXPECT_EQ(Print(SheetRecord(23, 1209, 2), 0).Name(5), u"色品坐标x,y");
+    s = Print(SheetRecord(223, 1210, 2), 1);
     EXPECT_EQ(s.Name(10), u"Фe(W)");
     EXPECT_EQ(s.RowOf(u"Ebh(S)"), 0u);
-    EXPECT_EQ(Print(Record(223, 1210, 2), 0).Name(10), u"辐射通量(W)");
-    s = Print(Record(23, 1210, 3), 1);
+    EXPECT_EQ(Print(SheetRecord(223, 1210, 2), 0).Name(10), u"辐射通量(W)");
+    s = Print(SheetRecord(23, 1210, 3), 1);
     EXPECT_EQ(s.Name(1), u"E(lx)");
     EXPECT_EQ(s.Name(10), u"Ee(mW/cm²)");
     EXPECT_NE(s.RowOf(u"PPFD(umol/㎡/s)"), 0u);
@@ -478,7 +478,7 @@ TEST_F(PrintSheetTest, ModeSheets)
 
 TEST_F(PrintSheetTest, BandRatioRadiantFluxUnit)
 {
-    CSpectDataInfo r = Record(31, 1210, 0);
+    CSpectDataInfo r = SheetRecord(31, 1210, 0);
     Sheet s = Print(r, 1);
     EXPECT_EQ(s.Name(1), u"E(lx)");
     EXPECT_EQ(s.Name(10), u"Ee(mW/cm²)");
@@ -488,7 +488,7 @@ TEST_F(PrintSheetTest, BandRatioRadiantFluxUnit)
     EXPECT_EQ(s.values[36], u"4.500");
     EXPECT_EQ(s.values.back(), u"7");
 
-    r = Record(31, 1209, 2);
+    r = SheetRecord(31, 1209, 2);
     s = Print(r, 1);
     EXPECT_EQ(s.Name(1), u"Ф(lm)");
     EXPECT_EQ(s.Name(2), u"η(lm/W)");
@@ -526,7 +526,7 @@ TEST_F(PrintSheetTest, BandRatioRadiantFluxUnit)
 
 TEST_F(PrintSheetTest, LightQualitySheets)
 {
-    CSpectDataInfo r = Record(601, 1000);
+    CSpectDataInfo r = SheetRecord(601, 1000);
     r.Sdcm = 3.456f, r.Ee = 1.2345f, r.C_LUX = 512.36f, r.DLI = 17.28f;
     EXPECT_EQ(Print(r, 1).Value(u"SDCM"), u"3.5");
     EXPECT_EQ(Print(r, 1).Value(u"Ee(mW/cm²)"), u"1.235");

@@ -19,14 +19,6 @@ namespace {
 
 using Rows = std::vector<ExpectedRow>;
 
-Rows Join(std::initializer_list<Rows> runs)
-{
-    Rows joined;
-    for (const Rows& run : runs)
-        joined.insert(joined.end(), run.begin(), run.end());
-    return joined;
-}
-
 const Rows kTestTime{{u"Test time", u"%s", "TestTime"}};
 const Rows kTestDate{{u"Test date", u"%s", "TestDate"}};
 const Rows kIlluminance{{u"E(lx)", u"%.2f", "Lx"}, {u"Candle E(fc)", u"%.2f", "Efc"}};
@@ -69,7 +61,7 @@ const Rows kSignal{
     {u"Compensate level", u"%.0f", "VDarkDAC"},
 };
 
-Rows DliPlant(const char16_t* echA, const char16_t* echB)
+Rows DliPlantRows(const char16_t* echA, const char16_t* echB)
 {
     return {
         {u"PAR(mW/cm\u00B2)", u"%.3f", "PAR"},
@@ -92,82 +84,83 @@ Rows DliPlant(const char16_t* echA, const char16_t* echB)
 
 // Rows 7 to 54 of the C-LUX table, rows 16 to 63 of the DLI table.
 const Rows kColourFlicker =
-    Join({kIlluminance, kCctToY, kUToV2, kSdcmRendering, kIrradiance, kSpToRatios, kFlicker, kSignal, kTestDate});
+    JoinRows({kIlluminance, kCctToY, kUToV2, kSdcmRendering, kIrradiance, kSpToRatios, kFlicker, kSignal, kTestDate});
 
-const Rows kCLuxFlickerEnglish = Join({kTestTime,
-                                       {
-                                           {u"C-LUX(lx)", u"%.1f", "C_LUX"},
-                                           {u"CPFD(umol/\u33A1/s)", u"%.3f", "CPFD"},
-                                           {u"CPFD_UV(umol/\u33A1/s)", u"%.3f", "CPFD_UV"},
-                                           {u"CPFD_B(umol/\u33A1/s)", u"%.3f", "CPFD_B"},
-                                           {u"CPFD_G(umol/\u33A1/s)", u"%.3f", "CPFD_G"},
-                                           {u"CPFD_R(umol/\u33A1/s)", u"%.3f", "CPFD_R"},
-                                       },
-                                       kColourFlicker});
-
-const Rows kPlantDliEnglish = Join({kTestTime, DliPlant(u"EchA(mW/cm\u00B2)", u"EchB(mW/cm\u00B2)"), kColourFlicker});
-
-const Rows kUVEnergyEnglish = Join({kTestTime,
-                                    {
-                                        {u"ESuv(mW/c\u33A1)", u"%.4f", "ESuv"},
-                                        {u"Euvc(mW/c\u33A1)", u"%.4f", "Euvc"},
-                                        {u"Euvb(mW/c\u33A1)", u"%.4f", "Euvb"},
-                                        {u"Euva(mW/c\u33A1)", u"%.4f", "Euva"},
-                                        {u"Euv(mW/c\u33A1)", u"%.4f", "Euv"},
-                                        {u"Eb(mW/c\u33A1)", u"%.4f", "Eb"},
-                                        {u"Eg(mW/c\u33A1)", u"%.4f", "Eg"},
-                                        {u"Ee(mW/cm\u00B2)", u"%.5f", "Ee"},
-                                        {u"UV Energy(mJ/cm\u00B2)", u"%.3f", "Ec1"},
-                                    },
-                                    kLineShape,
-                                    kFlicker,
-                                    kSignal,
-                                    kTestDate});
-
-const Rows kMelanopicEnglish = Join({kTestTime,
-                                     kIlluminance,
-                                     kCctToY,
-                                     {{u"x10", u"%.4f", "x10"}, {u"y10", u"%.4f", "y10"}},
-                                     kUToV2,
-                                     kSdcmRendering,
-                                     kIrradiance,
-                                     kSpToRatios,
-                                     {
-                                         {u"Be(mW/c\u33A1)", u"%.3f", "Ebh"},
-                                         {u"Bek(mW/lm)", u"%.3f", "Bek"},
-                                         {u"Ebi(mW/c\u33A1)", u"%.3f", "Ebi"},
-                                         {u"Eml(lx)", u"%.1f", "EML"},
-                                         {u"Eeml(lx)", u"%.1f", "Eeml"},
-                                         {u"Eml ratio", u"%.3f", "EmlRatio"},
-                                         {u"EDI(lx)", u"%.1f", "EdiLx"},
-                                         {u"CQS", u"%.2f", "CQS"},
-                                         {u"Rf", u"%.2f", "Rf"},
-                                         {u"Rg", u"%.2f", "Rg"},
-                                         {u"TLCI", u"%.0f", "fTlci"},
-                                         {u"SSI", u"%.2f", "SSI"},
-                                     },
-                                     kFlicker,
-                                     DliPlant(u"Ech-A(mW/cm\u00B2)", u"Ech-B(mW/cm\u00B2)"),
-                                     {
-                                         {u"Eb(mW/cm\u00B2)", u"%.3f", "Eb"},
-                                         {u"Eg(mW/cm\u00B2)", u"%.3f", "Eg"},
-                                         {u"Er(mW/cm\u00B2)", u"%.3f", "Er"},
-                                         {u"Efr(mW/cm\u00B2)", u"%.3f", "Efr"},
-                                         {u"Eir(mW/cm\u00B2)", u"%.3f", "Eir"},
-                                     },
-                                     kSignal,
-                                     kTestDate});
-
-const Rows kInfraredFlickerEnglish = Join({kTestTime,
+const Rows kCLuxFlickerEnglish = JoinRows({kTestTime,
                                            {
-                                               {u"Eir(mW/c\u33A1)", u"%.3f", "Eir"},
-                                               {u"Er(mW/c\u33A1)", u"%.3f", "Er"},
-                                               {u"Ee(mW/cm\u00B2)", u"%.3f", "Ee"},
+                                               {u"C-LUX(lx)", u"%.1f", "C_LUX"},
+                                               {u"CPFD(umol/\u33A1/s)", u"%.3f", "CPFD"},
+                                               {u"CPFD_UV(umol/\u33A1/s)", u"%.3f", "CPFD_UV"},
+                                               {u"CPFD_B(umol/\u33A1/s)", u"%.3f", "CPFD_B"},
+                                               {u"CPFD_G(umol/\u33A1/s)", u"%.3f", "CPFD_G"},
+                                               {u"CPFD_R(umol/\u33A1/s)", u"%.3f", "CPFD_R"},
                                            },
-                                           kLineShape,
-                                           kFlicker,
-                                           kSignal,
-                                           kTestDate});
+                                           kColourFlicker});
+
+const Rows kPlantDliEnglish =
+    JoinRows({kTestTime, DliPlantRows(u"EchA(mW/cm\u00B2)", u"EchB(mW/cm\u00B2)"), kColourFlicker});
+
+const Rows kUVEnergyEnglish = JoinRows({kTestTime,
+                                        {
+                                            {u"ESuv(mW/c\u33A1)", u"%.4f", "ESuv"},
+                                            {u"Euvc(mW/c\u33A1)", u"%.4f", "Euvc"},
+                                            {u"Euvb(mW/c\u33A1)", u"%.4f", "Euvb"},
+                                            {u"Euva(mW/c\u33A1)", u"%.4f", "Euva"},
+                                            {u"Euv(mW/c\u33A1)", u"%.4f", "Euv"},
+                                            {u"Eb(mW/c\u33A1)", u"%.4f", "Eb"},
+                                            {u"Eg(mW/c\u33A1)", u"%.4f", "Eg"},
+                                            {u"Ee(mW/cm\u00B2)", u"%.5f", "Ee"},
+                                            {u"UV Energy(mJ/cm\u00B2)", u"%.3f", "Ec1"},
+                                        },
+                                        kLineShape,
+                                        kFlicker,
+                                        kSignal,
+                                        kTestDate});
+
+const Rows kMelanopicEnglish = JoinRows({kTestTime,
+                                         kIlluminance,
+                                         kCctToY,
+                                         {{u"x10", u"%.4f", "x10"}, {u"y10", u"%.4f", "y10"}},
+                                         kUToV2,
+                                         kSdcmRendering,
+                                         kIrradiance,
+                                         kSpToRatios,
+                                         {
+                                             {u"Be(mW/c\u33A1)", u"%.3f", "Ebh"},
+                                             {u"Bek(mW/lm)", u"%.3f", "Bek"},
+                                             {u"Ebi(mW/c\u33A1)", u"%.3f", "Ebi"},
+                                             {u"Eml(lx)", u"%.1f", "EML"},
+                                             {u"Eeml(lx)", u"%.1f", "Eeml"},
+                                             {u"Eml ratio", u"%.3f", "EmlRatio"},
+                                             {u"EDI(lx)", u"%.1f", "EdiLx"},
+                                             {u"CQS", u"%.2f", "CQS"},
+                                             {u"Rf", u"%.2f", "Rf"},
+                                             {u"Rg", u"%.2f", "Rg"},
+                                             {u"TLCI", u"%.0f", "fTlci"},
+                                             {u"SSI", u"%.2f", "SSI"},
+                                         },
+                                         kFlicker,
+                                         DliPlantRows(u"Ech-A(mW/cm\u00B2)", u"Ech-B(mW/cm\u00B2)"),
+                                         {
+                                             {u"Eb(mW/cm\u00B2)", u"%.3f", "Eb"},
+                                             {u"Eg(mW/cm\u00B2)", u"%.3f", "Eg"},
+                                             {u"Er(mW/cm\u00B2)", u"%.3f", "Er"},
+                                             {u"Efr(mW/cm\u00B2)", u"%.3f", "Efr"},
+                                             {u"Eir(mW/cm\u00B2)", u"%.3f", "Eir"},
+                                         },
+                                         kSignal,
+                                         kTestDate});
+
+const Rows kInfraredFlickerEnglish = JoinRows({kTestTime,
+                                               {
+                                                   {u"Eir(mW/c\u33A1)", u"%.3f", "Eir"},
+                                                   {u"Er(mW/c\u33A1)", u"%.3f", "Er"},
+                                                   {u"Ee(mW/cm\u00B2)", u"%.3f", "Ee"},
+                                               },
+                                               kLineShape,
+                                               kFlicker,
+                                               kSignal,
+                                               kTestDate});
 
 std::vector<CString> Labels(InstrumentType code, int language)
 {
