@@ -2,8 +2,6 @@
 // pages, sheet texts, chart pixels, languages and fonts, multi-page selection.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -42,20 +40,6 @@
 
 namespace {
 
-// Output of a command line, empty when it cannot run.
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            out.append(buffer.data(), n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 bool PopplerInstalled()
 {
 #if defined(KOLM_PDFTOPPM) && defined(KOLM_PDFTOTEXT) && defined(KOLM_PDFFONTS) && defined(KOLM_PDFINFO)
@@ -66,14 +50,20 @@ bool PopplerInstalled()
 }
 
 #if defined(KOLM_PDFTOPPM) && defined(KOLM_PDFTOTEXT) && defined(KOLM_PDFFONTS) && defined(KOLM_PDFINFO)
-std::string PdfInfo(const QString& pdf) { return Run(std::string(KOLM_PDFINFO) + " '" + pdf.toStdString() + "'"); }
-std::string PdfFonts(const QString& pdf) { return Run(std::string(KOLM_PDFFONTS) + " '" + pdf.toStdString() + "'"); }
+std::string PdfInfo(const QString& pdf)
+{
+    return RunCommand(std::string(KOLM_PDFINFO) + " '" + pdf.toStdString() + "'").output;
+}
+std::string PdfFonts(const QString& pdf)
+{
+    return RunCommand(std::string(KOLM_PDFFONTS) + " '" + pdf.toStdString() + "'").output;
+}
 QImage PdfPage(const QString& pdf, int page, int dpi)
 {
     const std::string prefix = pdf.toStdString() + "-p" + std::to_string(page);
     const std::string n = std::to_string(page);
-    Run(std::string(KOLM_PDFTOPPM) + " -f " + n + " -l " + n + " -r " + std::to_string(dpi) + " -png -singlefile '" +
-        pdf.toStdString() + "' '" + prefix + "'");
+    RunCommand(std::string(KOLM_PDFTOPPM) + " -f " + n + " -l " + n + " -r " + std::to_string(dpi) +
+               " -png -singlefile '" + pdf.toStdString() + "' '" + prefix + "'");
     return QImage(QString::fromStdString(prefix + ".png"));
 }
 #else

@@ -31,12 +31,6 @@ struct LegacyCase {
     std::function<void(const LegacyOutputs&)> check;
 };
 
-Bytes Concat(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
-
 Bytes Pattern(size_t n, uint8_t seed)
 {
     Bytes b(n);

@@ -14,6 +14,13 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// `head` followed by `tail`.
+inline Bytes Concat(Bytes head, const Bytes& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 // The first N bytes of a larger test buffer, so that a command writing past
 // its block shows in the bytes after it.
 template <std::size_t N>

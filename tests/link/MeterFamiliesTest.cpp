@@ -4,6 +4,7 @@
 #include "link/GetPhotoEle.h"
 #include "link/MeterReaders.h"
 #include "link/Serial.h"
+#include "tests/link/LinkFixture.h"
 #include "tests/support/MeterSimulator.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@
 #include <chrono>
 
 namespace {
-
-using Bytes = MeterSimulator::Bytes;
-
-Bytes Joined(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 struct Reading {
     float voltage = -7, current = -7, power = -7, powerFactor = -7;
@@ -44,7 +37,7 @@ TEST_F(MeterFamilies, EachFamilyReadsItsReply)
         float voltage, current, power, powerFactor;
     } cases[] = {
         {u"QM205",
-         {{{0x81, 0x01}, Joined(Joined({0x81, 0x01}, segmentDigits), {0x4F, 0xF1})}},
+         {{{0x81, 0x01}, Concat(Concat({0x81, 0x01}, segmentDigits), {0x4F, 0xF1})}},
          220.5f,
          1.234f,
          272.1f,
@@ -154,7 +147,7 @@ TEST_F(MeterFamilies, BadRepliesAreFailuresAndLeaveTheOutputs)
         int result;
     } cases[] = {
         {u"QM205",  // CRC bytes do not match
-         {{{0x81, 0x01}, Joined(Joined({0x81, 0x01}, Bytes(16, 0x01)), {0x00, 0x00})}},
+         {{{0x81, 0x01}, Concat(Concat({0x81, 0x01}, Bytes(16, 0x01)), {0x00, 0x00})}},
          -3},
         {u"QM921",  // status nibble set
          {{{0x8D, 0x03, 0xE1, 0x24}, {0x8D, 0x03, 0x01, 0x02, 0x02, 0x10, 0x00, 0x05, 0x00, 0x00, 0x00, 0, 0, 0}}},
