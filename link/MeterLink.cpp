@@ -170,3 +170,9 @@ void CMeterLink::SetReadTimeoutSlack(DWORD ms)
     std::lock_guard lock(m_mutex);
     m_hPort.SetReadTimeoutSlack(ms);
 }
+
+void CMeterLink::SetPeerBusyCheck(std::function<bool()> busy)
+{
+    std::lock_guard lock(m_mutex);
+    m_hPort.SetPeerBusyCheck(std::move(busy));
+}

@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -129,6 +130,9 @@ public:
     // it from the environment variable KOLM_SERIAL_READ_SLACK_MS, so that the
     // whole program can be run against the simulator.
     void SetReadTimeoutSlack(DWORD ms);
+    // For a test peer that tells when it is still at work on a request: a
+    // read's time-out waits for it (see SerialPort::SetPeerBusyCheck).
+    void SetPeerBusyCheck(std::function<bool()> busy);
 
     // Serial devices present on the machine (left out when the environment
     // variable KOLM_SERIAL_SCAN is "0"), then the paths listed in the

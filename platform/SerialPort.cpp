@@ -214,13 +214,14 @@ long SerialPort::Read(void* data, size_t n)
     auto* bytes = static_cast<unsigned char*>(data);
     const long long slack = m_readSlackMs;
     const bool totalLimit = m_timeouts.multiplier != 0 || m_timeouts.constant != 0;
-    const auto totalDeadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) *
-                                                                            static_cast<long long>(n) +
-                                                                        m_timeouts.constant + slack);
+    const auto total = std::chrono::milliseconds(
+        static_cast<long long>(m_timeouts.multiplier) * static_cast<long long>(n) + m_timeouts.constant + slack);
+    auto totalDeadline = Clock::now() + total;
     const bool intervalLimit = m_timeouts.interval != 0;
     const auto interval = std::chrono::milliseconds(m_timeouts.interval + slack);
     size_t got = 0;
     Clock::time_point intervalDeadline{};
+    PeerWait peer = StartPeerWait();
     while (got < n) {
         int waitMs = -1;
         if (totalLimit)
@@ -241,8 +242,13 @@ long SerialPort::Read(void* data, size_t n)
         }
         if (r == 0 && slice != waitMs)
             continue;  // a look at the stop check, not the time-out
-        if (r == 0)
-            break;  // time-out: report what arrived
+        if (r == 0) {
+            const auto more = WaitOnForPeer(peer, std::max(total, interval));
+            if (more.count() == 0)
+                break;  // time-out: report what arrived
+            totalDeadline = intervalDeadline = Clock::now() + more;
+            continue;
+        }
         if (p.revents & POLLNVAL)
             return -1;
         ssize_t rd = ::read(m_fd, bytes + got, n - got);
@@ -270,6 +276,25 @@ void SerialPort::WaitOut(std::chrono::steady_clock::time_point deadline) const
         ::poll(nullptr, 0, PollSlice(left));
 }
 
+SerialPort::PeerWait SerialPort::StartPeerWait() const
+{
+    return {Clock::now() + std::chrono::milliseconds(kPeerWaitLimitMs)};
+}
+
+std::chrono::milliseconds SerialPort::WaitOnForPeer(PeerWait& wait, std::chrono::milliseconds window) const
+{
+    if (!m_peerBusy || Clock::now() >= wait.limit)
+        return {};
+    if (m_peerBusy()) {
+        wait.busySeen = true;
+        return std::chrono::milliseconds(kStopCheckMs);
+    }
+    if (!wait.busySeen)
+        return {};
+    wait.busySeen = false;
+    return window;
+}
+
 int SerialPort::PollSlice(int waitMs) const
 {
     if (!m_stop)
@@ -284,8 +309,10 @@ long SerialPort::ReadArrived(void* data, size_t n)
     if (n == 0)
         return 0;
     const bool totalLimit = m_timeouts.multiplier != 0 || m_timeouts.constant != 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) +
-                                                                   m_timeouts.constant + m_readSlackMs);
+    const auto window =
+        std::chrono::milliseconds(static_cast<long long>(m_timeouts.multiplier) + m_timeouts.constant + m_readSlackMs);
+    auto deadline = Clock::now() + window;
+    PeerWait peer = StartPeerWait();
     for (;;) {
         if (Stopped())
             return 0;
@@ -300,8 +327,13 @@ long SerialPort::ReadArrived(void* data, size_t n)
         }
         if (r == 0 && slice != waitMs)
             continue;
-        if (r == 0)
-            return 0;
+        if (r == 0) {
+            const auto more = WaitOnForPeer(peer, window);
+            if (more.count() == 0)
+                return 0;
+            deadline = Clock::now() + more;
+            continue;
+        }
         if (p.revents & POLLNVAL)
             return -1;
         const ssize_t rd = ::read(m_fd, data, n);

@@ -61,6 +61,14 @@ public:
     // Kept across opens; empty, the default, reads to the time-outs.
     void SetStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
     static constexpr int kStopCheckMs = 20;
+    // Asked when a read times out: while it says the peer is still at work on
+    // what it was sent, the read waits on, and its time-out starts over once
+    // the peer is done (for at most kPeerWaitLimitMs in one read). Kept across
+    // opens; empty, the default, reads to the time-outs. Only a test peer on a
+    // pseudo-terminal, which answers from a thread of a possibly busy machine,
+    // sets it: a late answer is then still its answer, not the next one's.
+    void SetPeerBusyCheck(std::function<bool()> busy) { m_peerBusy = std::move(busy); }
+    static constexpr int kPeerWaitLimitMs = 10000;
     // Driver queue sizes: the kernel sizes its own buffers, so only an open port is checked.
     bool SetQueueSizes(DWORD inBytes, DWORD outBytes);
 
@@ -81,6 +89,16 @@ private:
     bool Stopped() const { return m_stop && m_stop(); }
     // Sleeps until the deadline, or until the stop check says so.
     void WaitOut(std::chrono::steady_clock::time_point deadline) const;
+    // A read's wait for a peer at work, limited to kPeerWaitLimitMs.
+    struct PeerWait {
+        std::chrono::steady_clock::time_point limit;
+        bool busySeen = false;
+    };
+    PeerWait StartPeerWait() const;
+    // At a time-out: how much longer to wait for the peer. None when the
+    // time-out stands; a moment while the peer is at work; a whole `window`
+    // once it is done, for its answer to come through the terminal.
+    std::chrono::milliseconds WaitOnForPeer(PeerWait& wait, std::chrono::milliseconds window) const;
 
     int m_fd = -1;
     State m_state = State::None;
@@ -89,4 +107,5 @@ private:
     SerialTimeouts m_timeouts;
     DWORD m_readSlackMs = 0;
     std::function<bool()> m_stop;
+    std::function<bool()> m_peerBusy;
 };

@@ -51,11 +51,12 @@ protected:
     {
         return ui.Read([](const RecordingUi& u) { return u.appended.size(); });
     }
-    // The requests `simulator` logged from position `from` on, once the line
-    // has been quiet long enough for a silent request to be logged.
+    // The requests `simulator` logged from position `from` on, once every
+    // byte it received is logged (a silent request once its line went quiet).
     static std::vector<Bytes> LoggedFrom(const MeterSimulator& simulator, size_t from)
     {
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(simulator.WaitUntilAllListed(int(std::chrono::milliseconds(kWait).count())))
+            << "a request was never logged";
         const std::vector<Bytes> all = simulator.Requests();
         return std::vector<Bytes>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
     }

@@ -294,8 +294,10 @@ class TestControlEndToEnd : public ::testing::Test {
 protected:
     explicit TestControlEndToEnd(SimInstrument instrument = LegacyInstrument()) : sim(std::move(instrument))
     {
-        // The simulator answers from a thread of a loaded machine.
+        // The simulator answers from a thread of a loaded machine: the link
+        // waits while it has a request in hand, and a little more.
         link.SetReadTimeoutSlack(300);
+        link.SetPeerBusyCheck([this] { return sim.Busy(); });
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         setenv("KOLM_SERIAL_PORTS", sim.Path().c_str(), 1);
         savedBarcodeMode = g_barcodeMode;

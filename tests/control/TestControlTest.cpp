@@ -688,11 +688,8 @@ TEST_F(FramedEndToEnd, ThePollKeepsTheLinkUntilItEnds)
     constexpr uint8_t kSetIntegrationTime = 0x01;
     constexpr uint8_t kIdentifyFramed = 0xFA;
     Connect();
-    // Nothing falls silent here: the link waits long for every answer, so
-    // that a slow `meanwhile` on a busy machine stays within its wait.
-    link.SetReadTimeoutSlack(10000);
-    // The instrument holds its answer to the poll's first read (for less than
-    // the link waits for it) while `meanwhile` runs.
+    // The instrument holds its answer to the poll's first read while
+    // `meanwhile` runs; the link waits for an answer held at the instrument.
     const auto whilePolling = [&](const std::function<void()>& meanwhile) {
         sim.ClearRequests();
         sim.HoldNextReply(kReadWifiSignal);

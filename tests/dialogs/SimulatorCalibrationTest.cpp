@@ -29,6 +29,7 @@ protected:
         setenv("KOLM_SERIAL_SCAN", "0", 1);
         setenv("KOLM_SERIAL_PORTS", sim->Path().c_str(), 1);
         link.SetReadTimeoutSlack(400);  // a simulator on a loaded machine may answer late
+        link.SetPeerBusyCheck([this] { return sim->Busy(); });
         link.SetPortName(CString::FromUtf8(sim->Path()));
         link.SetFramed(GetParam() ? 1 : 0);
     }

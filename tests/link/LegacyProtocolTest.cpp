@@ -7,6 +7,7 @@
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/LightColorimetry.h"
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -480,6 +481,35 @@ TEST_F(LegacyProtocol, FailuresLeaveOutputsAndCloseThePort)
     EXPECT_EQ(link.PortState(), SerialPort::State::None);
     BYTE bytes[99] = {};
     EXPECT_EQ(link.WriteTestSetting(99, bytes), -1);
+}
+
+// The older protocol cannot tell one reply from another: an answer the
+// simulator gives later than the link's time-out (a busy machine) must still
+// be its own exchange's, never the next one's.
+TEST_F(LegacyProtocol, AnAnswerLateAtTheSimulatorIsItsOwnExchangesAnswer)
+{
+    std::atomic<int> looks{0};
+    link.SetPeerBusyCheck([&] {
+        ++looks;
+        return sim.Busy();
+    });
+    sim.HoldNextReply(0x19);
+    std::atomic<int> returned{0};
+    std::thread release([&] {
+        // Released once the link's read has timed out and waited on it a while.
+        if (sim.WaitUntilHeld(30000))
+            while (looks < 5 && returned == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sim.ReleaseHeldReply();
+    });
+    EXPECT_EQ(link.EnterCalibrationMode(), 0);
+    returned = 1;
+    release.join();
+    EXPECT_EQ(sim.Instrument().calibrationMode, 1);
+    int ready = -7, trigger = -7;
+    sim.Configure([](SimInstrument& s) { s.trigger = 2; });
+    EXPECT_EQ(link.ReadTestState(ready, trigger), 0);
+    EXPECT_EQ(trigger, 2);
 }
 
 TEST_F(LegacyProtocol, StaleInputIsDroppedWhenTheNextCommandOpensThePort)

@@ -32,14 +32,17 @@ std::span<BYTE, N> FirstBytes(BYTE* buffer)
 class LinkFixture : public ::testing::Test {
 protected:
     // The simulator answers from a thread that shares the CPUs with every
-    // other test, so on a loaded machine its first byte may come later than
-    // the instrument's 100 ms read time-out allows; the slack keeps such a
-    // delay from failing an exchange that is meant to succeed.
+    // other test, so on a loaded machine its answer may come later than the
+    // instrument's 100 ms read time-out allows: the link waits while the
+    // simulator has a request in hand, and the slack covers the way of the
+    // bytes through the terminal, so that such a delay neither fails an
+    // exchange meant to succeed nor lands in the next one.
     // The simulator's default model (type 0) at firmware 1200 is the
     // connected instrument unless a test says otherwise.
     LinkFixture() : savedInstrument(TheConnectedInstrument())
     {
         link.SetReadTimeoutSlack(kPeerSlackMs);
+        link.SetPeerBusyCheck([this] { return sim.Busy(); });
         link.SetPortName(CString::FromUtf8(sim.Path()));
         SetConnectedInstrument(ConnectedInstrument::Identified(0, 1200));
     }

@@ -34,13 +34,14 @@ Clock::duration RunStopped(MeterSimulator& meter, const MeterSimulator::Bytes& f
 }
 
 // The requests the silent meter received, once the first has been logged
-// (a silent meter logs a request once the line has been quiet a while).
+// (a silent meter logs a request once the line has been quiet a while) and
+// every byte after it too.
 std::vector<MeterSimulator::Bytes> Received(const MeterSimulator& meter)
 {
     const auto until = Clock::now() + 30s;
     while (meter.Requests().empty() && Clock::now() < until)
         std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(meter.WaitUntilAllListed(30000));
     return meter.Requests();
 }
 
@@ -99,7 +100,7 @@ TEST(MeterStop, AStopEndsTheSupplysSetPointAndAnExchangeAskedAfterItSendsNothing
         EXPECT_LT(CGetPhotoEle().ReadMeterValues(c.model, port, voltage, current, power, powerFactor, stopped), 0);
         EXPECT_EQ(voltage, -7);
     }
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(supply.WaitUntilAllListed(30000));
     EXPECT_EQ(supply.Requests(), on);
 }
 

@@ -125,6 +125,7 @@ TEST(SimulatorModels, TestSettingsReadWholeForEveryModel)
                 CMeterLink link;
                 link.SetPortName(CString::FromUtf8(sim.Path()));
                 link.SetReadTimeoutSlack(400);  // a simulator on a loaded machine may answer late
+                link.SetPeerBusyCheck([&sim] { return sim.Busy(); });
                 link.SetFramed(framed ? 1 : 0);
                 SetConnectedInstrument(
                     ConnectedInstrument::Identified(GetInstrumentType(CString::FromUtf8(model.name)), firmware));

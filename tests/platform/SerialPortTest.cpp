@@ -224,6 +224,46 @@ TEST(SerialPortRead, SlackLengthensTheTotalAndTheIntervalTimeOut)
     EXPECT_GE(ElapsedMs(start), 245);
 }
 
+// A peer still at work on what it was sent keeps a read waiting past its
+// time-outs, and its answer, once it comes, is that read's; a peer not at
+// work leaves the time-outs as they are.
+TEST(SerialPortRead, AReadWaitsForAPeerAtWorkAndTakesItsAnswer)
+{
+    Pty pty;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(pty.Name(), 115200));
+    port.SetTimeouts({20, 0, 20});
+    std::atomic<int> busy{0};
+    std::atomic<int> looks{0};
+    port.SetPeerBusyCheck([&] {
+        ++looks;
+        return busy != 0;
+    });
+    unsigned char buf[10] = {};
+    for (const bool arrivedRead : {true, false}) {
+        SCOPED_TRACE(arrivedRead ? "ReadArrived" : "Read");
+        busy = 1;
+        looks = 0;
+        std::atomic<int> returned{0};
+        // At work until the read has timed out and looked at it five times.
+        std::thread peer([&] {
+            while (looks < 5 && returned == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            pty.Send({7, 8});
+            busy = 0;
+        });
+        const long got = arrivedRead ? port.ReadArrived(buf, 2) : port.Read(buf, 2);
+        returned = 1;
+        peer.join();
+        EXPECT_EQ(got, 2);
+        EXPECT_GE(looks, 5);
+        EXPECT_EQ(buf[1], 8);
+    }
+    const auto start = Clock::now();
+    EXPECT_EQ(port.Read(buf, 1), 0);
+    EXPECT_LT(ElapsedMs(start), 10000);
+}
+
 TEST(SerialPortRead, IntervalTimeOutEndsAReadThatStoppedShort)
 {
     Pty pty;

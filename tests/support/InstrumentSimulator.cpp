@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -221,6 +222,7 @@ void InstrumentSimulator::Run()
     while (!m_stop) {
         pollfd p{m_pty.MasterFd(), POLLIN, 0};
         if (::poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
+            m_taken = true;
             uint8_t buf[4096];
             ssize_t n = ::read(m_pty.MasterFd(), buf, sizeof buf);
             if (n > 0) {
@@ -248,7 +250,18 @@ void InstrumentSimulator::Run()
                 m_requests.back().replyBytes = replyBytes;
             }
         }
+        if (m_input.empty())
+            m_taken = false;
     }
+}
+
+bool InstrumentSimulator::Busy() const
+{
+    // The terminal first: bytes this thread takes off it after this look were
+    // marked as taken before they left it.
+    int waiting = 0;
+    ::ioctl(m_pty.MasterFd(), FIONREAD, &waiting);
+    return waiting > 0 || m_taken;
 }
 
 bool InstrumentSimulator::TakeRequest(SimRequest& request, Clock::time_point lastByte)
@@ -561,14 +574,10 @@ void InstrumentSimulator::Send(std::vector<uint8_t> reply, bool framed)
     reply.insert(reply.begin(), faults.noise.begin(), faults.noise.end());
 
     const int fd = m_pty.MasterFd();
-    const size_t chunk = faults.byteDelayMs > 0 ? 1 : reply.size();
     size_t sent = 0;
     const auto giveUp = Clock::now() + std::chrono::seconds(5);
     while (sent < reply.size() && !m_stop && Clock::now() < giveUp) {
-        if (faults.byteDelayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(faults.byteDelayMs));
-        const size_t n = std::min(chunk, reply.size() - sent);
-        ssize_t w = ::write(fd, reply.data() + sent, n);
+        ssize_t w = ::write(fd, reply.data() + sent, reply.size() - sent);
         if (w > 0) {
             sent += static_cast<size_t>(w);
         } else if (w < 0 && errno != EAGAIN && errno != EINTR) {

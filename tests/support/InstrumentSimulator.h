@@ -51,6 +51,11 @@ public:
     // Waits until at least n replies have been written out in full.
     bool WaitForReplies(size_t n, int timeoutMs) const;
 
+    // Whether a request has reached the instrument that it has not answered
+    // yet (or decided to leave unanswered): for the link's read time-outs,
+    // which wait for it instead of taking a late answer for a missing one.
+    bool Busy() const;
+
     // Bytes of a framed reply for the command with this payload.
     static std::vector<uint8_t> Frame(uint8_t command, const std::vector<uint8_t>& payload);
 
@@ -77,6 +82,8 @@ private:
     std::vector<uint8_t> m_blockTransfer;  // legacy block frames collected so far
     std::chrono::steady_clock::time_point m_sampleStart;
     std::atomic<size_t> m_repliesSent{0};
+    // Set before bytes are taken off the terminal, cleared once all taken are answered.
+    std::atomic<bool> m_taken{false};
     std::atomic<int> m_stop{0};
     std::thread m_thread;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +44,21 @@ std::vector<std::chrono::steady_clock::time_point> MeterSimulator::RequestTimes(
     return m_requestTimes;
 }
 
+bool MeterSimulator::WaitUntilAllListed(int timeoutMs) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        // The terminal first: bytes taken off it after this look were marked as taken before.
+        int waiting = 0;
+        ::ioctl(m_pty.MasterFd(), FIONREAD, &waiting);
+        if (waiting == 0 && !m_taken)
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 void MeterSimulator::Run()
 {
     Bytes input;
@@ -50,6 +66,7 @@ void MeterSimulator::Run()
     while (!m_stop) {
         pollfd p{m_pty.MasterFd(), POLLIN, 0};
         if (::poll(&p, 1, 5) > 0 && (p.revents & POLLIN)) {
+            m_taken = true;
             uint8_t buf[256];
             const ssize_t n = ::read(m_pty.MasterFd(), buf, sizeof buf);
             if (n > 0) {
@@ -57,8 +74,10 @@ void MeterSimulator::Run()
                 lastByte = std::chrono::steady_clock::now();
             }
         }
-        if (input.empty())
+        if (input.empty()) {
+            m_taken = false;
             continue;
+        }
         Bytes reply;
         {
             std::lock_guard lock(m_mutex);

@@ -33,6 +33,10 @@ public:
     std::vector<Bytes> Requests() const;
     // When the last byte of each of those requests arrived.
     std::vector<std::chrono::steady_clock::time_point> RequestTimes() const;
+    // Waits until every byte that reached it is listed in Requests() (a
+    // silent request once the line has been quiet); false on time-out. Once
+    // nothing more is sent, the list is then whole.
+    bool WaitUntilAllListed(int timeoutMs) const;
 
 private:
     void Run();
@@ -44,6 +48,8 @@ private:
     std::vector<std::pair<Bytes, Bytes>> m_script;
     std::vector<Bytes> m_requests;
     std::vector<std::chrono::steady_clock::time_point> m_requestTimes;
+    // Set before bytes are taken off the terminal, cleared once all taken are listed.
+    std::atomic<bool> m_taken{false};
     std::atomic<int> m_stop{0};
     std::thread m_thread;
 };

@@ -66,7 +66,6 @@ struct SimFaults {
     bool lineCut = false;                 // requests never reach the instrument: no answer, no effect
     std::vector<uint8_t> silentCommands;  // requests with these command codes get no answer
     std::vector<uint8_t> noise;           // sent before each reply
-    int byteDelayMs = 0;                  // pause before each reply byte
     int dropLastBytes = 0;                // the reply stops short by this many bytes
     bool badCheck = false;                // framed replies: wrong check byte
     bool wrongCommand = false;            // framed replies: another command code (check byte right)
