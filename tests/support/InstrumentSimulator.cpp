@@ -4,7 +4,6 @@
 #include <bit>
 #include <cerrno>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -259,9 +258,7 @@ bool InstrumentSimulator::Busy() const
 {
     // The terminal first: bytes this thread takes off it after this look were
     // marked as taken before they left it.
-    int waiting = 0;
-    ::ioctl(m_pty.MasterFd(), FIONREAD, &waiting);
-    return waiting > 0 || m_taken;
+    return m_pty.Unread() > 0 || m_taken;
 }
 
 bool InstrumentSimulator::TakeRequest(SimRequest& request, Clock::time_point lastByte)

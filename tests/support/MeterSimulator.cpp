@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -49,9 +48,7 @@ bool MeterSimulator::WaitUntilAllListed(int timeoutMs) const
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         // The terminal first: bytes taken off it after this look were marked as taken before.
-        int waiting = 0;
-        ::ioctl(m_pty.MasterFd(), FIONREAD, &waiting);
-        if (waiting == 0 && !m_taken)
+        if (m_pty.Unread() == 0 && !m_taken)
             return true;
         if (std::chrono::steady_clock::now() > until)
             return false;

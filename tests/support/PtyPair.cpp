@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +38,12 @@ void PtyPair::Open()
 }
 
 PtyPair::~PtyPair() { CloseAll(); }
+
+int PtyPair::Unread() const
+{
+    int waiting = 0;
+    return ::ioctl(m_master, FIONREAD, &waiting) == 0 ? waiting : 0;
+}
 
 void PtyPair::CloseAll()
 {

@@ -12,6 +12,8 @@ public:
     PtyPair& operator=(const PtyPair&) = delete;
 
     int MasterFd() const { return m_master; }
+    // Bytes the code under test wrote that the master side has not read yet.
+    int Unread() const;
     const std::string& SlavePath() const { return m_slavePath; }
 
 private:
