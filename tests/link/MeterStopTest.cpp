@@ -4,12 +4,12 @@
 
 #include "link/GetPhotoEle.h"
 #include "tests/support/MeterSimulator.h"
+#include "tests/support/PollUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -38,9 +38,7 @@ Clock::duration RunStopped(MeterSimulator& meter, const MeterSimulator::Bytes& f
 // every byte after it too.
 std::vector<MeterSimulator::Bytes> Received(const MeterSimulator& meter)
 {
-    const auto until = Clock::now() + 30s;
-    while (meter.Requests().empty() && Clock::now() < until)
-        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(PollUntil([&] { return !meter.Requests().empty(); }, 30000));
     EXPECT_TRUE(meter.WaitUntilAllListed(30000));
     return meter.Requests();
 }

@@ -15,6 +15,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <thread>
@@ -49,6 +50,12 @@ public:
     {
         std::string b(bytes.begin(), bytes.end());
         ASSERT_EQ(::write(m_master, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+    }
+    // Bytes sent that can be read at the port's side.
+    int Readable() const
+    {
+        int n = 0;
+        return ::ioctl(m_slave, FIONREAD, &n) == 0 ? n : 0;
     }
 
 private:
@@ -250,6 +257,9 @@ TEST(SerialPortRead, AReadWaitsForAPeerAtWorkAndTakesItsAnswer)
             while (looks < 5 && returned == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             pty.Send({7, 8});
+            // Done once its answer can be read: the read's last window is no race with the terminal.
+            while (pty.Readable() < 2 && returned == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             busy = 0;
         });
         const long got = arrivedRead ? port.ReadArrived(buf, 2) : port.Read(buf, 2);

@@ -1,4 +1,5 @@
 #include "tests/support/InstrumentSimulator.h"
+#include "tests/support/PollUntil.h"
 
 #include <algorithm>
 #include <bit>
@@ -178,28 +179,17 @@ void InstrumentSimulator::ClearRequests()
 
 bool InstrumentSimulator::WaitForRequests(size_t n, int timeoutMs) const
 {
-    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        {
+    return PollUntil(
+        [&] {
             std::lock_guard lock(m_mutex);
-            if (m_requests.size() >= n)
-                return true;
-        }
-        if (Clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+            return m_requests.size() >= n;
+        },
+        timeoutMs);
 }
 
 bool InstrumentSimulator::WaitForReplies(size_t n, int timeoutMs) const
 {
-    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (m_repliesSent < n) {
-        if (Clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return PollUntil([&] { return m_repliesSent >= n; }, timeoutMs);
 }
 
 std::vector<uint8_t> InstrumentSimulator::Frame(uint8_t command, const std::vector<uint8_t>& payload)

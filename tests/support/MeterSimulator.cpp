@@ -1,4 +1,5 @@
 #include "tests/support/MeterSimulator.h"
+#include "tests/support/PollUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,15 +46,8 @@ std::vector<std::chrono::steady_clock::time_point> MeterSimulator::RequestTimes(
 
 bool MeterSimulator::WaitUntilAllListed(int timeoutMs) const
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        // The terminal first: bytes taken off it after this look were marked as taken before.
-        if (m_pty.Unread() == 0 && !m_taken)
-            return true;
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The terminal first: bytes taken off it after this look were marked as taken before.
+    return PollUntil([this] { return m_pty.Unread() == 0 && !m_taken; }, timeoutMs);
 }
 
 void MeterSimulator::Run()
