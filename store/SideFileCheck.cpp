@@ -123,19 +123,19 @@ SideFileCheck JudgeJournal(const std::string& path, const DatabaseHeader& file, 
         return {};
     Bytes header;
     if (!journal.Read(0, kJournalHeader, header) || !IsJournalMagic(header))
-        return Verdict(SideFileVerdict::Unproven, "a journal whose header is damaged");
+        return Verdict(SideFileVerdict::NothingUsed, "a journal whose header is damaged");
     const std::uint32_t sectorSize = Big32(header.data() + 20);
     const std::uint32_t pageSize = Big32(header.data() + 24);
     const std::uint32_t firstCount = Big32(header.data() + 8);
     if (firstCount == 0 || firstCount == kUncountedJournal || !ValidPowerOfTwo(sectorSize, 32) ||
         !ValidPowerOfTwo(pageSize, 512))
-        return Verdict(SideFileVerdict::Unproven, "a journal whose header is damaged");
+        return Verdict(SideFileVerdict::NothingUsed, "a journal whose header is damaged");
     if (FindSuperJournalRecord(path))
-        return Verdict(SideFileVerdict::Unproven, "a journal that names a super-journal");
+        return Verdict(SideFileVerdict::NothingUsed, "a journal that names a super-journal");
     if (const std::optional<std::string> why = Unmarked(file, markRequired))
-        return Verdict(SideFileVerdict::Unproven, "a journal " + *why);
+        return Verdict(SideFileVerdict::NothingUsed, "a journal " + *why);
     if (pageSize != file.pageSize)
-        return Verdict(SideFileVerdict::Unproven, "a journal of pages of another size than the database's");
+        return Verdict(SideFileVerdict::NothingUsed, "a journal of pages of another size than the database's");
 
     // Part by part, each header at a sector's start after the pages before it.
     const std::uint64_t recordSize = 4 + std::uint64_t(pageSize) + 4;
@@ -149,23 +149,23 @@ SideFileCheck JudgeJournal(const std::string& path, const DatabaseHeader& file, 
                 break;
             if (!journal.Read(at, 16, header) || !IsJournalMagic(header) ||
                 Big32(header.data() + 8) == kUncountedJournal || at + sectorSize > journal.Size())
-                return Verdict(SideFileVerdict::Unproven, "a journal with a damaged part");
+                return Verdict(SideFileVerdict::NothingUsed, "a journal with a damaged part");
         }
         const std::uint64_t count = Big32(header.data() + 8);
         const std::uint32_t seed = Big32(header.data() + 12);
         const std::uint64_t pages = at + sectorSize;
         if (pages + count * recordSize > journal.Size())
-            return Verdict(SideFileVerdict::Unproven, "a journal shorter than its pages");
+            return Verdict(SideFileVerdict::NothingUsed, "a journal shorter than its pages");
         for (std::uint64_t i = 0; i < count; ++i) {
             if (!journal.Read(pages + i * recordSize, std::size_t(recordSize), record))
-                return Verdict(SideFileVerdict::Unproven, "a journal that cannot be read");
+                return Verdict(SideFileVerdict::NothingUsed, "a journal that cannot be read");
             const std::uint32_t page = Big32(record.data());
             // SQLite's sum: the seed and one byte in 200 of the page.
             std::uint32_t sum = seed;
             for (std::int64_t byte = std::int64_t(pageSize) - 200; byte > 0; byte -= 200)
                 sum += record[4 + std::size_t(byte)];
             if (page == 0 || page == lockPage || sum != Big32(record.data() + 4 + pageSize))
-                return Verdict(SideFileVerdict::Unproven, "a journal with a damaged page");
+                return Verdict(SideFileVerdict::NothingUsed, "a journal with a damaged page");
             if (page == 1) {
                 ++headerImages;
                 identityShown = identityShown && CarriesIdentity(record, 4, file);
@@ -174,7 +174,7 @@ SideFileCheck JudgeJournal(const std::string& path, const DatabaseHeader& file, 
         at = (pages + count * recordSize + sectorSize - 1) / sectorSize * sectorSize;
     }
     if (file.marked && (headerImages == 0 || !identityShown))
-        return Verdict(SideFileVerdict::Unproven, "a journal of another database");
+        return Verdict(SideFileVerdict::NothingUsed, "a journal of another database");
     return {SideFileVerdict::Applies, true, {}};
 }
 
@@ -315,23 +315,23 @@ SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired)
 {
     const DatabaseHeader file = HeaderOf(copy.Original(""));
     SideFileCheck journal = JudgeJournal(copy.Original("-journal"), file, markRequired);
-    if (journal.verdict == SideFileVerdict::Unproven)
+    if (journal.verdict == SideFileVerdict::NothingUsed)
         return journal;
     const LogRead log = ReadLog(copy.Original("-wal"), file);
     if (!log.present)
         return journal;
     if (!file.valid)
-        return Verdict(SideFileVerdict::Unproven, "a log beside no database");
+        return Verdict(SideFileVerdict::NothingUsed, "a log beside no database");
     // SQLite ignores a log whose header it rejects, and drops it.
     if (!log.headerSound) {
         if (!log.wholeFrame)
             return journal;
-        journal.verdict = SideFileVerdict::LogUnproven;
+        journal.verdict = SideFileVerdict::LogInPart;
         journal.reason = "a log whose header is damaged";
         return journal;
     }
     const auto foreign = [&journal](std::string why) {
-        journal.verdict = SideFileVerdict::LogForeign;
+        journal.verdict = SideFileVerdict::LogNotOwn;
         journal.reason = "a log " + std::move(why);
         return journal;
     };
@@ -340,13 +340,13 @@ SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired)
     if (log.pageSize != file.pageSize)
         return foreign("of pages of another size than the database's");
     if (!copy.Recover(journal.journalApplies, true))
-        return Verdict(SideFileVerdict::Unproven, "a log SQLite cannot recover");
+        return Verdict(SideFileVerdict::NothingUsed, "a log SQLite cannot recover");
     const std::size_t proven = std::size_t(copy.ProvenFrames());
     if (file.marked &&
         (!EveryTransactionCarriesTheIdentity(log.frames, proven) || IdentityOf(copy.File()) != file.identity))
         return foreign("not shown to be the database's own");
     if (!OnlyATornTail(log.frames, proven)) {
-        journal.verdict = SideFileVerdict::LogUnproven;
+        journal.verdict = SideFileVerdict::LogInPart;
         journal.reason = "a log damaged before a later commit";
         return journal;
     }
@@ -366,10 +366,10 @@ SideFileCheck CheckSideFiles(const CString& database, bool markRequired)
         break;
     case PrivateRecovery::Copied::InUse:
     case PrivateRecovery::Copied::Failed:
-        return Verdict(SideFileVerdict::Unproven, "side files that could not be copied");
+        return Verdict(SideFileVerdict::NothingUsed, "side files that could not be copied");
     }
     SideFileCheck check = JudgeSideFiles(copy, markRequired);
-    if (check.verdict == SideFileVerdict::LogUnproven || check.verdict == SideFileVerdict::LogForeign)
-        check.verdict = SideFileVerdict::Unproven;
+    if (check.verdict == SideFileVerdict::LogInPart || check.verdict == SideFileVerdict::LogNotOwn)
+        check.verdict = SideFileVerdict::NothingUsed;
     return check;
 }

@@ -44,9 +44,9 @@ class PrivateRecovery;
 enum class SideFileVerdict {
     None,         // nothing SQLite would apply (no file, an empty one, a finished one)
     Applies,      // the file's own: SQLite applies it whole, or drops only a torn last transaction
-    LogUnproven,  // the file's own log, of which SQLite proves only a part: keep it aside; the part may be used
-    LogForeign,   // a log not shown to be the file's own: keep it aside; the file alone may be used
-    Unproven,     // a journal SQLite cannot use whole, or anything beside no database: keep aside, use nothing
+    LogInPart,    // the file's own log, of which SQLite proves only a part: keep it aside; the part may be used
+    LogNotOwn,    // a log not shown to be the file's own: keep it aside; the file alone may be used
+    NothingUsed,  // a journal SQLite cannot use whole, or anything beside no database: keep aside, use nothing
 };
 
 struct SideFileCheck {
@@ -62,5 +62,5 @@ struct SideFileCheck {
 // SQLite program takes them.
 SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired);
 // The same for the database at `path`, copied for it into the program's
-// profiles folder; a log SQLite proves only in part counts as Unproven.
+// profiles folder; a log SQLite proves only in part counts as NothingUsed.
 SideFileCheck CheckSideFiles(const CString& database, bool markRequired);

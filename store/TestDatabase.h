@@ -28,14 +28,16 @@ class TakenTestFile;
 
 // What the start-up found wrong with the working file, and where the file was
 // kept: it is never deleted, and a new, empty working file takes its place
-// (for UnprovenLog, the file as SQLite proves it without the kept log).
+// (for LogInPart and LogNotOwn, the file as SQLite proves it without the kept log).
 struct WorkingDatabaseDamage {
     enum class Kind {
-        Unreadable,   // not a database, or its tables cannot be read
-        OtherTable,   // kolm_test_data has other columns than ours
-        Damaged,      // readable, but the whole-file check finds damage
-        ForeignLog,   // a journal (or a log beside no file) not shown to be its own and whole: nothing used
-        UnprovenLog,  // a log damaged or not its own: what SQLite proves without it is offered
+        Unreadable,  // not a database, or its tables cannot be read
+        OtherTable,  // kolm_test_data has other columns than ours
+        Damaged,     // readable, but the whole-file check finds damage
+        // What lay beside the file, as the judgment of side files calls it:
+        LogInPart,    // its own log, damaged: the part SQLite proves is offered
+        LogNotOwn,    // a log not shown to be its own: the file alone is offered
+        NothingUsed,  // a journal SQLite cannot use whole (or side files beside no file): nothing used
     };
     Kind kind = Kind::Unreadable;
     CString keptAs;  // full path of the kept file

@@ -154,19 +154,19 @@ int TestDatabase::TakeSideFiles(const CString& unreadableStem)
         return 0;
     }
     WriteLog(3, u"working database and its side files kept as %s", keptAs);
-    if (side.verdict == Verdict::Unproven) {
+    if (side.verdict == Verdict::NothingUsed) {
         // Nothing of it is used: the file goes before its side files, so
         // that a kill in between leaves side files beside no file, which
         // are never applied.
         m_fileCalls->remove(path.ToUtf8());
         RemoveSideFiles();
         SyncFolder(path);
-        m_startDamage = WorkingDatabaseDamage{WorkingDatabaseDamage::Kind::ForeignLog, keptAs};
+        m_startDamage = WorkingDatabaseDamage{WorkingDatabaseDamage::Kind::NothingUsed, keptAs};
         return 1;
     }
     // What SQLite proves without the unproven part takes the file's place:
     // the log's proven frames when it is the file's own, else the file alone.
-    const bool withLog = side.verdict == Verdict::LogUnproven;
+    const bool withLog = side.verdict == Verdict::LogInPart;
     if ((!withLog || copy.File().empty()) && !copy.Recover(side.journalApplies, withLog)) {
         WriteLog(3, u"working database could not be recovered without its log: %s", path);
         return 0;
@@ -176,6 +176,7 @@ int TestDatabase::TakeSideFiles(const CString& unreadableStem)
     SyncFolder(path);
     RemoveSideFiles();
     SyncFolder(path);
-    m_startDamage = WorkingDatabaseDamage{WorkingDatabaseDamage::Kind::UnprovenLog, keptAs};
+    m_startDamage = WorkingDatabaseDamage{
+        withLog ? WorkingDatabaseDamage::Kind::LogInPart : WorkingDatabaseDamage::Kind::LogNotOwn, keptAs};
     return 1;
 }

@@ -109,18 +109,18 @@ TakenIn::SideFiles TestDatabase::RecoverChosen(PrivateRecovery& copy)
     // The log as far as SQLite proves it, when it is the file's own; a
     // journal only when SQLite can use it whole.
     const bool withLog =
-        side.verdict == Verdict::None || side.verdict == Verdict::Applies || side.verdict == Verdict::LogUnproven;
+        side.verdict == Verdict::None || side.verdict == Verdict::Applies || side.verdict == Verdict::LogInPart;
     if ((!withLog || copy.File().empty()) && !copy.Recover(side.journalApplies, withLog))
         WriteLog(3, u"database chosen not recovered");
     switch (side.verdict) {
     case Verdict::None:
     case Verdict::Applies:
         return TakenIn::SideFiles::Applied;
-    case Verdict::LogUnproven:
+    case Verdict::LogInPart:
         WriteLog(2, u"chosen database's log applied in part (%s)", CString::FromUtf8(side.reason));
         return TakenIn::SideFiles::PartApplied;
-    case Verdict::LogForeign:
-    case Verdict::Unproven:
+    case Verdict::LogNotOwn:
+    case Verdict::NothingUsed:
         break;
     }
     WriteLog(2, u"chosen database's journal or log not applied (%s)", CString::FromUtf8(side.reason));

@@ -21,8 +21,10 @@ TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundAndWhereTheFileWasKept)
         {Kind::Unreadable, u"could not be read", u"无法读取", false},
         {Kind::OtherTable, u"holds a test table of another layout", u"中的测试数据表结构不同", false},
         {Kind::Damaged, u"is damaged", u"已损坏", false},
-        {Kind::ForeignLog, u"had a log beside it that is not its own", u"旁边的日志文件不属于它", false},
-        {Kind::UnprovenLog, u"had a log beside it that is damaged or not its own", u"旁边的日志文件已损坏或不属于它",
+        {Kind::NothingUsed, u"had a log beside it that is not its own", u"旁边的日志文件不属于它", false},
+        {Kind::LogInPart, u"had a log beside it that is damaged or not its own", u"旁边的日志文件已损坏或不属于它",
+         true},
+        {Kind::LogNotOwn, u"had a log beside it that is damaged or not its own", u"旁边的日志文件已损坏或不属于它",
          true},
     };
     SetProgramResources(ChineseResourceTables());

@@ -168,7 +168,7 @@ TEST_F(WorkingFileStartTest, TheLogOfAnotherRunIsNotAppliedToARestoredFile)
 
     ASSERT_EQ(1, Start());
     // The restored file's own three tests, read without the log, are offered.
-    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, restored, "-wal", otherLog, Kept(), {1, 2, 3});
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogNotOwn, restored, "-wal", otherLog, Kept(), {1, 2, 3});
 }
 
 // (b) A hot journal of another database: rolled back into the working file
@@ -197,7 +197,7 @@ TEST_F(WorkingFileStartTest, AJournalOfAnotherDatabaseIsNotRolledBackIntoTheFile
     WriteBytes(Working("start") + "-journal", journal);
 
     ASSERT_EQ(1, Start());
-    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::ForeignLog, restored, "-journal", journal, Kept());
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::NothingUsed, restored, "-journal", journal, Kept());
 }
 
 // (c) A log damaged in its middle: SQLite would apply the tests before the
@@ -218,7 +218,7 @@ TEST_F(WorkingFileStartTest, ALogDamagedInItsMiddleIsKeptAsideAndItsProvenTestsO
 
     ASSERT_EQ(1, Start());
     ASSERT_TRUE(db.StartDamage().has_value());
-    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", log, Kept(), {1, 2});
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogInPart, file, "-wal", log, Kept(), {1, 2});
 }
 
 // The same log undamaged is the file's own: applied, and all five offered.
@@ -245,7 +245,7 @@ TEST_F(WorkingFileStartTest, ALogBesideNoFileIsKeptNotDeleted)
     WriteBytes(Working("start") + "-wal", log);
 
     ASSERT_EQ(1, Start());
-    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::ForeignLog, "", "-wal", log, Kept() + "-wal");
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::NothingUsed, "", "-wal", log, Kept() + "-wal");
     EXPECT_FALSE(fs::exists(Kept()));
 }
 
@@ -270,10 +270,10 @@ TEST_F(WorkingFileStartTest, SideFilesAreJudgedBeforeAnyConnection)
         // A crash while the last frame was written: SQLite drops it, as it should.
         {"a torn last frame", file, log.substr(0, log.size() - 100), true, SideFileVerdict::Applies},
         {"only a log header", file, log.substr(0, 32), true, SideFileVerdict::None},
-        {"a damaged log header", file, std::string(4, '\x55') + log.substr(4), true, SideFileVerdict::Unproven},
-        {"beside no file", "", log, true, SideFileVerdict::Unproven},
-        {"beside no file, not required", "", log, false, SideFileVerdict::Unproven},
-        {"a file without the mark", "unmarked", log, true, SideFileVerdict::Unproven},
+        {"a damaged log header", file, std::string(4, '\x55') + log.substr(4), true, SideFileVerdict::NothingUsed},
+        {"beside no file", "", log, true, SideFileVerdict::NothingUsed},
+        {"beside no file, not required", "", log, false, SideFileVerdict::NothingUsed},
+        {"a file without the mark", "unmarked", log, true, SideFileVerdict::NothingUsed},
         {"a file without the mark, not required", "unmarked", log, false, SideFileVerdict::Applies},
     };
     std::string unmarked = file;
@@ -414,7 +414,7 @@ TEST_F(WorkingFileStartTest, DamageInALogIsJudgedByWhetherACrashCanLeaveIt)
         WriteBytes(Working("start") + "-shm", staleIndex);
         ASSERT_EQ(1, Start());
         if (c.keptAside) {
-            ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", c.log, Kept(), c.ids);
+            ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogInPart, file, "-wal", c.log, Kept(), c.ids);
         } else {
             EXPECT_FALSE(db.StartDamage().has_value());
             EXPECT_TRUE(KeptNames().empty());
@@ -445,7 +445,7 @@ TEST_F(WorkingFileStartTest, ALogWithoutTheFilesHeaderPageIsNotItsOwn)
 
     Lay(restored, "-wal", theirs);
     ASSERT_EQ(1, Start());
-    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, restored, "-wal", theirs, Kept(), {1, 2, 3});
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogNotOwn, restored, "-wal", theirs, Kept(), {1, 2, 3});
     EXPECT_EQ("0", RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='theirs'"));
 }
 
@@ -563,7 +563,7 @@ TEST_F(WorkingFileStartTest, AJournalIsRolledBackOnlyWhenSQLiteCanUseItWhole)
                       RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='changed'"));
             EXPECT_EQ("ok", RawSqlite(Working("start")).Value("pragma integrity_check"));
         } else {
-            ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::ForeignLog, file, "-journal", c.journal, Kept());
+            ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::NothingUsed, file, "-journal", c.journal, Kept());
         }
         EXPECT_EQ("somebody's file", ReadBytes(named));
     }
@@ -593,7 +593,7 @@ TEST_F(WorkingFileStartTest, AnOwnJournalIsRolledBackBesideADamagedLog)
     std::vector<int> ids;
     for (int id = 1; id <= 31; ++id)
         ids.push_back(id);
-    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::UnprovenLog, file, "-wal", damaged, Kept(), ids);
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogInPart, file, "-wal", damaged, Kept(), ids);
     EXPECT_TRUE(journal == ReadBytes(Kept() + "-journal"));
     EXPECT_EQ("0", RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='changed'"));
 }
@@ -650,8 +650,8 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
         WorkingDatabaseDamage::Kind kind;
         std::vector<int> ids;
     } cases[] = {
-        {"a log damaged before later commits", "-wal", damaged, WorkingDatabaseDamage::Kind::UnprovenLog, {1, 2}},
-        {"a journal of another database", "-journal", otherJournal, WorkingDatabaseDamage::Kind::ForeignLog, {}},
+        {"a log damaged before later commits", "-wal", damaged, WorkingDatabaseDamage::Kind::LogInPart, {1, 2}},
+        {"a journal of another database", "-journal", otherJournal, WorkingDatabaseDamage::Kind::NothingUsed, {}},
     };
     const CString profiles = folder.Folder() + CString(u"start/");
     for (const auto& c : cases) {
