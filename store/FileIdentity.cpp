@@ -1,6 +1,10 @@
 #include "store/FileIdentity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/CodePage.h"
 
@@ -13,3 +17,35 @@ std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
 }
 
 bool FileExists(const CString& path) { return FileIdentity(path) != std::pair<unsigned long, unsigned long>{}; }
+
+bool SameFileBytes(const std::string& one, const std::string& other)
+{
+    const int a = ::open(one.c_str(), O_RDONLY | O_CLOEXEC);
+    const int b = a < 0 ? -1 : ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+    bool same = a >= 0 && b >= 0;
+    char x[1 << 14];
+    char y[1 << 14];
+    while (same) {
+        const ssize_t left = ::read(a, x, sizeof x);
+        // The other file is read to the same length, a short read at a time.
+        ssize_t right = 0;
+        while (left > 0 && right < left) {
+            const ssize_t got = ::read(b, y + right, std::size_t(left - right));
+            if (got <= 0)
+                break;
+            right += got;
+        }
+        if (left < 0 || right != std::max<ssize_t>(left, 0) || !std::equal(x, x + right, y)) {
+            same = false;
+        } else if (left == 0) {
+            // Both at their end: the other has no byte more.
+            same = ::read(b, y, 1) == 0;
+            break;
+        }
+    }
+    if (a >= 0)
+        ::close(a);
+    if (b >= 0)
+        ::close(b);
+    return same;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Which file a path names: its device and inode, so that a file renamed or
 // replaced under the same name is told apart from the one seen before.
+#include <string>
 #include <utility>
 
 #include "platform/CString.h"
@@ -9,3 +10,5 @@
 std::pair<unsigned long, unsigned long> FileIdentity(const CString& path);
 // Whether anything has that name (a link is followed).
 bool FileExists(const CString& path);
+// Whether the two files hold the same bytes (false when either cannot be read).
+bool SameFileBytes(const std::string& one, const std::string& other);

@@ -16,6 +16,7 @@
 #include "platform/PendingFile.h"
 #include "platform/WriteAll.h"
 #include "store/DbConnection.h"
+#include "store/FileIdentity.h"
 #include "store/SuperJournalRecord.h"
 
 namespace {
@@ -117,16 +118,29 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
         if (!any)
             return Copied::Nothing;
         bool copied = true;
+        int error = 0;
         for (std::size_t i = 0; i < std::size(kSuffixes); ++i) {
             Remove(kCopy, kSuffixes[i]);
             m_copied[i] = before[i].exists && CopyInto(source + kSuffixes[i], m_folder + kCopy + kSuffixes[i]);
-            copied = copied && m_copied[i] == before[i].exists;
+            if (m_copied[i] != before[i].exists && copied) {
+                copied = false;
+                error = errno;
+            }
         }
         bool same = true;
         for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
             same = same && LookAt(source + kSuffixes[i]) == before[i];
+        if (same && !copied) {
+            errno = error;
+            return Copied::Failed;
+        }
+        // A write within one tick of the clock may leave size, time of change
+        // and inode as they were: the copies count only when the files, read
+        // again once all were copied, still hold their bytes.
+        for (std::size_t i = 0; same && i < std::size(kSuffixes); ++i)
+            same = !m_copied[i] || SameFileBytes(source + kSuffixes[i], m_folder + kCopy + kSuffixes[i]);
         if (same)
-            return copied ? Copied::Yes : Copied::Failed;
+            return Copied::Yes;
         if (std::chrono::steady_clock::now() >= giveUp) {
             WriteLog(3, u"database not copied, it kept changing (in use by another program): %s", path);
             return Copied::InUse;

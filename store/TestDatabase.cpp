@@ -13,6 +13,7 @@
 #include "store/SideFileCheck.h"
 #include "store/StoredTestReader.h"
 #include "store/TestTableColumns.h"
+#include "store/UnjudgedWorkingFiles.h"
 #include "store/WorkingDatabaseFiles.h"
 #include "store/WorkingFileCheck.h"
 
@@ -86,17 +87,30 @@ int TestDatabase::RemoveWorkingFile()
 
 int TestDatabase::CreateEmptyDatabase()
 {
-    // Made whole under a temporary name and renamed into place: the working
-    // name never holds a half-made file, nor a journal of its making.
-    PendingFile file(GetDatabasePath(), 0666, *m_fileCalls);
-    DbConnection db;
-    const bool made = file.IsOpen() && db.Connect(CString::FromUtf8(file.TempPath()), CString(), false) &&
-                      db.ExecuteSql(u"pragma journal_mode=OFF") && db.ExecuteSql(CreateTestTableStatement()) &&
-                      MarkDatabase(db) != 0;
-    return db.Close() && made && file.PlaceAsNew(file.Place()) ? 1 : 0;
+    int error = 0;
+    {
+        // Made whole under a temporary name and renamed into place: the working
+        // name never holds a half-made file, nor a journal of its making.
+        PendingFile file(GetDatabasePath(), 0666, *m_fileCalls);
+        DbConnection db;
+        const bool made = file.IsOpen() && db.Connect(CString::FromUtf8(file.TempPath()), CString(), false) &&
+                          db.ExecuteSql(u"pragma journal_mode=OFF") && db.ExecuteSql(CreateTestTableStatement()) &&
+                          MarkDatabase(db) != 0;
+        if (db.Close() && made && file.PlaceAsNew(file.Place()))
+            return 1;
+        error = errno;
+    }
+    // Told as the failing step left it (ENOSPC: no room), not as the clean-up did.
+    errno = error;
+    return 0;
 }
 
-int TestDatabase::EnsureWorkingFile() { return FileExists(GetDatabasePath()) || CreateEmptyDatabase(); }
+int TestDatabase::EnsureWorkingFile()
+{
+    return !Unjudged() && (FileExists(GetDatabasePath()) || CreateEmptyDatabase());
+}
+
+bool TestDatabase::Unjudged() const { return IsUnjudged(GetDatabasePath()); }
 
 CString TestDatabase::FirstFreeName(const CString& stem, const std::function<bool(const std::string& path)>& place)
 {
@@ -117,8 +131,15 @@ CString TestDatabase::FirstFreeName(const CString& stem, const std::function<boo
 CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
 {
     const CString path = GetDatabasePath();
-    const CString target =
-        FirstFreeName(stem, [&](const std::string& name) { return m_fileCalls->renameNoReplace(path.ToUtf8(), name); });
+    const CString target = FirstFreeName(stem, [&](const std::string& name) {
+        // A name with a side file is taken: a set kept without its file has only those.
+        for (const char16_t* side : kSideFiles)
+            if (FileExists(CString::FromUtf8(name) + CString(side))) {
+                errno = EEXIST;
+                return false;
+            }
+        return m_fileCalls->renameNoReplace(path.ToUtf8(), name);
+    });
     if (target.IsEmpty())
         return target;
     // A journal or log goes with its file: it may hold tests.
@@ -156,11 +177,32 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
 {
     m_startReader.reset();
     Connection().Close();
-    m_startDamage.reset();
+    m_startDamages.clear();
+    m_startRefused.reset();
+    // Until this start ends well nothing of the program opens the file but
+    // the start's own steps.
+    const CString path = GetDatabasePath();
+    MarkUnjudged(path);
+    Connection().SetStartSteps(true);
+    m_startRefused = StartWorkingFile(keep);
+    Connection().SetStartSteps(false);
+    if (m_startRefused) {
+        m_startReader.reset();
+        Connection().Close();
+        MarkUnjudged(path);
+        WriteLog(3, u"working database refused until a start ends well: %s", path);
+        return 0;
+    }
+    MarkJudged(path);
+    return 1;
+}
+
+std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion& keep)
+{
     const CString path = GetDatabasePath();
     const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
-    if (!TakeSideFiles(unreadableStem))
-        return 0;
+    if (const std::optional<StartRefusal> refused = TakeSideFiles(unreadableStem))
+        return refused;
     if (FileExists(path)) {
         int rows = 0;
         if (const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows)) {
@@ -168,21 +210,23 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
             const CString keptAs = RenameAside(unreadableStem, true);
             if (keptAs.IsEmpty()) {
                 WriteLog(3, u"working database unreadable and could not be renamed: %s", path);
-                return 0;
+                return StartRefusal::Failed;
             }
             WriteLog(3, u"working database unreadable, kept as %s", keptAs);
-            m_startDamage = WorkingDatabaseDamage{*found, keptAs};
+            m_startDamages.push_back({*found, keptAs, true, FileExists(keptAs + CString(u"-journal")),
+                                      FileExists(keptAs + CString(u"-wal"))});
         } else {
             if (!FinishPendingArchive(rows)) {
                 WriteLog(3, u"working database's interrupted archive not finished: %s", path);
-                return 0;
+                return InUse() ? StartRefusal::InUse : StartRefusal::Failed;
             }
             if (rows > 0) {
-                // The tests are read while the operator answers; they are
-                // handed on only when kept.
+                // Judged and ready: the tests are read while the operator
+                // answers, and handed on only when kept.
+                MarkJudged(path);
                 m_startReader = std::make_unique<StoredTestReader>(m_profilesFolder, rows, kRunsReadAtTheQuestion);
                 if (!keep || keep(rows))
-                    return 1;
+                    return std::nullopt;
             }
             // A file another program has open is not removed under it: it
             // is emptied in place and used on.
@@ -190,9 +234,9 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
                 std::vector<int> ids;
                 if (rows > 0 && !(LoadTestIds(ids) && DeleteTestRecords(ids))) {
                     WriteLog(3, u"working database neither removed nor emptied: %s", path);
-                    return 0;
+                    return InUse() ? StartRefusal::InUse : StartRefusal::Failed;
                 }
-                return 1;
+                return std::nullopt;
             }
         }
     }
@@ -200,16 +244,21 @@ int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
         // Flushed into the program folder before any test is stored in it: a
         // power cut must not take the folder's name, and the tests with it.
         MakeFolderDurably(m_profilesFolder, *m_fileCalls);
+        const int error = errno;
         if (!FileExists(m_profilesFolder))
-            return 0;
+            return error == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed;
     }
-    return CreateEmptyDatabase();
+    if (!CreateEmptyDatabase())
+        return errno == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed;
+    return std::nullopt;
 }
 
 WorkingFileAside TestDatabase::PutAside()
 {
     WorkingFileAside aside;
     m_startReader.reset();
+    if (Unjudged())
+        return aside;
     if (!FileExists(GetDatabasePath())) {
         aside.done = true;
         return aside;
@@ -250,6 +299,8 @@ WorkingFileAside TestDatabase::PutAside()
 
 TestDatabase::HandOutResult TestDatabase::HandOut(const CString& path)
 {
+    if (Unjudged())
+        return HandOutResult::CannotCopy;
     if (!FileExists(GetDatabasePath()))
         return HandOutResult::NoDatabase;
     // Replacing the working file or a file beside it by a copy would pull

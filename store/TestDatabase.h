@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/ReplaceFile.h"
@@ -31,7 +32,7 @@ class TakenTestFile;
 // (for LogInPart and LogNotOwn, the file as SQLite proves it without the kept log).
 struct WorkingDatabaseDamage {
     enum class Kind {
-        Unreadable,  // not a database, or its tables cannot be read
+        Unreadable,  // not a database, or its tables cannot be read (SQLite cannot open it)
         OtherTable,  // kolm_test_data has other columns than ours
         Damaged,     // readable, but the whole-file check finds damage
         // What lay beside the file, as the judgment of side files calls it:
@@ -40,7 +41,20 @@ struct WorkingDatabaseDamage {
         NothingUsed,  // a journal SQLite cannot use whole (or side files beside no file): nothing used
     };
     Kind kind = Kind::Unreadable;
-    CString keptAs;  // full path of the kept file
+    CString keptAs;        // full path of the kept file (of its first side file when there was no file)
+    bool fileKept = true;  // false: side files beside no file were kept
+    bool journal = false;  // a rollback journal was kept beside it
+    bool log = false;      // a write-ahead log was kept beside it
+};
+
+// Why a start could not judge the working file or make it ready. It changed
+// nothing of the file and what lies beside it, and the store refuses the
+// file (UnjudgedWorkingFiles) until a start ends well.
+enum class StartRefusal {
+    NoRoom,         // no room on the disk for the copies the judgment needs, or for the new file
+    KeepsChanging,  // another program kept changing the file or what lies beside it
+    InUse,          // another program holds the file's write lock
+    Failed,         // anything else (the log tells)
 };
 
 // What became of the working file's tests when they were put aside.
@@ -87,17 +101,24 @@ public:
     // that cannot be read, has other columns or fails SQLite's quick_check
     // (run on a worker over a connection of its own while the file is read
     // here, or taken from BeginWorkingFileCheck) is renamed aside. Each is
-    // noted in StartDamage. An archive by copying that a crash interrupted is
-    // finished first. While the question waits the tests are read ahead
-    // (TakeStartReader). Without a question the tests are kept. 1 when it is
-    // ready.
+    // noted in StartDamages, in order: a second damage (the recovered file
+    // found unreadable) keeps a set of its own. A file SQLite cannot recover
+    // is kept aside with its side files, and a new file takes its place. An
+    // archive by copying that a crash interrupted is finished first. While
+    // the question waits the tests are read ahead (TakeStartReader). Without
+    // a question the tests are kept. 1 when it is ready; 0 when it could not
+    // judge or finish (StartRefused says why): then the working file and what
+    // lies beside it are as they were, and the store refuses them until a
+    // start (a retry) ends well.
     int OpenTempDatabase(const RestoreQuestion& keep = {});
     // The reader of the tests kept at the restore question, begun while the
     // operator was asked (it knows how many rows the file holds); null when
     // there is none, or once the file was written, closed or replaced.
     std::unique_ptr<StoredTestReader> TakeStartReader();
-    // Set by the last OpenTempDatabase when it kept a file aside.
-    const std::optional<WorkingDatabaseDamage>& StartDamage() const { return m_startDamage; }
+    // What the last OpenTempDatabase kept aside, each set once, in order.
+    const std::vector<WorkingDatabaseDamage>& StartDamages() const { return m_startDamages; }
+    // Why the last OpenTempDatabase returned 0.
+    std::optional<StartRefusal> StartRefused() const { return m_startRefused; }
 
     // Puts the tests of the working file aside, as the exit does: a file
     // with tests is renamed to its archive name (local time, ".db", a suffix
@@ -105,8 +126,10 @@ public:
     // no other program has open, or else its tests are copied into the
     // archive through SQLite, checked there and only then removed from it
     // (the file stays, empty); an empty file is removed when it can be.
+    // Refused (not done) while the file is unjudged.
     WorkingFileAside PutAside();
     // Makes an empty working file when there is none; 1 when there is one.
+    // 0 while the file is unjudged.
     int EnsureWorkingFile();
 
     enum class HandOutResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy };
@@ -159,15 +182,22 @@ private:
     // Renames the working file (with its journal and logs when `sideFiles`)
     // to a free name of the stem; the new path, or empty.
     CString RenameAside(const CString& stem, bool sideFiles);
+    // The start's steps (OpenTempDatabase); why it could not go on, if so.
+    std::optional<StartRefusal> StartWorkingFile(const RestoreQuestion& keep);
     // Judges what lies beside the working file on private copies before any
-    // connection opens it, and acts on the verdict; 0 when the start cannot
-    // go on.
-    int TakeSideFiles(const CString& unreadableStem);
-    // Keeps the copied files under free names of the stem, or in the set
-    // kept before with the same side files (a start killed after keeping
-    // them), completed; the path of the kept file (of its first side file
-    // when there was no file), or empty.
-    CString KeepCopies(const PrivateRecovery& copy, const CString& stem);
+    // connection opens it, and acts on the verdict; why the start cannot go
+    // on, if so.
+    std::optional<StartRefusal> TakeSideFiles(const CString& unreadableStem);
+    // Keeps the copied files under free names of the stem, or in the set a
+    // start killed on the way kept of these very files, completed; the path
+    // of the kept file (of its first side file when there was no file), or
+    // empty (errno tells why).
+    CString KeepCopies(PrivateRecovery& copy, const CString& stem);
+    // Whether the set kept at `base` (its path without suffix) is the one a
+    // start killed on the way kept of these copies.
+    bool KeptBefore(const std::string& base, PrivateRecovery& copy);
+    // Whether no file of the working database may be opened or changed now.
+    bool Unjudged() const;
     // The tests copied into an archive, checked there, then removed from the
     // working file; the archive's path, or empty (nothing changed). A note in
     // the working file names the archive while it is placed, so that a crash
@@ -191,6 +221,7 @@ private:
     CString m_profilesFolder;
     Clock m_clock;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
-    std::optional<WorkingDatabaseDamage> m_startDamage;
+    std::vector<WorkingDatabaseDamage> m_startDamages;
+    std::optional<StartRefusal> m_startRefused;
     std::unique_ptr<StoredTestReader> m_startReader;
 };

@@ -6,13 +6,20 @@
 // finds the same side files again, and with them the set it kept: that set
 // is named again (completed when the kill came while it was made), never a
 // second one made. A recovered file beside the old side files recovers to
-// itself: the log's proven frames hold the same pages again.
+// itself: the log's proven frames hold the same pages again. Other files
+// are never taken for such a set: the set must hold the very bytes found
+// now (its file, or the file SQLite makes of the set), so that a later
+// damage with the same side files beside another file keeps a set of its own.
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
+#include <set>
 #include <vector>
 
 #include "platform/Log.h"
 #include "store/FileIdentity.h"
+#include "store/KeptFilesTold.h"
 #include "store/PrivateRecovery.h"
 #include "store/SideFileCheck.h"
 #include "store/TestDatabase.h"
@@ -20,50 +27,68 @@
 
 namespace {
 
-// The files kept aside: side files first, so that a set a kill left without
-// its file is told by the side files it holds.
+// The files kept aside, in the order they are kept: side files first, so
+// that a set a kill left without its file is told by the side files it holds.
 constexpr const char* kKeptSuffixes[] = {"-journal", "-wal", ""};
-constexpr const char* kSideSuffixes[] = {"-journal", "-wal"};
-// The kept sets' names: the stem, a time and a suffix, then ".db".
-constexpr std::string_view kKeptPrefix = "KOLM_tmp_unreadable_";
 
-bool SameBytes(const std::string& a, const std::string& b)
+// What SQLite proves of the copied files without what the judgment found
+// unproven: the file with the log's proven frames when the log is the file's
+// own (recovered so by the judgment), else the file alone (its journal
+// rolled back when that applies); false when SQLite cannot make a database
+// of them.
+bool RecoverWithoutUnproven(PrivateRecovery& copy, const SideFileCheck& side)
 {
-    std::error_code ec;
-    if (std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec)
-        return false;
-    std::ifstream left(a, std::ios::binary);
-    std::ifstream right(b, std::ios::binary);
-    char x[1 << 14];
-    char y[1 << 14];
-    while (left && right) {
-        left.read(x, sizeof x);
-        right.read(y, sizeof y);
-        if (left.gcount() != right.gcount() || !std::equal(x, x + left.gcount(), y))
-            return false;
-    }
-    return !left && !right;
+    const bool withLog = side.verdict == SideFileVerdict::LogInPart;
+    return (withLog && !copy.File().empty()) || copy.Recover(side.journalApplies, withLog);
 }
 
-// A kept set (its path without suffix) holding every side file copied now
-// that it has, at least one of them, and no other bytes under those names.
-bool HoldsTheseSideFiles(const std::string& kept, const PrivateRecovery& copy)
-{
-    bool shared = false;
-    for (const char* suffix : kSideSuffixes) {
-        const std::string copied = copy.Original(suffix);
-        if (copied.empty() || !FileExists(CString::FromUtf8(kept + suffix)))
-            continue;
-        if (!SameBytes(copied, kept + suffix))
-            return false;
-        shared = true;
-    }
-    return shared;
-}
+StartRefusal Refusal(int error) { return error == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed; }
 
 }  // namespace
 
-CString TestDatabase::KeepCopies(const PrivateRecovery& copy, const CString& stem)
+bool TestDatabase::KeptBefore(const std::string& base, PrivateRecovery& copy)
+{
+    bool inSet[std::size(kKeptSuffixes)] = {};
+    for (std::size_t i = 0; i < std::size(kKeptSuffixes); ++i)
+        inSet[i] = FileExists(CString::FromUtf8(base + kKeptSuffixes[i]));
+    // A kill cuts a set short after the files kept first; the start that
+    // kept it may have removed files of the working database since. So each
+    // copied file is in the set with the same bytes, or missing from it with
+    // everything kept after it; a file of the set the copies lack is one the
+    // start removed.
+    bool sideShared = false;
+    for (std::size_t i = 0; i < std::size(kKeptSuffixes); ++i) {
+        const std::string copied = copy.Original(kKeptSuffixes[i]);
+        if (copied.empty())
+            continue;
+        if (!inSet[i]) {
+            if (std::any_of(inSet + i + 1, std::end(inSet), [](bool kept) { return kept; }))
+                return false;
+            continue;
+        }
+        const std::string kept = base + kKeptSuffixes[i];
+        const bool file = *kKeptSuffixes[i] == '\0';
+        if (SameFileBytes(copied, kept)) {
+            sideShared = sideShared || !file;
+            continue;
+        }
+        if (!file)
+            return false;
+        // A kill after the recovered file took the working file's place
+        // leaves it beside the old side files: the set's own file is then
+        // what SQLite makes of the set, byte for byte.
+        PrivateRecovery set(m_profilesFolder, *m_fileCalls);
+        if (set.Copy(CString::FromUtf8(base)) != PrivateRecovery::Copied::Yes)
+            return false;
+        const SideFileCheck side = JudgeSideFiles(set, true);
+        if ((side.verdict != SideFileVerdict::LogInPart && side.verdict != SideFileVerdict::LogNotOwn) ||
+            !RecoverWithoutUnproven(set, side) || !SameFileBytes(set.File(), copied))
+            return false;
+    }
+    return sideShared;
+}
+
+CString TestDatabase::KeepCopies(PrivateRecovery& copy, const CString& stem)
 {
     const auto keepInto = [&](const CString& base, bool completing) {
         std::vector<const char*> made;
@@ -82,26 +107,18 @@ CString TestDatabase::KeepCopies(const PrivateRecovery& copy, const CString& ste
         }
         return true;
     };
-    const auto named = [](const CString& base) {
-        for (const char* suffix : {"", "-journal", "-wal"})
-            if (FileExists(base + CString(suffix)))
-                return base + CString(suffix);
-        return CString();
-    };
 
+    std::set<std::string> looked;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(m_profilesFolder.ToUtf8(), ec)) {
-        std::string name = entry.path().filename().string();
-        for (const char* suffix : kSideSuffixes)
-            if (name.ends_with(suffix))
-                name.resize(name.size() - std::string_view(suffix).size());
-        if (!name.starts_with(kKeptPrefix) || !name.ends_with(".db"))
+        const std::optional<std::string> name = KeptSetBase(entry.path().filename().string());
+        if (!name || !looked.insert(*name).second)
             continue;
-        const std::string base = (entry.path().parent_path() / name).string();
-        if (HoldsTheseSideFiles(base, copy)) {
+        const std::string base = (entry.path().parent_path() / *name).string();
+        if (KeptBefore(base, copy)) {
             const CString kept = CString::FromUtf8(base);
             WriteLog(3, u"working database's side files kept before as %s", kept);
-            return keepInto(kept, true) ? named(kept) : CString();
+            return keepInto(kept, true) ? KeptSetName(kept) : CString();
         }
     }
     const CString base = FirstFreeName(stem, [&](const std::string& path) {
@@ -113,28 +130,32 @@ CString TestDatabase::KeepCopies(const PrivateRecovery& copy, const CString& ste
             }
         return keepInto(target, false);
     });
-    return base.IsEmpty() ? base : named(base);
+    return base.IsEmpty() ? base : KeptSetName(base);
 }
 
-int TestDatabase::TakeSideFiles(const CString& unreadableStem)
+std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadableStem)
 {
     const CString path = GetDatabasePath();
     if (!FileExists(path + CString(u"-journal")) && !FileExists(path + CString(u"-wal"))) {
         // A log's index beside no file is nothing: SQLite rebuilds it.
         if (!FileExists(path))
             RemoveSideFiles();
-        return 1;
+        return std::nullopt;
     }
     // A check begun on the file goes before anything is decided about it.
     EndWorkingFileCheck();
     PrivateRecovery copy(m_profilesFolder, *m_fileCalls);
     switch (copy.Copy(path)) {
     case PrivateRecovery::Copied::Nothing:
-        return 1;
+        return std::nullopt;
     case PrivateRecovery::Copied::InUse:
-    case PrivateRecovery::Copied::Failed:
+        WriteLog(3, u"working database's side files kept changing while they were copied to be judged: %s", path);
+        return StartRefusal::KeepsChanging;
+    case PrivateRecovery::Copied::Failed: {
+        const int error = errno;
         WriteLog(3, u"working database's side files could not be copied to be judged: %s", path);
-        return 0;
+        return Refusal(error);
+    }
     case PrivateRecovery::Copied::Yes:
         break;
     }
@@ -145,38 +166,47 @@ int TestDatabase::TakeSideFiles(const CString& unreadableStem)
         // no file they hold nothing (zeros, or no page counted).
         if (!FileExists(path))
             RemoveSideFiles();
-        return 1;
+        return std::nullopt;
     }
     WriteLog(3, u"working database's journal or log not applied (%s): %s", CString::FromUtf8(side.reason), path);
     const CString keptAs = KeepCopies(copy, unreadableStem);
     if (keptAs.IsEmpty()) {
+        const int error = errno;
         WriteLog(3, u"working database and its side files could not be kept aside: %s", path);
-        return 0;
+        return Refusal(error);
     }
     WriteLog(3, u"working database and its side files kept as %s", keptAs);
-    if (side.verdict == Verdict::NothingUsed) {
-        // Nothing of it is used: the file goes before its side files, so
-        // that a kill in between leaves side files beside no file, which
-        // are never applied.
+    WorkingDatabaseDamage damage{WorkingDatabaseDamage::Kind::NothingUsed, keptAs, !copy.Original("").empty(),
+                                 !copy.Original("-journal").empty(), !copy.Original("-wal").empty()};
+    const auto useNothing = [&](WorkingDatabaseDamage::Kind kind) {
+        // The file goes before its side files, so that a kill in between
+        // leaves side files beside no file, which are never applied.
         m_fileCalls->remove(path.ToUtf8());
         RemoveSideFiles();
         SyncFolder(path);
-        m_startDamage = WorkingDatabaseDamage{WorkingDatabaseDamage::Kind::NothingUsed, keptAs};
-        return 1;
-    }
+        damage.kind = kind;
+        m_startDamages.push_back(damage);
+        return std::nullopt;
+    };
+    if (side.verdict == Verdict::NothingUsed)
+        return useNothing(WorkingDatabaseDamage::Kind::NothingUsed);
     // What SQLite proves without the unproven part takes the file's place:
     // the log's proven frames when it is the file's own, else the file alone.
-    const bool withLog = side.verdict == Verdict::LogInPart;
-    if ((!withLog || copy.File().empty()) && !copy.Recover(side.journalApplies, withLog)) {
+    if (!RecoverWithoutUnproven(copy, side)) {
+        const int error = errno;
+        if (error == ENOSPC)
+            return StartRefusal::NoRoom;
+        // SQLite makes no database of the file: it is kept, as it was, and a new file is made.
         WriteLog(3, u"working database could not be recovered without its log: %s", path);
-        return 0;
+        return useNothing(WorkingDatabaseDamage::Kind::Unreadable);
     }
     if (!m_fileCalls->rename(copy.File(), path.ToUtf8()))
-        return 0;
+        return Refusal(errno);
     SyncFolder(path);
     RemoveSideFiles();
     SyncFolder(path);
-    m_startDamage = WorkingDatabaseDamage{
-        withLog ? WorkingDatabaseDamage::Kind::LogInPart : WorkingDatabaseDamage::Kind::LogNotOwn, keptAs};
-    return 1;
+    damage.kind = side.verdict == Verdict::LogInPart ? WorkingDatabaseDamage::Kind::LogInPart
+                                                     : WorkingDatabaseDamage::Kind::LogNotOwn;
+    m_startDamages.push_back(damage);
+    return std::nullopt;
 }

@@ -23,6 +23,8 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
 {
     aside = WorkingFileAside{};
     taken = TakenIn{};
+    if (Unjudged())
+        return TakeInResult::CannotCopy;
     switch (FindWorkingDatabaseFile(path, GetDatabasePath())) {
     case WorkingDatabaseFile::Database:
         return TakeInResult::Reload;

@@ -9,6 +9,7 @@
 #include "store/DatabaseMark.h"
 #include "store/DbReader.h"
 #include "store/FileIdentity.h"
+#include "store/UnjudgedWorkingFiles.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ bool WorkingConnection::InUse() const { return m_inUse; }
 int WorkingConnection::Open()
 {
     m_inUse = false;
+    if (!m_startSteps && IsUnjudged(m_path)) {
+        Close();
+        WriteLog(3, u"working database not opened, its start did not end well: %s", m_path);
+        return 0;
+    }
     if (m_db.IsOpen()) {
         if (FileIdentity(m_path) == m_openedFile)
             return 1;

@@ -41,8 +41,12 @@ public:
     void SetBeforeClose(std::function<void()> release) { m_beforeClose = std::move(release); }
     void SetBeforeTaking(std::function<void()> stopReaders) { m_beforeTaking = std::move(stopReaders); }
 
-    // Connects unless connected to the file now at the path. 1 when open.
+    // Connects unless connected to the file now at the path. 1 when open;
+    // 0, the connection closed, while the file is unjudged (its start did not
+    // end well: UnjudgedWorkingFiles), unless these are the start's own steps.
     int Open();
+    // The start's own steps run between true and false.
+    void SetStartSteps(bool start) { m_startSteps = start; }
     // Begins the write transaction `name` with the file's identity written;
     // 0, with nothing pending, when the file cannot be written (InUse tells
     // whether another program holds it).
@@ -77,6 +81,7 @@ private:
     std::function<void()> m_beforeTaking;
     bool m_taken = false;
     bool m_inUse = false;
+    bool m_startSteps = false;
     // Device and inode of the file the connection opened.
     std::pair<unsigned long, unsigned long> m_openedFile{};
 };

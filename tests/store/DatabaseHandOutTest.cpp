@@ -867,7 +867,7 @@ TEST_F(DatabaseHandOutTest, AnEmptyWorkingFileHeldAtTheExitStaysAndIsUsedOn)
         return true;
     }));
     EXPECT_TRUE(offered.empty());
-    EXPECT_FALSE(db.StartDamage().has_value());
+    EXPECT_TRUE(db.StartDamages().empty());
     Store(2, 2);
     EXPECT_EQ(std::vector<std::string>{"2"}, Serials(Working()));
 }

@@ -28,6 +28,7 @@
 #include "store/TestDatabase.h"
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SyncCountingVfs.h"
@@ -1117,26 +1118,6 @@ void Scribble(const std::string& path, std::streamoff offset, std::size_t bytes)
     file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
 }
 
-// Points the first overflow page past the middle of the file to a next page
-// that does not exist: the table's own pages stay intact, so only a check of
-// the whole file finds it. An overflow page starts with the big-endian number
-// of the next page (0 for the last), b-tree pages with their type (2, 5, 10 or 13).
-void BreakAnOverflowChain(const std::string& path)
-{
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    const std::size_t pageSize = std::size_t(std::uint8_t(bytes[16])) << 8 | std::uint8_t(bytes[17]);
-    for (std::size_t page = bytes.size() / pageSize / 2; page < bytes.size() / pageSize; ++page) {
-        const std::size_t at = page * pageSize;
-        if (bytes[at] == 0) {
-            file.seekp(std::streamoff(at));
-            file.write("\x7F\xA5\xA5\xA5", 4);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no overflow page";
-}
-
 // A working file that cannot be used is kept under another name, byte for
 // byte, without the restore question; a new, empty file takes its place and
 // the start-up tells what was found and where the file went.
@@ -1166,7 +1147,8 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
                       "WaveEnd int)");
              raw.Exec("insert into kolm_test_data values(1, 5, 380, 780)");
          }},
-        {"damaged elsewhere", Kind::Damaged, [](const std::string& path) { BreakAnOverflowChain(path); }},
+        {"damaged elsewhere", Kind::Damaged,
+         [](const std::string& path) { EXPECT_TRUE(BreakAnOverflowChain(path)) << "no overflow page"; }},
     };
     int second = 0;
     for (const auto& c : cases) {
@@ -1187,10 +1169,10 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
         db.SetClock([second] { return At(2025, 1, 2, 3, 4, second); });
         ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
         EXPECT_TRUE(asked.empty());
-        ASSERT_TRUE(db.StartDamage().has_value());
-        EXPECT_EQ(c.kind, db.StartDamage()->kind);
+        ASSERT_EQ(1u, db.StartDamages().size());
+        EXPECT_EQ(c.kind, db.StartDamages()[0].kind);
         const std::string kept = profiles + "/KOLM_tmp_unreadable_2025010203040" + std::to_string(second) + ".db";
-        EXPECT_EQ(CString(kept), db.StartDamage()->keptAs);
+        EXPECT_EQ(CString(kept), db.StartDamages()[0].keptAs);
         EXPECT_EQ(damaged, ReadFile(kept));
         EXPECT_TRUE(folder.LogContains("working database unreadable, kept as " + kept));
         EXPECT_TRUE(Ids().empty());
@@ -1199,7 +1181,7 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
     // An intact file with tests is offered for restoring and reports nothing.
     ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
     EXPECT_EQ(1u, asked.size());
-    EXPECT_FALSE(db.StartDamage().has_value());
+    EXPECT_TRUE(db.StartDamages().empty());
 }
 
 // A child process stores tests and reports each acknowledged one through a
@@ -1253,7 +1235,7 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
 
         TestDatabase after(profiles);
         ASSERT_EQ(1, after.OpenTempDatabase(Answer(true)));
-        EXPECT_FALSE(after.StartDamage().has_value());
+        EXPECT_TRUE(after.StartDamages().empty());
         std::vector<int> ids;
         ASSERT_EQ(1, after.LoadTestIds(ids));
         // Every acknowledged test is there; at most the one in flight more.

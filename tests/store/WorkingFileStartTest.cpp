@@ -126,9 +126,9 @@ protected:
             EXPECT_TRUE(asked.empty()) << "nothing to restore was offered";
         else
             EXPECT_EQ(std::vector<int>{int(ids.size())}, asked);
-        ASSERT_TRUE(db.StartDamage().has_value());
-        EXPECT_EQ(kind, db.StartDamage()->kind);
-        EXPECT_EQ(CString(keptAs), db.StartDamage()->keptAs);
+        ASSERT_EQ(1u, db.StartDamages().size());
+        EXPECT_EQ(kind, db.StartDamages()[0].kind);
+        EXPECT_EQ(CString(keptAs), db.StartDamages()[0].keptAs);
         if (!file.empty()) {
             EXPECT_TRUE(file == ReadBytes(Kept())) << "the file kept as it was";
         }
@@ -217,7 +217,6 @@ TEST_F(WorkingFileStartTest, ALogDamagedInItsMiddleIsKeptAsideAndItsProvenTestsO
     WriteBytes(Working("start") + "-wal", log);
 
     ASSERT_EQ(1, Start());
-    ASSERT_TRUE(db.StartDamage().has_value());
     ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogInPart, file, "-wal", log, Kept(), {1, 2});
 }
 
@@ -229,7 +228,7 @@ TEST_F(WorkingFileStartTest, TheFilesOwnLogOfACrashIsAppliedWhole)
     WriteBytes(Working("start") + "-wal", ReadBytes(Working("crashed") + "-wal"));
 
     ASSERT_EQ(1, Start());
-    EXPECT_FALSE(db.StartDamage().has_value());
+    EXPECT_TRUE(db.StartDamages().empty());
     EXPECT_EQ(std::vector<int>{5}, asked);
     std::vector<int> ids;
     ASSERT_EQ(1, db.LoadTestIds(ids));
@@ -416,7 +415,7 @@ TEST_F(WorkingFileStartTest, DamageInALogIsJudgedByWhetherACrashCanLeaveIt)
         if (c.keptAside) {
             ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogInPart, file, "-wal", c.log, Kept(), c.ids);
         } else {
-            EXPECT_FALSE(db.StartDamage().has_value());
+            EXPECT_TRUE(db.StartDamages().empty());
             EXPECT_TRUE(KeptNames().empty());
             EXPECT_EQ(std::vector<int>{int(c.ids.size())}, asked);
             EXPECT_EQ(c.ids, Ids());
@@ -476,7 +475,7 @@ TEST_F(WorkingFileStartTest, OwnLogsOfACrashAreAppliedWhole)
         SCOPED_TRACE(c.name);
         Lay(ReadBytes(Working(c.name)), "-wal", ReadBytes(Working(c.name) + "-wal"));
         ASSERT_EQ(1, Start());
-        EXPECT_FALSE(db.StartDamage().has_value());
+        EXPECT_TRUE(db.StartDamages().empty());
         EXPECT_EQ(std::vector<int>{int(c.ids.size())}, asked);
         EXPECT_EQ(c.ids, Ids());
         if (std::string(c.name) == "large") {
@@ -557,7 +556,7 @@ TEST_F(WorkingFileStartTest, AJournalIsRolledBackOnlyWhenSQLiteCanUseItWhole)
         Lay(file, "-journal", c.journal);
         ASSERT_EQ(1, Start());
         if (c.rolledBack) {
-            EXPECT_FALSE(db.StartDamage().has_value());
+            EXPECT_TRUE(db.StartDamages().empty());
             EXPECT_EQ(std::vector<int>{30}, asked);
             EXPECT_EQ("0",
                       RawSqlite(Working("start")).Value("select count(*) from kolm_test_data where Remark='changed'"));
@@ -633,7 +632,9 @@ bool StartKilledAfter(const CString& profiles, int steps)
 // A start killed at any step of keeping files aside loses nothing, and the
 // next start keeps them aside no second time: it names the set kept before
 // (completed when the kill came while it was made), and goes on with the
-// same tests.
+// same tests. Where nothing of the file is used, it goes before its side
+// files: a kill between the removals leaves the journal beside no file,
+// never the file alone, whose tests are in the middle of a change.
 TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
 {
     auto crashed = Running("crashed", 1, 5);
@@ -643,21 +644,28 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
     const std::string damaged = Flipped(log, frames.At(frames.commits[1] + 1) + 8);
     fs::create_directories(folder.Root() / "other");
     const std::string otherJournal = CrashedWithJournal(folder.File("other/x.db")).side;
+    const std::string withTests = Closed("own", 1, 3);
     const struct {
         const char* name;
+        std::string file;
         std::string side;
         std::string sideBytes;
         WorkingDatabaseDamage::Kind kind;
         std::vector<int> ids;
     } cases[] = {
-        {"a log damaged before later commits", "-wal", damaged, WorkingDatabaseDamage::Kind::LogInPart, {1, 2}},
-        {"a journal of another database", "-journal", otherJournal, WorkingDatabaseDamage::Kind::NothingUsed, {}},
+        {"a log damaged before later commits", file, "-wal", damaged, WorkingDatabaseDamage::Kind::LogInPart, {1, 2}},
+        {"a journal of another database beside a file with tests",
+         withTests,
+         "-journal",
+         otherJournal,
+         WorkingDatabaseDamage::Kind::NothingUsed,
+         {}},
     };
     const CString profiles = folder.Folder() + CString(u"start/");
     for (const auto& c : cases) {
         int steps = 0;
         {
-            Lay(file, c.side, c.sideBytes);
+            Lay(c.file, c.side, c.sideBytes);
             DyingFileCalls counted(1 << 30);
             TestDatabase whole(profiles);
             whole.SetFileCalls(counted.calls);
@@ -667,7 +675,7 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
         ASSERT_GT(steps, 5);
         for (int kill = 0; kill < steps; ++kill) {
             SCOPED_TRACE(std::string(c.name) + ", killed after step " + std::to_string(kill));
-            Lay(file, c.side, c.sideBytes);
+            Lay(c.file, c.side, c.sideBytes);
             ASSERT_TRUE(StartKilledAfter(profiles, kill));
             RemoveLeftoverTemporaries(profiles);
             ASSERT_EQ(1, Start());
@@ -675,13 +683,17 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
             std::vector<std::string> expected = {fs::path(Kept()).filename().string(),
                                                  fs::path(Kept() + c.side).filename().string()};
             EXPECT_EQ(expected, KeptNames());
-            EXPECT_TRUE(file == ReadBytes(Kept()));
+            EXPECT_TRUE(c.file == ReadBytes(Kept()));
             EXPECT_TRUE(c.sideBytes == ReadBytes(Kept() + c.side));
-            if (db.StartDamage()) {
-                EXPECT_EQ(c.kind, db.StartDamage()->kind);
-                EXPECT_EQ(CString(Kept()), db.StartDamage()->keptAs);
+            EXPECT_LE(db.StartDamages().size(), 1u);
+            for (const WorkingDatabaseDamage& damage : db.StartDamages()) {
+                EXPECT_EQ(c.kind, damage.kind);
+                EXPECT_EQ(CString(Kept()), damage.keptAs);
             }
             EXPECT_EQ(c.ids, Ids());
+            if (c.ids.empty()) {
+                EXPECT_TRUE(asked.empty()) << "nothing of the file is offered";
+            }
             EXPECT_FALSE(fs::exists(Working("start") + c.side));
         }
     }

@@ -81,3 +81,24 @@ inline std::string WithSuperJournalRecord(std::string journal, const std::string
     journal += std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     return journal;
 }
+
+// Points the first overflow page past the middle of the file to a next page
+// that does not exist: the table's own pages stay intact, so only a check of
+// the whole file finds it. An overflow page starts with the big-endian number
+// of the next page (0 for the last), b-tree pages with their type (2, 5, 10 or
+// 13). False when the file has no such page.
+inline bool BreakAnOverflowChain(const std::string& path)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t pageSize = std::size_t(std::uint8_t(bytes[16])) << 8 | std::uint8_t(bytes[17]);
+    for (std::size_t page = bytes.size() / pageSize / 2; page < bytes.size() / pageSize; ++page) {
+        const std::size_t at = page * pageSize;
+        if (bytes[at] == 0) {
+            file.seekp(std::streamoff(at));
+            file.write("\x7F\xA5\xA5\xA5", 4);
+            return true;
+        }
+    }
+    return false;
+}

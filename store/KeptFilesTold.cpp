@@ -1,0 +1,141 @@
+#include "store/KeptFilesTold.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/Log.h"
+#include "platform/ReplaceFile.h"
+#include "platform/WriteAll.h"
+#include "store/FileIdentity.h"
+
+namespace {
+
+constexpr std::string_view kKeptSetPrefix = "KOLM_tmp_unreadable_";
+constexpr std::string_view kPendingMark = "_pending";
+constexpr const char* kRecord = "kept-files-told.lst";
+// The files of a kept set, as a set is named: its database first.
+constexpr const char* kSetFiles[] = {"", "-journal", "-wal"};
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// "<time>_pending.db" or "<time>_pending_<n>.db".
+bool IsPendingReadingsName(std::string_view name)
+{
+    const std::size_t mark = name.find(kPendingMark);
+    if (mark == std::string_view::npos || !AllDigits(name.substr(0, mark)) || !name.ends_with(".db"))
+        return false;
+    const std::string_view rest = name.substr(mark + kPendingMark.size(), name.size() - mark - kPendingMark.size() - 3);
+    return rest.empty() || (rest.front() == '_' && AllDigits(rest.substr(1)));
+}
+
+// The name a kept file is recorded by: its set's database name, or its own.
+std::optional<std::string> RecordedName(std::string_view name)
+{
+    if (std::optional<std::string> base = KeptSetBase(name))
+        return base;
+    if (IsPendingReadingsName(name))
+        return std::string(name);
+    return std::nullopt;
+}
+
+std::string Folder(const CString& profilesFolder)
+{
+    std::string folder = profilesFolder.ToUtf8();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::set<std::string> ReadRecord(const std::string& folder)
+{
+    std::set<std::string> told;
+    std::ifstream in(folder + kRecord, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            told.insert(line);
+    return told;
+}
+
+// Whether a file recorded by this name is still in the folder.
+bool StillThere(const std::string& folder, const std::string& name)
+{
+    for (const char* suffix : kSetFiles)
+        if (FileExists(CString::FromUtf8(folder + name + suffix)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> KeptSetBase(std::string_view fileName)
+{
+    for (std::string_view side : {"-journal", "-wal"})
+        if (fileName.ends_with(side))
+            fileName.remove_suffix(side.size());
+    if (!fileName.starts_with(kKeptSetPrefix) || !fileName.ends_with(".db"))
+        return std::nullopt;
+    return std::string(fileName);
+}
+
+CString KeptSetName(const CString& base)
+{
+    for (const char* suffix : kSetFiles)
+        if (FileExists(base + CString(suffix)))
+            return base + CString(suffix);
+    return CString();
+}
+
+std::vector<CString> UntoldKeptFiles(const CString& profilesFolder)
+{
+    const std::string folder = Folder(profilesFolder);
+    const std::set<std::string> told = ReadRecord(folder);
+    std::set<std::string> untold;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (const std::optional<std::string> name = RecordedName(entry.path().filename().string());
+            name && told.count(*name) == 0)
+            untold.insert(*name);
+    std::vector<CString> files;
+    for (const std::string& name : untold)
+        files.push_back(KeptSetName(CString::FromUtf8(folder + name)));
+    return files;
+}
+
+bool NoteKeptFilesTold(const CString& profilesFolder, const std::vector<CString>& files)
+{
+    const std::string folder = Folder(profilesFolder);
+    std::set<std::string> told;
+    // Names whose files are gone leave the record.
+    for (const std::string& name : ReadRecord(folder))
+        if (StillThere(folder, name))
+            told.insert(name);
+    bool added = false;
+    for (const CString& file : files)
+        if (const std::optional<std::string> name =
+                RecordedName(std::filesystem::path(file.ToUtf8()).filename().string()))
+            added = told.insert(*name).second || added;
+    if (!added)
+        return true;
+    std::string text;
+    for (const std::string& name : told)
+        text += name + "\n";
+    const bool written = ReplaceFileWith(CString::FromUtf8(folder + kRecord), [&text](int fd, const std::string&) {
+        return WriteAll(fd, text.data(), text.size());
+    });
+    if (!written)
+        WriteLog(3, u"the record of the kept files told could not be written: %s", CString::FromUtf8(folder + kRecord));
+    return written;
+}
+
+bool NoteKeptFileTold(const CString& profilesFolder, const CString& file)
+{
+    return file.IsEmpty() || NoteKeptFilesTold(profilesFolder, {file});
+}
+
+CString InProfilesFolder(const CString& path) { return CString(u"profiles/") + path.Mid(path.ReverseFind(u'/') + 1); }
