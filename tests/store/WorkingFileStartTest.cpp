@@ -248,6 +248,27 @@ TEST_F(WorkingFileStartTest, ALogBesideNoFileIsKeptNotDeleted)
     EXPECT_FALSE(fs::exists(Kept()));
 }
 
+// A file SQLite cannot open (its header whole, its first page damaged, and
+// without the program's mark) beside a log not shown to be its own: nothing
+// of either can be used, so both are kept aside as they were, the start says
+// so and goes on with a new, empty file.
+TEST_F(WorkingFileStartTest, AFileSQLiteCannotRecoverIsKeptAsideAndANewFileMade)
+{
+    std::string file = Closed("backup", 1, 3);
+    std::memset(file.data() + 60, 0, 4);
+    std::memset(file.data() + 68, 0, 4);
+    std::memset(file.data() + 100, 0xA5, 4096 - 100);
+    auto other = Running("other", 11, 12);
+    const std::string otherLog = ReadBytes(Working("other") + "-wal");
+    Lay(file, "-wal", otherLog);
+
+    ASSERT_EQ(1, Start());
+    ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::Unreadable, file, "-wal", otherLog, Kept());
+    EXPECT_TRUE(db.StartDamages()[0].log);
+    EXPECT_FALSE(fs::exists(Working("start") + "-wal"));
+    EXPECT_EQ("0", RawSqlite(Working("start")).Value("select count(*) from kolm_test_data"));
+}
+
 // What SQLite would apply, told before it does: nothing, the file's own, or
 // something that is not shown to be.
 TEST_F(WorkingFileStartTest, SideFilesAreJudgedBeforeAnyConnection)
