@@ -163,19 +163,19 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     if (!LoadStandardTables(GetShippedFileFolders()))
         return FALSE;
 
-    // File New: the document (which restores the working database), then the frame with its view.
-    // What the start kept aside is told once: before the restore question when one is asked.
-    bool damageTold = false;
-    const auto tellDamage = [&damageTold](const WorkingDatabaseDamage& damage) {
-        damageTold = true;
-        AfxMessageBox(WorkingDatabaseDamageMessage(damage), MB_OK | MB_ICONWARNING);
-    };
-    m_pDocument = std::make_unique<CKOLMDoc>([this] { return m_exitRequested; }, tellDamage);
-    if (const std::optional<WorkingDatabaseDamage> damage = m_pDocument->WorkingDatabaseStartDamage();
-        damage && !damageTold && !m_exitRequested)
-        tellDamage(*damage);
+    // File New: the document (which restores the working database and tells
+    // what its start kept aside), then the frame with its view.
+    m_pDocument = std::make_unique<CKOLMDoc>([this] { return m_exitRequested; },
+                                             [](const WorkingDatabaseDamage& damage, bool offered) {
+                                                 AfxMessageBox(WorkingDatabaseDamageMessage(damage, offered),
+                                                               MB_OK | MB_ICONWARNING);
+                                             });
     if (m_exitRequested)
         return EndStartForExit();
+    // The working database could not be judged and the operator chose to end
+    // the program: every file stays as it is.
+    if (m_pDocument->StartRefused())
+        return FALSE;
     m_pMainWnd = std::make_unique<CMainFrame>();
     if (m_pMainWnd->OnCreate(m_pDocument.get(), m_paramNames) != 0) {
         m_pMainWnd.reset();

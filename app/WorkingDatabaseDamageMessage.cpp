@@ -3,17 +3,45 @@
 #include "platform/Format.h"
 #include "platform/gui/ResourceModule.h"
 #include "resources/ResourceIds.h"
+#include "store/KeptFilesTold.h"
 
-CString WorkingDatabaseDamageMessage(const WorkingDatabaseDamage& damage)
+namespace {
+
+// By what was kept beside the file: [journal][log].
+constexpr UINT kNothingUsed[2][2] = {{IDS_WORKING_DB_UNREADABLE, IDS_WORKING_DB_LOG_NOT_USED},
+                                     {IDS_WORKING_DB_JOURNAL_NOT_USED, IDS_WORKING_DB_SIDE_FILES_NOT_USED}};
+constexpr UINT kWithoutFile[2][2] = {{IDS_WORKING_DB_UNREADABLE, IDS_WORKING_DB_LOG_WITHOUT_FILE},
+                                     {IDS_WORKING_DB_JOURNAL_WITHOUT_FILE, IDS_WORKING_DB_SIDE_FILES_WITHOUT_FILE}};
+constexpr UINT kKept[2][2] = {{IDS_WORKING_DB_KEPT_AS, IDS_WORKING_DB_KEPT_WITH_LOG},
+                              {IDS_WORKING_DB_KEPT_WITH_JOURNAL, IDS_WORKING_DB_KEPT_WITH_SIDE_FILES}};
+
+UINT Found(const WorkingDatabaseDamage& damage)
 {
     using Kind = WorkingDatabaseDamage::Kind;
-    const bool logBeside = damage.kind == Kind::LogInPart || damage.kind == Kind::LogNotOwn;
-    const UINT found = damage.kind == Kind::OtherTable    ? IDS_WORKING_DB_OTHER_TABLE
-                       : damage.kind == Kind::Damaged     ? IDS_WORKING_DB_DAMAGED
-                       : damage.kind == Kind::NothingUsed ? IDS_WORKING_DB_FOREIGN_LOG
-                       : logBeside                        ? IDS_WORKING_DB_UNPROVEN_LOG
-                                                          : IDS_WORKING_DB_UNREADABLE;
-    // Where what SQLite proves of the file stayed in use, its tests are offered.
-    const UINT frame = logBeside ? IDS_WORKING_DB_KEPT_ASIDE_OFFERED : IDS_WORKING_DB_KEPT_ASIDE;
-    return FormatText(LoadResString(frame), LoadResString(found), damage.keptAs);
+    switch (damage.kind) {
+    case Kind::Unreadable:
+        return IDS_WORKING_DB_UNREADABLE;
+    case Kind::OtherTable:
+        return IDS_WORKING_DB_OTHER_TABLE;
+    case Kind::Damaged:
+        return IDS_WORKING_DB_DAMAGED;
+    case Kind::LogInPart:
+        return IDS_WORKING_DB_LOG_IN_PART;
+    case Kind::LogNotOwn:
+        return IDS_WORKING_DB_LOG_NOT_OWN;
+    case Kind::NothingUsed:
+        break;
+    }
+    return (damage.fileKept ? kNothingUsed : kWithoutFile)[damage.journal][damage.log];
+}
+
+}  // namespace
+
+CString WorkingDatabaseDamageMessage(const WorkingDatabaseDamage& damage, bool offered)
+{
+    // Side files kept without a file are the set's name themselves.
+    const UINT kept = damage.fileKept ? kKept[damage.journal][damage.log] : IDS_WORKING_DB_KEPT_AS;
+    return FormatText(LoadResString(IDS_WORKING_DB_KEPT_ASIDE), LoadResString(Found(damage)),
+                      FormatText(LoadResString(kept), InProfilesFolder(damage.keptAs)),
+                      LoadResString(offered ? IDS_WORKING_DB_OFFERED : IDS_WORKING_DB_STARTS_EMPTY));
 }

@@ -17,6 +17,7 @@
 #include "records/InstrumentType.h"
 #include "records/Tm30Refresh.h"
 #include "store/FileIdentity.h"
+#include "store/KeptFilesTold.h"
 #include "store/SeparateTestFile.h"
 #include "store/StoredTestReader.h"
 
@@ -83,29 +84,8 @@ void TakeStoredTest(CSpectDataInfo loaded, CSpectDataInfo& current, CSpectDataIn
 
 }  // namespace
 
-CKOLMDoc::CKOLMDoc(std::function<bool()> programEnds, std::function<void(const WorkingDatabaseDamage&)> tellDamage)
-    : m_database(GetProfilesFolder())
+void CKOLMDoc::LoadReferenceFiles()
 {
-    // No other thread exists yet, so the restore question is asked without the lock.
-    m_database.OpenTempDatabase([this, &programEnds, &tellDamage](int) {
-        // What was kept aside is told before the question that offers what could be read.
-        if (tellDamage && m_database.StartDamage())
-            tellDamage(*m_database.StartDamage());
-        const auto ends = [&programEnds] { return programEnds && programEnds(); };
-        const CString text =
-            g_english ? CString(u"Do you want to restore the last test data?") : CString(u"是否恢复上次测试的数据？");
-        const bool keep = ends() || KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
-        // Closed for the program's end, the question has no answer: the file
-        // is kept as it is, neither emptied now nor archived at the end.
-        if (ends()) {
-            LeaveFilesAsTheyAre();
-            return true;
-        }
-        return keep;
-    });
-    if (m_leaveFiles)
-        return;
-
     const CString folder = GetProgramFolder();
     m_data.m_chromaInfo.LoadChromaText(folder + CString(u"chroma.txt"));
     if (!m_data.m_chromaInfo.m_regions.empty())
@@ -144,8 +124,12 @@ void CKOLMDoc::KeepPendingReadingsLocked()
     const CString file =
         SeparateTestFile::Write(readings, m_database.GetProfilesFolder(), LocalTimeStamp() + u"_pending", *m_fileCalls);
     WriteLog(3, u"%d readings not stored in the working database, kept in: %s", int(readings.size()), file);
+    const bool ending = Ending();
     KMessageBox(PendingReadingsKeptText(int(readings.size()), file), g_english ? u"Warning" : u"警告",
                 MB_OK | (file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
+    // Closed by a termination signal, the box named nothing: the next start names the file.
+    if (ending || !Ending())
+        NoteKeptFileTold(m_database.GetProfilesFolder(), file);
     m_pending.clear();
     m_pendingCount = 0;
 }
@@ -623,12 +607,6 @@ CSysSettingInfo CKOLMDoc::Settings() const
 {
     const auto lock = LockData();
     return m_data.m_sysSetting;
-}
-
-std::optional<WorkingDatabaseDamage> CKOLMDoc::WorkingDatabaseStartDamage() const
-{
-    std::lock_guard lock(m_databaseMutex);
-    return m_database.StartDamage();
 }
 
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)

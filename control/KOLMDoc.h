@@ -78,18 +78,27 @@ struct KOLMDocData {
 
 class CKOLMDoc {
 public:
+    // Told what the start kept aside: the set, and whether what could be
+    // read of the file is offered at the restore question that follows.
+    using TellDamage = std::function<void(const WorkingDatabaseDamage& damage, bool offered)>;
     // Restores or creates the working database (asking first when it holds
     // tests), then reads "chroma.txt", "sdcm.txt" and sections SETTING and
     // MARK of "kolm.cfg" from the program folder. `programEnds`, asked once
-    // the restore question is closed, says whether the program is ending
-    // meanwhile (a termination signal closed the question unanswered): then
-    // the working database keeps its tests as they are, whatever the box
+    // each box of the start is closed, says whether the program is ending
+    // meanwhile (a termination signal closed the box unanswered): then the
+    // working database keeps its tests as they are, whatever the box
     // returned, nothing more is read, and the files are left as they are
-    // (LeaveFilesAsTheyAre), so that the next start asks again. `tellDamage`
-    // is given what the start kept aside, when it kept anything, just before
-    // the restore question (then only).
-    explicit CKOLMDoc(std::function<bool()> programEnds = {},
-                      std::function<void(const WorkingDatabaseDamage&)> tellDamage = {});
+    // (LeaveFilesAsTheyAre), so that the next start asks again. Before the
+    // restore question (or after the start when none is asked) each set the
+    // start kept aside is given to `tellDamage`, and then the files kept
+    // aside earlier that no box has named are named in a box of their own;
+    // each is recorded as told once its box was closed by the operator. A
+    // start that cannot judge the working file asks whether to try again
+    // (Retry) or end the program (Cancel: StartRefused, the files left as
+    // they are). `fileCalls` make, rename, flush and remove the working
+    // database's files from the start on (SetFileCalls).
+    explicit CKOLMDoc(std::function<bool()> programEnds = {}, TellDamage tellDamage = {},
+                      const ReplaceFileCalls& fileCalls = SystemReplaceFileCalls());
     // Writes the settings and mark back, then puts the working database
     // aside: archived when it holds tests, removed when it is empty.
     ~CKOLMDoc();
@@ -99,6 +108,9 @@ public:
     // The program ends during its start: the destruction writes no settings
     // and leaves the working database as it is, neither archived nor removed.
     void LeaveFilesAsTheyAre() { m_leaveFiles = true; }
+    // The start could not judge the working file and the operator chose to
+    // end the program.
+    bool StartRefused() const { return m_startRefused; }
 
     // Who follows the record list; set before any other thread uses the document.
     void SetListener(DocumentListener* listener) { m_listener = listener; }
@@ -154,8 +166,8 @@ public:
     int LoadWorkingDatabase(const std::function<void(int position)>& loaded);
     CString GetDatabasePath() const;
 
-    // What the start-up found wrong with the working file, if anything.
-    std::optional<WorkingDatabaseDamage> WorkingDatabaseStartDamage() const;
+    // What the start-up kept aside of the working file, in order.
+    std::vector<WorkingDatabaseDamage> WorkingDatabaseStartDamages() const;
     int LoadTestRecords(int id, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
     int LoadWaveRange(int& start, int& end);
@@ -281,6 +293,14 @@ private:
     // The exit: the pending readings stored, or else written into a database
     // file of their own, and the operator told where.
     void KeepPendingReadingsLocked();
+    // "chroma.txt", "sdcm.txt" and sections SETTING and MARK of "kolm.cfg",
+    // the mark given to the current record.
+    void LoadReferenceFiles();
+    // Whether the program is ending (a termination signal came).
+    bool Ending() const { return m_programEnds && m_programEnds(); }
+    // Tells what the start kept aside, then the kept files of the profiles
+    // folder no box has named; false when the program ends meanwhile.
+    bool TellKeptFiles(const TellDamage& tellDamage, bool offered);
     // Empties the lists after the working file's tests were put aside, the
     // archive told to the listener; false, changing nothing, when they were not.
     bool PutTestsAsideLocked(const WorkingFileAside& aside);
@@ -307,6 +327,8 @@ private:
     std::mutex m_deliveryMutex;  // one delivery at a time keeps their order
     DocumentListener* m_listener = nullptr;
     bool m_leaveFiles = false;  // set on the UI thread during the start only
+    bool m_startRefused = false;
+    std::function<bool()> m_programEnds;
     // The readings not stored yet, in the order they came (under
     // m_databaseMutex). The last m_pendingListed of them are the last
     // records listed (under m_mutex): the lists may have been emptied since

@@ -22,6 +22,10 @@ int DefaultButton(UINT type)
         buttons[0] = IDYES;
         buttons[1] = buttons[2] = IDNO;
         break;
+    case MB_RETRYCANCEL:
+        buttons[0] = IDRETRY;
+        buttons[1] = buttons[2] = IDCANCEL;
+        break;
     case MB_YESNOCANCEL:
         buttons[0] = IDYES;
         buttons[1] = IDNO;

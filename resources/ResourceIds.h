@@ -65,16 +65,29 @@ inline constexpr UINT ID_INDICATOR_LINK = 59146;
 inline constexpr UINT ID_INDICATOR_CLOCK = 59147;
 // System Setting while the connected instrument's firmware is not known.
 inline constexpr UINT IDS_FIRMWARE_UNKNOWN = 60100;
-// The start-up's note on a damaged working database: the frame (what was
-// found, where the file was kept) and what was found, by kind.
+// The start-up's note on what it kept aside of the working database: the
+// frame (what was found, where it was kept, what the list starts with), what
+// was found by kind (and, where nothing was used, by what lay beside the
+// file, or beside no file), where it was kept by what was kept beside it,
+// and what the list starts with.
 inline constexpr UINT IDS_WORKING_DB_KEPT_ASIDE = 60300;
 inline constexpr UINT IDS_WORKING_DB_UNREADABLE = 60301;
 inline constexpr UINT IDS_WORKING_DB_OTHER_TABLE = 60302;
 inline constexpr UINT IDS_WORKING_DB_DAMAGED = 60303;
-inline constexpr UINT IDS_WORKING_DB_FOREIGN_LOG = 60304;
-// The frame when what could be read of the file is offered, and its kind.
-inline constexpr UINT IDS_WORKING_DB_KEPT_ASIDE_OFFERED = 60305;
-inline constexpr UINT IDS_WORKING_DB_UNPROVEN_LOG = 60306;
+inline constexpr UINT IDS_WORKING_DB_LOG_NOT_OWN = 60304;
+inline constexpr UINT IDS_WORKING_DB_LOG_IN_PART = 60305;
+inline constexpr UINT IDS_WORKING_DB_JOURNAL_NOT_USED = 60306;
+inline constexpr UINT IDS_WORKING_DB_LOG_NOT_USED = 60307;
+inline constexpr UINT IDS_WORKING_DB_SIDE_FILES_NOT_USED = 60308;
+inline constexpr UINT IDS_WORKING_DB_JOURNAL_WITHOUT_FILE = 60309;
+inline constexpr UINT IDS_WORKING_DB_LOG_WITHOUT_FILE = 60310;
+inline constexpr UINT IDS_WORKING_DB_SIDE_FILES_WITHOUT_FILE = 60311;
+inline constexpr UINT IDS_WORKING_DB_KEPT_AS = 60312;
+inline constexpr UINT IDS_WORKING_DB_KEPT_WITH_JOURNAL = 60313;
+inline constexpr UINT IDS_WORKING_DB_KEPT_WITH_LOG = 60314;
+inline constexpr UINT IDS_WORKING_DB_KEPT_WITH_SIDE_FILES = 60315;
+inline constexpr UINT IDS_WORKING_DB_STARTS_EMPTY = 60316;
+inline constexpr UINT IDS_WORKING_DB_OFFERED = 60317;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

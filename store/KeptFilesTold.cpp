@@ -1,5 +1,7 @@
 #include "store/KeptFilesTold.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -52,23 +54,34 @@ std::string Folder(const CString& profilesFolder)
     return folder;
 }
 
+// The record lies in the folder that holds the profiles folder (the program
+// folder), beside no database.
+std::string RecordPath(const std::string& folder)
+{
+    return (std::filesystem::path(folder).parent_path().parent_path() / kRecord).string();
+}
+
 std::set<std::string> ReadRecord(const std::string& folder)
 {
     std::set<std::string> told;
-    std::ifstream in(folder + kRecord, std::ios::binary);
+    std::ifstream in(RecordPath(folder), std::ios::binary);
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
             told.insert(line);
     return told;
 }
 
-// Whether a file recorded by this name is still in the folder.
-bool StillThere(const std::string& folder, const std::string& name)
+// What a kept file is recorded by: its name, with the inode and time of
+// change of the file it is named by, so that a file made later under a name
+// told before (the clock set back, say) is named again.
+std::string RecordKey(const std::string& folder, const std::string& name)
 {
-    for (const char* suffix : kSetFiles)
-        if (FileExists(CString::FromUtf8(folder + name + suffix)))
-            return true;
-    return false;
+    const CString named = KeptSetName(CString::FromUtf8(folder + name));
+    struct stat st {};
+    if (named.IsEmpty() || ::stat(named.ToUtf8().c_str(), &st) != 0)
+        return std::string();
+    return name + "\t" + std::to_string(st.st_ino) + "." + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
 }
 
 }  // namespace
@@ -99,7 +112,7 @@ std::vector<CString> UntoldKeptFiles(const CString& profilesFolder)
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
         if (const std::optional<std::string> name = RecordedName(entry.path().filename().string());
-            name && told.count(*name) == 0)
+            name && told.count(RecordKey(folder, *name)) == 0)
             untold.insert(*name);
     std::vector<CString> files;
     for (const std::string& name : untold)
@@ -111,25 +124,26 @@ bool NoteKeptFilesTold(const CString& profilesFolder, const std::vector<CString>
 {
     const std::string folder = Folder(profilesFolder);
     std::set<std::string> told;
-    // Names whose files are gone leave the record.
-    for (const std::string& name : ReadRecord(folder))
-        if (StillThere(folder, name))
-            told.insert(name);
+    // Files gone, or made anew, leave the record.
+    for (const std::string& key : ReadRecord(folder))
+        if (key == RecordKey(folder, key.substr(0, key.find('\t'))))
+            told.insert(key);
     bool added = false;
     for (const CString& file : files)
         if (const std::optional<std::string> name =
                 RecordedName(std::filesystem::path(file.ToUtf8()).filename().string()))
-            added = told.insert(*name).second || added;
+            if (const std::string key = RecordKey(folder, *name); !key.empty())
+                added = told.insert(key).second || added;
     if (!added)
         return true;
     std::string text;
     for (const std::string& name : told)
         text += name + "\n";
-    const bool written = ReplaceFileWith(CString::FromUtf8(folder + kRecord), [&text](int fd, const std::string&) {
-        return WriteAll(fd, text.data(), text.size());
-    });
+    const CString record = CString::FromUtf8(RecordPath(folder));
+    const bool written =
+        ReplaceFileWith(record, [&text](int fd, const std::string&) { return WriteAll(fd, text.data(), text.size()); });
     if (!written)
-        WriteLog(3, u"the record of the kept files told could not be written: %s", CString::FromUtf8(folder + kRecord));
+        WriteLog(3, u"the record of the kept files told could not be written: %s", record);
     return written;
 }
 

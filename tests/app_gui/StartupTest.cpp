@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,10 @@
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
 #include "tests/support/FileOpenWatch.h"
+#include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/OtherProgramWrites.h"
+#include "tests/support/PollUntil.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -378,17 +382,19 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
 }
 
 // The program, main and all, started as a process of its own on the program
-// folder that KOLM_HOME names, in the locale given, its boxes left up: each
-// box's text comes on its output.
+// folder that KOLM_HOME names, in the locale given, its boxes left up (or
+// answered by their first button): each box's text comes on its output.
 class ProgramProcess {
 public:
-    explicit ProgramProcess(const char* locale)
+    explicit ProgramProcess(const char* locale, bool leaveBoxes = true)
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e)
             env.emplace_back(*e);
-        for (const char* extra : {"QT_QPA_PLATFORM=offscreen", "KOLM_LEAVE_BOXES=1", "KOLM_SERIAL_SCAN=0"})
+        for (const char* extra : {"QT_QPA_PLATFORM=offscreen", "KOLM_SERIAL_SCAN=0"})
             env.emplace_back(extra);
+        if (leaveBoxes)
+            env.emplace_back("KOLM_LEAVE_BOXES=1");
         env.push_back(std::string("LC_ALL=") + locale);
         std::vector<char*> envp;
         for (std::string& e : env)
@@ -587,7 +593,9 @@ TEST(StartSignalTest, ASignalAtTheDamagedDatabaseBoxEndsTheProgramLeavingTheFile
 // A start that keeps the working file's log aside says so before it asks
 // whether to restore what could be read: the box comes first, and the
 // question only once it is closed. A signal at that box ends the program as
-// at the question, and the next start asks, with nothing more kept aside.
+// at the question; the next start keeps nothing more aside, names the set
+// the box could not name (the box closed by the signal named nothing), and
+// asks.
 TEST(StartSignalTest, WhatTheStartKeptAsideIsToldBeforeTheRestoreQuestion)
 {
     ProgramFolder folder(kShippedFiles);
@@ -612,20 +620,152 @@ TEST(StartSignalTest, WhatTheStartKeptAsideIsToldBeforeTheRestoreQuestion)
     wal.put(char(~big32(at + frame + 8) >> 24));
     wal.close();
 
+    std::string set;
     {
         ProgramProcess program("en_US.UTF-8");
-        ASSERT_TRUE(program.WaitForOutput("KOLM_tmp_unreadable_")) << "the box of the log kept aside; the output:\n"
-                                                                   << program.Output();
+        ASSERT_TRUE(program.WaitForOutput(".db\" with the log beside it"))
+            << "the box of the log kept aside; the output:\n"
+            << program.Output();
         EXPECT_EQ(std::string::npos, program.Output().find("Do you want to restore the last test data?"))
             << "the question came before the box";
+        const std::size_t at = program.Output().find("profiles/KOLM_tmp_unreadable_");
+        ASSERT_NE(std::string::npos, at);
+        set = program.Output().substr(at, program.Output().find('"', at) - at);
         EXPECT_EQ(0, program.EndWith(SIGTERM)) << "the program's end after the signal; the output:\n"
                                                << program.Output();
     }
-    ProgramProcess next("en_US.UTF-8");
+    ProgramProcess next("en_US.UTF-8", false);
     ASSERT_TRUE(next.WaitForOutput("Do you want to restore the last test data?")) << "the next start; the output:\n"
                                                                                   << next.Output();
-    EXPECT_EQ(std::string::npos, next.Output().find("KOLM_tmp_unreadable_")) << "kept aside again";
+    const std::string named = "have not been named before:\n" + set + "\n";
+    EXPECT_NE(std::string::npos, next.Output().find(named)) << "the set not named; the output:\n" << next.Output();
+    EXPECT_LT(next.Output().find(named), next.Output().find("Do you want to restore the last test data?"));
     EXPECT_EQ(0, next.EndWith(SIGTERM));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(profiles))
+        if (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_"))
+            kept.push_back("profiles/" + entry.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ((std::vector<std::string>{set, set + "-wal"}), kept) << "kept aside again";
+}
+
+// The serials of the tests in the archives of the folder (sorted), and how many archives hold them.
+std::vector<std::string> ArchivedSerials(const std::filesystem::path& profiles, int& archives)
+{
+    std::vector<std::string> serials;
+    archives = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(profiles)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".db" || name == "KOLM_tmp.db" || name.starts_with("KOLM_tmp_unreadable_"))
+            continue;
+        ++archives;
+        for (const auto& row : RawSqlite(entry.path().string()).Rows("select SN from kolm_test_data"))
+            serials.push_back(row[0]);
+    }
+    std::sort(serials.begin(), serials.end());
+    return serials;
+}
+
+// The working file and the archive of an archive by copying a kill
+// interrupted, as they are: looked at without opening them, since a close of
+// a file of ours would drop the locks another program of this process holds
+// on it.
+std::map<std::string, std::string> InterruptedArchiveFiles(const std::filesystem::path& profiles)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(profiles)) {
+        struct stat st {};
+        if (entry.path().extension() == ".db" && ::stat(entry.path().c_str(), &st) == 0)
+            files[entry.path().filename().string()] = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) +
+                                                      " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                                                      std::to_string(st.st_mtim.tv_nsec);
+    }
+    return files;
+}
+
+// The whole road of a start that cannot judge, through the program itself,
+// in English and in Chinese: a kill interrupted the exit's archive by copying
+// after the archive had its name, and another program holds the working
+// file's write lock at the next start, so the archive's note cannot be
+// finished. The program says why and what to do, changes nothing, lists no
+// test, and retries (the box's first button) until the other program lets
+// go; then it finishes the note, and its exit archives nothing: each test is
+// in one archive.
+TEST(StartSignalTest, AStartThatCannotJudgeSaysWhyAndGoesOnOnceTheOtherProgramLetsGo)
+{
+    const struct {
+        const char* locale;
+        const char* why;
+        const char* what;
+    } languages[] = {
+        {"en_US.UTF-8",
+         "The working database \"profiles/KOLM_tmp.db\" cannot be opened now: another program is "
+         "writing to it. Nothing has been changed.",
+         "Close that program (a database viewer, say), then choose Retry"},
+        {"zh_CN.UTF-8", "现在无法打开工作数据库“profiles/KOLM_tmp.db”：其它程序正在写入该文件。未做任何改动。",
+         "请关闭该程序（例如数据库查看程序），然后选择“重试”"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        ProgramFolder folder(kShippedFiles);
+        const std::filesystem::path profiles = folder.Path() / "profiles";
+        std::filesystem::create_directories(profiles);
+        ASSERT_TRUE(LeaveInterruptedArchive(profiles.string() + "/", 3));
+        auto other = std::make_unique<OtherProgramWrites>((profiles / "KOLM_tmp.db").string());
+        const std::map<std::string, std::string> before = InterruptedArchiveFiles(profiles);
+
+        ProgramProcess program(language.locale, false);
+        ASSERT_TRUE(program.WaitForOutput(language.why)) << "the box; the output:\n" << program.Output();
+        ASSERT_TRUE(program.WaitForOutput(language.what)) << program.Output();
+        EXPECT_TRUE(before == InterruptedArchiveFiles(profiles)) << "a file changed while the box was up";
+        other.reset();
+        // Retried: the note is finished once the tests are out of the working file.
+        const std::filesystem::path log = folder.Path() / "log.log";
+        EXPECT_TRUE(PollUntil(
+            [&log] { return ReadBytes(log).find("archive by copying finished at the start") != std::string::npos; },
+            60000));
+        EXPECT_EQ(0, program.EndWith(SIGTERM)) << program.Output();
+        EXPECT_EQ(std::string::npos, program.Output().find("Do you want to restore the last test data?"));
+        EXPECT_EQ(std::string::npos, program.Output().find("是否恢复上次测试的数据？"));
+        int archives = 0;
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), ArchivedSerials(profiles, archives));
+        EXPECT_EQ(1, archives);
+        if (std::filesystem::exists(profiles / "KOLM_tmp.db")) {
+            EXPECT_EQ("0", RawSqlite((profiles / "KOLM_tmp.db").string()).Value("select count(*) from kolm_test_data"));
+        }
+    }
+}
+
+// A signal at that box ends the program as at the restore question, every
+// file as it was; choosing Cancel ends the start, a failed one, the same way.
+TEST(StartSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
+{
+    ProgramFolder folder(kShippedFiles);
+    const std::filesystem::path profiles = folder.Path() / "profiles";
+    std::filesystem::create_directories(profiles);
+    ASSERT_TRUE(LeaveInterruptedArchive(profiles.string() + "/", 3));
+    OtherProgramWrites other((profiles / "KOLM_tmp.db").string());
+    const std::map<std::string, std::string> before = InterruptedArchiveFiles(profiles);
+    {
+        ProgramProcess program("zh_CN.UTF-8");
+        ASSERT_TRUE(program.WaitForOutput("其它程序正在写入该文件")) << program.Output();
+        EXPECT_EQ(0, program.EndWith(SIGTERM)) << program.Output();
+    }
+    EXPECT_TRUE(before == InterruptedArchiveFiles(profiles));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kolm.cfg")) << "the settings were written";
+
+    EnsureQtApp();
+    ScriptedMessageBox boxes;
+    boxes.Answer(IDCANCEL);
+    CKOLMApp app;
+    EXPECT_EQ(1, app.Run({u"/E"}, "en_US.UTF-8"));
+    EXPECT_EQ(nullptr, app.GetMainWnd());
+    ASSERT_EQ(1, boxes.Count());
+    EXPECT_EQ(UINT(MB_RETRYCANCEL), boxes.AskedBoxes()[0].type & MB_TYPEMASK);
+    EXPECT_TRUE(before == InterruptedArchiveFiles(profiles));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kolm.cfg"));
+    g_english = 0;
+    UseProgramResources();
 }
 
 // A test file written as the program writes one.

@@ -1,6 +1,7 @@
-// The start-up's note on a damaged working database, in both languages: what
-// was found, where the file was kept, and whether the list starts empty or
-// the tests that could be read are offered.
+// The start-up's note on what it kept aside of the working database, in both
+// languages: what was found (a journal called a journal, a log a log), where
+// it was kept as the other boxes name files, and what the list starts with:
+// the tests that could be read only when the restore question follows.
 
 #include <gtest/gtest.h>
 
@@ -8,42 +9,80 @@
 #include "platform/gui/ResourceModule.h"
 #include "resources/zh/ChineseResources.h"
 
-TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundAndWhereTheFileWasKept)
+TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundWhereItWasKeptAndWhatIsOffered)
 {
     using Kind = WorkingDatabaseDamage::Kind;
-    const CString kept(u"/home/op/profiles/KOLM_tmp_unreadable_20250102030405.db");
+    const CString set(u"/home/op/profiles/KOLM_tmp_unreadable_20250102030405.db");
     const struct {
-        Kind kind;
-        const char16_t* english;
-        const char16_t* chinese;
+        WorkingDatabaseDamage damage;
         bool offered;
+        const char16_t* english[3];  // what was found, where it was kept, what the list starts with
+        const char16_t* chinese[3];
     } cases[] = {
-        {Kind::Unreadable, u"could not be read", u"无法读取", false},
-        {Kind::OtherTable, u"holds a test table of another layout", u"中的测试数据表结构不同", false},
-        {Kind::Damaged, u"is damaged", u"已损坏", false},
-        {Kind::NothingUsed, u"had a log beside it that is not its own", u"旁边的日志文件不属于它", false},
-        {Kind::LogInPart, u"had a log beside it that is damaged or not its own", u"旁边的日志文件已损坏或不属于它",
-         true},
-        {Kind::LogNotOwn, u"had a log beside it that is damaged or not its own", u"旁边的日志文件已损坏或不属于它",
-         true},
+        {{Kind::Unreadable, set},
+         false,
+         {u"could not be read", u"kept as \"profiles/KOLM_tmp_unreadable_20250102030405.db\"; nothing",
+          u"The test list starts empty."},
+         {u"无法读取", u"该文件已保存为“profiles/KOLM_tmp_unreadable_20250102030405.db”", u"测试列表从空开始。"}},
+        {{Kind::Damaged, set},
+         false,
+         {u"is damaged", u"kept as \"profiles/", u"starts empty"},
+         {u"已损坏", u"已保存为“profiles/", u"测试列表从空开始。"}},
+        {{Kind::OtherTable, set},
+         false,
+         {u"holds a test table of another layout", u"kept as \"profiles/", u"starts empty"},
+         {u"中的测试数据表结构不同", u"已保存为“profiles/", u"测试列表从空开始。"}},
+        // A file SQLite cannot open beside a log: kept with it, nothing offered.
+        {{Kind::Unreadable, set, true, false, true},
+         false,
+         {u"could not be read", u"with the log beside it", u"starts empty"},
+         {u"无法读取", u"连同旁边的预写日志文件保存为", u"测试列表从空开始。"}},
+        {{Kind::LogInPart, set, true, false, true},
+         true,
+         {u"had its own log beside it, damaged", u"with the log beside it", u"offered for restoring"},
+         {u"旁边属于它的预写日志文件已损坏", u"连同旁边的预写日志文件保存为", u"可供恢复"}},
+        // The part SQLite proves holds no test: no question follows.
+        {{Kind::LogInPart, set, true, false, true},
+         false,
+         {u"had its own log beside it, damaged", u"with the log beside it", u"starts empty"},
+         {u"旁边属于它的预写日志文件已损坏", u"预写日志文件保存为", u"测试列表从空开始。"}},
+        {{Kind::LogNotOwn, set, true, true, true},
+         true,
+         {u"had a log beside it that is not shown to be its own", u"with the journal and the log beside it",
+          u"offered for restoring"},
+         {u"旁边的预写日志文件不能证明属于它", u"连同旁边的回滚日志文件和预写日志文件保存为", u"可供恢复"}},
+        {{Kind::NothingUsed, set, true, true, false},
+         false,
+         {u"had a journal beside it that SQLite cannot use whole", u"with the journal beside it", u"starts empty"},
+         {u"旁边的回滚日志文件SQLite无法完整使用", u"连同旁边的回滚日志文件保存为", u"测试列表从空开始。"}},
+        {{Kind::NothingUsed, set + CString(u"-wal"), false, false, true},
+         false,
+         {u"was missing, and a log of it was left",
+          u"kept as \"profiles/KOLM_tmp_unreadable_20250102030405.db-wal\"; nothing", u"starts empty"},
+         {u"已不存在，只留下了它的预写日志文件", u"该文件已保存为“profiles/KOLM_tmp_unreadable_20250102030405.db-wal”",
+          u"测试列表从空开始。"}},
     };
     SetProgramResources(ChineseResourceTables());
     ASSERT_TRUE(LoadResourceLibrary(CString::FromUtf8(KOLM_PROGRAM_DIR "/libVENKEng.so")));
     for (const auto& c : cases) {
-        const CString english = WorkingDatabaseDamageMessage({c.kind, kept});
-        EXPECT_EQ(0, english.Find(CString(u"The working database of the last session ") + c.english))
-            << english.ToUtf8();
-        EXPECT_NE(-1, english.Find(CString(u"kept as \"") + kept + CString(u"\"")));
-        EXPECT_NE(-1, english.Find(u"nothing was deleted."));
-        EXPECT_EQ(!c.offered, english.Find(u"The test list starts empty.") != -1);
-        EXPECT_EQ(c.offered, english.Find(u"The tests that could be read from it are offered for restoring.") != -1);
+        const CString english = WorkingDatabaseDamageMessage(c.damage, c.offered);
+        SCOPED_TRACE(english.ToUtf8());
+        EXPECT_EQ(0, english.Find(CString(u"The working database of the last session ") + c.english[0]));
+        EXPECT_NE(-1, english.Find(c.english[1]));
+        EXPECT_NE(-1, english.Find(c.english[2]));
+        EXPECT_EQ(-1, english.Find(u"/home/op")) << "named by its whole path";
+        const bool journalFound = CString(c.english[0]).Find(u"journal") != -1;
+        EXPECT_EQ(c.damage.journal && c.damage.fileKept, english.Find(u"with the journal") != -1);
+        EXPECT_EQ(journalFound || (c.damage.journal && c.damage.fileKept), english.Find(u"journal") != -1)
+            << "a journal named where none was";
     }
     UseProgramResources();
     for (const auto& c : cases) {
-        const CString chinese = WorkingDatabaseDamageMessage({c.kind, kept});
-        EXPECT_EQ(0, chinese.Find(CString(u"上次的工作数据库") + c.chinese)) << chinese.ToUtf8();
-        EXPECT_NE(-1, chinese.Find(CString(u"保存为“") + kept + CString(u"”")));
-        EXPECT_EQ(!c.offered, chinese.Find(u"测试列表从空开始。") != -1);
-        EXPECT_EQ(c.offered, chinese.Find(u"其中能够读取的测试数据可供恢复。") != -1);
+        const CString chinese = WorkingDatabaseDamageMessage(c.damage, c.offered);
+        SCOPED_TRACE(chinese.ToUtf8());
+        EXPECT_EQ(0, chinese.Find(CString(u"上次的工作数据库") + c.chinese[0]));
+        EXPECT_NE(-1, chinese.Find(c.chinese[1]));
+        EXPECT_NE(-1, chinese.Find(c.chinese[2]));
+        EXPECT_EQ(-1, chinese.Find(u"/home/op"));
     }
 }

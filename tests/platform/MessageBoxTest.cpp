@@ -20,6 +20,8 @@ TEST(MessageBoxTest, DefaultButtonOfEachType)
         {MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING, IDCANCEL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DefaultButton(c.type), c.expected) << std::hex << c.type;

@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -31,24 +27,13 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
-#include "tests/support/InterruptedArchive.h"
+#include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-CSpectDataInfo JudgedReading(int serial)
-{
-    CSpectDataInfo r;
-    r.SysType = u"KOLM-630";
-    r.SN = serial;
-    r.WaveStart = 380;
-    r.WaveEnd = 780;
-    r.HasData = 1;
-    return r;
-}
 
 std::tm JudgedAt(int second)
 {
@@ -81,43 +66,12 @@ std::vector<std::string> SerialsIn(const std::string& path)
     return serials;
 }
 
-// Writes one byte of the file in place as another program would, within one
-// tick of the clock: its size, inode and time of change stay as they were.
-void WriteWithinOneTick(const std::string& path, off_t at, char byte)
-{
-    struct stat before {};
-    ASSERT_EQ(0, ::stat(path.c_str(), &before));
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(1, ::pwrite(fd, &byte, 1, at));
-    ::close(fd);
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
-}
-
 class StartThatCannotJudgeTest : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(folder.Root() / "profiles"); }
     std::string Profiles() const { return folder.File("profiles/"); }
     std::string Working() const { return folder.File("profiles/KOLM_tmp.db"); }
-    // Tests of serials 1 to 3 in the working file's log, as a crash leaves
-    // them: the file's own log, which a start applies when it can judge it.
-    void LeaveTestsInTheLog()
-    {
-        writer = std::make_unique<TestDatabase>(CString::FromUtf8(Profiles()));
-        ASSERT_EQ(1, writer->OpenTempDatabase());
-        for (int serial = 1; serial <= 3; ++serial) {
-            CSpectDataInfo r = JudgedReading(serial);
-            ASSERT_EQ(0, writer->InsertTestRecord(r));
-        }
-        ASSERT_TRUE(fs::exists(Working() + "-wal"));
-        // Its files as they are now; the writer is never heard of again.
-        const std::map<std::string, std::string> files = FilesOf(folder.Root() / "profiles");
-        writer.reset();
-        for (const auto& [name, bytes] : files)
-            if (!name.ends_with("-shm"))
-                WriteBytes(folder.Root() / "profiles" / name, bytes);
-    }
+    void LeaveTestsInTheLog() { ASSERT_TRUE(::LeaveTestsInTheLog(Profiles(), 3)); }
     int Start()
     {
         db.SetClock([] { return JudgedAt(7); });
@@ -137,7 +91,7 @@ protected:
         EXPECT_EQ(0, db.CountTestRecords(count));
         CSpectDataInfo record;
         EXPECT_EQ(0, db.LoadTestRecords(1, record));
-        CSpectDataInfo reading = JudgedReading(9);
+        CSpectDataInfo reading = LeftReading(9);
         EXPECT_NE(TestDatabase::kInsertStored, db.InsertTestRecord(reading));
         EXPECT_FALSE(db.PutAside().done);
         EXPECT_EQ(0, db.EnsureWorkingFile());
@@ -156,7 +110,6 @@ protected:
     }
 
     AppTestFolder folder;
-    std::unique_ptr<TestDatabase> writer;
     TestDatabase db{folder.Folder() + CString(u"profiles/")};
     std::vector<int> asked;
 };
@@ -189,7 +142,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
     char original = 0;
     const auto lastByte = [&] { return ReadBytes(Working()).back(); };
     const auto writeLastByte = [&](char byte) {
-        WriteWithinOneTick(Working(), off_t(fs::file_size(Working()) - 1), byte);
+        ASSERT_TRUE(WriteWithinOneTick(Working(), off_t(fs::file_size(Working()) - 1), byte));
     };
 
     const struct {
@@ -315,8 +268,9 @@ TEST_F(StartThatCannotJudgeTest, CopiesTakenWhileAnotherProgramWritesAreNotTaken
         ReplaceFileCalls calls = SystemReplaceFileCalls();
         calls.createFile = [&](const std::string& path, mode_t mode) {
             // The file was copied just before its log.
-            if (path.ends_with("-wal") && writes-- > 0)
-                WriteWithinOneTick(Working(), 200, char(ReadBytes(Working())[200] ^ 0x5A));
+            if (path.ends_with("-wal") && writes-- > 0) {
+                EXPECT_TRUE(WriteWithinOneTick(Working(), 200, char(ReadBytes(Working())[200] ^ 0x5A)));
+            }
             return SystemReplaceFileCalls().createFile(path, mode);
         };
         PrivateRecovery copy(CString::FromUtf8(Profiles()), calls);
@@ -341,7 +295,7 @@ TEST_F(StartThatCannotJudgeTest, ASecondDamageIsNeverFiledIntoAnEarlierKeptSet)
         TestDatabase made(CString::FromUtf8(folder.File(name + "/")));
         EXPECT_EQ(1, made.OpenTempDatabase());
         for (int serial = first; serial <= last; ++serial) {
-            CSpectDataInfo r = JudgedReading(serial);
+            CSpectDataInfo r = LeftReading(serial);
             EXPECT_EQ(0, made.InsertTestRecord(r));
         }
         made.CloseConnection();
@@ -355,7 +309,7 @@ TEST_F(StartThatCannotJudgeTest, ASecondDamageIsNeverFiledIntoAnEarlierKeptSet)
     const std::string broken = ReadBytes(folder.File("broken.db"));
     auto other = std::make_unique<TestDatabase>(CString::FromUtf8(folder.File("other/")));
     ASSERT_EQ(1, other->OpenTempDatabase());
-    CSpectDataInfo r = JudgedReading(11);
+    CSpectDataInfo r = LeftReading(11);
     ASSERT_EQ(0, other->InsertTestRecord(r));
     const std::string otherLog = ReadBytes(folder.File("other/KOLM_tmp.db-wal"));
     other.reset();

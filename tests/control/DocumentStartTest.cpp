@@ -1,0 +1,342 @@
+// The document's start and the operator: a start that cannot judge the
+// working file says why in the interface's language and asks, changing
+// nothing; Retry judges again (and succeeds once the cause is gone), Cancel
+// ends the start with every file as it was, and a termination signal at the
+// box ends it the same way. Every set kept aside and every file of pending
+// readings is named until a box naming it was closed by the operator,
+// whatever ended the program that made it, and never again after that.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/KOLMDoc.h"
+#include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "platform/ReplaceFile.h"
+#include "store/SeparateTestFile.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
+#include "tests/support/DatabaseFiles.h"
+#include "tests/support/LeftWorkingFiles.h"
+#include "tests/support/OtherProgramWrites.h"
+#include "tests/support/RawSqlite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Message boxes answered by the test as each shows; every box is kept.
+class OperatorAtTheBoxes : public IMessageBox {
+public:
+    using Answer = std::function<int(const CString& text, UINT type)>;
+    OperatorAtTheBoxes() : m_previous(SetMessageBoxHandler(this)) {}
+    ~OperatorAtTheBoxes() override { SetMessageBoxHandler(m_previous); }
+    OperatorAtTheBoxes(const OperatorAtTheBoxes&) = delete;
+    OperatorAtTheBoxes& operator=(const OperatorAtTheBoxes&) = delete;
+
+    int Show(const CString& text, const CString&, UINT type) override
+    {
+        shown.push_back({text, type});
+        return answer ? answer(text, type) : DefaultButton(type);
+    }
+    // The boxes whose text holds `part`.
+    int Count(const char16_t* part) const
+    {
+        return int(
+            std::count_if(shown.begin(), shown.end(), [part](const auto& b) { return b.text.Find(part) != -1; }));
+    }
+
+    struct Shown {
+        CString text;
+        UINT type;
+    };
+    std::vector<Shown> shown;
+    Answer answer;
+
+private:
+    IMessageBox* m_previous;
+};
+
+// The files of the folder with their bytes (of the log's index only that it is there).
+std::map<std::string, std::string> FilesIn(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = name.ends_with("-shm") ? std::string("index") : ReadBytes(entry.path());
+    }
+    return files;
+}
+
+class DocumentStartTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(Profiles()); }
+    void TearDown() override { g_english = english; }
+    fs::path Profiles() const { return folder.Root() / "profiles"; }
+    std::string ProfilesText() const { return Profiles().string() + "/"; }
+    std::string Working() const { return (Profiles() / "KOLM_tmp.db").string(); }
+    // The serials of every test of the folder's archives, and how many archives hold them.
+    std::vector<std::string> Archived(int& archives) const
+    {
+        std::vector<std::string> serials;
+        archives = 0;
+        for (const fs::path& file : DatabaseFiles(Profiles()))
+            if (file.extension() == ".db" && file.filename() != "KOLM_tmp.db" &&
+                !file.filename().string().starts_with("KOLM_tmp_unreadable_")) {
+                ++archives;
+                for (const auto& row : RawSqlite(file.string()).Rows("select SN from kolm_test_data"))
+                    serials.push_back(row[0]);
+            }
+        std::sort(serials.begin(), serials.end());
+        return serials;
+    }
+
+    AppTestFolder folder;
+    OperatorAtTheBoxes boxes;
+    const int english = g_english;
+    bool ending = false;
+    std::function<bool()> programEnds = [this] { return ending; };
+};
+
+// Each cause of a start that cannot judge, answered Retry once it is gone
+// (English) and Cancel (Chinese); a signal at the box for one of them.
+TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothing)
+{
+    bool full = false;
+    bool writing = false;
+    char original = 0;
+    const auto lastByte = [this] { return ReadBytes(Working()).back(); };
+    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    calls.createFile = [&](const std::string& path, mode_t mode) {
+        const bool privateCopy = path.find("/.recovery.") != std::string::npos;
+        if (privateCopy && full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        // While the log is copied another program writes the file again, within a tick.
+        if (privateCopy && writing && path.ends_with("-wal")) {
+            EXPECT_TRUE(WriteWithinOneTick(Working(), off_t(fs::file_size(Working()) - 1), char(~lastByte())));
+        }
+        return SystemReplaceFileCalls().createFile(path, mode);
+    };
+    std::unique_ptr<OtherProgramWrites> lock;
+    // Each cause; what the other program itself did undone, before the files
+    // are compared; the cause gone.
+    const auto nothing = [] {};
+    const auto noRoom = [&] {
+        ASSERT_TRUE(LeaveTestsInTheLog(ProfilesText(), 3));
+        full = true;
+    };
+    const auto roomAgain = [&] { full = false; };
+    const auto keepsChanging = [&] {
+        ASSERT_TRUE(LeaveTestsInTheLog(ProfilesText(), 3));
+        original = lastByte();
+        writing = true;
+    };
+    const auto stillAgain = [&] {
+        writing = false;
+        if (lastByte() != original) {
+            ASSERT_TRUE(WriteWithinOneTick(Working(), off_t(fs::file_size(Working()) - 1), original));
+        }
+    };
+    const auto noteLocked = [&] {
+        ASSERT_TRUE(LeaveInterruptedArchive(ProfilesText(), 3));
+        lock = std::make_unique<OtherProgramWrites>(Working());
+    };
+    const auto unlocked = [&] { lock.reset(); };
+    enum class Answer { RetryOnceGone, Cancel, Signal };
+    const struct {
+        const char* name;
+        Answer answer;
+        int english;
+        const char16_t* why;
+        std::function<void()> cause;
+        std::function<void()> settle;
+        std::function<void()> gone;
+        int restored;  // tests listed once it could judge
+    } cases[] = {
+        {"no room, Retry", Answer::RetryOnceGone, 1, u"the disk has no room for the copies its check needs", noRoom,
+         nothing, roomAgain, 3},
+        {"no room, Cancel", Answer::Cancel, 0, u"磁盘空间不足", noRoom, nothing, roomAgain, 3},
+        {"files that keep changing, Retry", Answer::RetryOnceGone, 1,
+         u"another program keeps changing it or the files beside it", keepsChanging, stillAgain, nothing, 3},
+        {"files that keep changing, Cancel", Answer::Cancel, 0, u"其它程序正在不断修改该文件", keepsChanging,
+         stillAgain, nothing, 3},
+        {"a note under a write lock, Retry", Answer::RetryOnceGone, 1, u"another program is writing to it", noteLocked,
+         nothing, unlocked, 0},
+        {"a note under a write lock, Cancel", Answer::Cancel, 0, u"其它程序正在写入该文件", noteLocked, nothing,
+         unlocked, 0},
+        {"a note under a write lock, a signal at the box", Answer::Signal, 1, u"another program is writing to it",
+         noteLocked, nothing, unlocked, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Profiles());
+        fs::create_directories(Profiles());
+        fs::remove(folder.File("kolm.cfg"));
+        g_english = c.english;
+        c.cause();
+        const std::map<std::string, std::string> before = FilesIn(Profiles());
+        boxes.shown.clear();
+        ending = false;
+        std::map<std::string, std::string> atTheBox;
+        boxes.answer = [&](const CString&, UINT type) {
+            if ((type & MB_TYPEMASK) != MB_RETRYCANCEL)
+                return DefaultButton(type);
+            // What the operator sees while the box is up; then the cause goes, or not.
+            c.settle();
+            atTheBox = FilesIn(Profiles());
+            switch (c.answer) {
+            case Answer::RetryOnceGone:
+                c.gone();
+                return IDRETRY;
+            case Answer::Cancel:
+                return IDCANCEL;
+            case Answer::Signal:
+                ending = true;
+                return IDCANCEL;
+            }
+            return IDCANCEL;
+        };
+        {
+            CKOLMDoc doc(programEnds, {}, calls);
+            ASSERT_EQ(1, boxes.Count(c.why)) << "the box says why";
+            const auto refusal = std::find_if(boxes.shown.begin(), boxes.shown.end(),
+                                              [](const auto& b) { return (b.type & MB_TYPEMASK) == MB_RETRYCANCEL; });
+            ASSERT_NE(boxes.shown.end(), refusal);
+            EXPECT_NE(-1, refusal->text.Find(c.english ? u"Cancel ends the program" : u"选择“取消”将退出程序"));
+            EXPECT_TRUE(before == atTheBox) << "a file changed before the box";
+            if (c.answer == Answer::RetryOnceGone) {
+                EXPECT_FALSE(doc.StartRefused());
+                EXPECT_EQ(c.restored > 0 ? 1 : 0,
+                          boxes.Count(c.english ? u"Do you want to restore" : u"是否恢复上次测试的数据"));
+                EXPECT_EQ(c.restored, doc.LoadWorkingDatabase(nullptr));
+            } else {
+                EXPECT_EQ(c.answer == Answer::Cancel, doc.StartRefused());
+                EXPECT_EQ(0, boxes.Count(c.english ? u"Do you want to restore" : u"是否恢复上次测试的数据"));
+            }
+        }
+        if (c.answer != Answer::RetryOnceGone) {
+            // Ended: not archived, not emptied, no settings written.
+            EXPECT_TRUE(before == FilesIn(Profiles())) << "a file changed";
+            EXPECT_FALSE(fs::exists(folder.File("kolm.cfg")));
+            c.gone();
+            continue;
+        }
+        // Each test in one archive: none listed again, none archived twice.
+        int archives = 0;
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Archived(archives));
+        EXPECT_EQ(1, archives);
+    }
+}
+
+// A start names the sets kept aside and the files of pending readings that
+// no box has named, whatever ended the program that made them before its box
+// (a kill, a signal at the box), and once a box named them never again.
+TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
+{
+    g_english = 1;
+    bool signalAtTheDamageBox = false;
+    int damagesTold = 0;
+    const CKOLMDoc::TellDamage tell = [&](const WorkingDatabaseDamage&, bool) {
+        ++damagesTold;
+        ending = signalAtTheDamageBox;
+    };
+    // One start of the program: what its box of files not named before
+    // names ("set" or "pending", in its order; none without that box).
+    const auto start = [&](bool signal) {
+        signalAtTheDamageBox = signal;
+        ending = false;
+        damagesTold = 0;
+        boxes.shown.clear();
+        boxes.answer = nullptr;
+        {
+            CKOLMDoc doc(programEnds, tell);
+        }
+        std::vector<std::string> named;
+        for (const auto& box : boxes.shown) {
+            if (box.text.Find(u"have not been named before") == -1)
+                continue;
+            const std::string text = box.text.ToUtf8();
+            for (std::size_t at = text.find("\nprofiles/"); at != std::string::npos;
+                 at = text.find("\nprofiles/", at + 1)) {
+                const std::string name = text.substr(at + 10, text.find('\n', at + 1) - at - 10);
+                named.push_back(name.ends_with("_pending.db")              ? "pending"
+                                : name.starts_with("KOLM_tmp_unreadable_") ? "set"
+                                                                           : name);
+            }
+        }
+        return named;
+    };
+    const auto unreadableWorkingFile = [&] { WriteBytes(Working(), std::string(8192, 'x')); };
+    // The exit while another program holds the working file: the reading
+    // goes into a file of its own, and its box is answered or closed by a signal.
+    const auto exitWithAPendingReading = [&](bool signal) {
+        ending = false;
+        auto doc = std::make_unique<CKOLMDoc>(programEnds, tell);
+        auto other = std::make_unique<OtherProgramWrites>(Working());
+        CSpectDataInfo reading = LeftReading(1);
+        reading.TypeCode = 600;
+        ASSERT_EQ(CKOLMDoc::AddResult::Pending, doc->AddReading(reading));
+        boxes.answer = [&](const CString& text, UINT type) {
+            if (text.Find(u"could not be stored in the working database") != -1)
+                ending = signal;
+            return DefaultButton(type);
+        };
+        doc.reset();
+        other.reset();
+    };
+    using Named = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::function<void()> made;
+        // Each start: a signal at its damage box, the damages it tells, what it names besides.
+        struct Start {
+            bool signal;
+            int damages;
+            Named named;
+        };
+        std::vector<Start> starts;
+    } cases[] = {
+        {"a kill before the boxes",
+         [&] {
+             // A start of the store alone keeps the set and tells nobody;
+             // the exit's file of pending readings is written, its box never shown.
+             unreadableWorkingFile();
+             TestDatabase killed(CString::FromUtf8(ProfilesText()));
+             ASSERT_EQ(1, killed.OpenTempDatabase());
+             ASSERT_FALSE(SeparateTestFile::Write({LeftReading(2)}, CString::FromUtf8(ProfilesText()),
+                                                  u"20261216100009_pending", SystemReplaceFileCalls())
+                              .IsEmpty());
+         },
+         {{false, 0, {"pending", "set"}}, {false, 0, {}}}},
+        {"a signal at the damage box", unreadableWorkingFile, {{true, 1, {}}, {false, 0, {"set"}}, {false, 0, {}}}},
+        {"the damage box answered", unreadableWorkingFile, {{false, 1, {}}, {false, 0, {}}}},
+        {"the pending readings' box answered", [&] { exitWithAPendingReading(false); }, {{false, 0, {}}}},
+        {"a signal at the pending readings' box",
+         [&] { exitWithAPendingReading(true); },
+         {{false, 0, {"pending"}}, {false, 0, {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Profiles());
+        fs::create_directories(Profiles());
+        fs::remove(folder.File("kept-files-told.lst"));
+        c.made();
+        for (std::size_t i = 0; i < c.starts.size(); ++i) {
+            SCOPED_TRACE("start " + std::to_string(i + 1));
+            EXPECT_EQ(c.starts[i].named, start(c.starts[i].signal));
+            EXPECT_EQ(c.starts[i].damages, damagesTold);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// Working databases as a killed program leaves them, made by the program's
+// own store in the folder (ending with '/') of a test, and another program's
+// write within one tick of the clock.
+// - Tests in the working file's log: the file's own, which a start applies
+//   when it can judge it.
+// - An archive by copying that a kill interrupted after the archive took its
+//   name and before its tests left the working file: the file still holds
+//   its tests and the note that names the archive. Made by the exit
+//   (PutAside) in a child process while this process has the file open (so
+//   the tests are archived by copying), killed at once when the archive has
+//   its name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/PendingFile.h"
+#include "platform/ReplaceFile.h"
+#include "records/SpectDataInfo.h"
+#include "store/TestDatabase.h"
+#include "tests/support/CrashImages.h"
+#include "tests/support/RawSqlite.h"
+
+// A reading the store takes, of its own serial.
+inline CSpectDataInfo LeftReading(int serial)
+{
+    CSpectDataInfo r;
+    r.SysType = u"KOLM-630";
+    r.SN = serial;
+    r.WaveStart = 380;
+    r.WaveEnd = 780;
+    r.HasData = 1;
+    return r;
+}
+
+// Tests of serials 1 to `tests` in the log beside the working file of the
+// folder, as a crash leaves them; false when they could not be stored.
+inline bool LeaveTestsInTheLog(const std::string& profiles, int tests)
+{
+    std::map<std::string, std::string> files;
+    {
+        TestDatabase writer{CString::FromUtf8(profiles)};
+        if (writer.OpenTempDatabase() != 1)
+            return false;
+        for (int serial = 1; serial <= tests; ++serial) {
+            CSpectDataInfo r = LeftReading(serial);
+            if (writer.InsertTestRecord(r) != TestDatabase::kInsertStored)
+                return false;
+        }
+        // Its files as they are now; its end is never heard of.
+        for (const char* name : {"KOLM_tmp.db", "KOLM_tmp.db-wal"})
+            files[name] = ReadBytes(profiles + name);
+    }
+    for (const auto& [name, bytes] : files)
+        WriteBytes(profiles + name, bytes);
+    return files["KOLM_tmp.db-wal"].size() > 0;
+}
+
+// Writes one byte of the file in place as another program would, within one
+// tick of the clock: its size, inode and time of change stay as they were.
+inline bool WriteWithinOneTick(const std::string& path, off_t at, char byte)
+{
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::pwrite(fd, &byte, 1, at) == 1;
+    if (fd >= 0)
+        ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    return written && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// Stores the tests of serials 1 to `tests` in the working file of the
+// folder (ending with '/'), then interrupts their archive; false when it did
+// not come about so.
+inline bool LeaveInterruptedArchive(const std::string& profiles, int tests)
+{
+    {
+        TestDatabase db{CString::FromUtf8(profiles)};
+        if (db.OpenTempDatabase() != 1)
+            return false;
+        for (int serial = 1; serial <= tests; ++serial) {
+            CSpectDataInfo r = LeftReading(serial);
+            if (db.InsertTestRecord(r) != TestDatabase::kInsertStored)
+                return false;
+        }
+    }
+    RawSqlite reader(profiles + "KOLM_tmp.db");
+    reader.Value("select count(*) from kolm_test_data");
+    const pid_t child = fork();
+    if (child == 0) {
+        ReplaceFileCalls calls = SystemReplaceFileCalls();
+        calls.renameNoReplace = [](const std::string& from, const std::string& to) {
+            const bool placed = SystemReplaceFileCalls().renameNoReplace(from, to);
+            const std::string name = std::filesystem::path(to).filename().string();
+            if (placed && !IsReplacementTemporaryName(name) && name.ends_with(".db"))
+                _exit(0);
+            return placed;
+        };
+        TestDatabase db{CString::FromUtf8(profiles)};
+        db.SetFileCalls(calls);
+        db.PutAside();
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
