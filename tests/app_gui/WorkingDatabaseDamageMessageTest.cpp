@@ -64,25 +64,25 @@ TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundWhereItWasKeptAndWhatIsOffer
     };
     SetProgramResources(ChineseResourceTables());
     ASSERT_TRUE(LoadResourceLibrary(CString::FromUtf8(KOLM_PROGRAM_DIR "/libVENKEng.so")));
-    for (const auto& c : cases) {
-        const CString english = WorkingDatabaseDamageMessage(c.damage, c.offered);
-        SCOPED_TRACE(english.ToUtf8());
-        EXPECT_EQ(0, english.Find(CString(u"The working database of the last session ") + c.english[0]));
-        EXPECT_NE(-1, english.Find(c.english[1]));
-        EXPECT_NE(-1, english.Find(c.english[2]));
-        EXPECT_EQ(-1, english.Find(u"/home/op")) << "named by its whole path";
-        const bool journalFound = CString(c.english[0]).Find(u"journal") != -1;
-        EXPECT_EQ(c.damage.journal && c.damage.fileKept, english.Find(u"with the journal") != -1);
-        EXPECT_EQ(journalFound || (c.damage.journal && c.damage.fileKept), english.Find(u"journal") != -1)
-            << "a journal named where none was";
-    }
-    UseProgramResources();
-    for (const auto& c : cases) {
-        const CString chinese = WorkingDatabaseDamageMessage(c.damage, c.offered);
-        SCOPED_TRACE(chinese.ToUtf8());
-        EXPECT_EQ(0, chinese.Find(CString(u"上次的工作数据库") + c.chinese[0]));
-        EXPECT_NE(-1, chinese.Find(c.chinese[1]));
-        EXPECT_NE(-1, chinese.Find(c.chinese[2]));
-        EXPECT_EQ(-1, chinese.Find(u"/home/op"));
+    for (const bool english : {true, false}) {
+        if (!english)
+            UseProgramResources();
+        for (const auto& c : cases) {
+            const CString text = WorkingDatabaseDamageMessage(c.damage, c.offered);
+            SCOPED_TRACE(text.ToUtf8());
+            const char16_t* const* parts = english ? c.english : c.chinese;
+            const CString frame =
+                english ? CString(u"The working database of the last session ") : CString(u"上次的工作数据库");
+            EXPECT_EQ(0, text.Find(frame + parts[0]));
+            EXPECT_NE(-1, text.Find(parts[1]));
+            EXPECT_NE(-1, text.Find(parts[2]));
+            EXPECT_EQ(-1, text.Find(u"/home/op")) << "named by its whole path";
+            if (english) {
+                const bool journalFound = CString(parts[0]).Find(u"journal") != -1;
+                const bool journalKept = c.damage.journal && c.damage.fileKept;
+                EXPECT_EQ(journalKept, text.Find(u"with the journal") != -1);
+                EXPECT_EQ(journalFound || journalKept, text.Find(u"journal") != -1) << "a journal named where none was";
+            }
+        }
     }
 }

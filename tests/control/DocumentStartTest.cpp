@@ -65,17 +65,6 @@ private:
     IMessageBox* m_previous;
 };
 
-// The files of the folder with their bytes (of the log's index only that it is there).
-std::map<std::string, std::string> FilesIn(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        files[name] = name.ends_with("-shm") ? std::string("index") : ReadBytes(entry.path());
-    }
-    return files;
-}
-
 class DocumentStartTest : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(Profiles()); }
@@ -184,7 +173,7 @@ TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothi
         fs::remove(folder.File("kolm.cfg"));
         g_english = c.english;
         c.cause();
-        const std::map<std::string, std::string> before = FilesIn(Profiles());
+        const std::map<std::string, std::string> before = FilesAsTheyAre(Profiles());
         boxes.shown.clear();
         ending = false;
         std::map<std::string, std::string> atTheBox;
@@ -193,7 +182,7 @@ TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothi
                 return DefaultButton(type);
             // What the operator sees while the box is up; then the cause goes, or not.
             c.settle();
-            atTheBox = FilesIn(Profiles());
+            atTheBox = FilesAsTheyAre(Profiles());
             switch (c.answer) {
             case Answer::RetryOnceGone:
                 c.gone();
@@ -226,7 +215,7 @@ TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothi
         }
         if (c.answer != Answer::RetryOnceGone) {
             // Ended: not archived, not emptied, no settings written.
-            EXPECT_TRUE(before == FilesIn(Profiles())) << "a file changed";
+            EXPECT_TRUE(before == FilesAsTheyAre(Profiles())) << "a file changed";
             EXPECT_FALSE(fs::exists(folder.File("kolm.cfg")));
             c.gone();
             continue;

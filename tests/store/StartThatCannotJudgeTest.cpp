@@ -35,29 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::tm JudgedAt(int second)
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 16;
-    t.tm_hour = 10;
-    t.tm_sec = second;
-    return t;
-}
-
-// The files of a folder and their bytes; of the log's index (SQLite's own,
-// rebuilt from the log) only that it is there.
-std::map<std::string, std::string> FilesOf(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        files[name] = name.ends_with("-shm") ? std::string("index") : ReadBytes(entry.path());
-    }
-    return files;
-}
-
 std::vector<std::string> SerialsIn(const std::string& path)
 {
     std::vector<std::string> serials;
@@ -74,7 +51,7 @@ protected:
     void LeaveTestsInTheLog() { ASSERT_TRUE(::LeaveTestsInTheLog(Profiles(), 3)); }
     int Start()
     {
-        db.SetClock([] { return JudgedAt(7); });
+        db.SetClock([] { return StartTimeAt(7); });
         return db.OpenTempDatabase([this](int rows) {
             asked.push_back(rows);
             return true;
@@ -207,7 +184,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         fs::create_directories(folder.Root() / "profiles");
         asked.clear();
         c.cause();
-        const std::map<std::string, std::string> before = FilesOf(folder.Root() / "profiles");
+        const std::map<std::string, std::string> before = FilesAsTheyAre(folder.Root() / "profiles");
 
         ASSERT_EQ(0, Start());
         ASSERT_TRUE(db.StartRefused().has_value());
@@ -216,7 +193,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         EXPECT_TRUE(db.StartDamages().empty());
         ExpectEveryOperationRefused();
         c.settle();
-        EXPECT_TRUE(before == FilesOf(folder.Root() / "profiles")) << "a file of the folder changed";
+        EXPECT_TRUE(before == FilesAsTheyAre(folder.Root() / "profiles")) << "a file of the folder changed";
         c.gone();
 
         ASSERT_EQ(1, Start());
@@ -227,7 +204,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         EXPECT_EQ(c.ids, ids);
         // The exit puts aside what the file holds, and only that: each test
         // in one archive.
-        db.SetClock([] { return JudgedAt(30); });
+        db.SetClock([] { return StartTimeAt(30); });
         ASSERT_TRUE(db.PutAside().done);
         std::vector<std::string> archived;
         int archives = 0;

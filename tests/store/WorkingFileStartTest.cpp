@@ -35,6 +35,7 @@
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
 #include "tests/support/FileOpenWatch.h"
+#include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -51,17 +52,6 @@ CSpectDataInfo StartReading(int serial)
     r.WaveEnd = 780;
     r.HasData = 1;
     return r;
-}
-
-std::tm AtSecond(int second)
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 16;
-    t.tm_hour = 10;
-    t.tm_sec = second;
-    return t;
 }
 
 class WorkingFileStartTest : public ::testing::Test {
@@ -109,7 +99,7 @@ protected:
     // The start in the folder "start", its restore question answered Yes.
     int Start()
     {
-        db.SetClock([] { return AtSecond(7); });
+        db.SetClock([] { return StartTimeAt(7); });
         return db.OpenTempDatabase([this](int rows) {
             asked.push_back(rows);
             return true;
@@ -640,7 +630,7 @@ bool StartKilledAfter(const CString& profiles, int steps)
         DyingFileCalls dying(steps);
         TestDatabase start(profiles);
         start.SetFileCalls(dying.calls);
-        start.SetClock([] { return AtSecond(7); });
+        start.SetClock([] { return StartTimeAt(7); });
         start.OpenTempDatabase([](int) { return true; });
         _exit(1);
     }

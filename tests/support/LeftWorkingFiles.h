@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -40,20 +41,30 @@ inline CSpectDataInfo LeftReading(int serial)
     return r;
 }
 
+// The working database of the folder, started, with the tests of serials 1
+// to `tests` stored in it; null when they could not be.
+inline std::unique_ptr<TestDatabase> WorkingFileWithTests(const std::string& profiles, int tests)
+{
+    auto db = std::make_unique<TestDatabase>(CString::FromUtf8(profiles));
+    if (db->OpenTempDatabase() != 1)
+        return nullptr;
+    for (int serial = 1; serial <= tests; ++serial) {
+        CSpectDataInfo r = LeftReading(serial);
+        if (db->InsertTestRecord(r) != TestDatabase::kInsertStored)
+            return nullptr;
+    }
+    return db;
+}
+
 // Tests of serials 1 to `tests` in the log beside the working file of the
 // folder, as a crash leaves them; false when they could not be stored.
 inline bool LeaveTestsInTheLog(const std::string& profiles, int tests)
 {
     std::map<std::string, std::string> files;
     {
-        TestDatabase writer{CString::FromUtf8(profiles)};
-        if (writer.OpenTempDatabase() != 1)
+        const std::unique_ptr<TestDatabase> writer = WorkingFileWithTests(profiles, tests);
+        if (!writer)
             return false;
-        for (int serial = 1; serial <= tests; ++serial) {
-            CSpectDataInfo r = LeftReading(serial);
-            if (writer.InsertTestRecord(r) != TestDatabase::kInsertStored)
-                return false;
-        }
         // Its files as they are now; its end is never heard of.
         for (const char* name : {"KOLM_tmp.db", "KOLM_tmp.db-wal"})
             files[name] = ReadBytes(profiles + name);
@@ -61,6 +72,30 @@ inline bool LeaveTestsInTheLog(const std::string& profiles, int tests)
     for (const auto& [name, bytes] : files)
         WriteBytes(profiles + name, bytes);
     return files["KOLM_tmp.db-wal"].size() > 0;
+}
+
+// The files of a folder and their bytes; of the log's index (SQLite's own,
+// rebuilt from the log) only that it is there.
+inline std::map<std::string, std::string> FilesAsTheyAre(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = name.ends_with("-shm") ? std::string("index") : ReadBytes(entry.path());
+    }
+    return files;
+}
+
+// A time of the start, for the names of what it keeps: 16 December 2026, 10:00 and `second` seconds.
+inline std::tm StartTimeAt(int second)
+{
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 16;
+    t.tm_hour = 10;
+    t.tm_sec = second;
+    return t;
 }
 
 // Writes one byte of the file in place as another program would, within one
@@ -83,16 +118,8 @@ inline bool WriteWithinOneTick(const std::string& path, off_t at, char byte)
 // not come about so.
 inline bool LeaveInterruptedArchive(const std::string& profiles, int tests)
 {
-    {
-        TestDatabase db{CString::FromUtf8(profiles)};
-        if (db.OpenTempDatabase() != 1)
-            return false;
-        for (int serial = 1; serial <= tests; ++serial) {
-            CSpectDataInfo r = LeftReading(serial);
-            if (db.InsertTestRecord(r) != TestDatabase::kInsertStored)
-                return false;
-        }
-    }
+    if (!WorkingFileWithTests(profiles, tests))
+        return false;
     RawSqlite reader(profiles + "KOLM_tmp.db");
     reader.Value("select count(*) from kolm_test_data");
     const pid_t child = fork();
