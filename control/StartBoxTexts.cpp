@@ -58,6 +58,6 @@ CString KeptFilesNotNamedText(const std::vector<CString>& files)
                           u"deleted. Open Database opens a kept database with the files beside it.",
                           list);
     return FormatText(
-        u"以下文件此前已另行保存，但尚未告知：%s\n未删除任何数据。可用“打开数据库”打开保存的数据库及其旁边的文件。",
+        u"此前另行保存的以下文件尚未告知过您：%s\n未删除任何数据。可用“打开数据库”打开保存的数据库及其旁边的文件。",
         list);
 }
