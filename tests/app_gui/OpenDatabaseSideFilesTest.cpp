@@ -4,11 +4,8 @@
 // first (No changes nothing), a journal not applied beside the file's own
 // log is told, and a file none of whose rows is a test is refused.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "SimulatedProgramTest.h"
@@ -18,6 +15,7 @@
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SerialReading.h"
 
 namespace {
 
@@ -31,12 +29,7 @@ void WriteTestsInto(const fs::path& folder, int tests, bool crashed, std::string
     TestDatabase writer(CString(folder.string() + "/"));
     ASSERT_EQ(1, writer.OpenTempDatabase());
     for (int serial = 1; serial <= tests; ++serial) {
-        CSpectDataInfo r;
-        r.SysType = u"KOLM-630";
-        r.SN = serial;
-        r.WaveStart = 380;
-        r.WaveEnd = 780;
-        r.HasData = 1;
+        CSpectDataInfo r = SerialReading(serial);
         ASSERT_EQ(0, writer.InsertTestRecord(r));
     }
     if (!crashed)
@@ -46,26 +39,10 @@ void WriteTestsInto(const fs::path& folder, int tests, bool crashed, std::string
 }
 
 // The file's own hot journal of a writer killed in a change larger than its
-// cache (the header page first), damaged past that page's record.
+// cache, damaged past the header page's record.
 std::string DamagedOwnJournal(const std::string& path)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            RawSqlite raw(path);
-            raw.Exec("pragma journal_mode=delete");
-            raw.Exec("pragma cache_size=2");
-            raw.Exec("begin");
-            raw.Exec("pragma user_version=" + raw.Value("pragma user_version"));
-            raw.Exec("update kolm_test_data set Ri=randomblob(60)");
-            _exit(0);
-        } catch (...) {
-            _exit(1);
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::string journal = ReadBytes(path + "-journal");
+    std::string journal = JournalOfAKilledWriter(path, "update kolm_test_data set Ri=randomblob(60)");
     // The sector size at byte 20 of the header, then records of a page
     // number, the page and a checksum that sums a byte in 200 of the page.
     const std::size_t sector = std::size_t(std::uint8_t(journal[22])) << 8 | std::uint8_t(journal[23]);
@@ -115,7 +92,8 @@ TEST_F(OpenDatabaseSideFilesTest, WhatWasNotTakenIsSaidInTheInterfacesLanguage)
     // Rows none of which can be read as a test.
     const std::string unreadable = (Chosen() / "unreadable.db").string();
     RawSqlite(unreadable).Exec(CreateTestTableStatement().ToUtf8());
-    RawSqlite(unreadable).Exec("insert into kolm_test_data(ID,SN,WaveStart,WaveEnd) values(1,1,380,5000),(0,2,380,780)");
+    RawSqlite(unreadable)
+        .Exec("insert into kolm_test_data(ID,SN,WaveStart,WaveEnd) values(1,1,380,5000),(0,2,380,780)");
 
     const struct {
         const char* locale;

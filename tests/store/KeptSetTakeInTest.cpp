@@ -7,12 +7,9 @@
 // text among them), refuses a table none of whose rows is a test, and never
 // replaces a working file it cannot count without archiving it.
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +22,7 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SerialReading.h"
 
 namespace {
 
@@ -54,12 +52,7 @@ protected:
     static void Store(TestDatabase& db, int first, int last)
     {
         for (int serial = first; serial <= last; ++serial) {
-            CSpectDataInfo r;
-            r.SysType = u"KOLM-630";
-            r.SN = serial;
-            r.WaveStart = 380;
-            r.WaveEnd = 780;
-            r.HasData = 1;
+            CSpectDataInfo r = SerialReading(serial);
             EXPECT_EQ(0, db.InsertTestRecord(r));
         }
     }
@@ -234,31 +227,6 @@ TEST_F(KeptSetTakeInTest, ALogOfAnotherDatabaseIsNotApplied)
     }
 }
 
-// An own hot journal of several parts: a writer that set the header page
-// first and then changed a value of every test in place (of the same size) with
-// a cache of two pages, ended before its commit.
-std::string OwnJournalLeftByAKill(const std::string& path)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            RawSqlite raw(path);
-            raw.Exec("pragma journal_mode=delete");
-            raw.Exec("pragma cache_size=2");
-            raw.Exec("begin");
-            raw.Exec("pragma user_version=" + raw.Value("pragma user_version"));
-            raw.Exec("update kolm_test_data set Ri=randomblob(60)");
-            _exit(0);
-        } catch (...) {
-            _exit(1);
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return ReadBytes(path + "-journal");
-}
-
 // The file's own journal damaged past its header page's image: SQLite can
 // roll the file back only up to the damage. Open Database asks first and
 // changes nothing without consent; with it, what SQLite plays is taken and
@@ -266,7 +234,9 @@ std::string OwnJournalLeftByAKill(const std::string& path)
 TEST_F(KeptSetTakeInTest, AJournalPlayedInPartIsTakenOnlyWithConsent)
 {
     Running("own", 1, 20).reset();
-    const std::string journal = OwnJournalLeftByAKill(File("own"));
+    // Every test changed in place (values of the same size), so that what
+    // SQLite rolls back in part still reads.
+    const std::string journal = JournalOfAKilledWriter(File("own"), "update kolm_test_data set Ri=randomblob(60)");
     const std::string file = ReadBytes(File("own"));
     // The journal's layout: the sector size at byte 20, then records of a
     // page number, the page and a checksum; the first record is the header

@@ -24,6 +24,7 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SerialReading.h"
 
 namespace {
 
@@ -63,12 +64,7 @@ const CrashedRun& TheCrashedRun()
         EXPECT_EQ(1, writer.OpenTempDatabase());
         const auto store = [&writer](int first, int last) {
             for (int serial = first; serial <= last; ++serial) {
-                CSpectDataInfo r;
-                r.SysType = u"KOLM-630";
-                r.SN = serial;
-                r.WaveStart = 380;
-                r.WaveEnd = 780;
-                r.HasData = 1;
+                CSpectDataInfo r = SerialReading(serial);
                 EXPECT_EQ(0, writer.InsertTestRecord(r));
             }
         };
@@ -122,7 +118,7 @@ protected:
         std::vector<int> asked;
         db.SetClock([] {
             std::tm t{};
-            t.tm_year = 2026 - 1900;
+            t.tm_year = 126;
             t.tm_mon = 11;
             t.tm_mday = 16;
             t.tm_hour = 10;

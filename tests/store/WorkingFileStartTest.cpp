@@ -499,25 +499,7 @@ TEST_F(WorkingFileStartTest, OwnLogsOfACrashAreAppliedWhole)
 // commit.
 std::string OwnJournalOfSeveralParts(const std::string& path)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            RawSqlite raw(path);
-            raw.Exec("pragma journal_mode=delete");
-            raw.Exec("pragma cache_size=2");
-            raw.Exec("begin");
-            raw.Exec("pragma user_version=" + raw.Value("pragma user_version"));
-            raw.Exec("update kolm_test_data set Remark='changed', Spect1nmData=randomblob(3604)");
-            // Ended here, the connection still open: nothing rolls back.
-            _exit(0);
-        } catch (...) {
-            _exit(1);
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return ReadBytes(path + "-journal");
+    return JournalOfAKilledWriter(path, "update kolm_test_data set Remark='changed', Spect1nmData=randomblob(3604)");
 }
 
 // A rollback journal beside the working file leaves it in the middle of a
