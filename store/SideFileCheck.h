@@ -76,8 +76,8 @@ struct SideFileCheck {
 
 // Judges the side files of the database whose files `copy` holds (Copy
 // done), recovering the copy as far as the judgment needs it: afterwards its
-// File() is the file with the journal when that applies and with the log
-// when one was judged. `markRequired` (the start's judgment of the working
+// File(), when not empty, is the file recovered with the journal when that
+// applies and with the log. `markRequired` (the start's judgment of the working
 // file): side files beside a file without the program's mark are not shown
 // to belong to it either, and a log is judged against the file's header as
 // it is. Without it (a file taken in) such a file's side files are taken as
