@@ -174,6 +174,9 @@ TEST_F(KeptSetTakeInTest, TheFilesOwnLogIsGivenBackBesideAJournalThatCannotBeUse
     fs::create_directories(folder.Root() / "other");
     const std::string foreign = ForeignJournalWithItsHeaderPage(folder.File("other/x.db"));
     ASSERT_GT(foreign.size(), 4096u);
+    // Its first record (after the header's sector, its size at byte 20) is page 1.
+    const std::size_t sector = std::size_t(std::uint8_t(foreign[22])) << 8 | std::uint8_t(foreign[23]);
+    ASSERT_EQ(std::string("\0\0\0\1", 4), foreign.substr(sector, 4));
     std::string damaged = foreign;
     damaged[0] = char(damaged[0] ^ 0x01);
     ASSERT_EQ(1, db.OpenTempDatabase());
