@@ -1,8 +1,12 @@
-// The same drawing calls on a 600 dpi PDF page, rendered back to pixels by pdftoppm.
+// The same drawing calls on a 600 dpi PDF page, rendered back to pixels by
+// pdftoppm, and its text read back by pdftotext.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <QImage>
 #include <QPageSize>
@@ -11,6 +15,7 @@
 
 #include "QtTestApp.h"
 #include "platform/gui/CDC.h"
+#include "tests/support/RadicalSigns.h"
 
 namespace {
 
@@ -80,6 +85,56 @@ TEST(CDCPdfTest, DrawingOnAPdfPageRendersAtDevicePixels)
     EXPECT_FALSE(Dark(img, 520, 250)) << "outside the triangle";
     EXPECT_TRUE(DarkNear(img, 300, 400)) << "inverted line drawn plainly";
     EXPECT_FALSE(Dark(img, 50, 50));
+#endif
+}
+
+// Text drawn on a PDF page keeps its characters: the CJK faces share the
+// glyphs of 色, 心, 长, 日, 黑 and 厂 with radical signs of lower code points,
+// which a PDF would otherwise record in their place, so that a search for
+// 相关色温 found nothing. Latin text reads as before.
+TEST(CDCPdfTest, ChineseTextOnAPdfPageReadsBackAsTheCharactersDrawn)
+{
+#if !defined(KOLM_PDFTOPPM) || !defined(KOLM_PDFTOTEXT)
+    GTEST_SKIP() << "poppler-utils are not installed";
+#else
+    EnsureQtApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("text.pdf");
+    const char16_t* const lines[] = {u"相关色温(K) 5455", u"质心波长(nm)",          u"测试日期: 2024-05-17",
+                                     u"视黑素比",         u"测试厂商: Lumen Works", u"CCT(K) Ra E(lx)"};
+    // The report's weights: plain, and the bold of its titles and texts.
+    const int weights[] = {400, 700};
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        CDC dc(&writer);
+        int y = 200;
+        for (const int weight : weights) {
+            CFont font;
+            font.CreateFont(90, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_MODERN, u"Verdana");
+            dc.SelectObject(&font);
+            for (const char16_t* line : lines) {
+                dc.TextOut(200, y, CString(line));
+                y += 150;
+            }
+        }
+    }
+    const std::string textFile = dir.filePath("text.txt").toStdString();
+    const std::string command =
+        std::string(KOLM_PDFTOTEXT) + " -enc UTF-8 '" + pdf.toStdString() + "' '" + textFile + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(textFile, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    for (const char16_t* line : lines) {
+        const std::string words = CString(line).ToUtf8();
+        const auto first = text.find(words);
+        ASSERT_NE(first, std::string::npos) << words << " in\n" << text;
+        EXPECT_NE(text.find(words, first + 1), std::string::npos) << words << " bold";
+    }
+    EXPECT_EQ("", RadicalSignsIn(text)) << "in place of the ideographs drawn";
 #endif
 }
 
