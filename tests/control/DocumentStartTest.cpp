@@ -272,7 +272,7 @@ TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
         ending = false;
         auto doc = std::make_unique<CKOLMDoc>(programEnds, tell);
         auto other = std::make_unique<OtherProgramWrites>(Working());
-        CSpectDataInfo reading = LeftReading(1);
+        CSpectDataInfo reading = SerialReading(1);
         reading.TypeCode = 600;
         ASSERT_EQ(CKOLMDoc::AddResult::Pending, doc->AddReading(reading));
         boxes.answer = [&](const CString& text, UINT type) {
@@ -302,7 +302,7 @@ TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
              unreadableWorkingFile();
              TestDatabase killed(CString::FromUtf8(ProfilesText()));
              ASSERT_EQ(1, killed.OpenTempDatabase());
-             ASSERT_FALSE(SeparateTestFile::Write({LeftReading(2)}, CString::FromUtf8(ProfilesText()),
+             ASSERT_FALSE(SeparateTestFile::Write({SerialReading(2)}, CString::FromUtf8(ProfilesText()),
                                                   u"20261216100009_pending", SystemReplaceFileCalls())
                               .IsEmpty());
          },

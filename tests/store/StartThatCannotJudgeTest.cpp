@@ -68,7 +68,7 @@ protected:
         EXPECT_EQ(0, db.CountTestRecords(count));
         CSpectDataInfo record;
         EXPECT_EQ(0, db.LoadTestRecords(1, record));
-        CSpectDataInfo reading = LeftReading(9);
+        CSpectDataInfo reading = SerialReading(9);
         EXPECT_NE(TestDatabase::kInsertStored, db.InsertTestRecord(reading));
         EXPECT_FALSE(db.PutAside().done);
         EXPECT_EQ(0, db.EnsureWorkingFile());
@@ -272,7 +272,7 @@ TEST_F(StartThatCannotJudgeTest, ASecondDamageIsNeverFiledIntoAnEarlierKeptSet)
         TestDatabase made(CString::FromUtf8(folder.File(name + "/")));
         EXPECT_EQ(1, made.OpenTempDatabase());
         for (int serial = first; serial <= last; ++serial) {
-            CSpectDataInfo r = LeftReading(serial);
+            CSpectDataInfo r = SerialReading(serial);
             EXPECT_EQ(0, made.InsertTestRecord(r));
         }
         made.CloseConnection();
@@ -286,7 +286,7 @@ TEST_F(StartThatCannotJudgeTest, ASecondDamageIsNeverFiledIntoAnEarlierKeptSet)
     const std::string broken = ReadBytes(folder.File("broken.db"));
     auto other = std::make_unique<TestDatabase>(CString::FromUtf8(folder.File("other/")));
     ASSERT_EQ(1, other->OpenTempDatabase());
-    CSpectDataInfo r = LeftReading(11);
+    CSpectDataInfo r = SerialReading(11);
     ASSERT_EQ(0, other->InsertTestRecord(r));
     const std::string otherLog = ReadBytes(folder.File("other/KOLM_tmp.db-wal"));
     other.reset();

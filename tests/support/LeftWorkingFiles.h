@@ -28,18 +28,7 @@
 #include "store/TestDatabase.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/RawSqlite.h"
-
-// A reading the store takes, of its own serial.
-inline CSpectDataInfo LeftReading(int serial)
-{
-    CSpectDataInfo r;
-    r.SysType = u"KOLM-630";
-    r.SN = serial;
-    r.WaveStart = 380;
-    r.WaveEnd = 780;
-    r.HasData = 1;
-    return r;
-}
+#include "tests/support/SerialReading.h"
 
 // The working database of the folder, started, with the tests of serials 1
 // to `tests` stored in it; null when they could not be.
@@ -49,7 +38,7 @@ inline std::unique_ptr<TestDatabase> WorkingFileWithTests(const std::string& pro
     if (db->OpenTempDatabase() != 1)
         return nullptr;
     for (int serial = 1; serial <= tests; ++serial) {
-        CSpectDataInfo r = LeftReading(serial);
+        CSpectDataInfo r = SerialReading(serial);
         if (db->InsertTestRecord(r) != TestDatabase::kInsertStored)
             return nullptr;
     }
