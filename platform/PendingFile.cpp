@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <random>
+#include <utility>
 
 #include "Log.h"
-#include "PendingFileFolders.h"
+#include "TemporaryRecord.h"
 #include "WriteAll.h"
 
 namespace {
@@ -30,8 +30,6 @@ std::string NameOf(const std::string& path)
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
 
 }  // namespace
 
@@ -76,14 +74,21 @@ PendingFile::PendingFile(const CString& place, mode_t newFileMode, const Replace
     struct stat st {};
     const bool exists = ::stat(m_place.c_str(), &st) == 0;
     const std::string folder = tempFolder.IsEmpty() ? FolderOfPath(m_place) : tempFolder.ToUtf8();
-    NotePendingFolder(folder);
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
-        const std::string temp = TemporaryPathFor(m_place, folder);
-        m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
-        if (m_fd < 0 && errno != EEXIST)
+        const Temporary temp{Temporary::Kind::File, TemporaryPathFor(m_place, folder)};
+        if (!RecordTemporaries({temp}, m_calls))
             return;
-        if (m_fd >= 0)
-            m_temp = temp;
+        m_fd = m_calls.createFile(temp.path, exists ? mode_t(0600) : newFileMode);
+        if (m_fd >= 0) {
+            m_temp = temp.path;
+            break;
+        }
+        // Not made: the name may be another's.
+        const int error = errno;
+        StrikeTemporaries({temp}, m_calls);
+        errno = error;
+        if (error != EEXIST)
+            return;
     }
     if (m_fd >= 0 && exists && !m_calls.setMode(m_fd, st.st_mode & 07777))
         Drop();
@@ -106,8 +111,11 @@ bool PendingFile::Seal()
 
 bool PendingFile::Placed(const std::string& path)
 {
-    m_temp.clear();
-    if (!m_calls.syncFolder(FolderOfPath(path)))
+    // Moved between folders, the file is on the disk only once both are flushed.
+    const std::string from = FolderOfPath(std::exchange(m_temp, {}));
+    const std::string to = FolderOfPath(path);
+    const bool synced = m_calls.syncFolder(to) && (from == to || m_calls.syncFolder(from));
+    if (!synced)
         WriteLog(2, u"saved, but the folder could not be flushed to the disk: %s", CString::FromUtf8(path));
     return true;
 }
@@ -150,14 +158,4 @@ void PendingFile::Drop()
     if (!m_temp.empty())
         m_calls.remove(m_temp);
     m_temp.clear();
-}
-
-bool IsReplacementTemporaryName(std::string_view name)
-{
-    // "." name "." six letters or digits ".kolm-tmp", the name not empty.
-    const std::size_t fixed = 1 + 1 + kRandomChars + kTempEnd.size();
-    if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTempEnd))
-        return false;
-    const std::string_view random = name.substr(name.size() - kTempEnd.size() - kRandomChars, kRandomChars);
-    return name[name.size() - kTempEnd.size() - kRandomChars - 1] == '.' && std::ranges::all_of(random, IsNameChar);
 }

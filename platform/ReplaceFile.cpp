@@ -1,6 +1,5 @@
 #include "ReplaceFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -120,65 +119,4 @@ bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
             WriteLog(2, u"folder made, but its name could not be flushed to the disk: %s", CString::FromUtf8(level));
     }
     return made;
-}
-
-namespace {
-
-// SQLite's side files of a database under a temporary name: the journal a
-// copy's writes leave beside it, the log and its index of a private recovery.
-constexpr std::string_view kDatabaseSideFiles[] = {"-journal", "-wal", "-shm"};
-
-// Whether the name is a temporary file's, or that of a side file of one.
-bool IsLeftoverName(std::string_view name)
-{
-    if (IsReplacementTemporaryName(name))
-        return true;
-    for (const std::string_view side : kDatabaseSideFiles)
-        if (name.ends_with(side) && IsReplacementTemporaryName(name.substr(0, name.size() - side.size())))
-            return true;
-    return false;
-}
-
-bool AnyName(std::string_view) { return true; }
-
-// Removes the plain files of the folder whose names pass `leftover`; the number removed.
-int RemovePlainFiles(const std::string& path, const ReplaceFileCalls& calls, bool (*leftover)(std::string_view))
-{
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr)
-        return 0;
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string file = path + "/" + entry->d_name;
-        struct stat st {};
-        if (::lstat(file.c_str(), &st) != 0)
-            continue;
-        // A private folder of the program (a recovery's) goes with its files;
-        // a link of such a name, or anything else in it, is someone else's.
-        if (S_ISDIR(st.st_mode) && IsReplacementTemporaryName(entry->d_name)) {
-            RemovePlainFiles(file, calls, AnyName);
-            if (::rmdir(file.c_str()) == 0)
-                ++removed;
-        } else if (S_ISREG(st.st_mode) && leftover(std::string_view(entry->d_name))) {
-            calls.remove(file);
-            ++removed;
-        }
-    }
-    ::closedir(dir);
-    return removed;
-}
-
-}  // namespace
-
-int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls)
-{
-    std::string path = folder.ToUtf8();
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    if (path.empty())
-        return 0;
-    const int removed = RemovePlainFiles(path, calls, IsLeftoverName);
-    if (removed > 0)
-        calls.syncFolder(path);
-    return removed;
 }

@@ -73,11 +73,3 @@ bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemRep
 // this call (false when it existed or cannot be made); a level whose flush
 // fails is still made, with a warning in the log.
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
-
-// Removes from the folder the plain files whose names have the form of a
-// replacement's temporary file, with SQLite's side files of such a file
-// (name + "-journal", "-wal", "-shm"), and the folders of that form with
-// their plain files (the program's private folders): what is left of
-// replacements and copies a crash or a power cut interrupted. Only safe
-// while no replacement can be running in the folder. The number removed.
-int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
