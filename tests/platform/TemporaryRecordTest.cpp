@@ -205,14 +205,20 @@ TEST_F(TemporaryRecordTest, ATornOrDamagedLastLineIsNeverTakenForAPath)
     ASSERT_TRUE(RecordTemporaries({{Temporary::Kind::File, paths[2]}}, SystemReplaceFileCalls()));
     const std::string last = FileText(m_filePath).substr(whole.size());
     ASSERT_EQ('\n', last.back());
+    std::string otherSum = last;
+    otherSum[3] = otherSum[3] == '0' ? '1' : '0';
     std::string otherPath = last;
     otherPath[otherPath.size() - 5] ^= 1;
+    // What the path cut short names: another's file.
+    const std::string shorter = paths[2].substr(0, paths[2].size() - 4);
     const struct {
         const char* name;
         std::string tail;
     } cases[] = {
         {"cut before its line feed", last.substr(0, last.size() - 1)},
         {"cut in its path", last.substr(0, last.size() - 8)},
+        {"cut in its path, a line feed after", last.substr(0, last.size() - 5) + "\n"},
+        {"a digit of the checksum changed", otherSum},
         {"a byte of the path changed", otherPath},
         {"zeros", std::string(last.size(), '\0')},
         {"zeros and a line feed", std::string(last.size() - 1, '\0') + "\n"},
@@ -221,12 +227,14 @@ TEST_F(TemporaryRecordTest, ATornOrDamagedLastLineIsNeverTakenForAPath)
         SCOPED_TRACE(c.name);
         for (const std::string& path : paths)
             std::ofstream(path) << "half";
+        std::ofstream(shorter) << "theirs";
         const fs::path crashed = m_dir / "crashed.lst";
         std::ofstream(crashed, std::ios::binary) << whole << c.tail;
         EXPECT_EQ(2, RemoveRecordedTemporaries(CString::FromUtf8(crashed.string())));
         EXPECT_FALSE(fs::exists(paths[0]));
         EXPECT_FALSE(fs::exists(paths[1]));
         EXPECT_EQ("half", FileText(paths[2]));
+        EXPECT_EQ("theirs", FileText(shorter));
     }
 }
 
