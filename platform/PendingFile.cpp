@@ -111,11 +111,7 @@ bool PendingFile::Seal()
 
 bool PendingFile::Placed(const std::string& path)
 {
-    // Moved between folders, the file is on the disk only once both are flushed.
-    const std::string from = FolderOfPath(std::exchange(m_temp, {}));
-    const std::string to = FolderOfPath(path);
-    const bool synced = m_calls.syncFolder(to) && (from == to || m_calls.syncFolder(from));
-    if (!synced)
+    if (!SyncFoldersOfMove(std::exchange(m_temp, {}), path, m_calls))
         WriteLog(2, u"saved, but the folder could not be flushed to the disk: %s", CString::FromUtf8(path));
     return true;
 }

@@ -103,6 +103,14 @@ bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls)
     return calls.syncFolder(FolderOfPath(path.ToUtf8()));
 }
 
+bool SyncFoldersOfMove(const std::string& from, const std::string& to, const ReplaceFileCalls& calls)
+{
+    const std::string left = FolderOfPath(from);
+    const std::string entered = FolderOfPath(to);
+    const bool enteredSynced = calls.syncFolder(entered);
+    return (left == entered || calls.syncFolder(left)) && enteredSynced;
+}
+
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
 {
     std::string path = folder.ToUtf8();

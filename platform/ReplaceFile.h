@@ -67,6 +67,13 @@ std::string FinalLinkTarget(std::string path);
 // folder (it keeps its entries by other means).
 bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 
+// Flushes the folders of a rename from `from` to `to`: the one it came into
+// and, when another, the one it left. A move between folders is on the disk
+// only once both are (a power cut may otherwise keep the file under neither
+// name, or under both). False when either cannot be flushed.
+bool SyncFoldersOfMove(const std::string& from, const std::string& to,
+                       const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+
 // Makes every missing level of the folder, flushing each new one into the
 // folder that holds it before going on, so that its name is on the disk
 // before anything is stored in it. True when the deepest level was made by

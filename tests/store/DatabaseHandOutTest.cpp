@@ -158,33 +158,66 @@ void AcrossFileSystems(ReplaceFileCalls& calls)
 // Files and folders of the form of the program's temporaries, which the
 // program did not make: in the program folder, in its profiles folder and in
 // another folder. What they hold: "theirs".
-std::vector<fs::path> LayLookAlikes(const fs::path& root, const fs::path& other)
-{
-    const std::vector<fs::path> theirs = {
-        root / ".kolm.cfg.Ab12Cd.kolm-tmp",
-        root / "profiles" / ".KOLM_tmp.db.Ab12Cd.kolm-tmp",
-        root / "profiles" / ".KOLM_tmp.db.Ab12Cd.kolm-tmp-journal",
-        root / "profiles" / ".recovery.Ab12Cd.kolm-tmp" / "copy.db",
-        other / ".saved.db.Ab12Cd.kolm-tmp",
-        other / ".saved.db.Ab12Cd.kolm-tmp-wal",
-        other / ".recovery.Zz99zz.kolm-tmp" / "recovered.db",
-    };
-    for (const fs::path& path : theirs)
-        WriteBytes(path, "theirs");
-    return theirs;
-}
+class LookAlikes {
+public:
+    LookAlikes(const fs::path& root, const fs::path& other)
+        : m_root(root), m_other(other), m_paths{
+                                            root / ".kolm.cfg.Ab12Cd.kolm-tmp",
+                                            root / "profiles" / ".KOLM_tmp.db.Ab12Cd.kolm-tmp",
+                                            root / "profiles" / ".KOLM_tmp.db.Ab12Cd.kolm-tmp-journal",
+                                            root / "profiles" / ".recovery.Ab12Cd.kolm-tmp" / "copy.db",
+                                            other / ".saved.db.Ab12Cd.kolm-tmp",
+                                            other / ".saved.db.Ab12Cd.kolm-tmp-wal",
+                                            other / ".recovery.Zz99zz.kolm-tmp" / "recovered.db",
+                                        }
+    {
+        for (const fs::path& path : m_paths)
+            WriteBytes(path, "theirs");
+        m_names = NamesOfTheForm();
+        EXPECT_EQ(7u, m_names.size());
+    }
 
-// The paths of that form in the three folders.
-std::set<std::string> NamesOfTheForm(const fs::path& root, const fs::path& other)
-{
-    static const std::regex form(R"(\..+\.[A-Za-z0-9]{6}\.kolm-tmp(-journal|-wal|-shm)?)");
-    std::set<std::string> names;
-    for (const fs::path& dir : {root, root / "profiles", other})
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (std::regex_match(entry.path().filename().string(), form))
-                names.insert(entry.path().string());
-    return names;
-}
+    // Each as it was, and no other name of the form in the three folders.
+    void ExpectKept() const
+    {
+        EXPECT_EQ(m_names, NamesOfTheForm());
+        for (const fs::path& path : m_paths)
+            EXPECT_EQ("theirs", ReadBytes(path)) << path;
+    }
+    bool Has(const fs::path& path) const { return m_names.count(path.string()) != 0; }
+
+private:
+    std::set<std::string> NamesOfTheForm() const
+    {
+        static const std::regex form(R"(\..+\.[A-Za-z0-9]{6}\.kolm-tmp(-journal|-wal|-shm)?)");
+        std::set<std::string> names;
+        for (const fs::path& dir : {m_root, m_root / "profiles", m_other})
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (std::regex_match(entry.path().filename().string(), form))
+                    names.insert(entry.path().string());
+        return names;
+    }
+
+    fs::path m_root;
+    fs::path m_other;
+    std::vector<fs::path> m_paths;
+    std::set<std::string> m_names;
+};
+
+// Where the profiles folder and the target's folder lie.
+struct FileSystems {
+    const char* name;
+    bool two;
+    // The system's calls as they are there.
+    ReplaceFileCalls Calls() const
+    {
+        ReplaceFileCalls calls = SystemReplaceFileCalls();
+        if (two)
+            AcrossFileSystems(calls);
+        return calls;
+    }
+};
+constexpr FileSystems kFileSystems[] = {{"one file system", false}, {"two file systems", true}};
 
 // 2026-12-16 at the hour, the archives' clock.
 std::tm At(int hour)
@@ -225,6 +258,17 @@ protected:
 
     // The record of the temporaries a run makes, in the program folder.
     CString Record() const { return folder.Path("temporaries.lst"); }
+    // The next start after a killed run: every temporary the run recorded is
+    // gone, and the look-alikes are as they were. What the run recorded.
+    std::vector<Temporary> NextStart(const LookAlikes& theirs) const
+    {
+        const std::vector<Temporary> made = RecordedTemporaries(Record());
+        RemoveRecordedTemporaries(Record());
+        for (const Temporary& temporary : made)
+            EXPECT_FALSE(fs::exists(temporary.path)) << temporary.path;
+        theirs.ExpectKept();
+        return made;
+    }
 
     // Runs `step` on the working database in a child process that keeps a
     // record of its temporaries and is killed after `steps` file calls
@@ -308,11 +352,7 @@ TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
                 return true;
         return false;
     };
-    const struct {
-        const char* name;
-        bool twoFileSystems;
-    } cases[] = {{"one file system", false}, {"two file systems", true}};
-    for (const auto& c : cases) {
+    for (const FileSystems& c : kFileSystems) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> found;
         int steps = 0;
@@ -323,18 +363,14 @@ TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
                 const std::string name = entry.path().filename().string();
                 // On one file system the copy comes by one rename; from
                 // another, its bytes come in a pending file of that folder.
-                if (name != "saved.db" && !(c.twoFileSystems && recorded(entry.path())))
+                if (name != "saved.db" && !(c.two && recorded(entry.path())))
                     found.push_back("step " + std::to_string(steps) + ": " + name);
             }
         };
-        const ReplaceFileCalls& system = SystemReplaceFileCalls();
-        ReplaceFileCalls calls = system;
-        if (c.twoFileSystems)
-            AcrossFileSystems(calls);
-        const ReplaceFileCalls watched = WatchedCalls(calls, look);
+        const ReplaceFileCalls watched = WatchedCalls(c.Calls(), look);
         db.SetFileCalls(watched);
         ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(saved)));
-        db.SetFileCalls(system);
+        db.SetFileCalls(SystemReplaceFileCalls());
         EXPECT_EQ(std::vector<std::string>{}, found);
         EXPECT_GT(steps, 0);
         ExpectSelfContained(saved);
@@ -358,18 +394,11 @@ TEST_F(DatabaseHandOutTest, ASaveIsOnTheDiskInBothFoldersBeforeItIsReported)
     const fs::path out = folder.Root() / "out";
     fs::create_directory(out);
     const std::string saved = (out / "saved.db").string();
-    const struct {
-        const char* name;
-        bool twoFileSystems;
-    } cases[] = {{"one file system", false}, {"two file systems", true}};
-    for (const auto& c : cases) {
+    for (const FileSystems& c : kFileSystems) {
         SCOPED_TRACE(c.name);
         WriteBytes(saved, "the old file");
         ASSERT_TRUE(KeepTemporaryRecord(Record()));
-        ReplaceFileCalls calls = SystemReplaceFileCalls();
-        if (c.twoFileSystems)
-            AcrossFileSystems(calls);
-        FolderFlushReplay replay(calls);
+        FolderFlushReplay replay(c.Calls());
         // The record as it stands after each step.
         std::vector<std::vector<Temporary>> recorded;
         const ReplaceFileCalls watched = WatchedCalls(replay.calls, [&] {
@@ -414,30 +443,18 @@ TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesOnlyWhatTheNextStartRemove
 {
     Store(1, 3);
     const fs::path out = folder.Root() / "out";
-    const std::vector<fs::path> theirs = LayLookAlikes(folder.Root(), out);
-    const std::set<std::string> before = NamesOfTheForm(folder.Root(), out);
-    ASSERT_EQ(7u, before.size());
+    const LookAlikes theirs(folder.Root(), out);
 
     const CString saved = CString((out / "saved.db").string());
-    const struct {
-        const char* name;
-        bool twoFileSystems;
-    } cases[] = {{"one file system", false}, {"two file systems", true}};
-    for (const auto& c : cases) {
+    for (const FileSystems& c : kFileSystems) {
         int steps = 0;
         for (int kill = 0;; ++kill) {
             SCOPED_TRACE(std::string(c.name) + ", killed after step " + std::to_string(kill));
             const int ended = KilledAfter(
                 kill, [&](TestDatabase& child) { return child.HandOut(saved) == TestDatabase::HandOutResult::Saved; },
-                c.twoFileSystems ? AcrossFileSystems : std::function<void(ReplaceFileCalls&)>());
+                c.two ? AcrossFileSystems : std::function<void(ReplaceFileCalls&)>());
             ASSERT_NE(-1, ended);
-            const std::vector<Temporary> made = RecordedTemporaries(Record());
-            RemoveRecordedTemporaries(Record());
-            for (const Temporary& temporary : made)
-                EXPECT_FALSE(fs::exists(temporary.path)) << temporary.path;
-            EXPECT_EQ(before, NamesOfTheForm(folder.Root(), out));
-            for (const fs::path& path : theirs)
-                EXPECT_EQ("theirs", ReadBytes(path)) << path;
+            NextStart(theirs);
             if (ended != 0) {
                 EXPECT_EQ(2, ended);
                 EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(saved.ToUtf8()));
@@ -590,6 +607,18 @@ protected:
     }
 
     std::string Chosen() const { return folder.File("chosen.db"); }
+    // Another program's database "other/KOLM_tmp.db" with these tests in its
+    // log, each its own transaction, while that program has it open.
+    std::unique_ptr<TestDatabase> OtherProgramWithLoggedTests(int first, int last) const
+    {
+        auto other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
+        EXPECT_EQ(1, other->OpenTempDatabase());
+        for (int serial = first; serial <= last; ++serial) {
+            CSpectDataInfo r = Reading(serial);
+            EXPECT_EQ(0, other->InsertTestRecord(r));
+        }
+        return other;
+    }
     // Every name in the profiles folder, side files and pending files included.
     std::set<std::string> AllProfileNames() const
     {
@@ -840,12 +869,7 @@ TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
 {
     // Another program's database with four tests in its log, each its own
     // transaction, while that program has it open.
-    TestDatabase other(folder.Folder() + CString(u"other/"));
-    ASSERT_EQ(1, other.OpenTempDatabase());
-    for (int serial = 7; serial <= 10; ++serial) {
-        CSpectDataInfo r = Reading(serial);
-        ASSERT_EQ(0, other.InsertTestRecord(r));
-    }
+    const std::unique_ptr<TestDatabase> other = OtherProgramWithLoggedTests(7, 10);
     const std::string live = folder.File("other/KOLM_tmp.db");
     const std::string liveLog = ReadBytes(live + "-wal");
     // The log: a 32-byte header, then frames of a 24-byte header and a page;
@@ -1120,18 +1144,12 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
 TEST_F(DatabaseTakeInTest, AnOpenDatabaseWithALogKilledAtAnyStepLeavesOnlyWhatTheNextStartRemoves)
 {
     // Another program's database, its tests still in its log.
-    TestDatabase other(folder.Folder() + CString(u"other/"));
-    ASSERT_EQ(1, other.OpenTempDatabase());
-    for (int serial = 7; serial <= 8; ++serial) {
-        CSpectDataInfo r = Reading(serial);
-        ASSERT_EQ(0, other.InsertTestRecord(r));
-    }
+    const std::unique_ptr<TestDatabase> other = OtherProgramWithLoggedTests(7, 8);
     const fs::path chosenFolder = folder.Root() / "chosen";
     const std::string chosen = (chosenFolder / "logged.db").string();
     WriteBytes(chosen, ReadBytes(folder.File("other/KOLM_tmp.db")));
     WriteBytes(chosen + "-wal", ReadBytes(folder.File("other/KOLM_tmp.db-wal")));
-    const std::vector<fs::path> theirs = LayLookAlikes(folder.Root(), chosenFolder);
-    const std::set<std::string> before = NamesOfTheForm(folder.Root(), chosenFolder);
+    const LookAlikes theirs(folder.Root(), chosenFolder);
 
     int steps = 0;
     bool recoveryRecorded = false;
@@ -1140,7 +1158,7 @@ TEST_F(DatabaseTakeInTest, AnOpenDatabaseWithALogKilledAtAnyStepLeavesOnlyWhatTh
         // A working file with tests of its own, nothing of the last round.
         db.CloseConnection();
         for (const std::string& name : AllProfileNames())
-            if (before.count((folder.Root() / "profiles" / name).string()) == 0)
+            if (!theirs.Has(folder.Root() / "profiles" / name))
                 fs::remove_all(folder.Root() / "profiles" / name);
         ASSERT_EQ(1, db.OpenTempDatabase());
         Store(1, 2);
@@ -1150,15 +1168,8 @@ TEST_F(DatabaseTakeInTest, AnOpenDatabaseWithALogKilledAtAnyStepLeavesOnlyWhatTh
             return child.TakeIn(CString(chosen), aside, taken) == TestDatabase::TakeInResult::Replaced;
         });
         ASSERT_NE(-1, ended);
-        const std::vector<Temporary> made = RecordedTemporaries(Record());
-        for (const Temporary& temporary : made)
+        for (const Temporary& temporary : NextStart(theirs))
             recoveryRecorded = recoveryRecorded || temporary.kind == Temporary::Kind::Folder;
-        RemoveRecordedTemporaries(Record());
-        for (const Temporary& temporary : made)
-            EXPECT_FALSE(fs::exists(temporary.path)) << temporary.path;
-        EXPECT_EQ(before, NamesOfTheForm(folder.Root(), chosenFolder));
-        for (const fs::path& path : theirs)
-            EXPECT_EQ("theirs", ReadBytes(path)) << path;
         if (ended != 0) {
             EXPECT_EQ(2, ended);
             steps = kill;
