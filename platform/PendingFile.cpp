@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <random>
@@ -30,6 +31,8 @@ std::string NameOf(const std::string& path)
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+bool IsNameChar(char c) { return kNameChars.find(c) != std::string_view::npos; }
 
 }  // namespace
 
@@ -154,4 +157,14 @@ void PendingFile::Drop()
     if (!m_temp.empty())
         m_calls.remove(m_temp);
     m_temp.clear();
+}
+
+bool IsReplacementTemporaryName(std::string_view name)
+{
+    // "." name "." six letters or digits ".kolm-tmp", the name not empty.
+    const std::size_t fixed = 1 + 1 + kRandomChars + kTempEnd.size();
+    if (name.size() <= fixed || name.front() != '.' || !name.ends_with(kTempEnd))
+        return false;
+    const std::string_view random = name.substr(name.size() - kTempEnd.size() - kRandomChars, kRandomChars);
+    return name[name.size() - kTempEnd.size() - kRandomChars - 1] == '.' && std::ranges::all_of(random, IsNameChar);
 }

@@ -18,6 +18,7 @@
 // reported. Where that folder lies on another file system, the flushed
 // content is brought beside the place as a second pending file.
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 #include "CString.h"
@@ -71,3 +72,5 @@ private:
 // in `folder` (beside the target when empty): for a pending file or a private
 // folder of the program, to be recorded before it is made.
 std::string TemporaryPathFor(const std::string& target, std::string folder = {});
+// Whether the file name (no folder) has that form.
+bool IsReplacementTemporaryName(std::string_view name);

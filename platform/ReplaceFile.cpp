@@ -9,6 +9,7 @@
 
 #include "Log.h"
 #include "PendingFile.h"
+#include "TemporaryRecord.h"
 #include "WriteAll.h"
 
 namespace {
@@ -127,4 +128,14 @@ bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
             WriteLog(2, u"folder made, but its name could not be flushed to the disk: %s", CString::FromUtf8(level));
     }
     return made;
+}
+
+bool IsLeftoverTemporaryName(std::string_view name)
+{
+    if (IsReplacementTemporaryName(name))
+        return true;
+    for (const std::string_view side : kDatabaseSideFiles)
+        if (name.ends_with(side) && IsReplacementTemporaryName(name.substr(0, name.size() - side.size())))
+            return true;
+    return false;
 }

@@ -80,3 +80,9 @@ bool SyncFoldersOfMove(const std::string& from, const std::string& to,
 // this call (false when it existed or cannot be made); a level whose flush
 // fails is still made, with a warning in the log.
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+
+// Whether the file name (no folder) has the form of a pending file's
+// temporary file or of a private folder of the program, or is that of
+// SQLite's side file of one (name + "-journal", "-wal", "-shm"): for lists
+// that leave them out. Nothing is removed by its name.
+bool IsLeftoverTemporaryName(std::string_view name);

@@ -11,6 +11,7 @@
 
 #include "SimulatedProgramTest.h"
 #include "control/KOLMDoc.h"
+#include "control/RecordCommands.h"
 #include "platform/Language.h"
 #include "platform/gui/ColorRef.h"
 #include "platform/gui/QtText.h"
@@ -23,8 +24,10 @@ struct Words {
     const char* locale;
     const char* secondRow;  // the second row's number, marked
     const char* boxReason;
+    const char* boxLoss;  // what loses a reading not stored yet
     const char* pendingStatus;
     const char* storedStatus;
+    const char* keptAtExit;  // the exit's box about the one reading, before the file's name
 };
 
 class PendingReadingTest : public ListeningProgramTest {
@@ -54,8 +57,9 @@ protected:
             OtherProgramWrites other(WorkingFile());
             SingleTest();
             ASSERT_EQ(asked + 1, boxes.Count());
-            EXPECT_TRUE(boxes.Texts().back().ToUtf8().find(words.boxReason) != std::string::npos)
-                << boxes.Texts().back().ToUtf8();
+            const std::string box = boxes.Texts().back().ToUtf8();
+            EXPECT_NE(box.find(words.boxReason), std::string::npos) << box;
+            EXPECT_NE(box.find(words.boxLoss), std::string::npos) << box;
             EXPECT_EQ(QString::fromUtf8(words.secondRow), RowNumber(1));
             EXPECT_EQ(RGB(200, 0, 0), RowNumberColor(1));
             EXPECT_EQ(QString::fromUtf8(words.pendingStatus), Message());
@@ -84,7 +88,7 @@ protected:
                 continue;
             ++pendingFiles;
             EXPECT_EQ(1, StoredRows(file)) << file;
-            EXPECT_TRUE(boxes.Texts().back().ToUtf8().find("profiles/" + file.filename().string()) != std::string::npos)
+            EXPECT_EQ(0u, boxes.Texts().back().ToUtf8().find(words.keptAtExit + file.filename().string()))
                 << boxes.Texts().back().ToUtf8();
         }
         EXPECT_EQ(1, pendingFiles);
@@ -97,14 +101,60 @@ private:
 TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOnceItLetsGoAndKeptAtTheExit)
 {
     RunTheSequence({"en_US.UTF-8", "2 (not stored)", "Another program holds the working database: close it.",
+                    "until then they are only in the program's memory, and a crash, a kill or a power cut before then "
+                    "loses them.",
                     "1 reading not stored yet: another program holds the working database; close it.",
-                    "The readings not stored before are stored now."});
+                    "The readings not stored before are stored now.",
+                    "1 reading could not be stored in the working database and was saved in \"profiles/"});
 }
 
 TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
 {
     RunTheSequence({"zh_CN.UTF-8", "2（未保存）", "其它程序占用着工作数据库：请关闭该程序。",
-                    "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。"});
+                    "在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失。",
+                    "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。",
+                    "1条读数未能保存到工作数据库，已另存为“profiles/"});
+}
+
+// The texts about readings not stored say one reading in the singular and
+// several in the plural, whatever became of them.
+TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
+{
+    const int savedEnglish = g_english;
+    const CString file(u"/home/lab/profiles/20240517093005_pending.db");
+    const struct {
+        int english;
+        int count;
+        bool written;  // into a file of their own at the exit
+        const char16_t* kept;
+        const char16_t* status;
+    } cases[] = {
+        {1, 1, true,
+         u"1 reading could not be stored in the working database and was saved in "
+         u"\"profiles/20240517093005_pending.db\" instead (Open Database opens it).",
+         u"1 reading not stored yet: the working database does not take it."},
+        {1, 3, true,
+         u"3 readings could not be stored in the working database and were saved in "
+         u"\"profiles/20240517093005_pending.db\" instead (Open Database opens it).",
+         u"3 readings not stored yet: the working database does not take them."},
+        {1, 1, false, u"1 reading could not be stored in the working database nor in a file of its own: it is lost.",
+         u"1 reading not stored yet: the working database does not take it."},
+        {1, 2, false,
+         u"2 readings could not be stored in the working database nor in a file of their own: they are lost.",
+         u"2 readings not stored yet: the working database does not take them."},
+        {0, 1, true,
+         u"1条读数未能保存到工作数据库，已另存为“profiles/20240517093005_pending.db”（可用“打开数据库”打开）。",
+         u"1条读数尚未保存：工作数据库无法写入。"},
+        {0, 2, false, u"2条读数未能保存到工作数据库，也未能另存为文件，已丢失。",
+         u"2条读数尚未保存：工作数据库无法写入。"},
+    };
+    for (const auto& c : cases) {
+        g_english = c.english;
+        SCOPED_TRACE(CString(c.kept).ToUtf8());
+        EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
+        EXPECT_EQ(CString(c.status), PendingStatusText(c.count, false));
+    }
+    g_english = savedEnglish;
 }
 
 }  // namespace
