@@ -168,6 +168,7 @@ void TestControl::ConnectThread()
         }
         m_timing.SleepUnless(500, closing);
     }
+    NoteIdentified(model, serial);
     const int type = GetInstrumentType(model);
     if (m_closing)
         return Launch(Worker::None, &m_connectThreadRunning);
@@ -177,8 +178,7 @@ void TestControl::ConnectThread()
         PowerSourceOff();
     }
 
-    CSpectDataInfo working;
-    CSpectDataInfo::CopyRecord(working, m_doc.CurrentRecord());
+    CSpectDataInfo working = NewReading();
     bool decoded = false;
     for (int attempt = 0; attempt < kFirstReadAttempts && !decoded && !m_closing; ++attempt) {
         if (attempt > 0 && !m_timing.SleepUnless(100, closing))

@@ -3,14 +3,18 @@
 // compares them with the connected instrument's own firmware, so one answer
 // settles it for that instrument.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/SimModel.h"
 #include "tests/support/TestFileOfRecord.h"
 
 namespace {
@@ -31,6 +35,8 @@ CSpectDataInfo TestOf(const char* model, int type, int firmware)
 
 class HeldTestIdentity : public TestControlEndToEnd {
 protected:
+    using TestControlEndToEnd::TestControlEndToEnd;
+
     // The bytes Save As writes of the current record.
     std::string SavedCurrentTest()
     {
@@ -144,5 +150,103 @@ TEST_F(HeldTestIdentity, OneAnswerSettlesTheQuestionForTheConnectedInstrument)
     RawSqlite raw(WorkingFile());
     EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
 }
+
+// The instrument on the port is replaced by another (the first goes silent,
+// the other answers on the same port) after two tests; the next test is the
+// new instrument's whatever was answered to the questions about the tests
+// held: stored and shown with its model, serial number and firmware, while
+// the two tests before keep the first instrument's, wherever they are kept.
+struct Swap {
+    const char* name;
+    const char* before;
+    uint16_t beforeFirmware;
+    const char* after;
+    uint16_t afterFirmware;
+    uint32_t afterSerial;
+    std::vector<int> answers;  // to the questions that come, in order
+};
+
+void PrintTo(const Swap& swap, std::ostream* out) { *out << swap.name; }
+
+class SwappedInstrument : public HeldTestIdentity, public ::testing::WithParamInterface<Swap> {
+protected:
+    SwappedInstrument()
+        : HeldTestIdentity(SimulatedInstrument(*FindSimModel(GetParam().before), GetParam().beforeFirmware))
+    {
+    }
+
+    // The first instrument goes silent until the connection looks for one;
+    // then the new one answers, and the connection's question (if any) gets
+    // the next answer.
+    void SwapInstrument(const Swap& swap)
+    {
+        const size_t from = ui.StatusCount();
+        sim.SetFaults(SimFaults{.silentRequests = -1});
+        ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
+        const size_t connecting = ui.StatusCount();
+        sim.Configure([&](SimInstrument& s) {
+            s = SimulatedInstrument(*FindSimModel(swap.after), swap.afterFirmware);
+            s.serial = swap.afterSerial;
+        });
+        sim.SetFaults(SimFaults{});
+        ASSERT_TRUE(ui.WaitForStatus("Listening", connecting));
+    }
+    // (model, serial, firmware) of every test in the profiles folder, in the
+    // order they were stored.
+    std::vector<std::string> StoredIdentities() const
+    {
+        std::vector<std::string> tests;
+        std::vector<std::filesystem::path> files = DatabaseFiles(folder.Root() / "profiles");
+        // The archives are older than the working file's tests.
+        std::stable_partition(files.begin(), files.end(),
+                              [](const std::filesystem::path& f) { return f.filename() != "KOLM_tmp.db"; });
+        for (const std::filesystem::path& file : files)
+            for (const auto& row :
+                 RawSqlite(file.string()).Rows("select SysType, SN, Ver from kolm_test_data order by ID"))
+                tests.push_back(row.at(0) + " " + row.at(1) + " " + row.at(2));
+        return tests;
+    }
+};
+
+TEST_P(SwappedInstrument, TheNextTestCarriesTheNewInstrumentsIdentity)
+{
+    const Swap& swap = GetParam();
+    Connect();
+    for (size_t n = 1; n <= 2; ++n) {
+        RunToListening([&] { control->OnSingleTest(); });
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() == n; }));
+    }
+    ASSERT_EQ(0, boxes.Count());
+    for (int answer : swap.answers)
+        boxes.Answer(answer);
+    SwapInstrument(swap);
+    RunToListening([&] { control->OnSingleTest(); });
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 3; }));
+    EXPECT_EQ(int(swap.answers.size()), boxes.Count());
+
+    const std::string first = std::string(swap.before) + " 123456 " + std::to_string(swap.beforeFirmware);
+    const std::string next =
+        std::string(swap.after) + " " + std::to_string(swap.afterSerial) + " " + std::to_string(swap.afterFirmware);
+    EXPECT_EQ((std::vector<std::string>{first, first, next}), StoredIdentities());
+    const CSpectDataInfo shown = ui.Read([](const RecordingUi& u) { return u.appended.back(); });
+    const CSpectDataInfo current = doc->CurrentRecord();
+    for (const CSpectDataInfo& r : {shown, current}) {
+        EXPECT_EQ(CString::FromUtf8(swap.after), r.SysType);
+        EXPECT_EQ(FindSimModel(swap.after)->typeCode, r.TypeCode);
+        EXPECT_EQ(int(swap.afterSerial), r.SN);
+        EXPECT_EQ(swap.afterFirmware, r.Ver);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedInstrument,
+    ::testing::Values(
+        Swap{"AnotherTypeYesAtTheConnection", "VENK-750T", 1220, "KOLM-630UV", 1300, 777, {IDYES}},
+        // No keeps the tests; the firmware still differs, so the test asks again.
+        Swap{"AnotherTypeNoAtTheConnectionYesAtTheTest", "VENK-750T", 1220, "KOLM-630UV", 1300, 777, {IDNO, IDYES}},
+        Swap{"AnotherModelOfTheSameFirmware", "VENK-470", 1220, "VENK-750T", 1220, 4242, {IDYES}},
+        // Nothing tells the two apart but the serial number: no question comes.
+        Swap{"TheSameModelWithAnotherSerial", "VENK-750T", 1220, "VENK-750T", 1220, 777, {}}),
+    [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
 
 }  // namespace
