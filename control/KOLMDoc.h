@@ -34,7 +34,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -45,6 +44,7 @@
 #include "control/DeleteSelectedResult.h"
 #include "control/DocumentChange.h"
 #include "control/DocumentListener.h"
+#include "control/PendingReadingQueue.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "records/ChromaInfo.h"
@@ -307,14 +307,8 @@ private:
     std::mutex m_deliveryMutex;  // one delivery at a time keeps their order
     DocumentListener* m_listener = nullptr;
     bool m_leaveFiles = false;  // set on the UI thread during the start only
-    // The readings not stored yet, in the order they came (under
-    // m_databaseMutex). The last m_pendingListed of them are the last
-    // records listed (under m_mutex): the lists may have been emptied since
-    // the first came. m_currentPending: the current record is the newest.
-    std::deque<CSpectDataInfo> m_pending;
-    std::size_t m_pendingListed = 0;
-    bool m_currentPending = false;
-    std::atomic<int> m_pendingCount{0};
-    std::atomic<bool> m_pendingInUse{false};
+    // The readings not stored yet, beside the lists (under m_mutex); they
+    // are taken or stored only under m_databaseMutex too.
+    PendingReadingQueue m_pending;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
 };
