@@ -264,14 +264,31 @@ CKOLMDoc::CopyResult CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
     // Under the database's lock, so no test is written into the file while it
     // is copied; the copy is one file that holds every test.
-    CopyResult copied = CopyResult::CannotCopy;
+    // A copy without the pending readings would be taken for the whole run.
+    TestDatabase::HandOutResult copied = TestDatabase::HandOutResult::CannotCopy;
+    bool pendingLeft = false;
     {
         std::lock_guard lock(m_databaseMutex);
-        StorePendingReadingsLocked(false);
-        copied = m_database.HandOut(path);
+        pendingLeft = !StorePendingReadingsLocked(false);
+        if (!pendingLeft)
+            copied = m_database.HandOut(path);
     }
     DeliverChanges();
-    return copied;
+    if (pendingLeft)
+        return CopyResult::ReadingsPending;
+    switch (copied) {
+    case TestDatabase::HandOutResult::Saved:
+        return CopyResult::Saved;
+    case TestDatabase::HandOutResult::NoDatabase:
+        return CopyResult::NoDatabase;
+    case TestDatabase::HandOutResult::SameFile:
+        return CopyResult::SameFile;
+    case TestDatabase::HandOutResult::TargetHasLog:
+        return CopyResult::TargetHasLog;
+    case TestDatabase::HandOutResult::CannotCopy:
+        break;
+    }
+    return CopyResult::CannotCopy;
 }
 
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)

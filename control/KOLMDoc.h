@@ -207,9 +207,10 @@ public:
                                          WorkingFileAside* aside = nullptr);
     // Save Database has something to copy only while the working file exists.
     bool WorkingDatabaseExists() const;
-    using CopyResult = TestDatabase::HandOutResult;
-    // Writes a copy of the working database, with every test it takes (the
-    // pending readings first), to the path.
+    enum class CopyResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy, ReadingsPending };
+    // Writes a copy of the working database, with every test it takes, to
+    // the path: the pending readings are stored first, and while one of
+    // them cannot be nothing is written (ReadingsPending; Pending says why).
     CopyResult CopyWorkingDatabase(const CString& path);
     // Database operations between these share one connection, as when the
     // whole database is loaded record by record.

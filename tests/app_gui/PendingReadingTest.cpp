@@ -1,7 +1,8 @@
 // The program against the simulator while another program holds the working
 // database's write lock: a single test's reading is listed and told as not
 // stored, stored as soon as the other program lets go (no further test
-// needed), and a reading still pending at the exit is written into a file
+// needed); Save Database and Open Database change nothing while it waits and
+// say what to do; a reading still pending at the exit is written into a file
 // of its own, the operator told where.
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/Language.h"
 #include "platform/gui/ColorRef.h"
 #include "platform/gui/QtText.h"
+#include "resources/CommandIds.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 
@@ -25,6 +27,8 @@ struct Words {
     const char* boxReason;
     const char* pendingStatus;
     const char* storedStatus;
+    const char* saveRefused;  // Save Database's box while the reading waits
+    const char* openRefused;  // Open Database's
 };
 
 class PendingReadingTest : public ListeningProgramTest {
@@ -61,6 +65,19 @@ protected:
             EXPECT_EQ(QString::fromUtf8(words.pendingStatus), Message());
             EXPECT_EQ(0, view->GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList[1].first; }));
             EXPECT_EQ(1, StoredRows(WorkingFile()));
+            // Save Database stores it first; while it cannot, nothing is written.
+            view->SetFileChooser(
+                [this](bool, const QString&) { return CString((folder.Path() / "copy.db").string()); });
+            ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+            ASSERT_EQ(asked + 2, boxes.Count());
+            EXPECT_EQ(CString::FromUtf8(words.saveRefused), boxes.Texts().back());
+            EXPECT_FALSE(std::filesystem::exists(folder.Path() / "copy.db"));
+            // So does Open Database, after its question about the tests held.
+            boxes.Answer(IDYES);
+            ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+            ASSERT_EQ(asked + 4, boxes.Count());
+            EXPECT_EQ(CString::FromUtf8(words.openRefused), boxes.Texts().back());
+            EXPECT_EQ(2, Rows());
             other.LetGo();
             ASSERT_TRUE(WaitUntil([&] { return RowNumber(1) == QStringLiteral("2"); }))
                 << "still marked: " << RowNumber(1).toStdString();
@@ -69,6 +86,9 @@ protected:
         EXPECT_EQ(QString::fromUtf8(words.storedStatus), Message());
         EXPECT_EQ(2, view->GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList[1].first; }));
         EXPECT_EQ(2, StoredRows(WorkingFile()));
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+        EXPECT_EQ(asked + 4, boxes.Count());
+        EXPECT_EQ(2, StoredRows(folder.Path() / "copy.db"));
 
         {
             OtherProgramWrites other(WorkingFile());
@@ -98,13 +118,23 @@ TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOn
 {
     RunTheSequence({"en_US.UTF-8", "2 (not stored)", "Another program holds the working database: close it.",
                     "1 reading not stored yet: another program holds the working database; close it.",
-                    "The readings not stored before are stored now."});
+                    "The readings not stored before are stored now.",
+                    "1 reading is not stored in the working database yet and must be stored first: Save Database "
+                    "changes nothing until then.\nAnother program holds the working database: close it (a database "
+                    "viewer, say), then choose Save Database again.",
+                    "1 reading is not stored in the working database yet and must be stored first: Open Database "
+                    "changes nothing until then.\nAnother program holds the working database: close it (a database "
+                    "viewer, say), then choose Open Database again."});
 }
 
 TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
 {
     RunTheSequence({"zh_CN.UTF-8", "2（未保存）", "其它程序占用着工作数据库：请关闭该程序。",
-                    "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。"});
+                    "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。",
+                    "1条读数尚未保存到工作数据库，须先保存；在此之前“保存到数据库”不做任何改动。\n"
+                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“保存到数据库”。",
+                    "1条读数尚未保存到工作数据库，须先保存；在此之前“打开数据库”不做任何改动。\n"
+                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。"});
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -263,6 +265,39 @@ TEST_F(PendingReadings, NothingArchivesOrReplacesTheWorkingFileBeforeThePendingR
         EXPECT_EQ(Lux({1, 2, 3}), files.begin()->second) << "the archive " << files.begin()->first;
         EXPECT_EQ(0, doc.Pending().count);
     }
+}
+
+// Save Database stores the pending readings first: a copy without them
+// would be taken for the whole run. While the other program writes, the
+// file chosen is left as it was and the readings stay pending; once it let
+// go, the copy holds every reading in its order.
+TEST_F(PendingReadings, SaveDatabaseStoresThemFirstOrWritesNothing)
+{
+    CKOLMDoc doc;
+    Store(doc, 1);
+    const std::string copy = folder.File("copy.db");
+    folder.Write("copy.db", "kept");
+    const auto content = [&] {
+        std::ifstream in(copy, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        OtherProgramWrites other(WorkingFile());
+        Refused(doc, 2);
+        Refused(doc, 3);
+        EXPECT_EQ(CKOLMDoc::CopyResult::ReadingsPending, doc.CopyWorkingDatabase(CString::FromUtf8(copy)));
+        EXPECT_TRUE(content() == "kept") << "the file chosen was written";
+        EXPECT_EQ(2, doc.Pending().count);
+        EXPECT_TRUE(doc.Pending().inUse);
+        EXPECT_EQ(Ids({{1, 1}, {0, 2}, {0, 3}}), Listed(doc));
+    }
+    ASSERT_EQ(CKOLMDoc::CopyResult::Saved, doc.CopyWorkingDatabase(CString::FromUtf8(copy)));
+    EXPECT_EQ(0, doc.Pending().count);
+    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 3}}), Listed(doc));
+    std::vector<long> copied;
+    for (const std::vector<std::string>& row : RawSqlite(copy).Rows("select Lx from kolm_test_data order by ID"))
+        copied.push_back(std::lround(std::stod(row.at(0))));
+    EXPECT_EQ(Lux({1, 2, 3}), copied);
 }
 
 // Delete Selected takes pending readings as it takes stored ones: gone for
