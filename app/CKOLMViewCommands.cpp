@@ -364,7 +364,7 @@ void CKOLMView::OnSystemSetting()
         // The data list gets other columns: the tests are archived and an
         // empty working database takes their place; they stay where they are
         // when they cannot be archived.
-        if (!m_pDocument->RenewWorkingDatabase())
+        if (!m_pDocument->RenewWorkingDatabase().done)
             m_pDocument->ClearTestLists();
         TakeShownRecord();
         m_dlgParameter.BuildParameterTree();

@@ -121,10 +121,20 @@ CKOLMDoc::~CKOLMDoc()
     if (m_leaveFiles)
         return;
     SaveSettings();
-    std::lock_guard lock(m_databaseMutex);
-    KeepPendingReadingsLocked();
-    // Left in place when it cannot be put aside: the next start offers it.
-    m_database.PutAside();
+    KeptReadings kept;
+    WorkingFileAside aside;
+    {
+        std::lock_guard lock(m_databaseMutex);
+        kept = KeepPendingReadingsLocked();
+        // Left in place when it cannot be put aside: the next start offers it.
+        aside = m_database.PutAside();
+    }
+    // Told once the files are as they stay, with no lock held.
+    if (kept.count > 0)
+        KMessageBox(PendingReadingsKeptText(kept.count, kept.file), g_english ? u"Warning" : u"警告",
+                    MB_OK | (kept.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
+    if (!aside.done)
+        KMessageBox(TestsNotArchivedText(aside.inUse, true), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
 }
 
 void CKOLMDoc::SetFileCalls(const ReplaceFileCalls& calls)
@@ -134,20 +144,19 @@ void CKOLMDoc::SetFileCalls(const ReplaceFileCalls& calls)
     m_fileCalls = &calls;
 }
 
-void CKOLMDoc::KeepPendingReadingsLocked()
+CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
 {
     // The last chance for the working file, as long as any operation waits.
     if (StorePendingReadingsLocked(true))
-        return;
+        return {};
     const std::vector<CSpectDataInfo> readings = Read([this](const KOLMDocData&) { return m_pending.All(); });
     // Never in the working file beside its tests: the next start may restore them.
     const CString file =
         SeparateTestFile::Write(readings, m_database.GetProfilesFolder(), LocalTimeStamp() + u"_pending", *m_fileCalls);
     WriteLog(3, u"%d readings not stored in the working database, kept in: %s", int(readings.size()), file);
-    KMessageBox(PendingReadingsKeptText(int(readings.size()), file), g_english ? u"Warning" : u"警告",
-                MB_OK | (file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
     const auto lock = LockData();
     m_pending.Clear();
+    return {int(readings.size()), file};
 }
 
 CKOLMDoc::PendingReadings CKOLMDoc::Pending() const
@@ -212,16 +221,21 @@ int CKOLMDoc::SaveSettings()
     return saved ? 1 : 0;
 }
 
-int CKOLMDoc::RenewWorkingDatabase()
+WorkingFileAside CKOLMDoc::RenewWorkingDatabase()
 {
-    int renewed = 0;
+    WorkingFileAside aside;
     {
         std::lock_guard databaseLock(m_databaseMutex);
-        if (StorePendingReadingsLocked(false) && PutTestsAsideLocked(m_database.PutAside()))
-            renewed = m_database.EnsureWorkingFile();
+        if (!StorePendingReadingsLocked(false)) {
+            aside.inUse = Pending().inUse;
+        } else {
+            aside = m_database.PutAside();
+            if (PutTestsAsideLocked(aside) && !m_database.EnsureWorkingFile())
+                WriteLog(3, u"no working database after archiving: %s", m_database.GetDatabasePath());
+        }
     }
     DeliverChanges();
-    return renewed;
+    return aside;
 }
 
 bool CKOLMDoc::PutTestsAsideLocked(const WorkingFileAside& aside)

@@ -90,8 +90,13 @@ public:
     // the restore question (then only).
     explicit CKOLMDoc(std::function<bool()> programEnds = {},
                       std::function<void(const WorkingDatabaseDamage&)> tellDamage = {});
-    // Writes the settings and mark back, then puts the working database
-    // aside: archived when it holds tests, removed when it is empty.
+    // The exit: writes the settings and mark back, keeps the pending readings
+    // (stored, or else in a database file of their own), then puts the
+    // working database aside: archived when it holds tests, removed when it
+    // is empty. Once the files are as they stay, the operator is told where
+    // readings went that the working file did not take, and that the tests
+    // stay in it (to be offered at the next start) when they could not be
+    // archived.
     ~CKOLMDoc();
     CKOLMDoc(const CKOLMDoc&) = delete;
     CKOLMDoc& operator=(const CKOLMDoc&) = delete;
@@ -191,9 +196,10 @@ public:
     // Puts the tests of this run aside as the exit does, empties the lists
     // and starts an empty working database with its table, one operation
     // that the listener hears of as one clearing (with the archive's name).
-    // 0 when the tests cannot be archived or a reading is still pending
-    // (nothing changes then) or the new file cannot be made.
-    int RenewWorkingDatabase();
+    // Not done, changing nothing, when the tests cannot be archived or a
+    // reading is still pending (inUse when another program holds the file);
+    // a new file that cannot be made is logged, and the readings then pend.
+    WorkingFileAside RenewWorkingDatabase();
     using ReplaceResult = TestDatabase::TakeInResult;
     // Takes the tests of the database file at `path` in place of the working
     // database's: checked, its readable rows copied through SQLite into a new
@@ -280,8 +286,12 @@ private:
     // true when none is left.
     bool StorePendingReadingsLocked(bool wait);
     // The exit: the pending readings stored, or else written into a database
-    // file of their own, and the operator told where.
-    void KeepPendingReadingsLocked();
+    // file of their own (empty when it could not be made), how many.
+    struct KeptReadings {
+        int count = 0;
+        CString file;
+    };
+    KeptReadings KeepPendingReadingsLocked();
     // Empties the lists after the working file's tests were put aside, the
     // archive told to the listener; false, changing nothing, when they were not.
     bool PutTestsAsideLocked(const WorkingFileAside& aside);

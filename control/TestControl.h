@@ -206,8 +206,9 @@ private:
     void RefuseOldFirmware();
     // The tests held go to an archive in one operation of the document (the
     // lists, the working database and the data list's notice together), and
-    // the parameter tree and the data list's columns are made anew.
-    void ClearTestsAndViews();
+    // the parameter tree and the data list's columns are made anew. False,
+    // the operator told where the tests stay, when they could not be archived.
+    bool ClearTestsAndViews();
     // Reads the instrument's integration time (kept when the read fails) and shows it.
     void ShowInstrumentIntegrationTime();
     // The message that the configured supply confirmed no switch-on try.

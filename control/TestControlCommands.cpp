@@ -70,10 +70,9 @@ bool TestControl::ConfirmInstrumentChange(const CString& model)
                 ? CString(u"The type of instrument has been changed, so the datas will be deleted!\nAre you sure?")
                 : CString(u"仪器型号或版本不同，需要删除当前数据！\n是否确定删除？");
         const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
-        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES || !ClearTestsAndViews())
             return false;
         m_meterVersion = version;
-        ClearTestsAndViews();
     }
     m_meterType = type;
     return true;

@@ -3,7 +3,8 @@
 // stored, stored as soon as the other program lets go (no further test
 // needed); Save Database and Open Database change nothing while it waits and
 // say what to do; a reading still pending at the exit is written into a file
-// of its own, the operator told where.
+// of its own, the operator told where, and the tests the exit cannot archive
+// stay in the working file, the operator told so.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ struct Words {
     const char* storedStatus;
     const char* saveRefused;  // Save Database's box while the reading waits
     const char* openRefused;  // Open Database's
+    const char* notArchived;  // the exit's, after the box of the readings kept
 };
 
 class PendingReadingTest : public ListeningProgramTest {
@@ -95,17 +97,20 @@ protected:
             SingleTest();
             app.ExitInstance();
         }
-        // The working file keeps the tests it holds for the next start; the
-        // reading still pending went into a file of its own.
+        // The working file keeps the tests it holds for the next start, and
+        // says so; the reading still pending went into a file of its own.
         EXPECT_EQ(2, StoredRows(WorkingFile()));
+        const std::vector<CString> texts = boxes.Texts();
+        ASSERT_EQ(asked + 7, int(texts.size()));
+        EXPECT_EQ(CString::FromUtf8(words.notArchived), texts.back());
         int pendingFiles = 0;
         for (const std::filesystem::path& file : DatabaseFiles(Profiles())) {
             if (file.filename() == "KOLM_tmp.db")
                 continue;
             ++pendingFiles;
             EXPECT_EQ(1, StoredRows(file)) << file;
-            EXPECT_TRUE(boxes.Texts().back().ToUtf8().find("profiles/" + file.filename().string()) != std::string::npos)
-                << boxes.Texts().back().ToUtf8();
+            const std::string kept = texts[texts.size() - 2].ToUtf8();
+            EXPECT_TRUE(kept.find("profiles/" + file.filename().string()) != std::string::npos) << kept;
         }
         EXPECT_EQ(1, pendingFiles);
     }
@@ -124,7 +129,10 @@ TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOn
                     "viewer, say), then choose Save Database again.",
                     "1 reading is not stored in the working database yet and must be stored first: Open Database "
                     "changes nothing until then.\nAnother program holds the working database: close it (a database "
-                    "viewer, say), then choose Open Database again."});
+                    "viewer, say), then choose Open Database again.",
+                    "The working database is in use by another program.\nThe tests of this run could not be "
+                    "archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nClose "
+                    "that program (a database viewer, say) before you start this program again."});
 }
 
 TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
@@ -134,7 +142,9 @@ TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
                     "1条读数尚未保存到工作数据库，须先保存；在此之前“保存到数据库”不做任何改动。\n"
                     "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“保存到数据库”。",
                     "1条读数尚未保存到工作数据库，须先保存；在此之前“打开数据库”不做任何改动。\n"
-                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。"});
+                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。",
+                    "工作数据库正被其它程序使用：本次测试数据未能归档。\n数据保留在“profiles/KOLM_tmp.db”中，"
+                    "下次启动时会提示恢复。\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"});
 }
 
 }  // namespace

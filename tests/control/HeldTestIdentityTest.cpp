@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "control/RecordCommands.h"
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/SimModel.h"
 #include "tests/support/TestFileOfRecord.h"
 
@@ -44,6 +47,37 @@ protected:
         EXPECT_TRUE(SaveTestFile(*doc, CString::FromUtf8(path)));
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The instrument goes silent until the connection looks for one;
+    // then this one answers, and the connection's question (if any) gets
+    // the next answer.
+    void SwapInstrument(const char* model, uint16_t firmware, uint32_t serial)
+    {
+        const size_t from = ui.StatusCount();
+        sim.SetFaults(SimFaults{.silentRequests = -1});
+        ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
+        const size_t connecting = ui.StatusCount();
+        sim.Configure([&](SimInstrument& s) {
+            s = SimulatedInstrument(*FindSimModel(model), firmware);
+            s.serial = serial;
+        });
+        sim.SetFaults(SimFaults{});
+        ASSERT_TRUE(ui.WaitForStatus("Listening", connecting));
+    }
+    // (model, serial, firmware) of every test in the profiles folder, in the
+    // order they were stored.
+    std::vector<std::string> StoredIdentities() const
+    {
+        std::vector<std::string> tests;
+        std::vector<std::filesystem::path> files = DatabaseFiles(folder.Root() / "profiles");
+        // The archives are older than the working file's tests.
+        std::stable_partition(files.begin(), files.end(),
+                              [](const std::filesystem::path& f) { return f.filename() != "KOLM_tmp.db"; });
+        for (const std::filesystem::path& file : files)
+            for (const auto& row :
+                 RawSqlite(file.string()).Rows("select SysType, SN, Ver from kolm_test_data order by ID"))
+                tests.push_back(row.at(0) + " " + row.at(1) + " " + row.at(2));
+        return tests;
     }
     std::vector<std::string> Archives() const
     {
@@ -174,38 +208,6 @@ protected:
         : HeldTestIdentity(SimulatedInstrument(*FindSimModel(GetParam().before), GetParam().beforeFirmware))
     {
     }
-
-    // The first instrument goes silent until the connection looks for one;
-    // then the new one answers, and the connection's question (if any) gets
-    // the next answer.
-    void SwapInstrument(const Swap& swap)
-    {
-        const size_t from = ui.StatusCount();
-        sim.SetFaults(SimFaults{.silentRequests = -1});
-        ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
-        const size_t connecting = ui.StatusCount();
-        sim.Configure([&](SimInstrument& s) {
-            s = SimulatedInstrument(*FindSimModel(swap.after), swap.afterFirmware);
-            s.serial = swap.afterSerial;
-        });
-        sim.SetFaults(SimFaults{});
-        ASSERT_TRUE(ui.WaitForStatus("Listening", connecting));
-    }
-    // (model, serial, firmware) of every test in the profiles folder, in the
-    // order they were stored.
-    std::vector<std::string> StoredIdentities() const
-    {
-        std::vector<std::string> tests;
-        std::vector<std::filesystem::path> files = DatabaseFiles(folder.Root() / "profiles");
-        // The archives are older than the working file's tests.
-        std::stable_partition(files.begin(), files.end(),
-                              [](const std::filesystem::path& f) { return f.filename() != "KOLM_tmp.db"; });
-        for (const std::filesystem::path& file : files)
-            for (const auto& row :
-                 RawSqlite(file.string()).Rows("select SysType, SN, Ver from kolm_test_data order by ID"))
-                tests.push_back(row.at(0) + " " + row.at(1) + " " + row.at(2));
-        return tests;
-    }
 };
 
 TEST_P(SwappedInstrument, TheNextTestCarriesTheNewInstrumentsIdentity)
@@ -219,7 +221,7 @@ TEST_P(SwappedInstrument, TheNextTestCarriesTheNewInstrumentsIdentity)
     ASSERT_EQ(0, boxes.Count());
     for (int answer : swap.answers)
         boxes.Answer(answer);
-    SwapInstrument(swap);
+    SwapInstrument(swap.after, swap.afterFirmware, swap.afterSerial);
     RunToListening([&] { control->OnSingleTest(); });
     ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 3; }));
     EXPECT_EQ(int(swap.answers.size()), boxes.Count());
@@ -248,5 +250,58 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing tells the two apart but the serial number: no question comes.
         Swap{"TheSameModelWithAnotherSerial", "VENK-750T", 1220, "VENK-750T", 1220, 777, {}}),
     [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
+
+// Another program holds the working database's write lock, so a reading
+// waits (pending), when another instrument takes the port. Yes to the
+// question cannot archive the tests held while that reading waits: the
+// operator is told where they stay, nothing changes, and the next test asks
+// again. Once the other program let go, Yes archives them, the reading that
+// waited among them in its order, and the new instrument's test is stored
+// alone.
+class TypeChangeBesideAnotherProgram : public HeldTestIdentity {
+protected:
+    TypeChangeBesideAnotherProgram() : HeldTestIdentity(SimulatedInstrument(*FindSimModel("VENK-750T"), 1220)) {}
+
+    void TestShown(size_t n)
+    {
+        RunToListening([&] { control->OnSingleTest(); });
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() == n; }));
+    }
+};
+
+TEST_F(TypeChangeBesideAnotherProgram, YesIsCarriedOutOnlyOnceTheReadingThatWaitsIsStored)
+{
+    const std::string first = "VENK-750T 123456 1220";
+    Connect();
+    TestShown(1);
+    std::optional<OtherProgramWrites> other(std::in_place, WorkingFile());
+    TestShown(2);
+    ASSERT_EQ(1, boxes.Count()) << "the reading not stored is told";
+    ASSERT_EQ(1, doc->Pending().count);
+
+    boxes.Answer(IDYES);
+    SwapInstrument("KOLM-630UV", 1300, 777);
+    ASSERT_EQ(3, boxes.Count());
+    EXPECT_EQ(TestsNotArchivedText(true, false), boxes.Texts().back());
+    EXPECT_EQ(std::vector<std::string>{first}, StoredIdentities());
+    EXPECT_EQ(1, doc->Pending().count);
+    EXPECT_EQ(2u, doc->Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+
+    // The next test asks again; refused the same way, it takes no reading.
+    boxes.Answer(IDYES);
+    control->OnSingleTest();
+    ASSERT_EQ(5, boxes.Count());
+    EXPECT_EQ(TestsNotArchivedText(true, false), boxes.Texts().back());
+    EXPECT_TRUE(Listening());
+    EXPECT_EQ(2u, ui.Read([](const RecordingUi& u) { return u.appended.size(); }));
+
+    other.reset();
+    boxes.Answer(IDYES);
+    TestShown(3);
+    EXPECT_EQ(6, boxes.Count());
+    EXPECT_EQ((std::vector<std::string>{first, first, "KOLM-630UV 777 1300"}), StoredIdentities());
+    EXPECT_EQ(1u, Archives().size());
+    EXPECT_EQ(0, doc->Pending().count);
+}
 
 }  // namespace

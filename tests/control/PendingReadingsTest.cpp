@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "control/KOLMDoc.h"
+#include "control/RecordCommands.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
@@ -164,9 +165,12 @@ TEST_F(PendingReadings, AReadingRefusedWhileAnotherProgramWritesIsStoredInOrderA
                 std::find_if(files.begin(), files.end(), [](const auto& file) { return file.first != "KOLM_tmp.db"; });
             EXPECT_EQ(Lux({3, 4}), own->second) << own->first;
             EXPECT_EQ(FileFormatBytes(Profiles() / own->first), std::make_pair(1, 1)) << "one rollback-journal file";
-            ASSERT_EQ(asked + 1, boxes.Count());
-            EXPECT_NE(std::string::npos, boxes.Texts().back().ToUtf8().find("profiles/" + own->first))
-                << boxes.Texts().back().ToUtf8();
+            // Told where the readings went, then where the tests stay.
+            ASSERT_EQ(asked + 2, boxes.Count());
+            const std::vector<CString> texts = boxes.Texts();
+            EXPECT_NE(std::string::npos, texts[texts.size() - 2].ToUtf8().find("profiles/" + own->first))
+                << texts[texts.size() - 2].ToUtf8();
+            EXPECT_EQ(TestsNotArchivedText(true, true), texts.back());
         }
         for (const auto& [lux, count] : StoredCounts(Profiles()))
             EXPECT_EQ(1, count) << lux << " lx stored " << count << " times";
@@ -234,7 +238,7 @@ TEST_F(PendingReadings, NothingArchivesOrReplacesTheWorkingFileBeforeThePendingR
          },
          {9}},
         {"renewing the working database",
-         [](CKOLMDoc& doc, const CString&) { return doc.RenewWorkingDatabase() == 1; },
+         [](CKOLMDoc& doc, const CString&) { return doc.RenewWorkingDatabase().done; },
          {}},
         {"Open Database",
          [](CKOLMDoc& doc, const CString& path) {
