@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,6 +59,17 @@ std::map<long, int> StoredCounts(const std::filesystem::path& folder)
     return counts;
 }
 
+// The IDs and illuminances of the tests listed.
+std::vector<std::pair<int, long>> Listed(const CKOLMDoc& doc)
+{
+    return doc.Read([](const KOLMDocData& d) {
+        std::vector<std::pair<int, long>> listed;
+        for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
+            listed.emplace_back(d.m_checkList[i].first, std::lround(d.m_spectDataList[i].Lx));
+        return listed;
+    });
+}
+
 class NotedChanges : public DocumentListener {
 public:
     void OnDocumentChanged(const DocumentChange& change) override
@@ -91,16 +103,6 @@ protected:
         CSpectDataInfo r = Reading(lx);
         EXPECT_NE(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
         EXPECT_EQ(0, r.ID);
-    }
-    // The IDs and illuminances of the tests listed.
-    static std::vector<std::pair<int, long>> Listed(const CKOLMDoc& doc)
-    {
-        return doc.Read([](const KOLMDocData& d) {
-            std::vector<std::pair<int, long>> listed;
-            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
-                listed.emplace_back(d.m_checkList[i].first, std::lround(d.m_spectDataList[i].Lx));
-            return listed;
-        });
     }
     // Ticks the rows of these illuminances only.
     static void Tick(CKOLMDoc& doc, const std::vector<long>& lux)
@@ -385,6 +387,51 @@ TEST_F(PendingTestReading, TheBoxTellsWhyInBothLanguagesAndTheNextTestStoresItFi
         EXPECT_EQ(std::to_string(ids.size()), RawSqlite(WorkingFile()).Value("select count(*) from kolm_test_data"));
     }
     g_english = savedEnglish;
+}
+
+// A continuous test while another program writes: its first readings wait,
+// each listed as it comes. The other program lets go while the test waits
+// for a later reading, which then stores those waiting first: every reading
+// of the test is stored once, its ID in the order the readings came.
+TEST_F(PendingTestReading, AContinuousTestsReadingsAreStoredInTheOrderTheyCameWhenTheOtherProgramLetsGo)
+{
+    std::atomic<int> measured{0};
+    sim.Configure([&](SimInstrument& s) {
+        s.measurementSource = [&](const SimInstrument&) {
+            return MeasurementBody("ZQ-LM-07", float(++measured), 4012.0f, 83.25f);
+        };
+    });
+    SetContinuousTiming(0, 0, 0, 0);
+    Connect();
+    auto other = std::make_shared<OtherProgramWrites>(WorkingFile());
+    // Set before the test starts; the test thread's waits run it.
+    std::mutex letGo;
+    timing.SetHook([&] {
+        std::lock_guard lock(letGo);
+        if (other && ui.Read([](const RecordingUi& u) { return u.appended.size(); }) >= 3)
+            other.reset();
+    });
+    const size_t from = ui.StatusCount();
+    control->OnContinuousTest();
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() >= 6; }));
+    control->OnStopTest();
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+    timing.SetHook({});
+
+    const std::vector<CSpectDataInfo> shown = ui.Read([](const RecordingUi& u) { return u.appended; });
+    // Three waited; the fourth stored them first, then itself.
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0, shown[i].ID) << i;
+    EXPECT_EQ(4, shown[3].ID);
+    std::vector<long> lux;
+    for (const CSpectDataInfo& r : shown)
+        lux.push_back(std::lround(r.Lx));
+    EXPECT_EQ(lux, TestsByFile(folder.Root() / "profiles")["KOLM_tmp.db"]);
+    Ids listed;
+    for (std::size_t i = 0; i < lux.size(); ++i)
+        listed.emplace_back(int(i) + 1, lux[i]);
+    EXPECT_EQ(listed, Listed(*doc));
+    EXPECT_EQ(0, doc->Pending().count);
 }
 
 }  // namespace
