@@ -101,26 +101,36 @@ CString ReadingsPendingRefusalText(const CString& command, int count, bool inUse
 
 CString TestsNotArchivedText(bool inUse, bool atExit)
 {
-    const CString working = InProfiles(u"KOLM_tmp.db");
-    if (!g_english) {
-        CString text = inUse ? CString(u"工作数据库正被其它程序使用：") : CString();
-        text += atExit ? u"本次测试数据未能归档" : u"当前数据未能归档";
-        text += inUse ? u"。\n" : u"到profiles文件夹。\n";
-        text += atExit ? FormatText(u"数据保留在“%s”中，下次启动时会提示恢复。", working)
-                       : FormatText(u"数据保留在“%s”及数据列表中；下次测试时将再次询问。", working);
-        if (inUse)
-            text += atExit ? u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"
-                           : u"\n请先关闭该程序（例如数据库查看器）。";
-        return text;
-    }
-    CString text = inUse ? WorkingDatabaseInUseText() + u"\n" : CString();
-    text += atExit ? u"The tests of this run could not be archived" : u"The tests held could not be archived";
-    text += inUse ? u".\n" : u" in the \"profiles\" folder.\n";
-    text += atExit ? FormatText(u"They stay in \"%s\" and are offered at the next start.", working)
-                   : FormatText(u"They stay in \"%s\" and in the list; the next test asks again.", working);
+    // Each pair: for another instrument's tests, then at the exit.
+    struct Words {
+        const char16_t* inUse;
+        const char16_t* tests[2];
+        const char16_t* why[2];  // another program holds the file, or not
+        const char16_t* stay[2];
+        const char16_t* close[2];
+    };
+    static const Words english{
+        u"The working database is in use by another program.\n",
+        {u"The tests held could not be archived", u"The tests of this run could not be archived"},
+        {u" in the \"profiles\" folder.\n", u".\n"},
+        {u"They stay in \"%s\" and in the list; the next test asks again.",
+         u"They stay in \"%s\" and are offered at the next start."},
+        {u"\nClose that program (a database viewer, say) first.",
+         u"\nClose that program (a database viewer, say) before you start this program again."}};
+    static const Words chinese{
+        u"工作数据库正被其它程序使用：",
+        {u"当前数据未能归档", u"本次测试数据未能归档"},
+        {u"到profiles文件夹。\n", u"。\n"},
+        {u"数据保留在“%s”及数据列表中；下次测试时将再次询问。", u"数据保留在“%s”中，下次启动时会提示恢复。"},
+        {u"\n请先关闭该程序（例如数据库查看器）。", u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"}};
+    const Words& words = g_english ? english : chinese;
+    const int when = atExit ? 1 : 0;
+    CString text = inUse ? CString(words.inUse) : CString();
+    text += words.tests[when];
+    text += words.why[inUse ? 1 : 0];
+    text += FormatText(words.stay[when], InProfiles(u"KOLM_tmp.db"));
     if (inUse)
-        text += atExit ? u"\nClose that program (a database viewer, say) before you start this program again."
-                       : u"\nClose that program (a database viewer, say) first.";
+        text += words.close[when];
     return text;
 }
 
