@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -176,6 +177,39 @@ TEST_F(PendingReadings, AReadingRefusedWhileAnotherProgramWritesIsStoredInOrderA
         }
         for (const auto& [lux, count] : StoredCounts(Profiles()))
             EXPECT_EQ(1, count) << lux << " lx stored " << count << " times";
+    }
+}
+
+// The pending reading on screen gives way to a stored test (a row double-
+// clicked, the lists loaded again): once stored, the reading's ID goes to its
+// row only, and the test on screen keeps its own.
+TEST_F(PendingReadings, AReadingStoredLateNeverGivesItsIdToAnotherCurrentTest)
+{
+    const struct {
+        const char* name;
+        std::function<void(CKOLMDoc&)> replace;
+    } replacements[] = {
+        {"a stored test made current", [](CKOLMDoc& doc) { ASSERT_TRUE(doc.MakeStoredTestCurrent(1)); }},
+        {"the lists loaded again", [](CKOLMDoc& doc) { ASSERT_EQ(2, doc.LoadWorkingDatabase(nullptr)); }},
+    };
+    for (const auto& replacement : replacements) {
+        SCOPED_TRACE(replacement.name);
+        std::filesystem::remove_all(Profiles());
+        CKOLMDoc doc;
+        Store(doc, 1);
+        Store(doc, 2);
+        {
+            OtherProgramWrites other(WorkingFile());
+            Refused(doc, 3);
+            replacement.replace(doc);
+        }
+        const CSpectDataInfo shown = doc.CurrentRecord();
+        ASSERT_NE(3.0f, shown.Lx);
+        doc.StorePendingReadings();
+        ASSERT_EQ(0, doc.Pending().count);
+        EXPECT_EQ(shown.ID, doc.CurrentRecord().ID);
+        EXPECT_EQ(shown.Lx, doc.CurrentRecord().Lx);
+        EXPECT_EQ(Lux({1, 2, 3}), TestsByFile(Profiles())["KOLM_tmp.db"]);
     }
 }
 
