@@ -429,28 +429,32 @@ TEST_F(PendingTestReading, TheBoxTellsWhyInBothLanguagesAndTheNextTestStoresItFi
 // of the test is stored once, its ID in the order the readings came.
 TEST_F(PendingTestReading, AContinuousTestsReadingsAreStoredInTheOrderTheyCameWhenTheOtherProgramLetsGo)
 {
-    std::atomic<int> measured{0};
-    sim.Configure([&](SimInstrument& s) {
-        s.measurementSource = [&](const SimInstrument&) {
-            return MeasurementBody("ZQ-LM-07", float(++measured), 4012.0f, 83.25f);
+    // What the simulator's and the test's threads share lives as long as they run.
+    auto measured = std::make_shared<std::atomic<int>>(0);
+    sim.Configure([measured](SimInstrument& s) {
+        s.measurementSource = [measured](const SimInstrument&) {
+            return MeasurementBody("ZQ-LM-07", float(++*measured), 4012.0f, 83.25f);
         };
     });
     SetContinuousTiming(0, 0, 0, 0);
     Connect();
-    auto other = std::make_shared<OtherProgramWrites>(WorkingFile());
-    // Set before the test starts; the test thread's waits run it.
-    std::mutex letGo;
-    timing.SetHook([&] {
-        std::lock_guard lock(letGo);
-        if (other && ui.Read([](const RecordingUi& u) { return u.appended.size(); }) >= 3)
-            other.reset();
+    struct Writer {
+        std::mutex mutex;
+        std::optional<OtherProgramWrites> other;
+    };
+    auto writer = std::make_shared<Writer>();
+    writer->other.emplace(WorkingFile());
+    // The test thread's waits run it: after the third reading the other program lets go.
+    timing.SetHook([this, writer] {
+        std::lock_guard lock(writer->mutex);
+        if (writer->other && ui.Read([](const RecordingUi& u) { return u.appended.size(); }) >= 3)
+            writer->other.reset();
     });
     const size_t from = ui.StatusCount();
     control->OnContinuousTest();
     ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() >= 6; }));
     control->OnStopTest();
     ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
-    timing.SetHook({});
 
     const std::vector<CSpectDataInfo> shown = ui.Read([](const RecordingUi& u) { return u.appended; });
     // Three waited; the fourth stored them first, then itself.
