@@ -224,7 +224,7 @@ private:
     CString m_barCode;
 
     mutable std::mutex m_identityMutex;
-    CString m_identifiedModel = u"VENK-470";
+    CString m_identifiedModel;
     DWORD m_identifiedSerial = 0;
 
     // The flags and values the threads share.

@@ -1,7 +1,9 @@
 // The tests held keep their own identity whatever instrument is connected and
 // whatever the operator answers to the question about them; the question
 // compares them with the connected instrument's own firmware, so one answer
-// settles it for that instrument.
+// settles it for that instrument. The tests taken after another instrument
+// took the port carry that instrument's identity, and a Yes that cannot be
+// carried out is told and asked again.
 
 #include <algorithm>
 #include <filesystem>
