@@ -28,6 +28,7 @@
 #include "resources/CommandIds.h"
 #include "resources/zh/ChineseResources.h"
 #include "store/TestDatabase.h"
+#include "store/WorkingDatabaseFiles.h"
 #include "store/WorkingFileCheck.h"
 
 // The brush first: the application's constructor creates it.
@@ -128,13 +129,16 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     KeepPendingFolderList(pendingFolders, {folder, GetProfilesFolder()});
 
     // The working database's files are SQLite's alone while the program runs:
-    // no file list reads them, and no file chosen in a dialog may be one of them.
+    // no file list reads them, the dialogs do not list them, and no file chosen
+    // in a dialog may be one of them.
     UseNameOnlyFileTypes();
     SetChosenFileRefusal([](const QString& path, FileDialogKind kind) {
         // Open Database and Save Database take the working file itself as what it is.
         return kind == FileDialogKind::Database ? RefuseWorkingDatabaseSideFile(FromQString(path))
                                                 : RefuseWorkingDatabaseFile(FromQString(path));
     });
+    SetUnlistedFiles(
+        [](const QString& path) { return FindWorkingDatabaseFile(FromQString(path)) != WorkingDatabaseFile::None; });
 
     // The recent-file list lives in a small file of the program folder.
     m_recentFiles = std::make_unique<CRecentFileList>(GetProgramFolder() + u"recent.lst", kRecentFileEntries);
@@ -269,6 +273,7 @@ int CKOLMApp::ExitInstance()
     m_pDocument.reset();
     g_bkBrush.DeleteObject();
     SetChosenFileRefusal({});
+    SetUnlistedFiles({});
     EndPendingFolderList();
     m_folderLock.Release();
     m_folderClaim = FolderClaim::NotAsked;

@@ -77,9 +77,9 @@ CString TakenInText(const TakenIn& taken, const WorkingFileAside& aside, const C
 // not be used whole. The files themselves are never changed.
 void TellWhatWasNotTakenIn(const TakenIn& taken, const CString& path)
 {
-    using SideFiles = TakenIn::SideFiles;
-    const bool sideFilesLeft = taken.sideFiles == SideFiles::PartApplied || taken.sideFiles == SideFiles::NotApplied;
-    if (taken.leftOut == 0 && !sideFilesLeft)
+    using SideFile = TakenIn::SideFile;
+    const auto left = [](SideFile side) { return side == SideFile::PartApplied || side == SideFile::NotApplied; };
+    if (taken.leftOut == 0 && !left(taken.journal) && !left(taken.log))
         return;
     CString text = g_english ? FormatText(u"Tests taken in from \"%s\": %d.\n", path, taken.tests)
                              : FormatText(u"已从“%s”读入测试数据：%d条。\n", path, taken.tests);
@@ -87,18 +87,51 @@ void TellWhatWasNotTakenIn(const TakenIn& taken, const CString& path)
         text += g_english ? FormatText(u"Rows of its test table left out, as they cannot be read as tests: %d.\n",
                                        taken.leftOut)
                           : FormatText(u"其测试数据表中无法作为测试数据读取而未读入的行：%d行。\n", taken.leftOut);
-    if (taken.sideFiles == SideFiles::PartApplied)
+    if (taken.journal == SideFile::PartApplied)
+        text += g_english
+                    ? u"The journal beside it is damaged: SQLite rolled the file back only in part, so these "
+                      u"tests may not be as they were written.\n"
+                    : u"其旁边的回滚日志文件已损坏：SQLite仅部分回滚了该文件，因此这些测试数据可能与写入时不同。\n";
+    if (taken.journal == SideFile::NotApplied)
+        text += g_english ? u"The journal beside it was not applied: it is damaged, or not this file's own.\n"
+                          : u"其旁边的回滚日志文件未被应用：该日志已损坏，或不属于该文件。\n";
+    if (taken.log == SideFile::PartApplied)
         text += g_english ? u"The log beside it is damaged: only the part of it that SQLite proves whole was "
                             u"applied.\n"
-                          : u"其旁边的日志文件已损坏：仅应用了SQLite能证明完整的部分。\n";
-    if (taken.sideFiles == SideFiles::NotApplied)
-        text += g_english ? u"The journal or log beside it was not applied: it is damaged, or not this file's own.\n"
-                          : u"其旁边的日志文件未被应用：该日志已损坏，或不属于该文件。\n";
-    if (taken.sideFiles == SideFiles::None)
+                          : u"其旁边的预写日志文件已损坏：仅应用了SQLite能证明完整的部分。\n";
+    if (taken.log == SideFile::NotApplied)
+        text += g_english ? u"The log beside it was not applied: it is damaged, or not this file's own.\n"
+                          : u"其旁边的预写日志文件未被应用：该日志已损坏，或不属于该文件。\n";
+    if (taken.journal == SideFile::None && taken.log == SideFile::None)
         text += g_english ? u"The file itself is unchanged." : u"该文件本身未被改动。";
     else
         text += g_english ? u"The file and the files beside it are unchanged." : u"该文件及其旁边的文件均未被改动。";
     KMessageBox(text, g_english ? u"Warning" : u"警告", MB_ICONWARNING);
+}
+
+// A journal beside the chosen file that SQLite can roll back only in part:
+// asked before anything of the working database changes.
+bool PartialJournalAccepted(const CString& path)
+{
+    const CString text =
+        g_english ? FormatText(u"The journal beside \"%s\" is damaged: SQLite can roll the file back only in part, so "
+                               u"the tests taken from it may not be as they were written.\nTake them in all the same?",
+                               path)
+                  : FormatText(u"“%s”旁边的回滚日志文件已损坏：SQLite只能部分回滚该文件，因此读入的测试数据可能与写入时"
+                               u"不同。\n仍然读入吗？",
+                               path);
+    return KMessageBox(text, g_english ? u"Warning" : u"警告", MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+// None of the rows of the chosen file's test table can be read as a test.
+CString NothingToTakeText(const TakenIn& taken, const CString& path)
+{
+    return g_english ? FormatText(u"No test can be taken in from \"%s\": none of the %d rows of its test table can be "
+                                  u"read as a test.\nThe working database was not changed.",
+                                  path, taken.leftOut)
+                     : FormatText(u"无法从“%s”读入测试数据：其测试数据表中的%d行均无法作为测试数据读取。\n"
+                                  u"当前数据库未被改动。",
+                                  path, taken.leftOut);
 }
 
 // The settings taken at a dialog's OK could not be written to "kolm.cfg".
@@ -203,8 +236,16 @@ void CKOLMView::OnOpenDatabase()
     CKOLMDoc::ReplaceResult result = CKOLMDoc::ReplaceResult::CannotCopy;
     TakenIn taken;
     WorkingFileAside aside;
-    WaitForWorker([&] { result = m_pDocument->ReplaceWorkingDatabase(path, &taken, &aside); }, Qt::WaitCursor);
-    ApplyDocumentChanges();
+    const auto takeIn = [&](bool partialJournalAccepted) {
+        WaitForWorker(
+            [&] { result = m_pDocument->ReplaceWorkingDatabase(path, &taken, &aside, partialJournalAccepted); },
+            Qt::WaitCursor);
+        ApplyDocumentChanges();
+    };
+    takeIn(false);
+    // Asked between two take-ins, while the document holds no lock.
+    if (result == CKOLMDoc::ReplaceResult::AskFirst && PartialJournalAccepted(path))
+        takeIn(true);
     // The readings pending are stored first; while they cannot be, nothing changes.
     if ((result == CKOLMDoc::ReplaceResult::InUse || result == CKOLMDoc::ReplaceResult::CannotCopy) &&
         m_pDocument->Pending().count > 0) {
@@ -212,6 +253,12 @@ void CKOLMView::OnOpenDatabase()
         return;
     }
     switch (result) {
+    case CKOLMDoc::ReplaceResult::AskFirst:
+        // Declined: nothing was changed.
+        return;
+    case CKOLMDoc::ReplaceResult::NothingToTake:
+        ErrorBox(NothingToTakeText(taken, path));
+        return;
     case CKOLMDoc::ReplaceResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");
         return;

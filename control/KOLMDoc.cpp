@@ -248,7 +248,8 @@ bool CKOLMDoc::PutTestsAsideLocked(const WorkingFileAside& aside)
     return true;
 }
 
-CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path, TakenIn* taken, WorkingFileAside* aside)
+CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path, TakenIn* taken, WorkingFileAside* aside,
+                                                         bool partialJournalAccepted)
 {
     ReplaceResult result = ReplaceResult::CannotCopy;
     TakenIn takenIn;
@@ -258,7 +259,7 @@ CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path, Ta
         if (!StorePendingReadingsLocked(false)) {
             result = Pending().inUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
         } else {
-            result = m_database.TakeIn(path, putAside, takenIn);
+            result = m_database.TakeIn(path, putAside, takenIn, partialJournalAccepted);
             PutTestsAsideLocked(putAside);
             // The copy may have taken the working file with it and not come.
             m_database.EnsureWorkingFile();

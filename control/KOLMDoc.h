@@ -208,9 +208,12 @@ public:
     // listener hears of one clearing with the archive's name) and the new
     // file put in place. The working file itself, under any name, is only to
     // be reloaded. Anything but Replaced changes nothing; a reading still
-    // pending refuses it (InUse when another program holds the file).
+    // pending refuses it (InUse when another program holds the file). A
+    // journal beside it that SQLite can play only in part is played only when
+    // `partialJournalAccepted` (AskFirst otherwise): the operator is asked
+    // between two calls, while no lock is held.
     ReplaceResult ReplaceWorkingDatabase(const CString& path, TakenIn* taken = nullptr,
-                                         WorkingFileAside* aside = nullptr);
+                                         WorkingFileAside* aside = nullptr, bool partialJournalAccepted = false);
     // Save Database has something to copy only while the working file exists.
     bool WorkingDatabaseExists() const;
     enum class CopyResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy, ReadingsPending };

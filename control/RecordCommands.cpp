@@ -39,19 +39,30 @@ CString InProfiles(const CString& path) { return CString(u"profiles/") + path.Mi
 
 CString Readings(int count) { return count == 1 ? CString(u"1 reading") : FormatText(u"%d readings", count); }
 
+// The words that follow the count, for one reading or for several.
+CString ForCount(int count, const char16_t* one, const char16_t* several)
+{
+    return CString(count == 1 ? one : several);
+}
+
 }  // namespace
 
 CString PendingReadingsText(bool inUse)
 {
+    // A pending reading lives only in memory: the box says what loses it.
     if (inUse)
         return g_english ? CString(u"Another program holds the working database: close it. The readings are kept, "
                                    u"marked \"not stored\" in the data list, and stored as soon as it lets go of "
-                                   u"the file.")
+                                   u"the file; until then they are only in the program's memory, and a crash, a kill "
+                                   u"or a power cut before then loses them.")
                          : CString(u"其它程序占用着工作数据库：请关闭该程序。读数已保留，在数据列表中标记为“未保存”，"
-                                   u"该程序释放文件后即保存。");
+                                   u"该程序释放文件后即保存；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会"
+                                   u"使其丢失。");
     return g_english ? CString(u"The readings are kept, marked \"not stored\" in the data list, and stored as soon as "
-                               u"the working database takes them.")
-                     : CString(u"读数已保留，在数据列表中标记为“未保存”，工作数据库可以写入后即保存。");
+                               u"the working database takes them; until then they are only in the program's memory, "
+                               u"and a crash, a kill or a power cut before then loses them.")
+                     : CString(u"读数已保留，在数据列表中标记为“未保存”，工作数据库可以写入后即保存；在此之前读数只在"
+                               u"程序的内存中，程序崩溃、被终止或断电都会使其丢失。");
 }
 
 CString PendingStatusText(int count, bool inUse)
@@ -63,19 +74,25 @@ CString PendingStatusText(int count, bool inUse)
         return g_english ? Readings(count) +
                                CString(u" not stored yet: another program holds the working database; close it.")
                          : FormatText(u"%d条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", count);
-    return g_english ? Readings(count) + CString(u" not stored yet: the working database does not take them.")
+    return g_english ? Readings(count) + ForCount(count, u" not stored yet: the working database does not take it.",
+                                                  u" not stored yet: the working database does not take them.")
                      : FormatText(u"%d条读数尚未保存：工作数据库无法写入。", count);
 }
 
 CString PendingReadingsKeptText(int count, const CString& file)
 {
     if (file.IsEmpty())
-        return g_english ? Readings(count) + CString(u" could not be stored in the working database nor in a file "
-                                                     u"of their own: they are lost.")
-                         : FormatText(u"%d条读数未能保存到工作数据库，也未能另存为文件，已丢失。", count);
-    return g_english ? Readings(count) + FormatText(u" could not be stored in the working database and were saved in "
-                                                    u"\"%s\" instead (Open Database opens it).",
-                                                    InProfiles(file))
+        return g_english
+                   ? Readings(count) + ForCount(count,
+                                                u" could not be stored in the working database nor in a file of its "
+                                                u"own: it is lost.",
+                                                u" could not be stored in the working database nor in a file of "
+                                                u"their own: they are lost.")
+                   : FormatText(u"%d条读数未能保存到工作数据库，也未能另存为文件，已丢失。", count);
+    return g_english ? Readings(count) +
+                           ForCount(count, u" could not be stored in the working database and was saved in ",
+                                    u" could not be stored in the working database and were saved in ") +
+                           FormatText(u"\"%s\" instead (Open Database opens it).", InProfiles(file))
                      : FormatText(u"%d条读数未能保存到工作数据库，已另存为“%s”（可用“打开数据库”打开）。", count,
                                   InProfiles(file));
 }

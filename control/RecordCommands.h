@@ -16,13 +16,14 @@ CString WorkingDatabaseInUseText();
 // Where the tests of the lists went when they were put aside.
 CString PutAsideText(int tests, const CString& archive);
 // What becomes of readings the working database did not take (after the
-// box's own words): kept, marked, and stored later; `inUse` when another
-// program holds the file.
+// box's own words): kept, marked, and stored later, lost to a crash before
+// then; `inUse` when another program holds the file.
 CString PendingReadingsText(bool inUse);
 // The status of the pending readings for the status bar, and the words once
 // they are all stored (`count` 0).
 CString PendingStatusText(int count, bool inUse);
-// Where the readings still pending at the exit were written (empty: nowhere).
+// Where the readings still pending at the exit were written (empty: nowhere);
+// the English words follow the count's number.
 CString PendingReadingsKeptText(int count, const CString& file);
 // A command that stores the pending readings first (`command`, its name in
 // the interface's language) changed nothing, as `count` of them cannot be

@@ -128,17 +128,6 @@ namespace {
 // copy's writes leave beside it, the log and its index of a private recovery.
 constexpr std::string_view kDatabaseSideFiles[] = {"-journal", "-wal", "-shm"};
 
-// Whether the name is a temporary file's, or that of a side file of one.
-bool IsLeftoverName(std::string_view name)
-{
-    if (IsReplacementTemporaryName(name))
-        return true;
-    for (const std::string_view side : kDatabaseSideFiles)
-        if (name.ends_with(side) && IsReplacementTemporaryName(name.substr(0, name.size() - side.size())))
-            return true;
-    return false;
-}
-
 bool AnyName(std::string_view) { return true; }
 
 // Removes the plain files of the folder whose names pass `leftover`; the number removed.
@@ -170,6 +159,16 @@ int RemovePlainFiles(const std::string& path, const ReplaceFileCalls& calls, boo
 
 }  // namespace
 
+bool IsLeftoverTemporaryName(std::string_view name)
+{
+    if (IsReplacementTemporaryName(name))
+        return true;
+    for (const std::string_view side : kDatabaseSideFiles)
+        if (name.ends_with(side) && IsReplacementTemporaryName(name.substr(0, name.size() - side.size())))
+            return true;
+    return false;
+}
+
 int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls)
 {
     std::string path = folder.ToUtf8();
@@ -177,7 +176,7 @@ int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& cal
         path.pop_back();
     if (path.empty())
         return 0;
-    const int removed = RemovePlainFiles(path, calls, IsLeftoverName);
+    const int removed = RemovePlainFiles(path, calls, IsLeftoverTemporaryName);
     if (removed > 0)
         calls.syncFolder(path);
     return removed;

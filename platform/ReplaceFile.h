@@ -74,6 +74,10 @@ bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemRep
 // fails is still made, with a warning in the log.
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 
+// Whether the file name (no folder) is a replacement's temporary file's, or
+// that of SQLite's side file of one (name + "-journal", "-wal", "-shm").
+bool IsLeftoverTemporaryName(std::string_view name);
+
 // Removes from the folder the plain files whose names have the form of a
 // replacement's temporary file, with SQLite's side files of such a file
 // (name + "-journal", "-wal", "-shm"), and the folders of that form with

@@ -154,18 +154,10 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
     for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
         if (taken[i] && m_copied[i] && !CopyInto(Original(kSuffixes[i]), recovered + kSuffixes[i]))
             return false;
-    if (!m_copied[0])
+    // SQLite would follow a super-journal record (and delete the file it
+    // names): such a journal is never played.
+    if (!m_copied[0] || HasSuperJournalRecord(recovered + "-journal"))
         return false;
-    const std::string journal = recovered + "-journal";
-    if (const std::optional<SuperJournalRecord> record = FindSuperJournalRecord(journal)) {
-        struct stat st {};
-        if (record->name.empty() || ::stat(record->name.c_str(), &st) == 0) {
-            if (::truncate(journal.c_str(), off_t(record->offset)) != 0)
-                return false;
-        } else {
-            m_calls.remove(journal);
-        }
-    }
 
     // Opening the copy recovers it: the journal is rolled back, and the log's
     // frames are read up to the last commit SQLite can prove. A passive

@@ -9,10 +9,7 @@
 // the rollback journal's format) that the caller may read or put in place.
 //
 // SQLite never follows a super-journal record of the copied journal (it would
-// delete the file the record names). When that file does not exist SQLite
-// would take the transaction as committed, so the copy goes without the
-// journal; when it exists, the record is cut from the copy of the journal,
-// which SQLite then rolls back. The named file is only looked at with stat.
+// delete the file the record names): a journal that has one is not played.
 //
 // The private folder is named as a pending file's temporary file is
 // (".recovery.XXXXXX.kolm-tmp"), so that the start-up's clean-up removes what
@@ -45,7 +42,8 @@ public:
     // as it was found; empty when there was none. SQLite never opens these.
     std::string Original(const char* suffix) const;
     // SQLite recovers a fresh copy of the copies, with the journal and the
-    // log or without either, into File(); false when it cannot.
+    // log or without either, into File(); false when it cannot (also for a
+    // journal that names a super-journal).
     bool Recover(bool withJournal, bool withLog);
     // The frames of the log SQLite proved and applied in the last recovery.
     int ProvenFrames() const { return m_provenFrames; }

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ModulePath.h"
 #include "store/DatabaseMark.h"
 #include "store/DbConnection.h"
 #include "store/PrivateRecovery.h"
@@ -81,8 +80,6 @@ bool ValidPowerOfTwo(std::uint32_t size, std::uint32_t least)
     return size >= least && size <= 65536 && (size & (size - 1)) == 0;
 }
 
-SideFileCheck Verdict(SideFileVerdict verdict, std::string reason) { return {verdict, false, std::move(reason)}; }
-
 // Whether a header page's image (from `at` of `page`) carries the file's identity.
 bool CarriesIdentity(const Bytes& page, std::size_t at, const DatabaseHeader& file)
 {
@@ -100,6 +97,18 @@ std::optional<std::string> Unmarked(const DatabaseHeader& file, bool markRequire
     return std::nullopt;
 }
 
+// The first bytes of a file (fewer when it is shorter).
+Bytes FirstBytes(const std::string& path, std::size_t n)
+{
+    const CopiedFile file(path);
+    Bytes bytes;
+    if (path.empty() || !file.Read(0, std::size_t(std::min<std::uint64_t>(n, file.Size())), bytes))
+        bytes.clear();
+    return bytes;
+}
+
+DatabaseHeader HeaderIn(const Bytes& bytes) { return ReadDatabaseHeader(bytes.data(), bytes.size()); }
+
 // ---- The rollback journal ----
 
 constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
@@ -114,7 +123,18 @@ bool IsJournalMagic(const Bytes& header)
     return std::equal(kJournalMagic.begin(), kJournalMagic.end(), header.begin());
 }
 
-SideFileCheck JudgeJournal(const std::string& path, const DatabaseHeader& file, bool markRequired)
+struct JournalJudgment {
+    SideFileVerdict verdict = SideFileVerdict::None;
+    bool inPart = false;  // refused, but SQLite plays the file's own pages up to the damage
+    std::string reason;
+};
+
+JournalJudgment Refused(std::string reason, bool inPart = false)
+{
+    return {SideFileVerdict::NothingUsed, inPart, std::move(reason)};
+}
+
+JournalJudgment JudgeJournal(const std::string& path, const DatabaseHeader& file, bool markRequired)
 {
     const CopiedFile journal(path);
     // Not counted yet: SQLite writes the magic number and the count only once
@@ -123,25 +143,32 @@ SideFileCheck JudgeJournal(const std::string& path, const DatabaseHeader& file, 
         return {};
     Bytes header;
     if (!journal.Read(0, kJournalHeader, header) || !IsJournalMagic(header))
-        return Verdict(SideFileVerdict::NothingUsed, "a journal whose header is damaged");
+        return Refused("a journal whose header is damaged");
     const std::uint32_t sectorSize = Big32(header.data() + 20);
     const std::uint32_t pageSize = Big32(header.data() + 24);
     const std::uint32_t firstCount = Big32(header.data() + 8);
     if (firstCount == 0 || firstCount == kUncountedJournal || !ValidPowerOfTwo(sectorSize, 32) ||
         !ValidPowerOfTwo(pageSize, 512))
-        return Verdict(SideFileVerdict::NothingUsed, "a journal whose header is damaged");
-    if (FindSuperJournalRecord(path))
-        return Verdict(SideFileVerdict::NothingUsed, "a journal that names a super-journal");
+        return Refused("a journal whose header is damaged");
+    if (HasSuperJournalRecord(path))
+        return Refused("a journal that names a super-journal");
     if (const std::optional<std::string> why = Unmarked(file, markRequired))
-        return Verdict(SideFileVerdict::NothingUsed, "a journal " + *why);
+        return Refused("a journal " + *why);
     if (pageSize != file.pageSize)
-        return Verdict(SideFileVerdict::NothingUsed, "a journal of pages of another size than the database's");
+        return Refused("a journal of pages of another size than the database's");
 
     // Part by part, each header at a sector's start after the pages before it.
     const std::uint64_t recordSize = 4 + std::uint64_t(pageSize) + 4;
     const std::uint32_t lockPage = 0x40000000u / pageSize + 1;
     int headerImages = 0;
     bool identityShown = true;
+    int played = 0;
+    // SQLite stops at a damage, having played the pages before it: the file's
+    // own when they show its identity (any file's, where the mark is not
+    // required and the file has none).
+    const auto damaged = [&](const char* what) {
+        return Refused(what, played > 0 && (file.marked ? headerImages > 0 && identityShown : !markRequired));
+    };
     Bytes record;
     for (std::uint64_t at = 0; at < journal.Size();) {
         if (at > 0) {
@@ -149,47 +176,47 @@ SideFileCheck JudgeJournal(const std::string& path, const DatabaseHeader& file, 
                 break;
             if (!journal.Read(at, 16, header) || !IsJournalMagic(header) ||
                 Big32(header.data() + 8) == kUncountedJournal || at + sectorSize > journal.Size())
-                return Verdict(SideFileVerdict::NothingUsed, "a journal with a damaged part");
+                return damaged("a journal with a damaged part");
         }
         const std::uint64_t count = Big32(header.data() + 8);
         const std::uint32_t seed = Big32(header.data() + 12);
         const std::uint64_t pages = at + sectorSize;
-        if (pages + count * recordSize > journal.Size())
-            return Verdict(SideFileVerdict::NothingUsed, "a journal shorter than its pages");
         for (std::uint64_t i = 0; i < count; ++i) {
             if (!journal.Read(pages + i * recordSize, std::size_t(recordSize), record))
-                return Verdict(SideFileVerdict::NothingUsed, "a journal that cannot be read");
+                return damaged("a journal shorter than its pages");
             const std::uint32_t page = Big32(record.data());
             // SQLite's sum: the seed and one byte in 200 of the page.
             std::uint32_t sum = seed;
             for (std::int64_t byte = std::int64_t(pageSize) - 200; byte > 0; byte -= 200)
                 sum += record[4 + std::size_t(byte)];
             if (page == 0 || page == lockPage || sum != Big32(record.data() + 4 + pageSize))
-                return Verdict(SideFileVerdict::NothingUsed, "a journal with a damaged page");
+                return damaged("a journal with a damaged page");
             if (page == 1) {
                 ++headerImages;
                 identityShown = identityShown && CarriesIdentity(record, 4, file);
             }
+            ++played;
         }
         at = (pages + count * recordSize + sectorSize - 1) / sectorSize * sectorSize;
     }
     if (file.marked && (headerImages == 0 || !identityShown))
-        return Verdict(SideFileVerdict::NothingUsed, "a journal of another database");
-    return {SideFileVerdict::Applies, true, {}};
+        return Refused("a journal of another database");
+    return {SideFileVerdict::Applies, false, {}};
 }
 
 // ---- The write-ahead log ----
 
 constexpr std::size_t kLogHeader = 32;
 constexpr std::size_t kFrameHeader = 24;
+constexpr std::size_t kDatabaseHeader = 100;
 
 // What the program reads of a log before SQLite sees its copy.
 struct LogFrame {
     std::uint32_t page = 0;
     bool commits = false;
-    bool current = false;          // carries the log header's salts
-    bool thisGeneration = false;   // carries either of them (a damaged salt leaves the other)
-    bool carriesIdentity = false;  // a header page with the file's identity
+    bool current = false;  // carries the log header's salts
+    bool thisLog = false;  // carries either of them (a damaged salt leaves the other)
+    DatabaseHeader image;  // what the image of a header-page frame says
 };
 
 struct LogRead {
@@ -198,6 +225,7 @@ struct LogRead {
     std::uint32_t pageSize = 0;
     bool wholeFrame = false;  // at least one whole frame follows the header
     std::vector<LogFrame> frames;
+    Bytes firstImage;  // the header of the first header-page frame with both salts
 };
 
 // The log header's checksum: pairs of 32-bit words, in the byte order the
@@ -217,21 +245,22 @@ bool HeaderSumRight(const Bytes& header, bool bigEndian)
     return s0 == Big32(header.data() + 24) && s1 == Big32(header.data() + 28);
 }
 
-LogRead ReadLog(const std::string& path, const DatabaseHeader& file)
+// `filePageSize`: the frames' size where the log's header does not tell it.
+LogRead ReadLog(const std::string& path, std::uint32_t filePageSize)
 {
     LogRead read;
     const CopiedFile log(path);
     read.present = log.Size() > 0 && !log.ZeroFrom(0, log.Size());
     Bytes header;
     if (!read.present || !log.Read(0, kLogHeader, header)) {
-        read.wholeFrame = read.present && file.valid && log.Size() >= kLogHeader + kFrameHeader + file.pageSize;
+        read.wholeFrame = read.present && filePageSize != 0 && log.Size() >= kLogHeader + kFrameHeader + filePageSize;
         return read;
     }
     const std::uint32_t magic = Big32(header.data());
     read.pageSize = Big32(header.data() + 8);
     read.headerSound = (magic & ~1u) == 0x377f0682 && Big32(header.data() + 4) == 3007000 &&
                        ValidPowerOfTwo(read.pageSize, 512) && HeaderSumRight(header, (magic & 1) != 0);
-    const std::uint32_t pageSize = ValidPowerOfTwo(read.pageSize, 512) ? read.pageSize : file.pageSize;
+    const std::uint32_t pageSize = ValidPowerOfTwo(read.pageSize, 512) ? read.pageSize : filePageSize;
     const std::uint64_t frameSize = kFrameHeader + std::uint64_t(pageSize);
     read.wholeFrame = pageSize != 0 && log.Size() >= kLogHeader + frameSize;
     if (!read.headerSound)
@@ -243,23 +272,44 @@ LogRead ReadLog(const std::string& path, const DatabaseHeader& file)
             break;
         const bool salt1 = std::equal(frame.begin() + 8, frame.begin() + 12, header.begin() + 16);
         const bool salt2 = std::equal(frame.begin() + 12, frame.begin() + 16, header.begin() + 20);
-        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4) != 0, salt1 && salt2, salt1 || salt2, false};
-        f.carriesIdentity =
-            f.page == 1 && file.valid && log.Read(at + kFrameHeader, 100, image) && CarriesIdentity(image, 0, file);
+        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4) != 0, salt1 && salt2, salt1 || salt2, {}};
+        if (f.page == 1 && log.Read(at + kFrameHeader, kDatabaseHeader, image)) {
+            f.image = HeaderIn(image);
+            if (f.current && read.firstImage.empty())
+                read.firstImage = image;
+        }
         read.frames.push_back(f);
     }
     return read;
 }
 
-// Whether the frames SQLite applied (the first `proven`) carry the file's
-// header page with its identity, in every transaction.
-bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std::size_t proven)
+// Whether the header `file` (its first bytes) differs from the image of it
+// in one byte only, of those no write of the program changes (all but the
+// change counter, the page count, the free list, the schema cookie and the
+// numbers of the SQLite versions that wrote it): the file's header damaged
+// there. Another database's log differs in its identity, a random number of
+// four bytes, and most likely in more than one of them.
+bool DamagedInOneByte(const Bytes& file, const Bytes& image)
+{
+    if (file.size() < kDatabaseHeader || image.size() < kDatabaseHeader)
+        return false;
+    int differing = 0;
+    for (std::size_t at = 0; at < kDatabaseHeader; ++at)
+        if ((at < 24 || (at >= 44 && at < 92)) && file[at] != image[at])
+            ++differing;
+    return differing == 1;
+}
+
+// Whether the frames SQLite applied (the first `proven`) carry the header
+// page with the identity, in every transaction.
+bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std::size_t proven, std::uint32_t identity)
 {
     bool shown = false;
     for (std::size_t i = 0; i < proven && i < frames.size(); ++i) {
-        if (frames[i].page == 1 && !frames[i].carriesIdentity)
+        const bool carries = frames[i].image.marked && frames[i].image.identity == identity;
+        if (frames[i].page == 1 && !carries)
             return false;
-        shown = shown || frames[i].carriesIdentity;
+        shown = shown || carries;
         if (frames[i].commits) {
             if (!shown)
                 return false;
@@ -269,36 +319,34 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
     return true;
 }
 
-// Whether what lies past the frames SQLite applied can only be the torn
-// last transaction of a crash: no frame of this log follows a commit. The
-// frames of this log run up to the last that carries both of its header's
-// salts; among them, one that carries neither is an older log's frame not
-// written over yet (each reset of the log adds one to the first salt and
-// draws the second anew), while one that carries only one of them is this
-// log's, damaged, and its commit counts.
+// Whether what lies past the frames SQLite applied is shown to be no more
+// than the torn last transaction of a crash. Its frames come first there,
+// then only what the log held before; a frame that carries a salt of this
+// log is this log's (a damaged salt leaves the other), one that carries
+// neither is a zero or an older log's (each reset of the log adds one to the
+// first salt and draws the second anew), or this log's frame lost. Two
+// transactions show in a frame of this log after a commit, or in two frames
+// of the header page (every write of the program writes it once, in the batch
+// of its commit, whose pages SQLite writes in their order), or in the header
+// page's frame after a frame lost: before it in a transaction come only the
+// pages of an overflowing cache, so a frame lost there may be a commit.
 bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
 {
-    std::size_t end = proven;
-    for (std::size_t i = proven; i < frames.size(); ++i)
-        if (frames[i].current)
-            end = i + 1;
     bool committed = false;
-    for (std::size_t i = proven; i < end; ++i) {
-        if (!frames[i].thisGeneration)
+    bool headerPage = false;
+    bool lost = false;
+    for (std::size_t i = proven; i < frames.size(); ++i) {
+        const LogFrame& frame = frames[i];
+        if (!frame.thisLog) {
+            lost = true;
             continue;
-        if (committed)
+        }
+        if (committed || (frame.page == 1 && (headerPage || lost)))
             return false;
-        committed = frames[i].commits;
+        headerPage = headerPage || frame.page == 1;
+        committed = frame.commits;
     }
     return true;
-}
-
-DatabaseHeader HeaderOf(const std::string& path)
-{
-    const CopiedFile file(path);
-    Bytes first;
-    return file.Size() > 0 && file.Read(0, 100, first) ? ReadDatabaseHeader(first.data(), first.size())
-                                                       : DatabaseHeader{};
 }
 
 std::uint32_t IdentityOf(const std::string& path)
@@ -309,67 +357,75 @@ std::uint32_t IdentityOf(const std::string& path)
     return identity;
 }
 
+// The log judged with the journal when `withJournal`; `reason` says why it
+// does not apply.
+SideFileVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool withJournal, bool markRequired,
+                         bool& headerDamaged, std::string& reason)
+{
+    DatabaseHeader file = HeaderIn(fileBytes);
+    const LogRead log = ReadLog(copy.Original("-wal"), file.pageSize);
+    if (!log.present)
+        return SideFileVerdict::None;
+    headerDamaged = DamagedInOneByte(fileBytes, log.firstImage);
+    // SQLite reads the header page from the log: for a file taken in, the
+    // log's images of it stand for a header damaged in one byte.
+    if (headerDamaged && !markRequired)
+        file = HeaderIn(log.firstImage);
+    if (!file.valid) {
+        reason = "a log beside no database";
+        return SideFileVerdict::NothingUsed;
+    }
+    // SQLite ignores a log whose header it rejects, and drops it.
+    if (!log.headerSound) {
+        if (!log.wholeFrame)
+            return SideFileVerdict::None;
+        reason = "a log whose header is damaged";
+        return SideFileVerdict::LogInPart;
+    }
+    const auto foreign = [&reason](std::string why) {
+        reason = "a log " + std::move(why);
+        return SideFileVerdict::LogNotOwn;
+    };
+    if (const std::optional<std::string> why = Unmarked(file, markRequired))
+        return foreign(*why);
+    if (!file.marked && HeaderIn(log.firstImage).marked)
+        return foreign("of a database with the mark, beside one without it");
+    if (log.pageSize != file.pageSize)
+        return foreign("of pages of another size than the database's");
+    if (!copy.Recover(withJournal, true)) {
+        reason = "a log SQLite cannot recover";
+        return SideFileVerdict::NothingUsed;
+    }
+    const std::size_t proven = std::size_t(copy.ProvenFrames());
+    if (file.marked && (!EveryTransactionCarriesTheIdentity(log.frames, proven, file.identity) ||
+                        IdentityOf(copy.File()) != file.identity))
+        return foreign("not shown to be the database's own");
+    if (!OnlyATornTail(log.frames, proven)) {
+        reason = "a log damaged before a later commit";
+        return SideFileVerdict::LogInPart;
+    }
+    // A log of which SQLite applies no frame is nothing more than the journal.
+    return proven > 0 ? SideFileVerdict::Applies : SideFileVerdict::None;
+}
+
 }  // namespace
 
 SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired)
 {
-    const DatabaseHeader file = HeaderOf(copy.Original(""));
-    SideFileCheck journal = JudgeJournal(copy.Original("-journal"), file, markRequired);
-    if (journal.verdict == SideFileVerdict::NothingUsed)
-        return journal;
-    const LogRead log = ReadLog(copy.Original("-wal"), file);
-    if (!log.present)
-        return journal;
-    if (!file.valid)
-        return Verdict(SideFileVerdict::NothingUsed, "a log beside no database");
-    // SQLite ignores a log whose header it rejects, and drops it.
-    if (!log.headerSound) {
-        if (!log.wholeFrame)
-            return journal;
-        journal.verdict = SideFileVerdict::LogInPart;
-        journal.reason = "a log whose header is damaged";
-        return journal;
-    }
-    const auto foreign = [&journal](std::string why) {
-        journal.verdict = SideFileVerdict::LogNotOwn;
-        journal.reason = "a log " + std::move(why);
-        return journal;
-    };
-    if (const std::optional<std::string> why = Unmarked(file, markRequired))
-        return foreign(*why);
-    if (log.pageSize != file.pageSize)
-        return foreign("of pages of another size than the database's");
-    if (!copy.Recover(journal.journalApplies, true))
-        return Verdict(SideFileVerdict::NothingUsed, "a log SQLite cannot recover");
-    const std::size_t proven = std::size_t(copy.ProvenFrames());
-    if (file.marked &&
-        (!EveryTransactionCarriesTheIdentity(log.frames, proven) || IdentityOf(copy.File()) != file.identity))
-        return foreign("not shown to be the database's own");
-    if (!OnlyATornTail(log.frames, proven)) {
-        journal.verdict = SideFileVerdict::LogInPart;
-        journal.reason = "a log damaged before a later commit";
-        return journal;
-    }
-    // A log of which SQLite applies no frame is nothing more than the journal.
-    if (proven > 0)
-        journal.verdict = SideFileVerdict::Applies;
-    return journal;
-}
-
-SideFileCheck CheckSideFiles(const CString& database, bool markRequired)
-{
-    PrivateRecovery copy(GetProfilesFolder());
-    switch (copy.Copy(database)) {
-    case PrivateRecovery::Copied::Nothing:
-        return {};
-    case PrivateRecovery::Copied::Yes:
-        break;
-    case PrivateRecovery::Copied::InUse:
-    case PrivateRecovery::Copied::Failed:
-        return Verdict(SideFileVerdict::NothingUsed, "side files that could not be copied");
-    }
-    SideFileCheck check = JudgeSideFiles(copy, markRequired);
-    if (check.verdict == SideFileVerdict::LogInPart || check.verdict == SideFileVerdict::LogNotOwn)
+    const Bytes fileBytes = FirstBytes(copy.Original(""), kDatabaseHeader);
+    const JournalJudgment journal = JudgeJournal(copy.Original("-journal"), HeaderIn(fileBytes), markRequired);
+    SideFileCheck check;
+    check.journal = journal.verdict;
+    check.journalInPart = journal.inPart;
+    check.journalApplies = journal.verdict == SideFileVerdict::Applies;
+    std::string logReason;
+    check.log = JudgeLog(copy, fileBytes, check.journalApplies, markRequired, check.headerDamaged, logReason);
+    if (check.journal == SideFileVerdict::NothingUsed)
         check.verdict = SideFileVerdict::NothingUsed;
+    else
+        check.verdict = check.log != SideFileVerdict::None ? check.log : check.journal;
+    check.reason = journal.reason;
+    if (!logReason.empty())
+        check.reason += (check.reason.empty() ? "" : "; ") + logReason;
     return check;
 }

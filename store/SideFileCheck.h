@@ -10,16 +10,20 @@
 // cannot tell:
 // - whether anything past its stop could be acknowledged work. Only the
 //   transaction being flushed when a crash came can be torn (every earlier
-//   commit reached the disk before the next transaction began), so the
-//   frames past the stop that carry the log header's salts may hold at most
-//   one commit frame, and none may follow it; frames with other salts are
-//   an older generation of the log and do not count;
+//   commit reached the disk before the next transaction began), so past the
+//   stop lie that transaction's frames, whole or not, and then only what the
+//   log held before (zeros, or frames of an older log, which carry neither of
+//   this log's salts). The tail is taken for a torn transaction only when it
+//   shows one: no frame of this log follows a commit, at most one frame of
+//   this log holds the header page (every write of the program writes it
+//   once, DatabaseMark), and none but this log's frames come before that one;
 // - a header SQLite rejects (magic number, version, checksum) while whole
 //   frames follow: SQLite applies nothing of such a log, and drops it;
 // - whether the log is the file's own: every transaction of the program
 //   carries the header page with the file's identity (DatabaseMark), so each
 //   transaction SQLite applies must, and the recovered copy's identity must
-//   be the file's.
+//   be the file's. A log whose header-page images carry the mark beside a file
+//   without it is another file's.
 //
 // The rollback journal. SQLite plays a hot journal back (its first byte is
 // not 0) and stops silently at the first header or page it cannot use,
@@ -37,8 +41,6 @@
 // page's image carries the file's identity.
 #include <string>
 
-#include "platform/CString.h"
-
 class PrivateRecovery;
 
 enum class SideFileVerdict {
@@ -50,17 +52,35 @@ enum class SideFileVerdict {
 };
 
 struct SideFileCheck {
+    // Both side files together, as the start takes them: a journal SQLite
+    // cannot use whole leaves the file in the middle of a change, so then
+    // nothing is used.
     SideFileVerdict verdict = SideFileVerdict::None;
     bool journalApplies = false;  // the journal is the file's own and whole: it is rolled back
-    std::string reason;           // for the log, unless it applies
+    std::string reason;           // what was found, unless everything applies
+    // Each judged apart, as Open Database takes them. The journal: None,
+    // Applies or NothingUsed; `journalInPart` when it is NothingUsed but
+    // shown to be the file's own, damaged past its header page's image, so
+    // that SQLite plays back its pages up to the damage. The log, judged with
+    // the journal only when that applies: None, Applies, LogInPart, LogNotOwn
+    // or NothingUsed.
+    SideFileVerdict journal = SideFileVerdict::None;
+    bool journalInPart = false;
+    SideFileVerdict log = SideFileVerdict::None;
+    // The file's header differs from the log's header-page images in one
+    // byte only: damaged there. For a file taken in the images stand for it
+    // (SQLite reads the header page from the log); the start keeps such a
+    // set aside.
+    bool headerDamaged = false;
 };
 
 // Judges the side files of the database whose files `copy` holds (Copy
-// done), recovering the copy as far as the judgment needs it. `markRequired`:
-// side files beside a file without the program's mark are not shown to
-// belong to it either; otherwise such a file's side files are taken as any
-// SQLite program takes them.
+// done), recovering the copy as far as the judgment needs it: afterwards its
+// File(), when not empty, is the file recovered with the journal when that
+// applies and with the log. `markRequired` (the start's judgment of the working
+// file): side files beside a file without the program's mark are not shown
+// to belong to it either, and a log is judged against the file's header as
+// it is. Without it (a file taken in) such a file's side files are taken as
+// any SQLite program takes them, and a header damaged in one byte gives way
+// to the log's header-page images.
 SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired);
-// The same for the database at `path`, copied for it into the program's
-// profiles folder; a log SQLite proves only in part counts as NothingUsed.
-SideFileCheck CheckSideFiles(const CString& database, bool markRequired);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -34,12 +33,12 @@ bool ReadAt(int fd, std::uint64_t offset, std::size_t n, unsigned char* out)
 
 }  // namespace
 
-std::optional<SuperJournalRecord> FindSuperJournalRecord(const std::string& path)
+bool HasSuperJournalRecord(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
-    std::optional<SuperJournalRecord> found;
+        return false;
+    bool found = false;
     struct stat st {};
     // The last 16 bytes: the name's length, its checksum and the magic number.
     unsigned char tail[16];
@@ -55,12 +54,7 @@ std::optional<SuperJournalRecord> FindSuperJournalRecord(const std::string& path
             std::uint32_t sum = Big32(tail + 4);
             for (const unsigned char c : name)
                 sum -= std::uint32_t(static_cast<char>(c));
-            if (sum == 0) {
-                const auto end = std::find(name.begin(), name.end(), 0);
-                // The record opens with a page number of 4 bytes before the name.
-                const std::uint64_t nameAt = size - 16 - length;
-                found = SuperJournalRecord{nameAt >= 4 ? nameAt - 4 : 0, std::string(name.begin(), end)};
-            }
+            found = sum == 0;
         }
     }
     ::close(fd);

@@ -19,16 +19,27 @@ namespace {
 // Rows the loader reads at once while the file is checked.
 constexpr int kRowsAtATime = 64;
 
-// The rows of the chosen table a test can be: an id of 1 or more (the file
-// holds none beyond 32 bits), each id once (the first row that has it).
+// The rows of the chosen table a test can be: an id that is a whole number
+// of 1 or more (the file holds none beyond 32 bits), each id once (the first
+// row that has it, one stored as an integer before one stored otherwise).
+// A file of a table without our column types may hold it as text or as a
+// real, which the loader reads as that number: it comes along as one.
 const CString& CopyRowsStatement()
 {
     static const CString text = [] {
         CString columns;
-        for (const TestTableColumn& column : TestTableColumns())
-            columns += (columns.IsEmpty() ? CString(u"\"") : CString(u",\"")) + column.name + u"\"";
-        return CString(u"insert or ignore into taken.kolm_test_data(") + columns + u") select " + columns +
-               u" from main.kolm_test_data where typeof(ID)='integer' and ID between 1 and 2147483647 order by ID";
+        CString values;
+        for (const TestTableColumn& column : TestTableColumns()) {
+            const CString name = u"\"" + column.name + u"\"";
+            columns += (columns.IsEmpty() ? CString() : CString(u",")) + name;
+            values += (values.IsEmpty() ? CString() : CString(u",")) +
+                      (column.kind == ColumnKind::Id ? CString(u"cast(ID as integer)") : name);
+        }
+        return CString(u"insert or ignore into taken.kolm_test_data(") + columns + u") select " + values +
+               u" from main.kolm_test_data where case typeof(ID) when 'integer' then 1 "
+               u"when 'real' then ID=cast(ID as integer) when 'text' then cast(cast(ID as integer) as text)=ID "
+               u"else 0 end and cast(ID as integer) between 1 and 2147483647 "
+               u"order by cast(ID as integer),typeof(ID)<>'integer'";
     }();
     return text;
 }

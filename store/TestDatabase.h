@@ -55,14 +55,17 @@ struct WorkingFileAside {
 struct TakenIn {
     int tests = 0;    // tests taken in, each listed after the reload
     int leftOut = 0;  // rows of its test table the loader does not list
-    // What became of a journal or log beside it, recovered on private copies.
-    enum class SideFiles {
-        None,         // there was none
+    // What became of a journal and of a log beside it, each judged apart and
+    // recovered on private copies.
+    enum class SideFile {
+        None,         // there was none, or nothing in it
         Applied,      // applied as SQLite applies it
-        PartApplied,  // its own log, damaged: only the part SQLite proves was applied
-        NotApplied,   // damaged, or not its own: the file was taken alone
+        PartApplied,  // damaged, its own: only the part SQLite can use was applied (for a journal,
+                      // with the operator's consent: what comes back may not be the state as written)
+        NotApplied,   // damaged, or not its own: the file was taken without it
     };
-    SideFiles sideFiles = SideFiles::None;
+    SideFile journal = SideFile::None;
+    SideFile log = SideFile::None;
 };
 
 class TestDatabase : public TestRows {
@@ -115,26 +118,37 @@ public:
     // working file itself, or when a log or journal of that name lies beside
     // it (the next program to open the copy would apply it).
     HandOutResult HandOut(const CString& path);
-    enum class TakeInResult { Replaced, Reload, CannotOpen, CannotCopy, InUse, ChosenInUse };
-    // Takes the tests of the database at `path` (OpenDatabaseFile's checks)
-    // into a new file of the program's own (TakenTestFile; told in `taken`),
-    // then puts the working file's tests aside (told in `aside`) and the new
-    // file in its place. A database with a journal or log beside it (a set
-    // the start kept aside, say) is recovered on private copies
-    // (PrivateRecovery) and taken as SQLite proves it: with what lies beside
-    // it when that is whole, else with the part of its own log SQLite proves,
-    // else alone; the files themselves stay as they are. The
-    // working file is held from before it is put aside until the new file
-    // has its name. Refused as InUse while another program has the working
-    // file open, as ChosenInUse while one holds the chosen file. The working
+    enum class TakeInResult {
+        Replaced,
+        Reload,
+        CannotOpen,
+        CannotCopy,
+        InUse,
+        ChosenInUse,
+        NothingToTake,  // its test table has rows, none of which can be read as a test
+        AskFirst,       // a journal beside it can be played only in part: taken only with consent
+    };
+    // Takes the tests of the database at `path` (an intact database whose
+    // kolm_test_data is a table with our columns in our order and ids that
+    // fit a record) into a new file of the program's own (TakenTestFile;
+    // told in `taken`), then puts the working file's tests aside (told in
+    // `aside`) and the new file in its place. A database with a journal or
+    // log beside it (a set the start kept aside, say) is recovered on private
+    // copies (PrivateRecovery), each side file judged apart (SideFileCheck),
+    // and taken as SQLite proves it: with the journal when that is its own and
+    // whole, with its own log as far as SQLite proves it, else without them;
+    // the files themselves stay as they are. A journal of its own that SQLite
+    // can play only in part is played only when `partialJournalAccepted`, else
+    // the take-in stops as AskFirst before the working file is touched. The
+    // working file is held from before it is put aside until the new file has
+    // its name. Refused as InUse while another program has the working file
+    // open, as ChosenInUse while one holds the chosen file, as NothingToTake
+    // when rows of the chosen table are there but none is a test. The working
     // file itself, under any name, is not opened beside the working
     // connection: it is only to be reloaded. Anything but Replaced leaves the
     // working database as it was.
-    TakeInResult TakeIn(const CString& path, WorkingFileAside& aside, TakenIn& taken);
-    // 1 when the file is an intact database (integrity_check) whose
-    // kolm_test_data is a table with our columns in our order and ids that
-    // fit a record; only checks it.
-    static int OpenDatabaseFile(const CString& path);
+    TakeInResult TakeIn(const CString& path, WorkingFileAside& aside, TakenIn& taken,
+                        bool partialJournalAccepted = false);
 
     const CString& GetProfilesFolder() const { return m_profilesFolder; }
     // The local time used for archive names; tests inject their own.
@@ -181,8 +195,10 @@ private:
     // The name of an archive made now, without its folder and ".db".
     CString ArchiveStem() const;
     // Recovers a database chosen to be taken in, its files copied, as SQLite
-    // proves it (File() empty when it cannot); what became of its side files.
-    TakenIn::SideFiles RecoverChosen(PrivateRecovery& copy);
+    // proves it (File() empty when it cannot), telling in `taken` what became
+    // of its side files; false, recovering nothing, when a journal could be
+    // played only in part and that is not accepted.
+    bool RecoverChosen(PrivateRecovery& copy, bool partialJournalAccepted, TakenIn& taken);
     // Puts the new file of Open Database in the working file's place and
     // the working file (held) under a free archive name, told in `archive`
     // also when only that was done.

@@ -11,15 +11,11 @@
 #include "store/StoredTestReader.h"
 #include "store/TakenTestFile.h"
 #include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
 #include "store/WorkingDatabaseFiles.h"
 
-int TestDatabase::OpenDatabaseFile(const CString& path)
-{
-    DbConnection file;
-    return OpenChosenDatabase(path, file) == ChosenDatabase::Ours ? 1 : 0;
-}
-
-TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFileAside& aside, TakenIn& taken)
+TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFileAside& aside, TakenIn& taken,
+                                                bool partialJournalAccepted)
 {
     aside = WorkingFileAside{};
     taken = TakenIn{};
@@ -31,7 +27,6 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     case WorkingDatabaseFile::None:
         break;
     }
-    m_startReader.reset();
     // SQLite never sees a journal or log beside the chosen file: the files
     // are recovered on private copies, and the result is taken in.
     std::optional<PrivateRecovery> recovery;
@@ -48,7 +43,8 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case PrivateRecovery::Copied::Yes:
             break;
         }
-        taken.sideFiles = RecoverChosen(*recovery);
+        if (!RecoverChosen(*recovery, partialJournalAccepted, taken))
+            return TakeInResult::AskFirst;
         if (recovery->File().empty())
             return TakeInResult::CannotOpen;
         source = CString::FromUtf8(recovery->File());
@@ -79,6 +75,11 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     }
     taken.tests = file->Tests();
     taken.leftOut = file->LeftOut();
+    // Rows none of which is a test would only put the working file's tests
+    // aside for nothing; an empty table opens as an empty database.
+    if (taken.tests == 0 && taken.leftOut > 0)
+        return TakeInResult::NothingToTake;
+    m_startReader.reset();
 
     // The working file is held as one file from before its tests go aside
     // until the new file has its name, so that no other program opens it in
@@ -95,6 +96,12 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case WorkingConnection::Settled::Yes:
             break;
         }
+        // A file whose table reads empty is replaced, not archived, only when
+        // SQLite finds it whole: a damaged one may hold tests it cannot count.
+        if (aside.tests == 0 && !PassesQuickCheck(Connection().Db())) {
+            Connection().Close();
+            return TakeInResult::CannotCopy;
+        }
     }
     const bool placed = aside.tests > 0 ? SwapInTakenFile(*file, aside.archive) : file->Replace();
     Connection().Close();
@@ -102,29 +109,57 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     return placed ? TakeInResult::Replaced : TakeInResult::CannotCopy;
 }
 
-TakenIn::SideFiles TestDatabase::RecoverChosen(PrivateRecovery& copy)
+bool TestDatabase::RecoverChosen(PrivateRecovery& copy, bool partialJournalAccepted, TakenIn& taken)
 {
     using Verdict = SideFileVerdict;
+    using SideFile = TakenIn::SideFile;
     const SideFileCheck side = JudgeSideFiles(copy, false);
-    // The log as far as SQLite proves it, when it is the file's own; a
-    // journal only when SQLite can use it whole.
-    const bool withLog =
-        side.verdict == Verdict::None || side.verdict == Verdict::Applies || side.verdict == Verdict::LogInPart;
-    if ((!withLog || copy.File().empty()) && !copy.Recover(side.journalApplies, withLog))
+    // The log as far as SQLite proves it, when it is the file's own.
+    const bool withLog = side.log == Verdict::None || side.log == Verdict::Applies || side.log == Verdict::LogInPart;
+    // A journal SQLite can play only in part leaves the file as it was at no
+    // time, so it is played only with consent; and not beside a log of the
+    // file's own, which was written after any journal of it.
+    const bool journalInPart = side.journalInPart && side.log != Verdict::Applies && side.log != Verdict::LogInPart;
+    if (journalInPart && !partialJournalAccepted)
+        return false;
+    const bool withJournal = side.journalApplies || journalInPart;
+    // The judgment left the copy recovered with the journal that applies and the log.
+    const bool recovered = !copy.File().empty() && withLog && withJournal == side.journalApplies;
+    if (!recovered && !copy.Recover(withJournal, withLog))
         WriteLog(3, u"database chosen not recovered");
-    switch (side.verdict) {
-    case Verdict::None:
+    if (!side.reason.empty())
+        WriteLog(2, u"chosen database's side files: %s", CString::FromUtf8(side.reason));
+    if (side.headerDamaged && withLog)
+        WriteLog(2, u"chosen database's header damaged: its log's images of it were used");
+    switch (side.journal) {
     case Verdict::Applies:
-        return TakenIn::SideFiles::Applied;
-    case Verdict::LogInPart:
-        WriteLog(2, u"chosen database's log applied in part (%s)", CString::FromUtf8(side.reason));
-        return TakenIn::SideFiles::PartApplied;
-    case Verdict::LogNotOwn:
+        taken.journal = SideFile::Applied;
+        break;
     case Verdict::NothingUsed:
+        taken.journal = journalInPart ? SideFile::PartApplied : SideFile::NotApplied;
+        break;
+    case Verdict::None:
+    case Verdict::LogInPart:
+    case Verdict::LogNotOwn:
+        taken.journal = SideFile::None;
         break;
     }
-    WriteLog(2, u"chosen database's journal or log not applied (%s)", CString::FromUtf8(side.reason));
-    return TakenIn::SideFiles::NotApplied;
+    switch (side.log) {
+    case Verdict::None:
+        taken.log = SideFile::None;
+        break;
+    case Verdict::Applies:
+        taken.log = SideFile::Applied;
+        break;
+    case Verdict::LogInPart:
+        taken.log = SideFile::PartApplied;
+        break;
+    case Verdict::LogNotOwn:
+    case Verdict::NothingUsed:
+        taken.log = SideFile::NotApplied;
+        break;
+    }
+    return true;
 }
 
 bool TestDatabase::SwapInTakenFile(TakenTestFile& file, CString& archive)

@@ -4,7 +4,8 @@
 //                  [--legacy-only | --framed-only] [--sample-ms N]
 //                  [--body FILE] [--link PATH] [--meter-link PATH]
 // It is one instrument of the model (VENK-470 unless given; --models lists
-// them all, one of each kind) at the firmware version (1220 unless given):
+// them all, one of each kind, each with its kind and type code) at the
+// firmware version (1220 unless given):
 // its identification, its measurements, laid out as the model's kind sends
 // them at that firmware, and its settings all belong to that model. --body
 // answers every measurement with the file's bytes instead.
@@ -89,7 +90,7 @@ int Usage()
 void ListModels(std::ostream& out)
 {
     for (const SimModel& m : SimModels())
-        out << m.name << "\n";
+        out << DescribeSimModel(m) << "\n";
 }
 
 }  // namespace

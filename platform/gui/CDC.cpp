@@ -12,6 +12,7 @@
 
 #include "FontFaceMap.h"
 #include "QtText.h"
+#include "RadicalFreeFont.h"
 
 namespace {
 
@@ -238,7 +239,12 @@ CPoint CDC::SetViewportOrg(int x, int y)
 QFont CDC::MakeQFont(const LOGFONT& lf) const
 {
     QFont font;
-    const QStringList families = MapFontFace(ToQString(lf.lfFaceName));
+    QStringList families = MapFontFace(ToQString(lf.lfFaceName));
+    // A printed page keeps its text: pdftotext and a PDF viewer's search
+    // read the characters drawn, not the radicals that share their glyphs.
+    if (m_printing)
+        for (QString& family : families)
+            family = RadicalFreeFamily(family);
     font.setFamilies(families);
     font.setStyleStrategy(QFont::PreferMatch);
     font.setWeight(lf.lfWeight <= 0 ? QFont::Normal : QFont::Weight(std::clamp(int(lf.lfWeight), 1, 1000)));

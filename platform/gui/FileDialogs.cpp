@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
+#include "platform/ReplaceFile.h"
 
 namespace {
 
@@ -42,6 +45,25 @@ std::function<bool(const QString&, FileDialogKind)>& ChosenFileRefusal()
     return refuses;
 }
 
+std::function<bool(const QString&)>& UnlistedFiles()
+{
+    static std::function<bool(const QString&)> unlisted;
+    return unlisted;
+}
+
+// A dialog's file list without the files it leaves out.
+class ListedFiles : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        return files == nullptr || !IsUnlistedFile(files->filePath(files->index(row, 0, parent)));
+    }
+};
+
 QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString& filter,
                 QString start, FileDialogKind kind)
 {
@@ -49,6 +71,7 @@ QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::Fi
     UseNameOnlyFileTypes();
     for (;;) {
         QFileDialog dialog(parent, QString(), start, filter);
+        dialog.setProxyModel(new ListedFiles(&dialog));
         dialog.setAcceptMode(accept);
         dialog.setFileMode(mode);
         // The question is asked about the name with its extension, after the dialog (ChooseSaveFileName).
@@ -93,6 +116,14 @@ void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind
 bool RefusesChosenFile(const QString& path, FileDialogKind kind)
 {
     return ChosenFileRefusal() && ChosenFileRefusal()(path, kind);
+}
+
+void SetUnlistedFiles(std::function<bool(const QString& path)> unlisted) { UnlistedFiles() = std::move(unlisted); }
+
+bool IsUnlistedFile(const QString& path)
+{
+    return IsLeftoverTemporaryName(QFileInfo(path).fileName().toStdString()) ||
+           (UnlistedFiles() && UnlistedFiles()(path));
 }
 
 void NoteChosenFile(FileDialogKind kind, const QString& path)

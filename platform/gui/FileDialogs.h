@@ -36,6 +36,14 @@ void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind
 // asked for a file chosen outside the program's file dialogs (the print dialog's).
 bool RefusesChosenFile(const QString& path, FileDialogKind kind);
 
+// Files the program's dialogs leave out of their lists, told from the path
+// without reading the file (the working database's, which the program sets
+// at start-up); files whose names have the form of the program's temporary
+// files are never listed. A file left out may still be typed, and is then
+// judged as any file chosen.
+void SetUnlistedFiles(std::function<bool(const QString& path)> unlisted);
+bool IsUnlistedFile(const QString& path);
+
 // `initial` proposes a file: a bare name lies in the start folder, a path is
 // taken as it is. Empty (or none) on Cancel.
 QString ChooseOpenFileName(QWidget* parent, const QString& filter, FileDialogKind kind, const QString& initial = {});

@@ -13,6 +13,7 @@
 
 #include "SimulatedProgramTest.h"
 #include "control/KOLMDoc.h"
+#include "control/RecordCommands.h"
 #include "platform/Language.h"
 #include "platform/gui/ColorRef.h"
 #include "platform/gui/QtText.h"
@@ -26,11 +27,13 @@ struct Words {
     const char* locale;
     const char* secondRow;  // the second row's number, marked
     const char* boxReason;
+    const char* boxLoss;  // what loses a reading not stored yet
     const char* pendingStatus;
     const char* storedStatus;
     const char* saveRefused;  // Save Database's box while the reading waits
     const char* openRefused;  // Open Database's
-    const char* notArchived;  // the exit's, after the box of the readings kept
+    const char* keptAtExit;   // the exit's box about the one reading, before the file's name
+    const char* notArchived;  // the exit's box after it
 };
 
 class PendingReadingTest : public ListeningProgramTest {
@@ -60,8 +63,9 @@ protected:
             OtherProgramWrites other(WorkingFile());
             SingleTest();
             ASSERT_EQ(asked + 1, boxes.Count());
-            EXPECT_TRUE(boxes.Texts().back().ToUtf8().find(words.boxReason) != std::string::npos)
-                << boxes.Texts().back().ToUtf8();
+            const std::string box = boxes.Texts().back().ToUtf8();
+            EXPECT_NE(box.find(words.boxReason), std::string::npos) << box;
+            EXPECT_NE(box.find(words.boxLoss), std::string::npos) << box;
             EXPECT_EQ(QString::fromUtf8(words.secondRow), RowNumber(1));
             EXPECT_EQ(RGB(200, 0, 0), RowNumberColor(1));
             EXPECT_EQ(QString::fromUtf8(words.pendingStatus), Message());
@@ -110,7 +114,7 @@ protected:
             ++pendingFiles;
             EXPECT_EQ(1, StoredRows(file)) << file;
             const std::string kept = texts[texts.size() - 2].ToUtf8();
-            EXPECT_TRUE(kept.find("profiles/" + file.filename().string()) != std::string::npos) << kept;
+            EXPECT_EQ(0u, kept.find(words.keptAtExit + file.filename().string())) << kept;
         }
         EXPECT_EQ(1, pendingFiles);
     }
@@ -122,6 +126,8 @@ private:
 TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOnceItLetsGoAndKeptAtTheExit)
 {
     RunTheSequence({"en_US.UTF-8", "2 (not stored)", "Another program holds the working database: close it.",
+                    "until then they are only in the program's memory, and a crash, a kill or a power cut before then "
+                    "loses them.",
                     "1 reading not stored yet: another program holds the working database; close it.",
                     "The readings not stored before are stored now.",
                     "1 reading is not stored in the working database yet and must be stored first: Save Database "
@@ -130,6 +136,7 @@ TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOn
                     "1 reading is not stored in the working database yet and must be stored first: Open Database "
                     "changes nothing until then.\nAnother program holds the working database: close it (a database "
                     "viewer, say), then choose Open Database again.",
+                    "1 reading could not be stored in the working database and was saved in \"profiles/",
                     "The working database is in use by another program.\nThe tests of this run could not be "
                     "archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nClose "
                     "that program (a database viewer, say) before you start this program again."});
@@ -138,13 +145,56 @@ TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOn
 TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
 {
     RunTheSequence({"zh_CN.UTF-8", "2（未保存）", "其它程序占用着工作数据库：请关闭该程序。",
+                    "在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失。",
                     "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。",
                     "1条读数尚未保存到工作数据库，须先保存；在此之前“保存到数据库”不做任何改动。\n"
                     "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“保存到数据库”。",
                     "1条读数尚未保存到工作数据库，须先保存；在此之前“打开数据库”不做任何改动。\n"
                     "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。",
+                    "1条读数未能保存到工作数据库，已另存为“profiles/",
                     "工作数据库正被其它程序使用：本次测试数据未能归档。\n数据保留在“profiles/KOLM_tmp.db”中，"
                     "下次启动时会提示恢复。\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"});
+}
+
+// The texts about readings not stored say one reading in the singular and
+// several in the plural, whatever became of them.
+TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
+{
+    const int savedEnglish = g_english;
+    const CString file(u"/home/lab/profiles/20240517093005_pending.db");
+    const struct {
+        int english;
+        int count;
+        bool written;  // into a file of their own at the exit
+        const char16_t* kept;
+        const char16_t* status;
+    } cases[] = {
+        {1, 1, true,
+         u"1 reading could not be stored in the working database and was saved in "
+         u"\"profiles/20240517093005_pending.db\" instead (Open Database opens it).",
+         u"1 reading not stored yet: the working database does not take it."},
+        {1, 3, true,
+         u"3 readings could not be stored in the working database and were saved in "
+         u"\"profiles/20240517093005_pending.db\" instead (Open Database opens it).",
+         u"3 readings not stored yet: the working database does not take them."},
+        {1, 1, false, u"1 reading could not be stored in the working database nor in a file of its own: it is lost.",
+         u"1 reading not stored yet: the working database does not take it."},
+        {1, 2, false,
+         u"2 readings could not be stored in the working database nor in a file of their own: they are lost.",
+         u"2 readings not stored yet: the working database does not take them."},
+        {0, 1, true,
+         u"1条读数未能保存到工作数据库，已另存为“profiles/20240517093005_pending.db”（可用“打开数据库”打开）。",
+         u"1条读数尚未保存：工作数据库无法写入。"},
+        {0, 2, false, u"2条读数未能保存到工作数据库，也未能另存为文件，已丢失。",
+         u"2条读数尚未保存：工作数据库无法写入。"},
+    };
+    for (const auto& c : cases) {
+        g_english = c.english;
+        SCOPED_TRACE(CString(c.kept).ToUtf8());
+        EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
+        EXPECT_EQ(CString(c.status), PendingStatusText(c.count, false));
+    }
+    g_english = savedEnglish;
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/RadicalSigns.h"
 
 namespace {
 
@@ -398,11 +399,12 @@ TEST_F(ReportPrinterTest, ChineseReportEmbedsItsFontsAndRendersTheCjkLabels)
             EXPECT_NE(text.find("Temperature: 25°Ｃ"), std::string::npos);
             EXPECT_NE(text.find("Humidity: 60%"), std::string::npos);
         } else {
-            // pdftotext maps a few shared glyphs (厂, 色) to their radicals, so
-            // the labels checked avoid them.
-            for (const char* label : {"产品标识", "商: Lumen Works", "环境温度: 25°Ｃ", "测试员: Chen", "仪器状态",
-                                      "参数列表", "参数名称", "参数值", "光谱图"})
-                EXPECT_NE(text.find(label), std::string::npos) << label;
+            // Searchable as drawn: 厂 and 日 read as themselves, not as the
+            // radicals that share their glyphs.
+            for (const char* label :
+                 {"产品标识", "测试厂商: Lumen Works", "环境温度: 25°Ｃ", "测试员: Chen",
+                  "测试日期: 2024-05-17,09:30:05", "仪器状态", "参数列表", "参数名称", "参数值", "光谱图"})
+                EXPECT_NE(text.find(label), std::string::npos) << label << " in\n" << text;
             EXPECT_EQ(text.find("制造"), std::string::npos) << "an absorbance test names who tested it";
         }
         const std::string fonts = PdfFonts(pdf);
@@ -423,6 +425,26 @@ TEST_F(ReportPrinterTest, ChineseReportEmbedsItsFontsAndRendersTheCjkLabels)
             EXPECT_NE(fonts.find("CJK"), std::string::npos) << fonts;
         }
     }
+}
+
+// A Chinese report is searchable: every ideograph reads back as itself,
+// none as the radical sign that shares its glyph in the CJK face (色 as ⾊,
+// 长 as ⻓), and the English report of the same test reads as before.
+TEST_F(ReportPrinterTest, AChineseReportReadsBackAsDrawnForASearch)
+{
+    g_english = 0;
+    ReportPrinter chinese = MakePrinter();
+    const std::string text = PdfText(Print(chinese, "zh.pdf"));
+    for (const char* words : {"相关色温(K)", "峰值波长(nm)", "测试日期: 2024-05-17,09:30:05", "制造厂商: Lumen Works"})
+        EXPECT_NE(text.find(words), std::string::npos) << words << " in\n" << text;
+    EXPECT_EQ("", RadicalSignsIn(text)) << "in place of the ideographs drawn";
+
+    g_english = 1;
+    ReportPrinter english = MakePrinter();
+    const std::string englishText = PdfText(Print(english, "en.pdf"));
+    for (const char* words :
+         {"CCT(K)", "5455", "Peak(nm)", "Test Date: 2024-05-17,09:30:05", "Manufacture: Lumen Works"})
+        EXPECT_NE(englishText.find(words), std::string::npos) << words << " in\n" << englishText;
 }
 
 }  // namespace

@@ -216,12 +216,15 @@ TEST_F(WorkingDatabaseFilesTest, FileListsOverTheProfilesFolderLeaveTheWorkingDa
         list->fetchMore(list->index(profiles));
         ASSERT_TRUE(WaitUntil([&] { return m_listed.Listed(profiles); }));
     }
-    // Open Database (its question answered) and Save Database, cancelled.
+    // Open Database (its question answered) and Save Database, cancelled:
+    // they list the other databases, not the working file.
+    std::ofstream((Profiles() / "lamps.db").string()) << "x";
     for (const UINT command : {ID_OPEN_DATABASE, ID_SAVE_DATABASE}) {
         SCOPED_TRACE(command);
         m_listed.Forget();
         if (command == ID_OPEN_DATABASE)
             boxes.Answer(IDYES);
+        QStringList shown;
         ModalAnswers cancel([&](QWidget* modal, int answeredBefore) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (dialog == nullptr)
@@ -229,11 +232,14 @@ TEST_F(WorkingDatabaseFilesTest, FileListsOverTheProfilesFolderLeaveTheWorkingDa
             if (answeredBefore == 0) {
                 EXPECT_EQ(Canonical(dialog->directory().absolutePath().toStdString()), profiles);
             }
-            if (m_listed.Listed(profiles))
+            if (m_listed.Listed(profiles)) {
+                shown = FileDialogListedNames(dialog, profiles, 1);
                 dialog->reject();
+            }
         });
         ASSERT_TRUE(Execute(command));
         EXPECT_EQ(1, cancel.Shown());
+        EXPECT_EQ(QStringList{QStringLiteral("lamps.db")}, shown) << shown.join(u' ').toStdString();
     }
     EXPECT_EQ(std::set<std::string>{}, WorkingFilesAmong(watch.Opened()));
 

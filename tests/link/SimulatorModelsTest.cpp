@@ -140,4 +140,38 @@ TEST(SimulatorModels, TestSettingsReadWholeForEveryModel)
     }
 }
 
+// The model list says what each model is: its kind, as the model catalogue
+// groups its type, and the type code, so that a newcomer finds the
+// transmittance, UV, flicker and plant instruments without trying them.
+TEST(SimulatorModels, TheListNamesEachModelsKind)
+{
+    const std::map<std::string, std::string> lines = {
+        {"VENK-470", "VENK-470    Illuminance (type 0)"},
+        {"VENK-470P", "VENK-470P   Plant Lighting (type 1)"},
+        {"VENK-470F", "VENK-470F   Flicker (type 3)"},
+        {"VENK-470UV", "VENK-470UV  UV Irradiance (type 8)"},
+        {"VENK-470BF", "VENK-470BF  Blue Light Hazard Flicker (type 9)"},
+        {"VENK-760", "VENK-760    Transmittance Reflectance (type 25)"},
+        {"VENK470IRS", "VENK470IRS  Infrared Custom Band (type 30)"},
+        {"VENK-750T", "VENK-750T   Transmittance Colour (type 401)"},
+        {"KOLM-630C", "KOLM-630C   C Lux Flicker (type 601)"},
+        {"KOLM-630UV", "KOLM-630UV  UV Energy (type 603)"},
+    };
+    std::map<std::string, std::string> kinds;  // kind words -> model
+    for (const SimModel& model : SimModels()) {
+        SCOPED_TRACE(model.name);
+        const std::string line = DescribeSimModel(model);
+        if (lines.count(model.name) == 1) {
+            EXPECT_EQ(line, lines.at(model.name));
+        }
+        const std::string suffix = " (type " + std::to_string(model.typeCode) + ")";
+        ASSERT_EQ(line.rfind(model.name + " ", 0), 0u) << line;
+        ASSERT_TRUE(line.ends_with(suffix)) << line;
+        const std::string kind = line.substr(12, line.size() - 12 - suffix.size());
+        EXPECT_NE(kind.find_first_not_of(' '), std::string::npos) << line;
+        EXPECT_TRUE(kinds.emplace(kind, model.name).second) << "a second model of the kind " << kind;
+    }
+    EXPECT_EQ(kinds.size(), SimModels().size());
+}
+
 }  // namespace

@@ -1,8 +1,13 @@
-// The same drawing calls on a 600 dpi PDF page, rendered back to pixels by pdftoppm.
+// The same drawing calls on a 600 dpi PDF page, rendered back to pixels by
+// pdftoppm, and its text read back by pdftotext.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include <QImage>
 #include <QPageSize>
@@ -11,6 +16,7 @@
 
 #include "QtTestApp.h"
 #include "platform/gui/CDC.h"
+#include "tests/support/RadicalSigns.h"
 
 namespace {
 
@@ -26,23 +32,37 @@ bool DarkNear(const QImage& img, int x, int y)
     return false;
 }
 
-TEST(CDCPdfTest, DrawingOnAPdfPageRendersAtDevicePixels)
+// One page at 600 dpi, drawn through a CDC into a PDF file of a fresh folder.
+class CDCPdfTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString Pdf(const char* name, const QPageSize& size, const std::function<void(CDC&)>& draw)
+    {
+        const QString pdf = dir.filePath(QString::fromUtf8(name));
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageSize(size);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        CDC dc(&writer);
+        draw(dc);
+        return pdf;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(CDCPdfTest, DrawingOnAPdfPageRendersAtDevicePixels)
 {
 #ifndef KOLM_PDFTOPPM
     GTEST_SKIP() << "pdftoppm is not installed";
 #else
-    EnsureQtApp();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString pdf = dir.filePath("page.pdf");
     bool printing = false;
     int dpi = 0;
-    {
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QSizeF(1, 1), QPageSize::Inch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        CDC dc(&writer);
+    const QString pdf = Pdf("page.pdf", QPageSize(QSizeF(1, 1), QPageSize::Inch), [&](CDC& dc) {
         printing = dc.IsPrinting();
         dpi = dc.GetDeviceCaps(LOGPIXELSX);
         CPen pen(PS_SOLID, 6, RGB(0, 0, 0));
@@ -59,7 +79,7 @@ TEST(CDCPdfTest, DrawingOnAPdfPageRendersAtDevicePixels)
         dc.SetROP2(R2_NOT);
         dc.MoveTo(100, 400);
         dc.LineTo(500, 400);
-    }
+    });
     EXPECT_TRUE(printing);
     EXPECT_EQ(dpi, 600);
 
@@ -80,6 +100,47 @@ TEST(CDCPdfTest, DrawingOnAPdfPageRendersAtDevicePixels)
     EXPECT_FALSE(Dark(img, 520, 250)) << "outside the triangle";
     EXPECT_TRUE(DarkNear(img, 300, 400)) << "inverted line drawn plainly";
     EXPECT_FALSE(Dark(img, 50, 50));
+#endif
+}
+
+// Text drawn on a PDF page keeps its characters: the CJK faces share the
+// glyphs of 色, 心, 长, 日, 黑 and 厂 with radical signs of lower code points,
+// which a PDF would otherwise record in their place, so that a search for
+// 相关色温 found nothing. Latin text reads as before.
+TEST_F(CDCPdfTest, ChineseTextOnAPdfPageReadsBackAsTheCharactersDrawn)
+{
+#ifndef KOLM_PDFTOTEXT
+    GTEST_SKIP() << "pdftotext is not installed";
+#else
+    const char16_t* const lines[] = {u"相关色温(K) 5455", u"质心波长(nm)",          u"测试日期: 2024-05-17",
+                                     u"视黑素比",         u"测试厂商: Lumen Works", u"CCT(K) Ra E(lx)"};
+    const QString pdf = Pdf("text.pdf", QPageSize(QPageSize::A4), [&lines](CDC& dc) {
+        // The report's weights: plain, and the bold of its titles and texts.
+        int y = 200;
+        for (const int weight : {400, 700}) {
+            CFont font;
+            font.CreateFont(90, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_MODERN, u"Verdana");
+            dc.SelectObject(&font);
+            for (const char16_t* line : lines) {
+                dc.TextOut(200, y, CString(line));
+                y += 150;
+            }
+        }
+    });
+    const std::string textFile = dir.filePath("text.txt").toStdString();
+    const std::string command =
+        std::string(KOLM_PDFTOTEXT) + " -enc UTF-8 '" + pdf.toStdString() + "' '" + textFile + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(textFile, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    for (const char16_t* line : lines) {
+        const std::string words = CString(line).ToUtf8();
+        const auto first = text.find(words);
+        ASSERT_NE(first, std::string::npos) << words << " in\n" << text;
+        EXPECT_NE(text.find(words, first + 1), std::string::npos) << words << " bold";
+    }
+    EXPECT_EQ("", RadicalSignsIn(text)) << "in place of the ideographs drawn";
 #endif
 }
 

@@ -223,6 +223,50 @@ TEST_F(FileDialogsTest, TheListNamesTheProgramsFilesInTheInterfacesLanguage)
     }
 }
 
+// A dialog lists neither the working database's files nor the program's
+// temporary files and private folders, hidden files shown or not; it lists
+// every other file, other databases' side files among them. A file left out
+// is still taken when its name is typed.
+TEST_F(FileDialogsTest, TheListsLeaveOutTheFilesTheProgramKeepsToItself)
+{
+    std::filesystem::create_directories(home.File("profiles/.recovery.Ab12Cd.kolm-tmp"));
+    const QStringList unlisted = {"KOLM_tmp.db",
+                                  "KOLM_tmp.db-wal",
+                                  "KOLM_tmp.db-shm",
+                                  "KOLM_tmp.db-journal",
+                                  ".KOLM_tmp.db.Ab12Cd.kolm-tmp",
+                                  ".lamps.db.x9Y8z7.kolm-tmp-journal"};
+    const QStringList listed = {"20240517093005.db", "KOLM_tmp_unreadable_20240601120000.db", "lamps.db",
+                                "lamps.db-journal", "notes.txt"};
+    for (const QString& name : unlisted + listed)
+        std::ofstream(home.File("profiles/" + name.toStdString())) << "x";
+    const QString profiles = Folder("profiles");
+    // As the program leaves out its working database: by folder and name.
+    SetUnlistedFiles([&profiles](const QString& path) {
+        const QFileInfo file(path);
+        return Canonical(file.absolutePath()) == profiles && file.fileName().startsWith(QStringLiteral("KOLM_tmp.db"));
+    });
+    for (const bool hiddenShown : {false, true}) {
+        SCOPED_TRACE(hiddenShown);
+        QStringList shown;
+        const ModalAnswers answers([&](QWidget* modal, int) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return UnexpectedModalWindow(modal);
+            if (hiddenShown)
+                dialog->setFilter(dialog->filter() | QDir::Hidden);
+            shown = FileDialogListedNames(dialog, profiles, int(listed.size()) + (hiddenShown ? 7 : 4));
+            if (!shown.isEmpty())
+                ChooseInFileDialog(dialog, profiles + QStringLiteral("/KOLM_tmp.db-wal"));
+        });
+        EXPECT_EQ(ChooseOpenFileName(nullptr, QStringLiteral("All Files(*)"), FileDialogKind::Database),
+                  profiles + QStringLiteral("/KOLM_tmp.db-wal"));
+        shown.sort();
+        EXPECT_EQ(shown, listed) << shown.join(u' ').toStdString();
+    }
+    SetUnlistedFiles({});
+}
+
 // The name typed gets the extension first; an existing file of that name is
 // replaced only after the question, whose No shows the dialog again.
 TEST_F(FileDialogsTest, ATypedNameGetsItsExtensionBeforeTheReplaceQuestion)

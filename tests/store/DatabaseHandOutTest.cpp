@@ -737,30 +737,34 @@ TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
         std::string bytes;
         const char* suffix;
         std::string side;
-        TakenIn::SideFiles sideFiles;
+        TakenIn::SideFile journal;
+        TakenIn::SideFile log;
         std::vector<int> serials;
     } cases[] = {
-        {"its own log, whole", "", "", "-wal", "", TakenIn::SideFiles::Applied, {7, 8, 9, 10}},
+        {"its own log, whole", "", "", "-wal", "", TakenIn::SideFile::None, TakenIn::SideFile::Applied, {7, 8, 9, 10}},
         {"a log whose header is damaged",
          "chosen/damaged_header.db",
          ReadBytes(live),
          "-wal",
          damagedHeader,
-         TakenIn::SideFiles::PartApplied,
+         TakenIn::SideFile::None,
+         TakenIn::SideFile::PartApplied,
          {}},
         {"a set kept aside, its own log damaged before later commits",
          "profiles/KOLM_tmp_unreadable_20261216100000.db",
          ReadBytes(live),
          "-wal",
          damagedEarly,
-         TakenIn::SideFiles::PartApplied,
+         TakenIn::SideFile::None,
+         TakenIn::SideFile::PartApplied,
          {7}},
         {"a hot journal naming an existing file as its super-journal",
          "chosen/spilled.db",
          spilled.file,
          "-journal",
          WithSuperJournalRecord(spilled.side, victim, 4096),
-         TakenIn::SideFiles::NotApplied,
+         TakenIn::SideFile::NotApplied,
+         TakenIn::SideFile::None,
          {1, 2, 3}},
     };
     for (const auto& c : cases) {
@@ -780,7 +784,8 @@ TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
         WorkingFileAside aside;
         TakenIn taken;
         ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
-        EXPECT_EQ(c.sideFiles, taken.sideFiles);
+        EXPECT_EQ(c.journal, taken.journal);
+        EXPECT_EQ(c.log, taken.log);
         EXPECT_EQ(int(c.serials.size()), taken.tests);
         std::vector<std::string> serials;
         for (int serial : c.serials)

@@ -89,38 +89,31 @@ TEST_F(PrivateRecoveryTest, TheLogIsRecoveredOnACopyAndItsProvenFramesCounted)
     }
 }
 
-// A super-journal record is never followed: the file it names is not
-// touched. When it exists SQLite rolls the journal back (the record cut from
-// the copy); when it does not, SQLite would take the transaction as
-// committed, so the copy goes without the journal.
+// A super-journal record is never followed: SQLite would delete the file it
+// names. A journal that has one is not played, whether that file exists or
+// not; the copy recovers without it.
 TEST_F(PrivateRecoveryTest, ASuperJournalRecordIsNeverFollowed)
 {
     const CrashImage image = CrashedWithJournal(Crashed());
     const std::string named = folder.File("named.db");
-    const struct {
-        const char* name;
-        bool namedExists;
-        const char* unchanged;  // rows whose v the transaction had not changed
-    } cases[] = {{"naming a file", true, "60"}, {"naming no file", false, nullptr}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool namedExists : {true, false}) {
+        SCOPED_TRACE(namedExists ? "naming a file" : "naming no file");
         fs::remove_all(folder.Root() / "original");
         fs::remove(named);
-        if (c.namedExists)
+        if (namedExists)
             WriteBytes(named, "somebody's file");
         WriteBytes(Original(), image.file);
         const std::string journal = WithSuperJournalRecord(image.side, named, 4096);
         WriteBytes(Original() + "-journal", journal);
         PrivateRecovery recovery(Profiles());
         ASSERT_EQ(PrivateRecovery::Copied::Yes, recovery.Copy(CString(Original())));
-        ASSERT_TRUE(recovery.Recover(true, true));
-        EXPECT_EQ(c.namedExists, fs::exists(named));
-        if (c.namedExists) {
+        EXPECT_FALSE(recovery.Recover(true, true));
+        EXPECT_EQ(namedExists, fs::exists(named));
+        if (namedExists) {
             EXPECT_EQ("somebody's file", ReadBytes(named));
-            EXPECT_EQ(c.unchanged, RawSqlite(recovery.File()).Value("select count(*) from t where v=1"));
-        } else {
-            EXPECT_EQ(image.file, ReadBytes(recovery.File()));
         }
+        ASSERT_TRUE(recovery.Recover(false, true));
+        EXPECT_EQ(image.file, ReadBytes(recovery.File()));
         EXPECT_EQ(image.file, ReadBytes(Original()));
         EXPECT_EQ(journal, ReadBytes(Original() + "-journal"));
     }

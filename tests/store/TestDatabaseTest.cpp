@@ -160,6 +160,17 @@ protected:
         return ids;
     }
 
+    // 1 when Open Database takes the file at `path` in, into a working
+    // database of a folder of its own.
+    int TakesIn(const CString& path)
+    {
+        std::filesystem::create_directories(folder.Root() / "taker");
+        TestDatabase taker(folder.Folder() + CString(u"taker/"));
+        WorkingFileAside aside;
+        TakenIn taken;
+        return taker.TakeIn(path, aside, taken) == TestDatabase::TakeInResult::Replaced ? 1 : 0;
+    }
+
     // The restore question, answered `keep`; `asked` gets the rows of each asking.
     TestDatabase::RestoreQuestion Answer(bool keep)
     {
@@ -1019,7 +1030,7 @@ TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
     EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
 }
 
-TEST_F(TestDatabaseTest, OpenDatabaseFileOnlyAcceptsTestDatabases)
+TEST_F(TestDatabaseTest, OpenDatabaseOnlyAcceptsTestDatabases)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     folder.Write("notes.db", "this is a text file, not a database\r\n");
@@ -1032,11 +1043,11 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileOnlyAcceptsTestDatabases)
         good.Exec(std::string("create table ") + (kStoredSchema + std::strlen("CREATE TABLE ")));
     }
     const CString workPath = db.GetDatabasePath();
-    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(folder.Path("notes.db")));
+    EXPECT_EQ(0, TakesIn(folder.Path("notes.db")));
     EXPECT_TRUE(folder.LogContains("db key auth fail! 26"));
-    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(folder.Path("other.db")));
+    EXPECT_EQ(0, TakesIn(folder.Path("other.db")));
     EXPECT_TRUE(folder.LogContains("no such table: kolm_test_data"));
-    EXPECT_EQ(1, TestDatabase::OpenDatabaseFile(folder.Path("good.db")));
+    EXPECT_EQ(1, TakesIn(folder.Path("good.db")));
     EXPECT_EQ(workPath, db.GetDatabasePath());
     // The working database is still the one used.
     EXPECT_EQ(1, Insert(CSpectDataInfo()));
@@ -1401,7 +1412,7 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
         EXPECT_EQ(c.fits ? 1 : 0, db.GetMaxTestId(maxId));
         const std::string copy = folder.File(std::string("big") + c.bigId + ".db");
         std::filesystem::copy_file(DbFile(), copy);
-        EXPECT_EQ(c.fits ? 1 : 0, TestDatabase::OpenDatabaseFile(CString(copy)));
+        EXPECT_EQ(c.fits ? 1 : 0, TakesIn(CString(copy)));
     }
     // As the working file, one with an id beyond 32 bits is kept aside
     // without the restore question, and a new one is started.
@@ -1415,7 +1426,7 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
 
 // Only a file whose kolm_test_data has our columns in our order is a test
 // database; the side table may be there or not.
-TEST_F(TestDatabaseTest, OpenDatabaseFileComparesTheColumns)
+TEST_F(TestDatabaseTest, OpenDatabaseComparesTheColumns)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     const std::string ours = std::string("create table ") + (kStoredSchema + std::strlen("CREATE TABLE "));
@@ -1443,23 +1454,23 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileComparesTheColumns)
             if (c.sideTable)
                 raw.Exec("create table kolm_test_extra(ID integer not null,Name varchar not null,Value float)");
         }
-        EXPECT_EQ(c.accepted, TestDatabase::OpenDatabaseFile(folder.Path(c.file)));
+        EXPECT_EQ(c.accepted, TakesIn(folder.Path(c.file)));
     }
     // A missing file is refused and not created.
-    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(folder.Path("missing.db")));
+    EXPECT_EQ(0, TakesIn(folder.Path("missing.db")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing.db")));
 }
 
 // A file whose table pages are damaged still prepares a statement; reading
 // it through shows the damage.
-TEST_F(TestDatabaseTest, OpenDatabaseFileReadsTheWholeFile)
+TEST_F(TestDatabaseTest, OpenDatabaseReadsTheWholeFile)
 {
     ASSERT_EQ(1, db.OpenTempDatabase());
     for (int i = 1; i <= 40; ++i)
         Insert(FilledRecord(i));
     const std::string damaged = folder.File("damaged.db");
     std::filesystem::copy_file(DbFile(), damaged);
-    ASSERT_EQ(1, TestDatabase::OpenDatabaseFile(CString(damaged)));
+    ASSERT_EQ(1, TakesIn(CString(damaged)));
     // Page 1 holds the schema; scribble over the middle of the file.
     {
         std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
@@ -1469,7 +1480,7 @@ TEST_F(TestDatabaseTest, OpenDatabaseFileReadsTheWholeFile)
         const std::string noise(8192, '\xA5');
         file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
     }
-    EXPECT_EQ(0, TestDatabase::OpenDatabaseFile(CString(damaged)));
+    EXPECT_EQ(0, TakesIn(CString(damaged)));
     EXPECT_TRUE(folder.LogContains("database file damaged"));
 }
 

@@ -25,6 +25,7 @@
 
 #include "platform/ReplaceFile.h"
 #include "records/SpectDataInfo.h"
+#include "store/PrivateRecovery.h"
 #include "store/SideFileCheck.h"
 #include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
@@ -256,29 +257,35 @@ TEST_F(WorkingFileStartTest, SideFilesAreJudgedBeforeAnyConnection)
     auto crashed = Running("crashed", 1, 3);
     const std::string file = ReadBytes(Working("crashed"));
     const std::string log = ReadBytes(Working("crashed") + "-wal");
+    // A database of another SQLite program, without the mark, and its log.
+    fs::create_directories(folder.Root() / "plain");
+    const CrashImage plain = CrashedWithLog(folder.File("plain/x.db"), 2);
     const std::size_t frame = 24 + 4096;
+    std::string unmarked = file;
+    std::memset(unmarked.data() + 60, 0, 4);
+    std::memset(unmarked.data() + 68, 0, 4);
     const struct {
         const char* name;
         std::string file;
-        std::string log;
+        std::string log;  // "none": no log at all
         bool markRequired;
         SideFileVerdict verdict;
     } cases[] = {
-        {"nothing beside", file, "", true, SideFileVerdict::None},
+        {"nothing beside", file, "none", true, SideFileVerdict::None},
         {"an empty log", file, std::string(), true, SideFileVerdict::None},
         {"the file's own log", file, log, true, SideFileVerdict::Applies},
         // A crash while the last frame was written: SQLite drops it, as it should.
         {"a torn last frame", file, log.substr(0, log.size() - 100), true, SideFileVerdict::Applies},
         {"only a log header", file, log.substr(0, 32), true, SideFileVerdict::None},
-        {"a damaged log header", file, std::string(4, '\x55') + log.substr(4), true, SideFileVerdict::NothingUsed},
+        {"a damaged log header", file, std::string(4, '\x55') + log.substr(4), true, SideFileVerdict::LogInPart},
         {"beside no file", "", log, true, SideFileVerdict::NothingUsed},
         {"beside no file, not required", "", log, false, SideFileVerdict::NothingUsed},
-        {"a file without the mark", "unmarked", log, true, SideFileVerdict::NothingUsed},
-        {"a file without the mark, not required", "unmarked", log, false, SideFileVerdict::Applies},
+        {"a file without the mark", unmarked, log, true, SideFileVerdict::LogNotOwn},
+        // The log's header-page images carry the mark the file lacks.
+        {"a file without the mark, not required", unmarked, log, false, SideFileVerdict::LogNotOwn},
+        {"another program's file", plain.file, plain.side, true, SideFileVerdict::LogNotOwn},
+        {"another program's file, not required", plain.file, plain.side, false, SideFileVerdict::Applies},
     };
-    std::string unmarked = file;
-    std::memset(unmarked.data() + 60, 0, 4);
-    std::memset(unmarked.data() + 68, 0, 4);
     ASSERT_GT(log.size(), 32 + frame);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,10 +294,12 @@ TEST_F(WorkingFileStartTest, SideFilesAreJudgedBeforeAnyConnection)
         fs::create_directories(dir);
         const std::string path = (dir / "x.db").string();
         if (!c.file.empty())
-            WriteBytes(path, c.file == "unmarked" ? unmarked : c.file);
-        if (std::string(c.name) != "nothing beside")
+            WriteBytes(path, c.file);
+        if (c.log != "none")
             WriteBytes(path + "-wal", c.log);
-        EXPECT_EQ(c.verdict, CheckSideFiles(CString(path), c.markRequired).verdict);
+        PrivateRecovery copy(folder.Folder() + CString(u"profiles/"));
+        ASSERT_EQ(PrivateRecovery::Copied::Yes, copy.Copy(CString(path)));
+        EXPECT_EQ(c.verdict, JudgeSideFiles(copy, c.markRequired).verdict);
     }
 }
 
@@ -490,25 +499,7 @@ TEST_F(WorkingFileStartTest, OwnLogsOfACrashAreAppliedWhole)
 // commit.
 std::string OwnJournalOfSeveralParts(const std::string& path)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            RawSqlite raw(path);
-            raw.Exec("pragma journal_mode=delete");
-            raw.Exec("pragma cache_size=2");
-            raw.Exec("begin");
-            raw.Exec("pragma user_version=" + raw.Value("pragma user_version"));
-            raw.Exec("update kolm_test_data set Remark='changed', Spect1nmData=randomblob(3604)");
-            // Ended here, the connection still open: nothing rolls back.
-            _exit(0);
-        } catch (...) {
-            _exit(1);
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return ReadBytes(path + "-journal");
+    return JournalOfAKilledWriter(path, "update kolm_test_data set Remark='changed', Spect1nmData=randomblob(3604)");
 }
 
 // A rollback journal beside the working file leaves it in the middle of a

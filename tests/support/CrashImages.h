@@ -3,6 +3,9 @@
 // the test: the file with its write-ahead log while the writer still has it
 // open, or with its hot rollback journal in the middle of a transaction.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +16,11 @@
 
 inline std::string ReadBytes(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? std::size_t(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
@@ -80,4 +86,33 @@ inline std::string WithSuperJournalRecord(std::string journal, const std::string
     put32(sum);
     journal += std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     return journal;
+}
+
+// The hot journal a writer leaves when it is killed in the middle of a
+// change larger than its cache, in the file at `path`: it writes the header
+// page first (as every write of the program does), then runs `change` with a
+// cache of two pages, so that pages reach the file before the commit, and
+// ends with its connection open. The file is left in the middle of the change.
+inline std::string JournalOfAKilledWriter(const std::string& path, const std::string& change)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            RawSqlite raw(path);
+            raw.Exec("pragma journal_mode=delete");
+            raw.Exec("pragma cache_size=2");
+            raw.Exec("begin");
+            raw.Exec("pragma user_version=" + raw.Value("pragma user_version"));
+            raw.Exec(change);
+            // Ended here, the connection still open: nothing rolls back.
+            _exit(0);
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return ReadBytes(path + "-journal");
 }

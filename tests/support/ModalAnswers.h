@@ -14,12 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -77,6 +79,26 @@ inline bool FileDialogShows(const QFileDialog* dialog, const QString& path)
     const QStringList selected = dialog->selectedFiles();
     const auto clean = [](const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); };
     return selected.size() == 1 && clean(selected.front()) == clean(path);
+}
+
+// The names a file dialog's list shows in the folder, as the operator sees
+// them; empty until the toolkit has listed at least `entries` of the folder's.
+inline QStringList FileDialogListedNames(const QFileDialog* dialog, const QString& folder, int entries)
+{
+    const auto* files = dialog->findChild<QFileSystemModel*>();
+    const QAbstractProxyModel* shown = dialog->proxyModel();
+    if (files == nullptr || files->rowCount(files->index(folder)) < entries)
+        return {};
+    QStringList names;
+    if (shown == nullptr) {
+        for (int row = 0; row < files->rowCount(files->index(folder)); ++row)
+            names << files->fileName(files->index(row, 0, files->index(folder)));
+        return names;
+    }
+    const QModelIndex shownFolder = shown->mapFromSource(files->index(folder));
+    for (int row = 0; row < shown->rowCount(shownFolder); ++row)
+        names << files->fileName(shown->mapToSource(shown->index(row, 0, shownFolder)));
+    return names;
 }
 
 class ModalAnswers {

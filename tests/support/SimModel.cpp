@@ -1,8 +1,13 @@
 #include "tests/support/SimModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string_view>
 
+#include "records/InstrumentType.h"
 #include "tests/support/DemoMeasurement.h"
 #include "tests/support/DemoReading.h"
 
@@ -28,6 +33,24 @@ std::size_t TestSettingLength(int typeCode, int firmware)
 
 void PutFloat(std::vector<uint8_t>& block, std::size_t at, float value) { std::memcpy(block.data() + at, &value, 4); }
 
+// "UVIrradiance" as "UV Irradiance": a word starts at a capital after a small
+// letter or a digit, or at the last capital of a run followed by a small letter.
+std::string InWords(std::string_view name)
+{
+    std::string words;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(name[k]); };
+        const bool upper = std::isupper(at(i)) != 0;
+        const bool afterSmall = i > 0 && (std::islower(at(i - 1)) != 0 || std::isdigit(at(i - 1)) != 0);
+        const bool endsCapitals =
+            i > 0 && std::isupper(at(i - 1)) != 0 && i + 1 < name.size() && std::islower(at(i + 1)) != 0;
+        if (upper && (afterSmall || endsCapitals))
+            words += ' ';
+        words += name[i];
+    }
+    return words;
+}
+
 }  // namespace
 
 const std::vector<SimModel>& SimModels()
@@ -41,6 +64,14 @@ const std::vector<SimModel>& SimModels()
         {"KOLM-630UV", 603}, {"KOLM-630PR", 604}, {"KOLM-630IR", 605},
     };
     return kModels;
+}
+
+std::string DescribeSimModel(const SimModel& model)
+{
+    const InstrumentType type = GetInstrumentType(CString::FromUtf8(model.name));
+    std::ostringstream line;
+    line << std::left << std::setw(12) << model.name << InWords(KindName(KindOfType(type))) << " (type " << type << ")";
+    return line.str();
 }
 
 const SimModel* FindSimModel(const std::string& name)

@@ -17,6 +17,9 @@ struct SimModel {
 };
 
 const std::vector<SimModel>& SimModels();
+// One line of the model list: the name, the kind the model catalogue puts
+// the name's type in, in words ("UV Irradiance"), and the type code.
+std::string DescribeSimModel(const SimModel& model);
 // Null when the simulator offers no model of that name.
 const SimModel* FindSimModel(const std::string& name);
 

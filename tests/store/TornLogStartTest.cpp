@@ -1,0 +1,270 @@
+// A log of five tests written by the program, one transaction each, after
+// the tests before were checkpointed into the file: the log begins anew over
+// the older log, whose frames lie beyond it. Damaged in each place in turn,
+// the start either lists every acknowledged test, or keeps the file and its
+// log aside byte for byte and says so (noting the damage): only the last
+// test, whose commit a crash may have torn, may be dropped silently, where
+// the damage touches nothing before its frames. A power cut that tore the last
+// transaction (any of its frames on the disk, the others zeros or the older
+// log's frames) is applied silently, the last test dropped.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "records/SpectDataInfo.h"
+#include "store/StoredTestReader.h"
+#include "store/TestDatabase.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
+#include "tests/support/RawSqlite.h"
+#include "tests/support/SerialReading.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t LogWord(const std::string& bytes, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
+}
+
+// The files a crash left: the working file with tests 1 to 6, its log with
+// tests 7 to 11 and then the older log's frames; the older log as it was.
+struct CrashedRun {
+    std::string file;
+    std::string log;
+    std::string older;
+    // The log's layout: a 32-byte header (the page size at byte 8, the salts
+    // at 16 and 20), then frames of a 24-byte header (the page number, the
+    // database size on a frame that commits, 0 on others, the salts, the
+    // checksum) and a page.
+    std::size_t frameSize = 0;
+    std::vector<std::size_t> commits;  // this log's frames that commit
+    std::size_t At(std::size_t frame) const { return 32 + frame * frameSize; }
+    // Whether the bytes from `from` on hold no acknowledged transaction: the
+    // frames of the last one, and the older log's beyond.
+    bool PastTheAcknowledged(std::size_t from) const { return from >= At(commits[3] + 1); }
+};
+
+const CrashedRun& TheCrashedRun()
+{
+    static const CrashedRun run = [] {
+        AppTestFolder scratch;
+        fs::create_directories(scratch.Root() / "profiles");
+        const std::string working = scratch.File("profiles/KOLM_tmp.db");
+        TestDatabase writer(scratch.Folder() + CString(u"profiles/"));
+        EXPECT_EQ(1, writer.OpenTempDatabase());
+        const auto store = [&writer](int first, int last) {
+            for (int serial = first; serial <= last; ++serial) {
+                CSpectDataInfo r = SerialReading(serial);
+                EXPECT_EQ(0, writer.InsertTestRecord(r));
+            }
+        };
+        store(1, 6);
+        CrashedRun crashed;
+        crashed.older = ReadBytes(working + "-wal");
+        // As the program's own checkpoints do: the next write begins the log anew.
+        RawSqlite(working).Exec("pragma wal_checkpoint(FULL)");
+        store(7, 11);
+        crashed.file = ReadBytes(working);
+        crashed.log = ReadBytes(working + "-wal");
+        crashed.frameSize = 24 + LogWord(crashed.log, 8);
+        for (std::size_t frame = 0; crashed.At(frame + 1) <= crashed.log.size(); ++frame) {
+            const std::size_t at = crashed.At(frame);
+            if (crashed.log.compare(at + 8, 8, crashed.log, 16, 8) != 0)
+                break;
+            if (LogWord(crashed.log, at + 4) != 0)
+                crashed.commits.push_back(frame);
+        }
+        return crashed;
+    }();
+    return run;
+}
+
+class TornLogStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const CrashedRun& run = TheCrashedRun();
+        ASSERT_EQ(5u, run.commits.size());
+        // The log began anew (its salts are not the older log's) over a longer one.
+        ASSERT_NE(run.log.substr(16, 8), run.older.substr(16, 8));
+        ASSERT_EQ(run.older.size(), run.log.size());
+        ASSERT_LT(run.At(run.commits[4] + 1), run.log.size());
+    }
+
+    std::string Working() const { return folder.File("start/KOLM_tmp.db"); }
+    std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
+
+    // The start with the working file and this log laid, its restore
+    // question answered Yes; what is wrong with the outcome, empty when
+    // nothing is: `onlyTheLast` when the damage touches only the frames of
+    // the last transaction.
+    std::string StartWith(const std::string& log, bool onlyTheLast)
+    {
+        db.TakeStartReader().reset();
+        db.CloseConnection();
+        fs::remove_all(folder.Root() / "start");
+        WriteBytes(Working(), TheCrashedRun().file);
+        WriteBytes(Working() + "-wal", log);
+        std::vector<int> asked;
+        db.SetClock([] {
+            std::tm t{};
+            t.tm_year = 126;
+            t.tm_mon = 11;
+            t.tm_mday = 16;
+            t.tm_hour = 10;
+            t.tm_sec = 7;
+            return t;
+        });
+        if (db.OpenTempDatabase([&asked](int rows) {
+                asked.push_back(rows);
+                return true;
+            }) != 1)
+            return "the start failed";
+        std::vector<int> ids;
+        if (db.LoadTestIds(ids) != 1)
+            return "the tests cannot be listed";
+        if (asked != std::vector<int>{int(ids.size())} && !(ids.empty() && asked.empty()))
+            return "the question did not offer the tests listed";
+        std::vector<int> prefix(ids.size());
+        std::iota(prefix.begin(), prefix.end(), 1);
+        if (ids != prefix)
+            return "the tests listed are not the first ones";
+        if (!db.StartDamage()) {
+            if (fs::exists(Kept()))
+                return "a set kept aside without a word";
+            if (ids.size() == 11 || (ids.size() == 10 && onlyTheLast))
+                return {};
+            return std::to_string(11 - ids.size()) + " acknowledged tests dropped without a word";
+        }
+        if (db.StartDamage()->keptAs != CString(Kept()))
+            return "kept under another name";
+        if (ReadBytes(Kept()) != TheCrashedRun().file || ReadBytes(Kept() + "-wal") != log)
+            return "not kept byte for byte";
+        if (fs::exists(Working() + "-wal"))
+            return "the log stays beside the working file";
+        return {};
+    }
+
+    // Each case's outcome, checked; the failures are listed together.
+    void Check(const std::string& name, const std::string& log, bool onlyTheLast)
+    {
+        const std::string wrong = StartWith(log, onlyTheLast);
+        if (!wrong.empty())
+            failures.push_back(name + ": " + wrong);
+    }
+    void TearDown() override
+    {
+        std::string listed;
+        for (std::size_t i = 0; i < failures.size() && i < 20; ++i)
+            listed += "\n  " + failures[i];
+        EXPECT_TRUE(failures.empty()) << failures.size() << " cases went wrong:" << listed;
+    }
+
+    AppTestFolder folder;
+    TestDatabase db{folder.Folder() + CString(u"start/")};
+    std::vector<std::string> failures;
+};
+
+// Every block of 512 and of 4096 bytes of the log zeroed in turn.
+TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
+{
+    const CrashedRun& run = TheCrashedRun();
+    for (const std::size_t block : {512u, 4096u}) {
+        for (std::size_t at = 0; at < run.log.size(); at += block) {
+            const std::size_t end = std::min(at + block, run.log.size());
+            std::string log = run.log;
+            std::fill(log.begin() + std::ptrdiff_t(at), log.begin() + std::ptrdiff_t(end), '\0');
+            Check(std::to_string(block) + " bytes zeroed at " + std::to_string(at), log, run.PastTheAcknowledged(at));
+        }
+    }
+}
+
+// Each field of each frame header of this log damaged in turn (the page
+// number, the commit field, the salts, the checksums), the commit fields
+// zeroed, and each byte of the log's header: a damaged header makes SQLite
+// apply nothing of the log.
+TEST_F(TornLogStartTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeaveIt)
+{
+    const CrashedRun& run = TheCrashedRun();
+    const struct {
+        const char* field;
+        std::size_t at;
+    } fields[] = {{"page number", 0}, {"page number", 3},  {"commit field", 4},    {"commit field", 7},
+                  {"first salt", 8},  {"second salt", 12}, {"first checksum", 16}, {"second checksum", 20}};
+    for (std::size_t frame = 0; frame <= run.commits[4]; ++frame) {
+        const std::size_t at = run.At(frame);
+        for (const auto& f : fields) {
+            std::string log = run.log;
+            log[at + f.at] = char(log[at + f.at] ^ 0x5A);
+            Check(std::string(f.field) + " of frame " + std::to_string(frame), log, run.PastTheAcknowledged(at + f.at));
+        }
+        if (LogWord(run.log, at + 4) != 0) {
+            std::string log = run.log;
+            std::fill(log.begin() + std::ptrdiff_t(at + 4), log.begin() + std::ptrdiff_t(at + 8), '\0');
+            Check("commit field of frame " + std::to_string(frame) + " zeroed", log, run.PastTheAcknowledged(at + 4));
+        }
+    }
+    for (std::size_t at = 0; at < 32; ++at) {
+        std::string log = run.log;
+        log[at] = char(log[at] ^ 0x5A);
+        Check("log header byte " + std::to_string(at), log, false);
+    }
+}
+
+// The sets of a transaction's `frames` frames that a tear may leave on the
+// disk, as masks of the frames written, the whole set left out: each frame
+// alone, each frame missing alone, the first and the last frames up to each
+// count, and every other frame.
+std::vector<unsigned> TearsOf(std::size_t frames)
+{
+    const unsigned all = (1u << frames) - 1;
+    std::vector<unsigned> tears = {0x55555555u & all, 0xAAAAAAAAu & all};
+    for (std::size_t i = 0; i < frames; ++i) {
+        const unsigned first = (1u << i) - 1;
+        tears.insert(tears.end(), {1u << i, all & ~(1u << i), first, all & ~first});
+    }
+    std::sort(tears.begin(), tears.end());
+    tears.erase(std::unique(tears.begin(), tears.end()), tears.end());
+    std::erase(tears, all);
+    return tears;
+}
+
+// The last transaction torn by a power cut: some of its frames reached the
+// disk, the others hold zeros or the older log's frames.
+TEST_F(TornLogStartTest, ATornLastTransactionIsAppliedSilently)
+{
+    const CrashedRun& run = TheCrashedRun();
+    const std::size_t first = run.commits[3] + 1;
+    const std::size_t frames = run.commits[4] + 1 - first;
+    ASSERT_GE(frames, 2u);
+    ASSERT_LT(frames, 32u);
+    for (const bool zeros : {true, false}) {
+        for (const unsigned written : TearsOf(frames)) {
+            std::string log = run.log;
+            for (std::size_t i = 0; i < frames; ++i) {
+                if (written & (1u << i))
+                    continue;
+                const std::size_t at = run.At(first + i);
+                log.replace(at, run.frameSize,
+                            zeros ? std::string(run.frameSize, '\0') : run.older.substr(at, run.frameSize));
+            }
+            const std::string name =
+                std::string(zeros ? "zeros" : "the older log's frames") + " beside frames " + std::to_string(written);
+            Check(name, log, true);
+            if (db.StartDamage())
+                failures.push_back(name + ": kept aside");
+        }
+    }
+}
+
+}  // namespace
