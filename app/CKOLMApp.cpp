@@ -18,8 +18,7 @@
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ModulePath.h"
-#include "platform/PendingFileFolders.h"
-#include "platform/ReplaceFile.h"
+#include "platform/TemporaryRecord.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/NameOnlyFileTypes.h"
 #include "platform/gui/QtText.h"
@@ -40,6 +39,8 @@ constexpr int kNormalExitCode = 0;
 constexpr int kStartupFailedExitCode = 1;
 // A copy that was just closed may still be ending when the next one starts.
 constexpr int kFolderLockWaitMs = 3000;
+// The program folder's record of the temporaries the program makes.
+constexpr const char16_t* kTemporaryRecordName = u"temporaries.lst";
 }  // namespace
 
 CKOLMApp::CKOLMApp() { g_bkBrush.CreateSolidBrush(m_bkColor); }
@@ -119,14 +120,14 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
             MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    // Left by a replacement of one of the folder's files that a crash or a
-    // power cut interrupted; no other copy can be replacing them now. So are
-    // those in the folders listed, where files were saved elsewhere.
-    RemoveLeftoverTemporaries(folder);
-    RemoveLeftoverTemporaries(GetProfilesFolder());
-    const CString pendingFolders = folder + u"pending-folders.lst";
-    RemoveLeftoversOfListedFolders(pendingFolders);
-    KeepPendingFolderList(pendingFolders, {folder, GetProfilesFolder()});
+    // What the last run recorded before it made it, and a crash or a power
+    // cut left: only the holder of the folder cleans, so no running copy's
+    // file is touched.
+    if (m_folderLock.Held()) {
+        const CString record = folder + kTemporaryRecordName;
+        RemoveRecordedTemporaries(record);
+        KeepTemporaryRecord(record);
+    }
 
     // The working database's files are SQLite's alone while the program runs:
     // no file list reads them, the dialogs do not list them, and no file chosen
@@ -274,7 +275,7 @@ int CKOLMApp::ExitInstance()
     g_bkBrush.DeleteObject();
     SetChosenFileRefusal({});
     SetUnlistedFiles({});
-    EndPendingFolderList();
+    EndTemporaryRecord();
     m_folderLock.Release();
     m_folderClaim = FolderClaim::NotAsked;
     return 0;

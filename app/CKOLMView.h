@@ -257,6 +257,8 @@ private:
     void RestartProgram();
     // The working database into the lists and panes again (Open Database).
     void ReloadDatabase();
+    // A database command refused while readings are pending: why, and what to do.
+    void TellReadingsPending(const CString& command);
     // After Delete Selected: the refusal told, or the panes and the list's counter brought up to date.
     void ShowDeleteResult(const DeleteSelectedResult& result);
     void RedrawSpectrum();

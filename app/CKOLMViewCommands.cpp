@@ -246,6 +246,12 @@ void CKOLMView::OnOpenDatabase()
     // Asked between two take-ins, while the document holds no lock.
     if (result == CKOLMDoc::ReplaceResult::AskFirst && PartialJournalAccepted(path))
         takeIn(true);
+    // The readings pending are stored first; while they cannot be, nothing changes.
+    if ((result == CKOLMDoc::ReplaceResult::InUse || result == CKOLMDoc::ReplaceResult::CannotCopy) &&
+        m_pDocument->Pending().count > 0) {
+        TellReadingsPending(g_english ? u"Open Database" : u"打开数据库");
+        return;
+    }
     switch (result) {
     case CKOLMDoc::ReplaceResult::AskFirst:
         // Declined: nothing was changed.
@@ -261,8 +267,10 @@ void CKOLMView::OnOpenDatabase()
         ErrorBox(WorkingDatabaseInUseText() +
                  (g_english
                       ? CString(u"\nClose that program (a database viewer, say), then choose Open Database "
-                                u"again.\nThe database file was not opened.")
-                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。\n未打开该数据库文件。")));
+                                u"again.\nThe database file was not opened; the tests of this run stay in the list "
+                                u"and in \"profiles/KOLM_tmp.db\".")
+                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。\n未打开该数据库文件；"
+                                u"本次测试数据仍在数据列表及“profiles/KOLM_tmp.db”中。")));
         return;
     case CKOLMDoc::ReplaceResult::ChosenInUse:
         ErrorBox(g_english ? u"Can't open this database file: another program is writing to it!\nClose that "
@@ -314,10 +322,19 @@ void CKOLMView::OnSaveDatabase()
     case CKOLMDoc::CopyResult::CannotCopy:
         ErrorBox(u"Can't save this database file!");
         break;
+    case CKOLMDoc::CopyResult::ReadingsPending:
+        TellReadingsPending(g_english ? u"Save Database" : u"保存到数据库");
+        break;
     case CKOLMDoc::CopyResult::NoDatabase:
     case CKOLMDoc::CopyResult::Saved:
         break;
     }
+}
+
+void CKOLMView::TellReadingsPending(const CString& command)
+{
+    const CKOLMDoc::PendingReadings pending = m_pDocument->Pending();
+    ErrorBox(ReadingsPendingRefusalText(command, pending.count, pending.inUse));
 }
 
 void CKOLMView::OnExportExcelFile()
@@ -394,7 +411,7 @@ void CKOLMView::OnSystemSetting()
         // The data list gets other columns: the tests are archived and an
         // empty working database takes their place; they stay where they are
         // when they cannot be archived.
-        if (!m_pDocument->RenewWorkingDatabase())
+        if (!m_pDocument->RenewWorkingDatabase().done)
             m_pDocument->ClearTestLists();
         TakeShownRecord();
         m_dlgParameter.BuildParameterTree();

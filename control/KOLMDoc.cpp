@@ -101,10 +101,25 @@ CKOLMDoc::~CKOLMDoc()
     if (m_leaveFiles)
         return;
     SaveSettings();
-    std::lock_guard lock(m_databaseMutex);
-    KeepPendingReadingsLocked();
-    // Left in place when it cannot be put aside: the next start offers it.
-    m_database.PutAside();
+    KeptReadings kept;
+    WorkingFileAside aside;
+    {
+        std::lock_guard lock(m_databaseMutex);
+        kept = KeepPendingReadingsLocked();
+        // Left in place when it cannot be put aside: the next start offers it.
+        aside = m_database.PutAside();
+    }
+    // Told once the files are as they stay, with no lock held.
+    if (kept.count > 0) {
+        const bool ending = Ending();
+        KMessageBox(PendingReadingsKeptText(kept.count, kept.file), g_english ? u"Warning" : u"警告",
+                    MB_OK | (kept.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
+        // Closed by a termination signal, the box named nothing: the next start names the file.
+        if (ending || !Ending())
+            NoteKeptFileTold(m_database.GetProfilesFolder(), kept.file);
+    }
+    if (!aside.done)
+        KMessageBox(TestsNotArchivedText(aside.inUse, true), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
 }
 
 void CKOLMDoc::SetFileCalls(const ReplaceFileCalls& calls)
@@ -114,27 +129,26 @@ void CKOLMDoc::SetFileCalls(const ReplaceFileCalls& calls)
     m_fileCalls = &calls;
 }
 
-void CKOLMDoc::KeepPendingReadingsLocked()
+CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
 {
     // The last chance for the working file, as long as any operation waits.
     if (StorePendingReadingsLocked(true))
-        return;
-    const std::vector<CSpectDataInfo> readings(m_pending.begin(), m_pending.end());
+        return {};
+    const std::vector<CSpectDataInfo> readings = Read([this](const KOLMDocData&) { return m_pending.All(); });
     // Never in the working file beside its tests: the next start may restore them.
     const CString file =
         SeparateTestFile::Write(readings, m_database.GetProfilesFolder(), LocalTimeStamp() + u"_pending", *m_fileCalls);
     WriteLog(3, u"%d readings not stored in the working database, kept in: %s", int(readings.size()), file);
-    const bool ending = Ending();
-    KMessageBox(PendingReadingsKeptText(int(readings.size()), file), g_english ? u"Warning" : u"警告",
-                MB_OK | (file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
-    // Closed by a termination signal, the box named nothing: the next start names the file.
-    if (ending || !Ending())
-        NoteKeptFileTold(m_database.GetProfilesFolder(), file);
-    m_pending.clear();
-    m_pendingCount = 0;
+    const auto lock = LockData();
+    m_pending.Clear();
+    return {int(readings.size()), file};
 }
 
-CKOLMDoc::PendingReadings CKOLMDoc::Pending() const { return PendingReadings{m_pendingCount, m_pendingInUse}; }
+CKOLMDoc::PendingReadings CKOLMDoc::Pending() const
+{
+    const auto lock = LockData();
+    return PendingReadings{m_pending.Count(), m_pending.InUse()};
+}
 
 void CKOLMDoc::StorePendingReadings()
 {
@@ -149,36 +163,31 @@ void CKOLMDoc::StorePendingReadings()
 
 bool CKOLMDoc::StorePendingReadingsLocked(bool wait)
 {
-    while (!m_pending.empty()) {
-        CSpectDataInfo reading = m_pending.front();
+    for (;;) {
+        std::optional<CSpectDataInfo> reading = Read([this](const KOLMDocData&) {
+            return m_pending.Empty() ? std::nullopt : std::optional(m_pending.Oldest());
+        });
+        if (!reading)
+            return true;
         const int inserted =
-            wait ? m_database.InsertTestRecord(reading) : m_database.InsertTestRecordWithoutWait(reading);
+            wait ? m_database.InsertTestRecord(*reading) : m_database.InsertTestRecordWithoutWait(*reading);
+        const auto lock = LockData();
         if (inserted != TestDatabase::kInsertStored) {
-            m_pendingInUse = m_database.InUse();
+            m_pending.NoteRefusal(m_database.InUse());
             return false;
         }
-        {
-            const auto lock = LockData();
-            KOLMDocData& d = m_data;
-            ++m_edits;
-            d.m_dataType = reading.TypeCode;
-            // Listed, it is the first of the pending records at the end of the lists.
-            if (m_pending.size() == m_pendingListed) {
-                const std::size_t row = d.m_checkList.size() - m_pendingListed;
-                d.m_checkList[row].first = reading.ID;
-                d.m_spectDataList[row].ID = reading.ID;
-                --m_pendingListed;
-                NoteChangeLocked(DocumentChange::Stored(int(row), 1));
-            }
-            if (m_pending.size() == 1 && m_currentPending) {
-                d.m_curSpectData.ID = reading.ID;
-                m_currentPending = false;
-            }
+        KOLMDocData& d = m_data;
+        ++m_edits;
+        d.m_dataType = reading->TypeCode;
+        const PendingReadingQueue::Stored stored = m_pending.TakeOldest(d.m_checkList.size());
+        if (stored.row) {
+            d.m_checkList[*stored.row].first = reading->ID;
+            d.m_spectDataList[*stored.row].ID = reading->ID;
+            NoteChangeLocked(DocumentChange::Stored(int(*stored.row), 1));
         }
-        m_pending.pop_front();
-        --m_pendingCount;
+        if (stored.current)
+            d.m_curSpectData.ID = reading->ID;
     }
-    return true;
 }
 
 int CKOLMDoc::SaveSettings()
@@ -197,16 +206,21 @@ int CKOLMDoc::SaveSettings()
     return saved ? 1 : 0;
 }
 
-int CKOLMDoc::RenewWorkingDatabase()
+WorkingFileAside CKOLMDoc::RenewWorkingDatabase()
 {
-    int renewed = 0;
+    WorkingFileAside aside;
     {
         std::lock_guard databaseLock(m_databaseMutex);
-        if (StorePendingReadingsLocked(false) && PutTestsAsideLocked(m_database.PutAside()))
-            renewed = m_database.EnsureWorkingFile();
+        if (!StorePendingReadingsLocked(false)) {
+            aside.inUse = Pending().inUse;
+        } else {
+            aside = m_database.PutAside();
+            if (PutTestsAsideLocked(aside) && !m_database.EnsureWorkingFile())
+                WriteLog(3, u"no working database after archiving: %s", m_database.GetDatabasePath());
+        }
     }
     DeliverChanges();
-    return renewed;
+    return aside;
 }
 
 bool CKOLMDoc::PutTestsAsideLocked(const WorkingFileAside& aside)
@@ -228,7 +242,7 @@ CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path, Ta
     {
         std::lock_guard lock(m_databaseMutex);
         if (!StorePendingReadingsLocked(false)) {
-            result = m_pendingInUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
+            result = Pending().inUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
         } else {
             result = m_database.TakeIn(path, putAside, takenIn, partialJournalAccepted);
             PutTestsAsideLocked(putAside);
@@ -250,14 +264,31 @@ CKOLMDoc::CopyResult CKOLMDoc::CopyWorkingDatabase(const CString& path)
 {
     // Under the database's lock, so no test is written into the file while it
     // is copied; the copy is one file that holds every test.
-    CopyResult copied = CopyResult::CannotCopy;
+    // A copy without the pending readings would be taken for the whole run.
+    TestDatabase::HandOutResult copied = TestDatabase::HandOutResult::CannotCopy;
+    bool pendingLeft = false;
     {
         std::lock_guard lock(m_databaseMutex);
-        StorePendingReadingsLocked(false);
-        copied = m_database.HandOut(path);
+        pendingLeft = !StorePendingReadingsLocked(false);
+        if (!pendingLeft)
+            copied = m_database.HandOut(path);
     }
     DeliverChanges();
-    return copied;
+    if (pendingLeft)
+        return CopyResult::ReadingsPending;
+    switch (copied) {
+    case TestDatabase::HandOutResult::Saved:
+        return CopyResult::Saved;
+    case TestDatabase::HandOutResult::NoDatabase:
+        return CopyResult::NoDatabase;
+    case TestDatabase::HandOutResult::SameFile:
+        return CopyResult::SameFile;
+    case TestDatabase::HandOutResult::TargetHasLog:
+        return CopyResult::TargetHasLog;
+    case TestDatabase::HandOutResult::CannotCopy:
+        break;
+    }
+    return CopyResult::CannotCopy;
 }
 
 CKOLMDoc::TakeResult CKOLMDoc::LoadTestFile(CArchive& ar)
@@ -327,16 +358,13 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
         return aside.inUse ? AddResult::InUse : AddResult::NotArchived;
     RefreshTm30(record);
     const bool stored = !pendingLeft && m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
-    if (!stored) {
+    if (!stored)
         record.ID = 0;
-        if (!pendingLeft)
-            m_pendingInUse = m_database.InUse();
-        m_pending.push_back(record);
-        ++m_pendingCount;
-    }
     MakeRoomForOneTestLocked();
     const auto lock = LockData();
     KOLMDocData& d = m_data;
+    if (!stored && !pendingLeft)
+        m_pending.NoteRefusal(m_database.InUse());
     if (stored)
         d.m_dataType = record.TypeCode;
     if (replacesCurrent) {
@@ -351,15 +379,14 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
 
 WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind, bool pendingLeft)
 {
-    const std::optional<bool> listedOtherKind = [&]() -> std::optional<bool> {
+    const auto [listedOtherKind, pendingOtherKind] = [&] {
         const auto lock = LockData();
+        const bool pending =
+            m_pending.Any([&](const CSpectDataInfo& reading) { return TestKind::Of(reading) != kind; });
         if (m_listedKinds.empty())
-            return std::nullopt;
-        return m_listedKinds.size() > 1 || m_listedKinds.begin()->first != kind;
+            return std::pair(std::optional<bool>(), pending);
+        return std::pair(std::optional(m_listedKinds.size() > 1 || m_listedKinds.begin()->first != kind), pending);
     }();
-    const bool pendingOtherKind = std::any_of(m_pending.begin(), m_pending.end(), [&](const CSpectDataInfo& reading) {
-        return TestKind::Of(reading) != kind;
-    });
     // With nothing listed, the tests stored decide: rows not listed yet or
     // that could not be read are the operator's tests too.
     const bool otherKind = pendingOtherKind || (listedOtherKind ? *listedOtherKind : StoresOtherKindLocked(kind));
@@ -371,7 +398,7 @@ WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind, bool pe
     // The pending readings would be stored after the archive, beside the new kind.
     if (pendingLeft) {
         WorkingFileAside refused;
-        refused.inUse = m_pendingInUse;
+        refused.inUse = Pending().inUse;
         return refused;
     }
     // Nothing deletes stored tests without the operator's consent: those of
@@ -474,9 +501,10 @@ void CKOLMDoc::AddTestToListsLocked(const CSpectDataInfo& record, bool reference
     }
     d.m_checkList.emplace_back(record.ID, record.Checked);
     d.m_spectDataList.push_back(d.m_curSpectData);
-    m_currentPending = pending;
     if (pending)
-        ++m_pendingListed;
+        m_pending.Add(record);
+    else
+        m_pending.CurrentReplaced();
     const TestKind kind = TestKind::Of(d.m_spectDataList.back());
     ++m_listedKinds[kind];
     NoteChangeLocked(DocumentChange::Added(int(d.m_spectDataList.size()) - 1, 1, kind, pending));
@@ -524,8 +552,7 @@ void CKOLMDoc::ClearTestListsLocked(const CString& archive, int archived)
     // What was noted before is told first; the lists are empty after it either way.
     NoteChangeLocked(DocumentChange::Cleared(archive, archived));
     m_listedKinds.clear();
-    // Pending readings stay pending, no longer listed.
-    m_pendingListed = 0;
+    m_pending.Unlisted();
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
     m_data.m_waveEnd = 780;
@@ -661,18 +688,13 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
             const auto lock = LockData();
             ++m_edits;
             KOLMDocData& d = m_data;
+            const bool currentPending = m_pending.CurrentPending();
             // The pending readings listed go with their rows: the operator deleted them.
-            const std::size_t firstPendingRow = d.m_checkList.size() - m_pendingListed;
+            const bool pendingCurrentGoes = m_pending.DeleteRows(rows, d.m_checkList.size());
             const bool currentGoes =
-                m_currentPending
-                    ? m_pendingListed > 0 && !rows.empty() && rows.back() + 1 == d.m_checkList.size()
+                currentPending
+                    ? pendingCurrentGoes
                     : d.m_curSpectData.ID != 0 && std::find(ids.begin(), ids.end(), d.m_curSpectData.ID) != ids.end();
-            // In ascending order: a place counted from the end stays while the ones before it go.
-            for (auto row = std::lower_bound(rows.begin(), rows.end(), firstPendingRow); row != rows.end(); ++row) {
-                m_pending.erase(m_pending.end() - std::ptrdiff_t(d.m_checkList.size() - *row));
-                --m_pendingListed;
-                --m_pendingCount;
-            }
             std::vector<std::pair<int, int>> removed;
             std::size_t kept = 0;
             std::size_t next = 0;
@@ -702,7 +724,6 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
                 NoteChangeLocked(DocumentChange::Removed(std::move(removed)));
             // The current test went: an empty record of the instrument takes its place.
             if (currentGoes) {
-                m_currentPending = false;
                 CSpectDataInfo identity;
                 CSpectDataInfo::CopyRecordIdentity(identity, d.m_curSpectData);
                 identity.ID = 0;
@@ -738,7 +759,7 @@ bool CKOLMDoc::MakeStoredTestCurrentLocked(int id)
         return false;
     const auto lock = LockData();
     TakeStoredTest(loaded, m_data.m_curSpectData, m_data.m_refSpectData, m_data.m_sysSetting.m_lockRef);
-    m_currentPending = false;
+    m_pending.CurrentReplaced();
     return true;
 }
 

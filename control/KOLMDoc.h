@@ -34,7 +34,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -45,6 +44,7 @@
 #include "control/DeleteSelectedResult.h"
 #include "control/DocumentChange.h"
 #include "control/DocumentListener.h"
+#include "control/PendingReadingQueue.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "records/ChromaInfo.h"
@@ -99,8 +99,13 @@ public:
     // database's files from the start on (SetFileCalls).
     explicit CKOLMDoc(std::function<bool()> programEnds = {}, TellDamage tellDamage = {},
                       const ReplaceFileCalls& fileCalls = SystemReplaceFileCalls());
-    // Writes the settings and mark back, then puts the working database
-    // aside: archived when it holds tests, removed when it is empty.
+    // The exit: writes the settings and mark back, keeps the pending readings
+    // (stored, or else in a database file of their own), then puts the
+    // working database aside: archived when it holds tests, removed when it
+    // is empty. Once the files are as they stay, the operator is told where
+    // readings went that the working file did not take, and that the tests
+    // stay in it (to be offered at the next start) when they could not be
+    // archived.
     ~CKOLMDoc();
     CKOLMDoc(const CKOLMDoc&) = delete;
     CKOLMDoc& operator=(const CKOLMDoc&) = delete;
@@ -203,9 +208,10 @@ public:
     // Puts the tests of this run aside as the exit does, empties the lists
     // and starts an empty working database with its table, one operation
     // that the listener hears of as one clearing (with the archive's name).
-    // 0 when the tests cannot be archived or a reading is still pending
-    // (nothing changes then) or the new file cannot be made.
-    int RenewWorkingDatabase();
+    // Not done, changing nothing, when the tests cannot be archived or a
+    // reading is still pending (inUse when another program holds the file);
+    // a new file that cannot be made is logged, and the readings then pend.
+    WorkingFileAside RenewWorkingDatabase();
     using ReplaceResult = TestDatabase::TakeInResult;
     // Takes the tests of the database file at `path` in place of the working
     // database's: checked, its readable rows copied through SQLite into a new
@@ -222,9 +228,10 @@ public:
                                          WorkingFileAside* aside = nullptr, bool partialJournalAccepted = false);
     // Save Database has something to copy only while the working file exists.
     bool WorkingDatabaseExists() const;
-    using CopyResult = TestDatabase::HandOutResult;
-    // Writes a copy of the working database, with every test it takes (the
-    // pending readings first), to the path.
+    enum class CopyResult { Saved, NoDatabase, SameFile, TargetHasLog, CannotCopy, ReadingsPending };
+    // Writes a copy of the working database, with every test it takes, to
+    // the path: the pending readings are stored first, and while one of
+    // them cannot be nothing is written (ReadingsPending; Pending says why).
     CopyResult CopyWorkingDatabase(const CString& path);
     // Database operations between these share one connection, as when the
     // whole database is loaded record by record.
@@ -294,8 +301,12 @@ private:
     // true when none is left.
     bool StorePendingReadingsLocked(bool wait);
     // The exit: the pending readings stored, or else written into a database
-    // file of their own, and the operator told where.
-    void KeepPendingReadingsLocked();
+    // file of their own (empty when it could not be made), how many.
+    struct KeptReadings {
+        int count = 0;
+        CString file;
+    };
+    KeptReadings KeepPendingReadingsLocked();
     // "chroma.txt", "sdcm.txt" and sections SETTING and MARK of "kolm.cfg",
     // the mark given to the current record.
     void LoadReferenceFiles();
@@ -332,14 +343,8 @@ private:
     bool m_leaveFiles = false;  // set on the UI thread during the start only
     bool m_startRefused = false;
     std::function<bool()> m_programEnds;
-    // The readings not stored yet, in the order they came (under
-    // m_databaseMutex). The last m_pendingListed of them are the last
-    // records listed (under m_mutex): the lists may have been emptied since
-    // the first came. m_currentPending: the current record is the newest.
-    std::deque<CSpectDataInfo> m_pending;
-    std::size_t m_pendingListed = 0;
-    bool m_currentPending = false;
-    std::atomic<int> m_pendingCount{0};
-    std::atomic<bool> m_pendingInUse{false};
+    // The readings not stored yet, beside the lists (under m_mutex); they
+    // are taken or stored only under m_databaseMutex too.
+    PendingReadingQueue m_pending;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
 };

@@ -97,6 +97,60 @@ CString PendingReadingsKeptText(int count, const CString& file)
                                   InProfiles(file));
 }
 
+CString ReadingsPendingRefusalText(const CString& command, int count, bool inUse)
+{
+    if (!g_english)
+        return FormatText(u"%d条读数尚未保存到工作数据库，须先保存；在此之前“%s”不做任何改动。\n", count, command) +
+               (inUse
+                    ? FormatText(u"其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“%s”。", command)
+                    : FormatText(u"工作数据库目前无法写入；状态栏显示读数已保存后，请再次选择“%s”。", command));
+    return Readings(count) + (count == 1 ? CString(u" is") : CString(u" are")) +
+           FormatText(u" not stored in the working database yet and must be stored first: %s changes nothing until "
+                      u"then.\n",
+                      command) +
+           (inUse ? FormatText(u"Another program holds the working database: close it (a database viewer, say), then "
+                               u"choose %s again.",
+                               command)
+                  : FormatText(u"The working database does not take them now: choose %s again once the status bar "
+                               u"says they are stored.",
+                               command));
+}
+
+CString TestsNotArchivedText(bool inUse, bool atExit)
+{
+    // Each pair: for another instrument's tests, then at the exit.
+    struct Words {
+        const char16_t* inUse;
+        const char16_t* tests[2];
+        const char16_t* why[2];  // another program holds the file, or not
+        const char16_t* stay[2];
+        const char16_t* close[2];
+    };
+    static const Words english{
+        u"The working database is in use by another program.\n",
+        {u"The tests held could not be archived", u"The tests of this run could not be archived"},
+        {u" in the \"profiles\" folder.\n", u".\n"},
+        {u"They stay in \"%s\" and in the list; the next test asks again.",
+         u"They stay in \"%s\" and are offered at the next start."},
+        {u"\nClose that program (a database viewer, say) first.",
+         u"\nClose that program (a database viewer, say) before you start this program again."}};
+    static const Words chinese{
+        u"工作数据库正被其它程序使用：",
+        {u"当前数据未能归档", u"本次测试数据未能归档"},
+        {u"到profiles文件夹。\n", u"。\n"},
+        {u"数据保留在“%s”及数据列表中；下次测试时将再次询问。", u"数据保留在“%s”中，下次启动时会提示恢复。"},
+        {u"\n请先关闭该程序（例如数据库查看器）。", u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"}};
+    const Words& words = g_english ? english : chinese;
+    const int when = atExit ? 1 : 0;
+    CString text = inUse ? CString(words.inUse) : CString();
+    text += words.tests[when];
+    text += words.why[inUse ? 1 : 0];
+    text += FormatText(words.stay[when], InProfiles(u"KOLM_tmp.db"));
+    if (inUse)
+        text += words.close[when];
+    return text;
+}
+
 bool SelectTestRecord(CKOLMDoc& doc, int row)
 {
     const int index = row - 1;

@@ -25,6 +25,13 @@ CString PendingStatusText(int count, bool inUse);
 // Where the readings still pending at the exit were written (empty: nowhere);
 // the English words follow the count's number.
 CString PendingReadingsKeptText(int count, const CString& file);
+// A command that stores the pending readings first (`command`, its name in
+// the interface's language) changed nothing, as `count` of them cannot be
+// stored now; `inUse` when another program holds the working database.
+CString ReadingsPendingRefusalText(const CString& command, int count, bool inUse);
+// The tests of this run could not be put aside at the exit (`atExit`) or
+// for another instrument's tests: where they stay and what to do.
+CString TestsNotArchivedText(bool inUse, bool atExit);
 
 // A double-clicked data-list row (1-based) becomes the current record, the
 // previous one the reference as the lock setting says. False when the row

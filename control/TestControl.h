@@ -183,6 +183,15 @@ private:
     void EndTesting();
     // The identification of a command; false (after the failure path) when it failed.
     bool IdentifyForCommand(CString& model, DWORD& serial);
+    // The instrument an identification found, a connection's or a test
+    // command's: the readings taken after it are that instrument's.
+    void NoteIdentified(const CString& model, DWORD serial);
+    // The record a reading is decoded into: what carries over from the test
+    // on screen (the electrical values, the mark, the bar code), with the
+    // identified instrument's model and serial number, never those of the
+    // test on screen (the reply gives the model and firmware again, not the
+    // serial number).
+    CSpectDataInfo NewReading() const;
     // The connected instrument's firmware; while it is unknown (no reading
     // decoded at the connection) that of the records held, which then tells
     // no difference.
@@ -197,8 +206,9 @@ private:
     void RefuseOldFirmware();
     // The tests held go to an archive in one operation of the document (the
     // lists, the working database and the data list's notice together), and
-    // the parameter tree and the data list's columns are made anew.
-    void ClearTestsAndViews();
+    // the parameter tree and the data list's columns are made anew. False,
+    // the operator told where the tests stay, when they could not be archived.
+    bool ClearTestsAndViews();
     // Reads the instrument's integration time (kept when the read fails) and shows it.
     void ShowInstrumentIntegrationTime();
     // The message that the configured supply confirmed no switch-on try.
@@ -212,6 +222,10 @@ private:
 
     std::mutex m_barCodeMutex;
     CString m_barCode;
+
+    mutable std::mutex m_identityMutex;
+    CString m_identifiedModel;
+    DWORD m_identifiedSerial = 0;
 
     // The flags and values the threads share.
     std::atomic<int> m_connectThreadRunning{0};

@@ -19,13 +19,33 @@ bool TestControl::IdentifyForCommand(CString& model, DWORD& serial)
 {
     model = kPlaceholderModel;
     serial = kPlaceholderSerial;
-    if (m_link.ConnectMeter(model, serial) == 0)
+    if (m_link.ConnectMeter(model, serial) == 0) {
+        NoteIdentified(model, serial);
         return true;
+    }
     m_connected = 0;
     EndTesting();
     FailureBox(kConnectFailed);
     StartConnectThread();
     return false;
+}
+
+void TestControl::NoteIdentified(const CString& model, DWORD serial)
+{
+    std::lock_guard lock(m_identityMutex);
+    m_identifiedModel = model;
+    m_identifiedSerial = serial;
+}
+
+CSpectDataInfo TestControl::NewReading() const
+{
+    CSpectDataInfo reading;
+    CSpectDataInfo::CopyRecord(reading, m_doc.CurrentRecord());
+    std::lock_guard lock(m_identityMutex);
+    reading.SysType = m_identifiedModel;
+    reading.TypeCode = GetInstrumentType(m_identifiedModel);
+    reading.SN = static_cast<int>(m_identifiedSerial);
+    return reading;
 }
 
 int TestControl::InstrumentVersion() const
@@ -50,10 +70,9 @@ bool TestControl::ConfirmInstrumentChange(const CString& model)
                 ? CString(u"The type of instrument has been changed, so the datas will be deleted!\nAre you sure?")
                 : CString(u"仪器型号或版本不同，需要删除当前数据！\n是否确定删除？");
         const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
-        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES || !ClearTestsAndViews())
             return false;
         m_meterVersion = version;
-        ClearTestsAndViews();
     }
     m_meterType = type;
     return true;

@@ -2,6 +2,7 @@
 #include "control/TestControl.h"
 
 #include "control/KOLMDoc.h"
+#include "control/RecordCommands.h"
 #include "control/TestControlRules.h"
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
@@ -168,6 +169,7 @@ void TestControl::ConnectThread()
         }
         m_timing.SleepUnless(500, closing);
     }
+    NoteIdentified(model, serial);
     const int type = GetInstrumentType(model);
     if (m_closing)
         return Launch(Worker::None, &m_connectThreadRunning);
@@ -177,8 +179,7 @@ void TestControl::ConnectThread()
         PowerSourceOff();
     }
 
-    CSpectDataInfo working;
-    CSpectDataInfo::CopyRecord(working, m_doc.CurrentRecord());
+    CSpectDataInfo working = NewReading();
     bool decoded = false;
     for (int attempt = 0; attempt < kFirstReadAttempts && !decoded && !m_closing; ++attempt) {
         if (attempt > 0 && !m_timing.SleepUnless(100, closing))
@@ -199,11 +200,13 @@ void TestControl::ConnectThread()
                                 u"datas will be deleted!\nAre you sure?")
                       : CString(u"仪器型号或版本不同，需要删除当前数据！\n是否确定删除？");
         const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
-        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES) {
+        // A Yes that could not be carried out leaves the question for the next test.
+        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES) {
+            m_meterType = type;
+        } else if (ClearTestsAndViews()) {
             m_meterVersion = version;
-            ClearTestsAndViews();
+            m_meterType = type;
         }
-        m_meterType = type;
     }
     if (!hasData) {
         m_meterType = type;
@@ -225,13 +228,18 @@ void TestControl::ConnectThread()
     Launch(Worker::Listen, &m_connectThreadRunning);
 }
 
-void TestControl::ClearTestsAndViews()
+bool TestControl::ClearTestsAndViews()
 {
     // Put aside, never deleted: the working database may hold rows the lists
     // could not show. Tests that cannot be archived stay where they are.
-    m_doc.RenewWorkingDatabase();
+    const WorkingFileAside aside = m_doc.RenewWorkingDatabase();
+    if (!aside.done) {
+        KMessageBox(TestsNotArchivedText(aside.inUse, false), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
+        return false;
+    }
     m_ui.BuildParameterTree();
     m_ui.InitDataList();
+    return true;
 }
 
 // ---- ListenThread ----

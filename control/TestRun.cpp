@@ -228,7 +228,7 @@ TestControl::TestRun::Next TestControl::TestRun::ReadResult()
     if (m_control.m_testing)
         m_control.SetTestProgress(100);
     m_now = m_control.m_timing.Seconds();
-    CSpectDataInfo::CopyRecord(m_R, m_control.m_doc.CurrentRecord());
+    m_R = m_control.NewReading();
     m_attempt = 0;
     return {State::ResultTry};
 }

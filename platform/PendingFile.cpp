@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <climits>
 #include <random>
+#include <utility>
 
 #include "Log.h"
-#include "PendingFileFolders.h"
+#include "TemporaryRecord.h"
 #include "WriteAll.h"
 
 namespace {
@@ -76,14 +77,21 @@ PendingFile::PendingFile(const CString& place, mode_t newFileMode, const Replace
     struct stat st {};
     const bool exists = ::stat(m_place.c_str(), &st) == 0;
     const std::string folder = tempFolder.IsEmpty() ? FolderOfPath(m_place) : tempFolder.ToUtf8();
-    NotePendingFolder(folder);
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
-        const std::string temp = TemporaryPathFor(m_place, folder);
-        m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
-        if (m_fd < 0 && errno != EEXIST)
+        const Temporary temp{Temporary::Kind::File, TemporaryPathFor(m_place, folder)};
+        if (!RecordTemporaries({temp}, m_calls))
             return;
-        if (m_fd >= 0)
-            m_temp = temp;
+        m_fd = m_calls.createFile(temp.path, exists ? mode_t(0600) : newFileMode);
+        if (m_fd >= 0) {
+            m_temp = temp.path;
+            break;
+        }
+        // Not made: the name may be another's.
+        const int error = errno;
+        StrikeTemporaries({temp}, m_calls);
+        errno = error;
+        if (error != EEXIST)
+            return;
     }
     if (m_fd >= 0 && exists && !m_calls.setMode(m_fd, st.st_mode & 07777))
         Drop();
@@ -106,8 +114,7 @@ bool PendingFile::Seal()
 
 bool PendingFile::Placed(const std::string& path)
 {
-    m_temp.clear();
-    if (!m_calls.syncFolder(FolderOfPath(path)))
+    if (!SyncFoldersOfMove(std::exchange(m_temp, {}), path, m_calls))
         WriteLog(2, u"saved, but the folder could not be flushed to the disk: %s", CString::FromUtf8(path));
     return true;
 }

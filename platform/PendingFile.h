@@ -8,15 +8,15 @@
 // replaced and the link stays a link. A replaced file keeps its permissions;
 // a new one gets the mode asked for, less the process's umask. The temporary
 // file's name is the place's name between "." and ".XXXXXX.kolm-tmp" (six
-// letters or digits), a form no other program makes, so that what a crash
-// leaves of it (with SQLite's side files of it) can be found by name and
-// removed later: in a folder the start does not clean anyway, the folder is
-// listed first (PendingFileFolders).
+// letters or digits). Its whole path is recorded (TemporaryRecord) before it
+// is made, so that the next start removes what a crash or a power cut
+// leaves of it, with SQLite's side files of it, and nothing else.
 //
 // The temporary file may be made in another folder than the place, one of
-// the program's own: a crash then leaves nothing beside the place. Where that
-// folder lies on another file system, the flushed content is brought beside
-// the place as a second pending file when it is put there.
+// the program's own: a crash then leaves nothing beside the place. Put in
+// place, it is on the disk in both folders (each flushed) before that is
+// reported. Where that folder lies on another file system, the flushed
+// content is brought beside the place as a second pending file.
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -44,7 +44,7 @@ public:
     // Flushes the content to the disk and closes the file; false when it
     // cannot be flushed.
     bool Seal();
-    // Seals and renames over the place, then flushes the folder. False,
+    // Seals and renames over the place, then flushes the folders. False,
     // the temporary file removed, when it could not be put there; true with
     // a warning in the log when only the folder's flush failed.
     bool Replace();
@@ -70,7 +70,7 @@ private:
 
 // A new temporary name of that form for `target`, its random part filled in,
 // in `folder` (beside the target when empty): for a pending file or a private
-// folder of the program.
+// folder of the program, to be recorded before it is made.
 std::string TemporaryPathFor(const std::string& target, std::string folder = {});
-// Whether the file name (no folder) has the form of a pending file's temporary file.
+// Whether the file name (no folder) has that form.
 bool IsReplacementTemporaryName(std::string_view name);

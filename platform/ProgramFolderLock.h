@@ -18,6 +18,8 @@ public:
     // cannot be made (read-only) is not locked; that is logged, not refused.
     bool Acquire(const CString& folder, int waitMs);
     void Release();
+    // Whether this object holds the lock (not so for a folder not locked).
+    bool Held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;

@@ -1,6 +1,5 @@
 #include "ReplaceFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 
 #include "Log.h"
 #include "PendingFile.h"
+#include "TemporaryRecord.h"
 #include "WriteAll.h"
 
 namespace {
@@ -104,6 +104,14 @@ bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls)
     return calls.syncFolder(FolderOfPath(path.ToUtf8()));
 }
 
+bool SyncFoldersOfMove(const std::string& from, const std::string& to, const ReplaceFileCalls& calls)
+{
+    const std::string left = FolderOfPath(from);
+    const std::string entered = FolderOfPath(to);
+    const bool enteredSynced = calls.syncFolder(entered);
+    return (left == entered || calls.syncFolder(left)) && enteredSynced;
+}
+
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
 {
     std::string path = folder.ToUtf8();
@@ -122,43 +130,6 @@ bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls)
     return made;
 }
 
-namespace {
-
-// SQLite's side files of a database under a temporary name: the journal a
-// copy's writes leave beside it, the log and its index of a private recovery.
-constexpr std::string_view kDatabaseSideFiles[] = {"-journal", "-wal", "-shm"};
-
-bool AnyName(std::string_view) { return true; }
-
-// Removes the plain files of the folder whose names pass `leftover`; the number removed.
-int RemovePlainFiles(const std::string& path, const ReplaceFileCalls& calls, bool (*leftover)(std::string_view))
-{
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr)
-        return 0;
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string file = path + "/" + entry->d_name;
-        struct stat st {};
-        if (::lstat(file.c_str(), &st) != 0)
-            continue;
-        // A private folder of the program (a recovery's) goes with its files;
-        // a link of such a name, or anything else in it, is someone else's.
-        if (S_ISDIR(st.st_mode) && IsReplacementTemporaryName(entry->d_name)) {
-            RemovePlainFiles(file, calls, AnyName);
-            if (::rmdir(file.c_str()) == 0)
-                ++removed;
-        } else if (S_ISREG(st.st_mode) && leftover(std::string_view(entry->d_name))) {
-            calls.remove(file);
-            ++removed;
-        }
-    }
-    ::closedir(dir);
-    return removed;
-}
-
-}  // namespace
-
 bool IsLeftoverTemporaryName(std::string_view name)
 {
     if (IsReplacementTemporaryName(name))
@@ -167,17 +138,4 @@ bool IsLeftoverTemporaryName(std::string_view name)
         if (name.ends_with(side) && IsReplacementTemporaryName(name.substr(0, name.size() - side.size())))
             return true;
     return false;
-}
-
-int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls)
-{
-    std::string path = folder.ToUtf8();
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    if (path.empty())
-        return 0;
-    const int removed = RemovePlainFiles(path, calls, IsLeftoverTemporaryName);
-    if (removed > 0)
-        calls.syncFolder(path);
-    return removed;
 }

@@ -67,6 +67,13 @@ std::string FinalLinkTarget(std::string path);
 // folder (it keeps its entries by other means).
 bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 
+// Flushes the folders of a rename from `from` to `to`: the one it came into
+// and, when another, the one it left. A move between folders is on the disk
+// only once both are (a power cut may otherwise keep the file under neither
+// name, or under both). False when either cannot be flushed.
+bool SyncFoldersOfMove(const std::string& from, const std::string& to,
+                       const ReplaceFileCalls& calls = SystemReplaceFileCalls());
+
 // Makes every missing level of the folder, flushing each new one into the
 // folder that holds it before going on, so that its name is on the disk
 // before anything is stored in it. True when the deepest level was made by
@@ -74,14 +81,8 @@ bool SyncFolderOf(const CString& path, const ReplaceFileCalls& calls = SystemRep
 // fails is still made, with a warning in the log.
 bool MakeFolderDurably(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());
 
-// Whether the file name (no folder) is a replacement's temporary file's, or
-// that of SQLite's side file of one (name + "-journal", "-wal", "-shm").
+// Whether the file name (no folder) has the form of a pending file's
+// temporary file or of a private folder of the program, or is that of
+// SQLite's side file of one (name + "-journal", "-wal", "-shm"): for lists
+// that leave them out. Nothing is removed by its name.
 bool IsLeftoverTemporaryName(std::string_view name);
-
-// Removes from the folder the plain files whose names have the form of a
-// replacement's temporary file, with SQLite's side files of such a file
-// (name + "-journal", "-wal", "-shm"), and the folders of that form with
-// their plain files (the program's private folders): what is left of
-// replacements and copies a crash or a power cut interrupted. Only safe
-// while no replacement can be running in the folder. The number removed.
-int RemoveLeftoverTemporaries(const CString& folder, const ReplaceFileCalls& calls = SystemReplaceFileCalls());

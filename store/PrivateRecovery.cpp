@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/PendingFile.h"
+#include "platform/TemporaryRecord.h"
 #include "platform/WriteAll.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr const char* kSuffixes[] = {"", "-journal", "-wal"};
 constexpr const char* kCopy = "copy.db";
 constexpr const char* kRecovered = "recovered.db";
+// Every file made in the private folder, SQLite's side files of them aside.
+constexpr const char* kMadeFiles[] = {kCopy, kRecovered};
 
 // How long files that keep changing are copied again before they are
 // refused as in use, and the pause between two tries.
@@ -62,12 +65,21 @@ PrivateRecovery::PrivateRecovery(const CString& profilesFolder, const ReplaceFil
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // The folder and the files made in it are recorded before it is
+        // made: what a crash leaves of them goes at the next start.
         const std::string name = TemporaryPathFor(folder + "recovery");
+        std::vector<Temporary> made{{Temporary::Kind::Folder, name}};
+        for (const char* file : kMadeFiles)
+            made.push_back({Temporary::Kind::File, name + "/" + file});
+        if (!RecordTemporaries(made, m_calls))
+            break;
         if (m_calls.makeFolder(name)) {
             m_folder = name + "/";
             return;
         }
-        if (errno != EEXIST)
+        const int error = errno;
+        StrikeTemporaries(made, m_calls);
+        if (error != EEXIST)
             break;
     }
     WriteLog(3, u"no private folder for a recovery in %s", profilesFolder);
@@ -77,10 +89,14 @@ PrivateRecovery::~PrivateRecovery()
 {
     if (m_folder.empty())
         return;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec))
-        m_calls.remove(entry.path().string());
-    ::rmdir(m_folder.c_str());
+    for (const char* file : kMadeFiles) {
+        Remove(file, "");
+        for (const char* side : kDatabaseSideFiles)
+            Remove(file, side);
+    }
+    if (::rmdir(m_folder.c_str()) != 0)
+        WriteLog(3, u"private folder not removed, it holds what the program did not make: %s",
+                 CString::FromUtf8(m_folder));
 }
 
 void PrivateRecovery::Remove(const char* name, const char* suffix)

@@ -12,8 +12,9 @@
 // delete the file the record names): a journal that has one is not played.
 //
 // The private folder is named as a pending file's temporary file is
-// (".recovery.XXXXXX.kolm-tmp"), so that the start-up's clean-up removes what
-// a crash leaves of it; this object removes it with what it holds.
+// (".recovery.XXXXXX.kolm-tmp"). It and the files made in it are recorded
+// (TemporaryRecord) before it is made, so that the next start removes what a
+// crash leaves of them; this object removes them with it.
 #include <string>
 
 #include "platform/CString.h"

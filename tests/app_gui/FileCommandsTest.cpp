@@ -2,9 +2,10 @@
 // file dialogs: every save gives a typed name its extension before it asks
 // about replacing a file; the settings taken at a dialog's OK that cannot be
 // written are told; the print dialog proposes its PDF in the program folder;
-// the leftovers of an interrupted file replacement go at the next start.
+// what a crashed run recorded of its temporaries goes at the next start.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,8 @@
 #include "app/CKOLMView.h"
 #include "app/ViewFileTypes.h"
 #include "control/KOLMDoc.h"
+#include "platform/PendingFile.h"
+#include "platform/TemporaryRecord.h"
 #include "platform/gui/CDialog.h"
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/FileDialogs.h"
@@ -216,22 +219,44 @@ TEST_F(FileCommandsTest, ThePrintDialogProposesThePdfInTheProgramFolder)
     EXPECT_EQ(QDir(FileDialogStartFolder(FileDialogKind::CsvExport)).canonicalPath(), programFolder);
 }
 
-// What an interrupted replacement left in the program folder and in
-// "profiles" goes at the next start; a file that only looks like it stays.
-TEST_F(FileCommandsTest, LeftoversOfAnInterruptedReplacementGoAtTheNextStart)
+// What a crashed run made and recorded (a replacement's temporary in the
+// program folder, one in "profiles", one beside a file saved elsewhere) goes
+// at the next start; a file of the same form that the program did not make
+// stays, and so does one that only looks like it.
+TEST_F(FileCommandsTest, WhatACrashedRunRecordedGoesAtTheNextStartAndNothingElse)
 {
     const std::filesystem::path profiles = folder.Path() / "profiles";
+    const std::filesystem::path reports = folder.Path() / "reports";
     std::filesystem::create_directories(profiles);
-    const std::vector<std::filesystem::path> leftovers = {folder.Path() / ".kolm.cfg.Qw3rT9.kolm-tmp",
-                                                          profiles / ".KOLM_tmp.db.a1B2c3.kolm-tmp"};
+    std::filesystem::create_directories(reports);
     const std::vector<std::filesystem::path> foreign = {
-        folder.Path() / "kolm.cfg.backup", folder.Path() / "kolm.cfg.Qw3rT9", profiles / "lamps.db.a1B2c3"};
-    for (const auto& path : leftovers)
-        std::ofstream(path) << "half";
+        folder.Path() / ".kolm.cfg.Qw3rT9.kolm-tmp", profiles / ".KOLM_tmp.db.a1B2c3.kolm-tmp",
+        reports / ".lamp.csv.a1B2c3.kolm-tmp",       folder.Path() / "kolm.cfg.backup",
+        folder.Path() / "kolm.cfg.Qw3rT9",           profiles / "lamps.db.a1B2c3"};
     for (const auto& path : foreign)
         std::ofstream(path) << "theirs";
+    // The crashed run, in a child process: its temporaries stay open.
+    const CString record = CString::FromUtf8((folder.Path() / "temporaries.lst").string());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        bool open = KeepTemporaryRecord(record);
+        for (const std::filesystem::path& place :
+             {folder.Path() / "kolm.cfg", profiles / "KOLM_tmp.db", reports / "lamp.csv"})
+            open = open && (new PendingFile(CString::FromUtf8(place.string()), 0644))->IsOpen();
+        _exit(open ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> made;
+    for (const Temporary& temporary : RecordedTemporaries(record))
+        made.push_back(temporary.path);
+    ASSERT_EQ(3u, made.size());
+    for (const std::string& path : made)
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+
     StartListening();
-    for (const auto& path : leftovers)
+    for (const std::string& path : made)
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
     for (const auto& path : foreign)
         EXPECT_EQ("theirs", Bytes(path)) << path;

@@ -1,8 +1,10 @@
 // The program against the simulator while another program holds the working
 // database's write lock: a single test's reading is listed and told as not
 // stored, stored as soon as the other program lets go (no further test
-// needed), and a reading still pending at the exit is written into a file
-// of its own, the operator told where.
+// needed); Save Database and Open Database change nothing while it waits and
+// say what to do; a reading still pending at the exit is written into a file
+// of its own, the operator told where, and the tests the exit cannot archive
+// stay in the working file, the operator told so.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "platform/Language.h"
 #include "platform/gui/ColorRef.h"
 #include "platform/gui/QtText.h"
+#include "resources/CommandIds.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 
@@ -27,7 +30,10 @@ struct Words {
     const char* boxLoss;  // what loses a reading not stored yet
     const char* pendingStatus;
     const char* storedStatus;
-    const char* keptAtExit;  // the exit's box about the one reading, before the file's name
+    const char* saveRefused;  // Save Database's box while the reading waits
+    const char* openRefused;  // Open Database's
+    const char* keptAtExit;   // the exit's box about the one reading, before the file's name
+    const char* notArchived;  // the exit's box after it
 };
 
 class PendingReadingTest : public ListeningProgramTest {
@@ -65,6 +71,19 @@ protected:
             EXPECT_EQ(QString::fromUtf8(words.pendingStatus), Message());
             EXPECT_EQ(0, view->GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList[1].first; }));
             EXPECT_EQ(1, StoredRows(WorkingFile()));
+            // Save Database stores it first; while it cannot, nothing is written.
+            view->SetFileChooser(
+                [this](bool, const QString&) { return CString((folder.Path() / "copy.db").string()); });
+            ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+            ASSERT_EQ(asked + 2, boxes.Count());
+            EXPECT_EQ(CString::FromUtf8(words.saveRefused), boxes.Texts().back());
+            EXPECT_FALSE(std::filesystem::exists(folder.Path() / "copy.db"));
+            // So does Open Database, after its question about the tests held.
+            boxes.Answer(IDYES);
+            ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+            ASSERT_EQ(asked + 4, boxes.Count());
+            EXPECT_EQ(CString::FromUtf8(words.openRefused), boxes.Texts().back());
+            EXPECT_EQ(2, Rows());
             other.LetGo();
             ASSERT_TRUE(WaitUntil([&] { return RowNumber(1) == QStringLiteral("2"); }))
                 << "still marked: " << RowNumber(1).toStdString();
@@ -73,23 +92,29 @@ protected:
         EXPECT_EQ(QString::fromUtf8(words.storedStatus), Message());
         EXPECT_EQ(2, view->GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList[1].first; }));
         EXPECT_EQ(2, StoredRows(WorkingFile()));
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SAVE_DATABASE));
+        EXPECT_EQ(asked + 4, boxes.Count());
+        EXPECT_EQ(2, StoredRows(folder.Path() / "copy.db"));
 
         {
             OtherProgramWrites other(WorkingFile());
             SingleTest();
             app.ExitInstance();
         }
-        // The working file keeps the tests it holds for the next start; the
-        // reading still pending went into a file of its own.
+        // The working file keeps the tests it holds for the next start, and
+        // says so; the reading still pending went into a file of its own.
         EXPECT_EQ(2, StoredRows(WorkingFile()));
+        const std::vector<CString> texts = boxes.Texts();
+        ASSERT_EQ(asked + 7, int(texts.size()));
+        EXPECT_EQ(CString::FromUtf8(words.notArchived), texts.back());
         int pendingFiles = 0;
         for (const std::filesystem::path& file : DatabaseFiles(Profiles())) {
             if (file.filename() == "KOLM_tmp.db")
                 continue;
             ++pendingFiles;
             EXPECT_EQ(1, StoredRows(file)) << file;
-            EXPECT_EQ(0u, boxes.Texts().back().ToUtf8().find(words.keptAtExit + file.filename().string()))
-                << boxes.Texts().back().ToUtf8();
+            const std::string kept = texts[texts.size() - 2].ToUtf8();
+            EXPECT_EQ(0u, kept.find(words.keptAtExit + file.filename().string())) << kept;
         }
         EXPECT_EQ(1, pendingFiles);
     }
@@ -105,7 +130,16 @@ TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOn
                     "loses them.",
                     "1 reading not stored yet: another program holds the working database; close it.",
                     "The readings not stored before are stored now.",
-                    "1 reading could not be stored in the working database and was saved in \"profiles/"});
+                    "1 reading is not stored in the working database yet and must be stored first: Save Database "
+                    "changes nothing until then.\nAnother program holds the working database: close it (a database "
+                    "viewer, say), then choose Save Database again.",
+                    "1 reading is not stored in the working database yet and must be stored first: Open Database "
+                    "changes nothing until then.\nAnother program holds the working database: close it (a database "
+                    "viewer, say), then choose Open Database again.",
+                    "1 reading could not be stored in the working database and was saved in \"profiles/",
+                    "The working database is in use by another program.\nThe tests of this run could not be "
+                    "archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nClose "
+                    "that program (a database viewer, say) before you start this program again."});
 }
 
 TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
@@ -113,7 +147,13 @@ TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
     RunTheSequence({"zh_CN.UTF-8", "2（未保存）", "其它程序占用着工作数据库：请关闭该程序。",
                     "在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失。",
                     "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。",
-                    "1条读数未能保存到工作数据库，已另存为“profiles/"});
+                    "1条读数尚未保存到工作数据库，须先保存；在此之前“保存到数据库”不做任何改动。\n"
+                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“保存到数据库”。",
+                    "1条读数尚未保存到工作数据库，须先保存；在此之前“打开数据库”不做任何改动。\n"
+                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。",
+                    "1条读数未能保存到工作数据库，已另存为“profiles/",
+                    "工作数据库正被其它程序使用：本次测试数据未能归档。\n数据保留在“profiles/KOLM_tmp.db”中，"
+                    "下次启动时会提示恢复。\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"});
 }
 
 // The texts about readings not stored say one reading in the singular and

@@ -1276,7 +1276,8 @@ TEST_F(ViewCommandsTest, OpenDatabaseBesideAnotherProgramSaysWhatToDo)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     ASSERT_EQ(before + 2, boxes.Count());
     EXPECT_EQ(CString(u"The working database is in use by another program.\nClose that program (a database viewer, "
-                      u"say), then choose Open Database again.\nThe database file was not opened."),
+                      u"say), then choose Open Database again.\nThe database file was not opened; the tests of this "
+                      u"run stay in the list and in \"profiles/KOLM_tmp.db\"."),
               boxes.Texts().back());
     EXPECT_EQ(2, Rows());
     EXPECT_EQ("2", viewer.Value("select count(*) from kolm_test_data"));

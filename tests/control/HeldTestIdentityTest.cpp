@@ -1,16 +1,25 @@
 // The tests held keep their own identity whatever instrument is connected and
 // whatever the operator answers to the question about them; the question
 // compares them with the connected instrument's own firmware, so one answer
-// settles it for that instrument.
+// settles it for that instrument. The tests taken after another instrument
+// took the port carry that instrument's identity, and a Yes that cannot be
+// carried out is told and asked again.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "control/RecordCommands.h"
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/OtherProgramWrites.h"
+#include "tests/support/SimModel.h"
 #include "tests/support/TestFileOfRecord.h"
 
 namespace {
@@ -31,6 +40,8 @@ CSpectDataInfo TestOf(const char* model, int type, int firmware)
 
 class HeldTestIdentity : public TestControlEndToEnd {
 protected:
+    using TestControlEndToEnd::TestControlEndToEnd;
+
     // The bytes Save As writes of the current record.
     std::string SavedCurrentTest()
     {
@@ -38,6 +49,37 @@ protected:
         EXPECT_TRUE(SaveTestFile(*doc, CString::FromUtf8(path)));
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The instrument goes silent until the connection looks for one;
+    // then this one answers, and the connection's question (if any) gets
+    // the next answer.
+    void SwapInstrument(const char* model, uint16_t firmware, uint32_t serial)
+    {
+        const size_t from = ui.StatusCount();
+        sim.SetFaults(SimFaults{.silentRequests = -1});
+        ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
+        const size_t connecting = ui.StatusCount();
+        sim.Configure([&](SimInstrument& s) {
+            s = SimulatedInstrument(*FindSimModel(model), firmware);
+            s.serial = serial;
+        });
+        sim.SetFaults(SimFaults{});
+        ASSERT_TRUE(ui.WaitForStatus("Listening", connecting));
+    }
+    // (model, serial, firmware) of every test in the profiles folder, in the
+    // order they were stored.
+    std::vector<std::string> StoredIdentities() const
+    {
+        std::vector<std::string> tests;
+        std::vector<std::filesystem::path> files = DatabaseFiles(folder.Root() / "profiles");
+        // The archives are older than the working file's tests.
+        std::stable_partition(files.begin(), files.end(),
+                              [](const std::filesystem::path& f) { return f.filename() != "KOLM_tmp.db"; });
+        for (const std::filesystem::path& file : files)
+            for (const auto& row :
+                 RawSqlite(file.string()).Rows("select SysType, SN, Ver from kolm_test_data order by ID"))
+                tests.push_back(row.at(0) + " " + row.at(1) + " " + row.at(2));
+        return tests;
     }
     std::vector<std::string> Archives() const
     {
@@ -143,6 +185,125 @@ TEST_F(HeldTestIdentity, OneAnswerSettlesTheQuestionForTheConnectedInstrument)
     EXPECT_EQ(1220, control->MeterVersion());
     RawSqlite raw(WorkingFile());
     EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
+}
+
+// The instrument on the port is replaced by another (the first goes silent,
+// the other answers on the same port) after two tests; the next test is the
+// new instrument's whatever was answered to the questions about the tests
+// held: stored and shown with its model, serial number and firmware, while
+// the two tests before keep the first instrument's, wherever they are kept.
+struct Swap {
+    const char* name;
+    const char* before;
+    uint16_t beforeFirmware;
+    const char* after;
+    uint16_t afterFirmware;
+    uint32_t afterSerial;
+    std::vector<int> answers;  // to the questions that come, in order
+};
+
+void PrintTo(const Swap& swap, std::ostream* out) { *out << swap.name; }
+
+class SwappedInstrument : public HeldTestIdentity, public ::testing::WithParamInterface<Swap> {
+protected:
+    SwappedInstrument()
+        : HeldTestIdentity(SimulatedInstrument(*FindSimModel(GetParam().before), GetParam().beforeFirmware))
+    {
+    }
+};
+
+TEST_P(SwappedInstrument, TheNextTestCarriesTheNewInstrumentsIdentity)
+{
+    const Swap& swap = GetParam();
+    Connect();
+    for (size_t n = 1; n <= 2; ++n) {
+        RunToListening([&] { control->OnSingleTest(); });
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() == n; }));
+    }
+    ASSERT_EQ(0, boxes.Count());
+    for (int answer : swap.answers)
+        boxes.Answer(answer);
+    SwapInstrument(swap.after, swap.afterFirmware, swap.afterSerial);
+    RunToListening([&] { control->OnSingleTest(); });
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 3; }));
+    EXPECT_EQ(int(swap.answers.size()), boxes.Count());
+
+    const std::string first = std::string(swap.before) + " 123456 " + std::to_string(swap.beforeFirmware);
+    const std::string next =
+        std::string(swap.after) + " " + std::to_string(swap.afterSerial) + " " + std::to_string(swap.afterFirmware);
+    EXPECT_EQ((std::vector<std::string>{first, first, next}), StoredIdentities());
+    const CSpectDataInfo shown = ui.Read([](const RecordingUi& u) { return u.appended.back(); });
+    const CSpectDataInfo current = doc->CurrentRecord();
+    for (const CSpectDataInfo& r : {shown, current}) {
+        EXPECT_EQ(CString::FromUtf8(swap.after), r.SysType);
+        EXPECT_EQ(FindSimModel(swap.after)->typeCode, r.TypeCode);
+        EXPECT_EQ(int(swap.afterSerial), r.SN);
+        EXPECT_EQ(swap.afterFirmware, r.Ver);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedInstrument,
+    ::testing::Values(
+        Swap{"AnotherTypeYesAtTheConnection", "VENK-750T", 1220, "KOLM-630UV", 1300, 777, {IDYES}},
+        // No keeps the tests; the firmware still differs, so the test asks again.
+        Swap{"AnotherTypeNoAtTheConnectionYesAtTheTest", "VENK-750T", 1220, "KOLM-630UV", 1300, 777, {IDNO, IDYES}},
+        Swap{"AnotherModelOfTheSameFirmware", "VENK-470", 1220, "VENK-750T", 1220, 4242, {IDYES}},
+        // Nothing tells the two apart but the serial number: no question comes.
+        Swap{"TheSameModelWithAnotherSerial", "VENK-750T", 1220, "VENK-750T", 1220, 777, {}}),
+    [](const ::testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
+
+// Another program holds the working database's write lock, so a reading
+// waits (pending), when another instrument takes the port. Yes to the
+// question cannot archive the tests held while that reading waits: the
+// operator is told where they stay, nothing changes, and the next test asks
+// again. Once the other program let go, Yes archives them, the reading that
+// waited among them in its order, and the new instrument's test is stored
+// alone.
+class TypeChangeBesideAnotherProgram : public HeldTestIdentity {
+protected:
+    TypeChangeBesideAnotherProgram() : HeldTestIdentity(SimulatedInstrument(*FindSimModel("VENK-750T"), 1220)) {}
+
+    void TestShown(size_t n)
+    {
+        RunToListening([&] { control->OnSingleTest(); });
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() == n; }));
+    }
+};
+
+TEST_F(TypeChangeBesideAnotherProgram, YesIsCarriedOutOnlyOnceTheReadingThatWaitsIsStored)
+{
+    const std::string first = "VENK-750T 123456 1220";
+    Connect();
+    TestShown(1);
+    std::optional<OtherProgramWrites> other(std::in_place, WorkingFile());
+    TestShown(2);
+    ASSERT_EQ(1, boxes.Count()) << "the reading not stored is told";
+    ASSERT_EQ(1, doc->Pending().count);
+
+    boxes.Answer(IDYES);
+    SwapInstrument("KOLM-630UV", 1300, 777);
+    ASSERT_EQ(3, boxes.Count());
+    EXPECT_EQ(TestsNotArchivedText(true, false), boxes.Texts().back());
+    EXPECT_EQ(std::vector<std::string>{first}, StoredIdentities());
+    EXPECT_EQ(1, doc->Pending().count);
+    EXPECT_EQ(2u, doc->Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+
+    // The next test asks again; refused the same way, it takes no reading.
+    boxes.Answer(IDYES);
+    control->OnSingleTest();
+    ASSERT_EQ(5, boxes.Count());
+    EXPECT_EQ(TestsNotArchivedText(true, false), boxes.Texts().back());
+    EXPECT_TRUE(Listening());
+    EXPECT_EQ(2u, ui.Read([](const RecordingUi& u) { return u.appended.size(); }));
+
+    other.reset();
+    boxes.Answer(IDYES);
+    TestShown(3);
+    EXPECT_EQ(6, boxes.Count());
+    EXPECT_EQ((std::vector<std::string>{first, first, "KOLM-630UV 777 1300"}), StoredIdentities());
+    EXPECT_EQ(1u, Archives().size());
+    EXPECT_EQ(0, doc->Pending().count);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@
 #include "tests/support/CopiedTestRows.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
+#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/RefusedArchives.h"
 #include "tests/support/SeededSchedule.h"
@@ -404,7 +406,7 @@ TEST_F(KOLMDocTest, EveryDatabaseHandedOutIsOneRollbackJournalFileWithEveryTest)
          }},
         {"renewed",
          [&](std::unique_ptr<CKOLMDoc>& doc) {
-             EXPECT_EQ(1, doc->RenewWorkingDatabase());
+             EXPECT_TRUE(doc->RenewWorkingDatabase().done);
              return archive();
          }},
     };
@@ -845,6 +847,57 @@ TEST_F(KOLMDocTest, DestructionArchivesTestsWhateverTheCurrentRecord)
     EXPECT_EQ(9, GetPrivateProfileIntW(u"SETTING", u"ADDSECOND", 0, cfg));
 }
 
+// An exit that cannot put the tests aside, because another program holds the
+// working file's write lock or no archive can be made, still ends: the
+// working file keeps every test for the next start to offer, no archive is
+// made, and the operator is told in the interface's language where the tests
+// stay and what to do.
+TEST_F(KOLMDocTest, AnExitThatCannotArchiveSaysWhereTheTestsStay)
+{
+    const int savedEnglish = g_english;
+    const struct {
+        bool otherProgram;
+        int english;
+        const char16_t* text;
+    } cases[] = {
+        {true, 1,
+         u"The working database is in use by another program.\nThe tests of this run could not be archived.\nThey "
+         u"stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nClose that program (a database "
+         u"viewer, say) before you start this program again."},
+        {true, 0,
+         u"工作数据库正被其它程序使用：本次测试数据未能归档。\n数据保留在“profiles/"
+         u"KOLM_tmp.db”中，下次启动时会提示恢复。"
+         u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"},
+        {false, 1,
+         u"The tests of this run could not be archived in the \"profiles\" folder.\nThey stay in "
+         u"\"profiles/KOLM_tmp.db\" and are offered at the next start."},
+        {false, 0,
+         u"本次测试数据未能归档到profiles文件夹。\n数据保留在“profiles/KOLM_tmp.db”中，下次启动时会提示恢复。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.text).ToUtf8());
+        std::filesystem::remove_all(Profiles());
+        g_english = c.english;
+        const int asked = boxes.Count();
+        {
+            std::optional<OtherProgramWrites> other;
+            {
+                CKOLMDoc doc;
+                StoreTests(doc, 2);
+                if (c.otherProgram)
+                    other.emplace(WorkingFile());
+                else
+                    doc.SetFileCalls(ArchivesRefused());
+            }
+            ASSERT_EQ(asked + 1, boxes.Count());
+            EXPECT_EQ(CString(c.text), boxes.Texts().back());
+        }
+        EXPECT_EQ(2, StoredRows());
+        EXPECT_TRUE(ArchivedFiles().empty()) << ArchivedFiles().front();
+    }
+    g_english = savedEnglish;
+}
+
 TEST_F(KOLMDocTest, DestructionDeletesAnEmptyDatabaseWhateverTheCurrentRecord)
 {
     {
@@ -911,7 +964,7 @@ TEST_F(KOLMDocTest, RenewingArchivesTheTestsAndLeavesAWorkingDatabaseWithItsTabl
     {
         CKOLMDoc doc;
         StoreTests(doc, 2);
-        ASSERT_EQ(1, doc.RenewWorkingDatabase());
+        ASSERT_TRUE(doc.RenewWorkingDatabase().done);
         EXPECT_TRUE(Data(doc).m_spectDataList.empty());
         EXPECT_TRUE(Data(doc).m_checkList.empty());
         int count = -1;
@@ -941,7 +994,7 @@ TEST_F(KOLMDocTest, RenewingThatCannotArchiveKeepsTheTestsWithoutAsking)
     doc.SetFileCalls(ArchivesRefused());
     boxes.Answer(IDNO);
     const int asked = boxes.Count();
-    EXPECT_EQ(0, doc.RenewWorkingDatabase());
+    EXPECT_FALSE(doc.RenewWorkingDatabase().done);
     EXPECT_EQ(asked, boxes.Count());
     EXPECT_EQ(2, StoredRows());
     EXPECT_EQ(2u, Data(doc).m_spectDataList.size());
@@ -985,7 +1038,7 @@ TEST_F(KOLMDocTest, TheTypesOfTheListedTestsFollowTheLists)
     StoreTests(doc, 1, 602, u"KOLM-630P");
     EXPECT_TRUE(ArchivedFiles().empty()) << "an empty working database was put aside";
 
-    ASSERT_EQ(1, doc.RenewWorkingDatabase());
+    ASSERT_TRUE(doc.RenewWorkingDatabase().done);
     ASSERT_EQ(1u, ArchivedFiles().size());
     StoreTests(doc, 1, 600);
     EXPECT_EQ(1u, ArchivedFiles().size()) << "renewed lists still counted the type before";

@@ -7,13 +7,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "control/KOLMDoc.h"
+#include "control/RecordCommands.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
@@ -55,6 +60,17 @@ std::map<long, int> StoredCounts(const std::filesystem::path& folder)
     return counts;
 }
 
+// The IDs and illuminances of the tests listed.
+std::vector<std::pair<int, long>> Listed(const CKOLMDoc& doc)
+{
+    return doc.Read([](const KOLMDocData& d) {
+        std::vector<std::pair<int, long>> listed;
+        for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
+            listed.emplace_back(d.m_checkList[i].first, std::lround(d.m_spectDataList[i].Lx));
+        return listed;
+    });
+}
+
 class NotedChanges : public DocumentListener {
 public:
     void OnDocumentChanged(const DocumentChange& change) override
@@ -88,16 +104,6 @@ protected:
         CSpectDataInfo r = Reading(lx);
         EXPECT_NE(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
         EXPECT_EQ(0, r.ID);
-    }
-    // The IDs and illuminances of the tests listed.
-    static std::vector<std::pair<int, long>> Listed(const CKOLMDoc& doc)
-    {
-        return doc.Read([](const KOLMDocData& d) {
-            std::vector<std::pair<int, long>> listed;
-            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
-                listed.emplace_back(d.m_checkList[i].first, std::lround(d.m_spectDataList[i].Lx));
-            return listed;
-        });
     }
     // Ticks the rows of these illuminances only.
     static void Tick(CKOLMDoc& doc, const std::vector<long>& lux)
@@ -162,12 +168,48 @@ TEST_F(PendingReadings, AReadingRefusedWhileAnotherProgramWritesIsStoredInOrderA
                 std::find_if(files.begin(), files.end(), [](const auto& file) { return file.first != "KOLM_tmp.db"; });
             EXPECT_EQ(Lux({3, 4}), own->second) << own->first;
             EXPECT_EQ(FileFormatBytes(Profiles() / own->first), std::make_pair(1, 1)) << "one rollback-journal file";
-            ASSERT_EQ(asked + 1, boxes.Count());
-            EXPECT_NE(std::string::npos, boxes.Texts().back().ToUtf8().find("profiles/" + own->first))
-                << boxes.Texts().back().ToUtf8();
+            // Told where the readings went, then where the tests stay.
+            ASSERT_EQ(asked + 2, boxes.Count());
+            const std::vector<CString> texts = boxes.Texts();
+            EXPECT_NE(std::string::npos, texts[texts.size() - 2].ToUtf8().find("profiles/" + own->first))
+                << texts[texts.size() - 2].ToUtf8();
+            EXPECT_EQ(TestsNotArchivedText(true, true), texts.back());
         }
         for (const auto& [lux, count] : StoredCounts(Profiles()))
             EXPECT_EQ(1, count) << lux << " lx stored " << count << " times";
+    }
+}
+
+// The pending reading on screen gives way to a stored test (a row double-
+// clicked, the lists loaded again): once stored, the reading's ID goes to its
+// row only, and the test on screen keeps its own.
+TEST_F(PendingReadings, AReadingStoredLateNeverGivesItsIdToAnotherCurrentTest)
+{
+    const struct {
+        const char* name;
+        std::function<void(CKOLMDoc&)> replace;
+    } replacements[] = {
+        {"a stored test made current", [](CKOLMDoc& doc) { ASSERT_TRUE(doc.MakeStoredTestCurrent(1)); }},
+        {"the lists loaded again", [](CKOLMDoc& doc) { ASSERT_EQ(2, doc.LoadWorkingDatabase(nullptr)); }},
+    };
+    for (const auto& replacement : replacements) {
+        SCOPED_TRACE(replacement.name);
+        std::filesystem::remove_all(Profiles());
+        CKOLMDoc doc;
+        Store(doc, 1);
+        Store(doc, 2);
+        {
+            OtherProgramWrites other(WorkingFile());
+            Refused(doc, 3);
+            replacement.replace(doc);
+        }
+        const CSpectDataInfo shown = doc.CurrentRecord();
+        ASSERT_NE(3.0f, shown.Lx);
+        doc.StorePendingReadings();
+        ASSERT_EQ(0, doc.Pending().count);
+        EXPECT_EQ(shown.ID, doc.CurrentRecord().ID);
+        EXPECT_EQ(shown.Lx, doc.CurrentRecord().Lx);
+        EXPECT_EQ(Lux({1, 2, 3}), TestsByFile(Profiles())["KOLM_tmp.db"]);
     }
 }
 
@@ -232,7 +274,7 @@ TEST_F(PendingReadings, NothingArchivesOrReplacesTheWorkingFileBeforeThePendingR
          },
          {9}},
         {"renewing the working database",
-         [](CKOLMDoc& doc, const CString&) { return doc.RenewWorkingDatabase() == 1; },
+         [](CKOLMDoc& doc, const CString&) { return doc.RenewWorkingDatabase().done; },
          {}},
         {"Open Database",
          [](CKOLMDoc& doc, const CString& path) {
@@ -263,6 +305,39 @@ TEST_F(PendingReadings, NothingArchivesOrReplacesTheWorkingFileBeforeThePendingR
         EXPECT_EQ(Lux({1, 2, 3}), files.begin()->second) << "the archive " << files.begin()->first;
         EXPECT_EQ(0, doc.Pending().count);
     }
+}
+
+// Save Database stores the pending readings first: a copy without them
+// would be taken for the whole run. While the other program writes, the
+// file chosen is left as it was and the readings stay pending; once it let
+// go, the copy holds every reading in its order.
+TEST_F(PendingReadings, SaveDatabaseStoresThemFirstOrWritesNothing)
+{
+    CKOLMDoc doc;
+    Store(doc, 1);
+    const std::string copy = folder.File("copy.db");
+    folder.Write("copy.db", "kept");
+    const auto content = [&] {
+        std::ifstream in(copy, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        OtherProgramWrites other(WorkingFile());
+        Refused(doc, 2);
+        Refused(doc, 3);
+        EXPECT_EQ(CKOLMDoc::CopyResult::ReadingsPending, doc.CopyWorkingDatabase(CString::FromUtf8(copy)));
+        EXPECT_TRUE(content() == "kept") << "the file chosen was written";
+        EXPECT_EQ(2, doc.Pending().count);
+        EXPECT_TRUE(doc.Pending().inUse);
+        EXPECT_EQ(Ids({{1, 1}, {0, 2}, {0, 3}}), Listed(doc));
+    }
+    ASSERT_EQ(CKOLMDoc::CopyResult::Saved, doc.CopyWorkingDatabase(CString::FromUtf8(copy)));
+    EXPECT_EQ(0, doc.Pending().count);
+    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 3}}), Listed(doc));
+    std::vector<long> copied;
+    for (const std::vector<std::string>& row : RawSqlite(copy).Rows("select Lx from kolm_test_data order by ID"))
+        copied.push_back(std::lround(std::stod(row.at(0))));
+    EXPECT_EQ(Lux({1, 2, 3}), copied);
 }
 
 // Delete Selected takes pending readings as it takes stored ones: gone for
@@ -346,6 +421,55 @@ TEST_F(PendingTestReading, TheBoxTellsWhyInBothLanguagesAndTheNextTestStoresItFi
         EXPECT_EQ(std::to_string(ids.size()), RawSqlite(WorkingFile()).Value("select count(*) from kolm_test_data"));
     }
     g_english = savedEnglish;
+}
+
+// A continuous test while another program writes: its first readings wait,
+// each listed as it comes. The other program lets go while the test waits
+// for a later reading, which then stores those waiting first: every reading
+// of the test is stored once, its ID in the order the readings came.
+TEST_F(PendingTestReading, AContinuousTestsReadingsAreStoredInTheOrderTheyCameWhenTheOtherProgramLetsGo)
+{
+    // What the simulator's and the test's threads share lives as long as they run.
+    auto measured = std::make_shared<std::atomic<int>>(0);
+    sim.Configure([measured](SimInstrument& s) {
+        s.measurementSource = [measured](const SimInstrument&) {
+            return MeasurementBody("ZQ-LM-07", float(++*measured), 4012.0f, 83.25f);
+        };
+    });
+    SetContinuousTiming(0, 0, 0, 0);
+    Connect();
+    struct Writer {
+        std::mutex mutex;
+        std::optional<OtherProgramWrites> other;
+    };
+    auto writer = std::make_shared<Writer>();
+    writer->other.emplace(WorkingFile());
+    // The test thread's waits run it: after the third reading the other program lets go.
+    timing.SetHook([this, writer] {
+        std::lock_guard lock(writer->mutex);
+        if (writer->other && ui.Read([](const RecordingUi& u) { return u.appended.size(); }) >= 3)
+            writer->other.reset();
+    });
+    const size_t from = ui.StatusCount();
+    control->OnContinuousTest();
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() >= 6; }));
+    control->OnStopTest();
+    ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
+
+    const std::vector<CSpectDataInfo> shown = ui.Read([](const RecordingUi& u) { return u.appended; });
+    // Three waited; the fourth stored them first, then itself.
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0, shown[i].ID) << i;
+    EXPECT_EQ(4, shown[3].ID);
+    std::vector<long> lux;
+    for (const CSpectDataInfo& r : shown)
+        lux.push_back(std::lround(r.Lx));
+    EXPECT_EQ(lux, TestsByFile(folder.Root() / "profiles")["KOLM_tmp.db"]);
+    Ids listed;
+    for (std::size_t i = 0; i < lux.size(); ++i)
+        listed.emplace_back(int(i) + 1, lux[i]);
+    EXPECT_EQ(listed, Listed(*doc));
+    EXPECT_EQ(0, doc->Pending().count);
 }
 
 }  // namespace

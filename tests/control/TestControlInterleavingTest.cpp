@@ -4,8 +4,10 @@
 // silent and coming back, the supply falling silent, File Open, Delete
 // Selected, the connection's question after the instrument came back with
 // another firmware, another program taking the working database's write lock
-// and letting go, and the view's retry of the readings pending meanwhile; a
-// step gives one to three of them in a row. After every action the command
+// and letting go, the view's retry of the readings pending meanwhile, and
+// Save Database, whose copy holds every reading listed before it (or nothing
+// is written while one cannot be stored); a step gives one to three of them
+// in a row. After every action the command
 // has returned in time and no test thread spins; after every step, once the
 // other program let go and things settle, the supply is off, sampling
 // stopped, the control listening again, every listed test with an ID stored,
@@ -62,18 +64,21 @@ protected:
         });
     }
 
-    // The illuminance of every test stored in the profiles folder (the
-    // working database and every archive), and how often it is stored.
-    std::map<long, int> StoredEverywhere() const
+    // The illuminance of every test stored in the file, added to how often it is stored.
+    static void CountStored(const std::filesystem::path& file, std::map<long, int>& lux)
+    {
+        RawSqlite raw(file.string());
+        for (const std::vector<std::string>& row : raw.Rows("select Lx from kolm_test_data"))
+            ++lux[std::lround(std::stod(row.at(0)))];
+    }
+    // The illuminance of every test stored in the profiles folder (every
+    // archive, and the working database unless left out), and how often.
+    std::map<long, int> StoredEverywhere(bool withWorkingFile = true) const
     {
         std::map<long, int> lux;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles")) {
-            if (entry.path().extension() != ".db")
-                continue;
-            RawSqlite raw(entry.path().string());
-            for (const std::vector<std::string>& row : raw.Rows("select Lx from kolm_test_data"))
-                ++lux[std::lround(std::stod(row.at(0)))];
-        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Root() / "profiles"))
+            if (entry.path().extension() == ".db" && (withWorkingFile || entry.path().filename() != "KOLM_tmp.db"))
+                CountStored(entry.path(), lux);
         return lux;
     }
     // The illuminance of every reading listed as pending (without an ID).
@@ -145,6 +150,32 @@ protected:
         });
         if (!DeleteSelectedTests(*doc).refused)
             m_deleted.insert(going.begin(), going.end());
+    }
+
+    // Save Database beside whatever runs: the copy is made once every reading
+    // listed before it is stored, and holds them all but those put aside
+    // meanwhile (a change of instrument); while one cannot be stored, nothing
+    // is written.
+    void SaveDatabase()
+    {
+        const std::string copy = folder.File("copy.db");
+        std::filesystem::remove(copy);
+        const std::set<long> listed = doc->Read([](const KOLMDocData& d) {
+            std::set<long> lux;
+            for (const CSpectDataInfo& r : d.m_spectDataList)
+                lux.insert(std::lround(r.Lx));
+            return lux;
+        });
+        const CKOLMDoc::CopyResult result = doc->CopyWorkingDatabase(CString::FromUtf8(copy));
+        if (result == CKOLMDoc::CopyResult::ReadingsPending) {
+            EXPECT_FALSE(std::filesystem::exists(copy)) << "a copy without the readings that wait";
+            return;
+        }
+        ASSERT_EQ(CKOLMDoc::CopyResult::Saved, result);
+        std::map<long, int> kept = StoredEverywhere(false);
+        CountStored(copy, kept);
+        for (long lux : listed)
+            EXPECT_TRUE(kept.contains(lux)) << "the copy lacks the reading of " << lux << " lx";
     }
 
     // The UI thread's waits: after a while the operator presses Stop Test.
@@ -329,6 +360,9 @@ protected:
             // meanwhile ends before it samples.
             SupplyAnswers(false);
             break;
+        case 14:
+            SaveDatabase();
+            break;
         default:
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(50)));
             break;
@@ -371,7 +405,7 @@ TEST_F(Interleaving, KeyCommandsDialogsFilesDeletesAndASilentInstrumentNeverHang
         std::string actions;
         const int count = 1 + pick(3);
         for (int i = 0; i < count; ++i) {
-            const int action = pick(15);
+            const int action = pick(16);
             actions += std::to_string(action) + " ";
             SCOPED_TRACE("step " + std::to_string(step) + " actions " + actions);
             const auto started = std::chrono::steady_clock::now();

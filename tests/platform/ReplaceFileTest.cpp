@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ TEST_F(ReplaceFileTest, WritesSyncsRenamesThenSyncsTheFolder)
     ASSERT_EQ(1u, rec.created.size());
     const std::filesystem::path temp(rec.created[0]);
     EXPECT_EQ(m_dir, temp.parent_path());
-    EXPECT_TRUE(IsReplacementTemporaryName(temp.filename().string())) << temp;
+    EXPECT_TRUE(std::regex_match(temp.filename().string(), std::regex(R"(\.target\.dat\.[A-Za-z0-9]{6}\.kolm-tmp)")))
+        << temp;
 }
 
 // A failure at any step up to the rename is reported and leaves the old file
@@ -261,54 +263,6 @@ TEST_F(ReplaceFileTest, ACopyIsANewFileWholeAndNeverReplacesOne)
     EXPECT_FALSE(CopyFileAsNew(CString::FromUtf8((m_dir / "other.db").string()),
                                CString::FromUtf8((m_dir / "missing.db").string())));
     EXPECT_EQ(before, Names());
-}
-
-// The leftovers of interrupted replacements and copies go (a copy's journal
-// SQLite leaves beside it, a private folder with its files); names that only
-// look like them, other folders and links stay.
-TEST_F(ReplaceFileTest, LeftoverTemporariesAreRemovedAndNothingElse)
-{
-    const std::vector<std::string> leftovers = {".kolm.cfg.Ab12Cd.kolm-tmp", ".KOLM_tmp.db.zzzzzz.kolm-tmp",
-                                                ".a.b.c.999999.kolm-tmp",    ".KOLM_tmp.db.zzzzzz.kolm-tmp-journal",
-                                                ".x.db.Ab12Cd.kolm-tmp-wal", ".x.db.Ab12Cd.kolm-tmp-shm"};
-    const std::vector<std::string> foreign = {
-        "kolm.cfg.Ab12Cd",                   // what a mkstemp helper would make, and a backup may be called
-        "kolm.cfg.backup",                   //
-        ".kolm.cfg.Ab12C.kolm-tmp",          // five characters
-        ".kolm.cfg.Ab1-Cd.kolm-tmp",         // not a letter or digit
-        "kolm.cfg.Ab12Cd.kolm-tmp",          // no leading dot
-        "..Ab12Cd.kolm-tmp",                 // no name
-        ".kolm.cfg.Ab12Cd.kolm-tmp~",        // another end
-        ".kolm.cfg.Ab12Cd.kolm-tmpx",        //
-        ".kolm.cfg.Ab12Cd.kolm-tmp-backup",  // no side file of SQLite's
-        "x.db-journal",                      // a side file of a database of its own
-    };
-    for (const std::string& name : leftovers)
-        std::ofstream(m_dir / name) << "half";
-    for (const std::string& name : foreign)
-        std::ofstream(m_dir / name) << "theirs";
-    std::filesystem::create_directories(m_dir / ".recovery.Ab12Cd.kolm-tmp");
-    for (const char* name : {"copy.db", "copy.db-wal", "recovered.db"})
-        std::ofstream(m_dir / ".recovery.Ab12Cd.kolm-tmp" / name) << "copied";
-    std::filesystem::create_directories(m_dir / "folder.Ab12Cd.kolm-tmp");
-    std::filesystem::create_symlink(m_dir / "kolm.cfg.backup", m_dir / ".link.Ab12Cd.kolm-tmp");
-
-    RecordingCalls rec;
-    EXPECT_EQ(7, RemoveLeftoverTemporaries(CString::FromUtf8(m_dir.string() + "/"), rec.calls));
-    EXPECT_EQ(std::vector<std::string>(9, "remove"), std::vector<std::string>(rec.log.begin(), rec.log.end() - 1));
-    EXPECT_EQ("sync folder", rec.log.back());
-    EXPECT_EQ(std::vector<std::string>{m_dir.string()}, rec.syncedFolders);
-    std::vector<std::string> kept = foreign;
-    kept.push_back("folder.Ab12Cd.kolm-tmp");
-    kept.push_back(".link.Ab12Cd.kolm-tmp");
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, Names());
-
-    // Nothing to remove: nothing flushed; a missing folder is no error.
-    RecordingCalls again;
-    EXPECT_EQ(0, RemoveLeftoverTemporaries(CString::FromUtf8(m_dir.string()), again.calls));
-    EXPECT_TRUE(again.log.empty());
-    EXPECT_EQ(0, RemoveLeftoverTemporaries(CString::FromUtf8((m_dir / "missing").string())));
 }
 
 // Each folder made is flushed into the folder holding it before the next

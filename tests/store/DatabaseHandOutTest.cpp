@@ -21,15 +21,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/PendingFile.h"
-#include "platform/PendingFileFolders.h"
 #include "platform/ReplaceFile.h"
+#include "platform/TemporaryRecord.h"
 #include "records/SpectDataInfo.h"
 #include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
@@ -38,6 +39,7 @@
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
+#include "tests/support/FolderFlushReplay.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -140,6 +142,83 @@ ReplaceFileCalls WatchedCalls(const ReplaceFileCalls& calls, const std::function
     return watched;
 }
 
+// The calls as they are where the profiles folder and the target's folder lie
+// on two file systems: a rename from one folder to another fails.
+void AcrossFileSystems(ReplaceFileCalls& calls)
+{
+    calls.rename = [rename = calls.rename](const std::string& from, const std::string& to) {
+        if (FolderOfPath(from) != FolderOfPath(to)) {
+            errno = EXDEV;
+            return false;
+        }
+        return rename(from, to);
+    };
+}
+
+// Files and folders of the form of the program's temporaries, which the
+// program did not make: in the program folder, in its profiles folder and in
+// another folder. What they hold: "theirs".
+class LookAlikes {
+public:
+    LookAlikes(const fs::path& root, const fs::path& other)
+        : m_root(root), m_other(other), m_paths{
+                                            root / ".kolm.cfg.Ab12Cd.kolm-tmp",
+                                            root / "profiles" / ".KOLM_tmp.db.Ab12Cd.kolm-tmp",
+                                            root / "profiles" / ".KOLM_tmp.db.Ab12Cd.kolm-tmp-journal",
+                                            root / "profiles" / ".recovery.Ab12Cd.kolm-tmp" / "copy.db",
+                                            other / ".saved.db.Ab12Cd.kolm-tmp",
+                                            other / ".saved.db.Ab12Cd.kolm-tmp-wal",
+                                            other / ".recovery.Zz99zz.kolm-tmp" / "recovered.db",
+                                        }
+    {
+        for (const fs::path& path : m_paths)
+            WriteBytes(path, "theirs");
+        m_names = NamesOfTheForm();
+        EXPECT_EQ(7u, m_names.size());
+    }
+
+    // Each as it was, and no other name of the form in the three folders.
+    void ExpectKept() const
+    {
+        EXPECT_EQ(m_names, NamesOfTheForm());
+        for (const fs::path& path : m_paths)
+            EXPECT_EQ("theirs", ReadBytes(path)) << path;
+    }
+    bool Has(const fs::path& path) const { return m_names.count(path.string()) != 0; }
+
+private:
+    std::set<std::string> NamesOfTheForm() const
+    {
+        static const std::regex form(R"(\..+\.[A-Za-z0-9]{6}\.kolm-tmp(-journal|-wal|-shm)?)");
+        std::set<std::string> names;
+        for (const fs::path& dir : {m_root, m_root / "profiles", m_other})
+            for (const auto& entry : fs::directory_iterator(dir))
+                if (std::regex_match(entry.path().filename().string(), form))
+                    names.insert(entry.path().string());
+        return names;
+    }
+
+    fs::path m_root;
+    fs::path m_other;
+    std::vector<fs::path> m_paths;
+    std::set<std::string> m_names;
+};
+
+// Where the profiles folder and the target's folder lie.
+struct FileSystems {
+    const char* name;
+    bool two;
+    // The system's calls as they are there.
+    ReplaceFileCalls Calls() const
+    {
+        ReplaceFileCalls calls = SystemReplaceFileCalls();
+        if (two)
+            AcrossFileSystems(calls);
+        return calls;
+    }
+};
+constexpr FileSystems kFileSystems[] = {{"one file system", false}, {"two file systems", true}};
+
 // 2026-12-16 at the hour, the archives' clock.
 std::tm At(int hour)
 {
@@ -177,18 +256,39 @@ protected:
         return names;
     }
 
-    // Runs `step` on the working database in a child process killed after
-    // `steps` file calls (DyingFileCalls), or after the step's end, before
-    // its connection closed: 0 when the kill came within, else 2 when the
-    // step returned true and 3 when false; -1 when the child ended otherwise.
-    int KilledAfter(int steps, const std::function<bool(TestDatabase&)>& step)
+    // The record of the temporaries a run makes, in the program folder.
+    CString Record() const { return folder.Path("temporaries.lst"); }
+    // The next start after a killed run: every temporary the run recorded is
+    // gone, and the look-alikes are as they were. What the run recorded.
+    std::vector<Temporary> NextStart(const LookAlikes& theirs) const
+    {
+        const std::vector<Temporary> made = RecordedTemporaries(Record());
+        RemoveRecordedTemporaries(Record());
+        for (const Temporary& temporary : made)
+            EXPECT_FALSE(fs::exists(temporary.path)) << temporary.path;
+        theirs.ExpectKept();
+        return made;
+    }
+
+    // Runs `step` on the working database in a child process that keeps a
+    // record of its temporaries and is killed after `steps` file calls
+    // (DyingFileCalls, given to `adjust` first when set), or after the
+    // step's end, before its connection closed: 0 when the kill came within,
+    // else 2 when the step returned true and 3 when false; -1 when the child
+    // ended otherwise.
+    int KilledAfter(int steps, const std::function<bool(TestDatabase&)>& step,
+                    const std::function<void(ReplaceFileCalls&)>& adjust = {})
     {
         db.CloseConnection();
         const pid_t pid = fork();
         if (pid == 0) {
+            KeepTemporaryRecord(Record());
             DyingFileCalls dying(steps);
+            ReplaceFileCalls calls = dying.calls;
+            if (adjust)
+                adjust(calls);
             TestDatabase child(folder.Folder() + CString(u"profiles/"));
-            child.SetFileCalls(dying.calls);
+            child.SetFileCalls(calls);
             child.SetClock([] { return At(11); });
             _exit(step(child) ? 2 : 3);
         }
@@ -238,28 +338,21 @@ TEST_F(DatabaseHandOutTest, SaveDatabaseWritesAWholeCopyAndNeverBesideALog)
 // Save Database makes its copy in the profiles folder and only then brings it
 // to the target: a kill at any step of it leaves nothing beside the target
 // but the saved file, or, where the two folders lie on two file systems, only
-// what the next start removes (the target's folder is listed before anything
-// is made there).
+// what the next start removes (recorded before it is made there).
 TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
 {
     Store(1, 3);
     const fs::path out = folder.Root() / "out";
     fs::create_directory(out);
     const std::string saved = (out / "saved.db").string();
-    const std::string list = folder.File("pending-folders.lst");
-    KeepPendingFolderList(CString(list), {folder.Folder(), folder.Folder() + CString(u"profiles/")});
-    const auto listed = [&] {
-        std::ifstream in(list);
-        for (std::string line; std::getline(in, line);)
-            if (line == out.string())
+    ASSERT_TRUE(KeepTemporaryRecord(Record()));
+    const auto recorded = [&](const fs::path& path) {
+        for (const Temporary& made : RecordedTemporaries(Record()))
+            if (made.path == path.string())
                 return true;
         return false;
     };
-    const struct {
-        const char* name;
-        bool twoFileSystems;
-    } cases[] = {{"one file system", false}, {"two file systems", true}};
-    for (const auto& c : cases) {
+    for (const FileSystems& c : kFileSystems) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> found;
         int steps = 0;
@@ -270,33 +363,107 @@ TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
                 const std::string name = entry.path().filename().string();
                 // On one file system the copy comes by one rename; from
                 // another, its bytes come in a pending file of that folder.
-                if (name != "saved.db" && !(c.twoFileSystems && IsReplacementTemporaryName(name) && listed()))
+                if (name != "saved.db" && !(c.two && recorded(entry.path())))
                     found.push_back("step " + std::to_string(steps) + ": " + name);
             }
         };
-        const ReplaceFileCalls& system = SystemReplaceFileCalls();
-        ReplaceFileCalls calls = system;
-        calls.rename = [&](const std::string& from, const std::string& to) {
-            if (c.twoFileSystems && FolderOfPath(from) != FolderOfPath(to)) {
-                errno = EXDEV;
-                return false;
-            }
-            return system.rename(from, to);
-        };
-        const ReplaceFileCalls watched = WatchedCalls(calls, look);
+        const ReplaceFileCalls watched = WatchedCalls(c.Calls(), look);
         db.SetFileCalls(watched);
         ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(saved)));
-        db.SetFileCalls(system);
+        db.SetFileCalls(SystemReplaceFileCalls());
         EXPECT_EQ(std::vector<std::string>{}, found);
         EXPECT_GT(steps, 0);
         ExpectSelfContained(saved);
         EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(saved));
         EXPECT_EQ(std::vector<fs::path>{out / "saved.db"}, DatabaseFiles(out));
-        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
-            EXPECT_FALSE(IsReplacementTemporaryName(entry.path().filename().string())) << entry.path();
+        for (const Temporary& made : RecordedTemporaries(Record()))
+            EXPECT_FALSE(fs::exists(made.path)) << made.path;
     }
-    EndPendingFolderList();
-    EXPECT_FALSE(fs::exists(list));
+    EndTemporaryRecord();
+    EXPECT_FALSE(fs::exists(Record().ToUtf8()));
+}
+
+// Save Database says it saved only once a power cut can no longer take the
+// file from its name: the copy made in profiles is renamed into the target's
+// folder, and both folders are flushed. A power cut at any moment of it
+// leaves the target whole (the old file, or the copy flushed), and nothing
+// the program made under another name than those it recorded before.
+TEST_F(DatabaseHandOutTest, ASaveIsOnTheDiskInBothFoldersBeforeItIsReported)
+{
+    Store(1, 3);
+    const fs::path out = folder.Root() / "out";
+    fs::create_directory(out);
+    const std::string saved = (out / "saved.db").string();
+    for (const FileSystems& c : kFileSystems) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(saved, "the old file");
+        ASSERT_TRUE(KeepTemporaryRecord(Record()));
+        FolderFlushReplay replay(c.Calls());
+        // The record as it stands after each step.
+        std::vector<std::vector<Temporary>> recorded;
+        const ReplaceFileCalls watched = WatchedCalls(replay.calls, [&] {
+            recorded.resize(std::size_t(replay.Steps()) + 1);
+            recorded.back() = RecordedTemporaries(Record());
+        });
+        db.SetFileCalls(watched);
+        ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(saved)));
+        db.SetFileCalls(SystemReplaceFileCalls());
+        const auto covered = [](const std::string& name, const std::vector<Temporary>& record) {
+            for (const Temporary& made : record)
+                for (const char* side : {"", "-journal", "-wal", "-shm"})
+                    if (name == made.path + side)
+                        return true;
+            return false;
+        };
+        for (int step = 0; step <= replay.Steps(); ++step) {
+            SCOPED_TRACE("a power cut after step " + std::to_string(step));
+            const std::map<std::string, FolderFlushReplay::Held> kept = replay.After(step);
+            for (const auto& [name, held] : kept) {
+                if (name == saved) {
+                    EXPECT_TRUE(!held.file.empty() && held.whole) << held.file;
+                } else if (held.file.starts_with("made ")) {
+                    EXPECT_TRUE(covered(name, recorded[std::size_t(step)])) << name;
+                }
+            }
+        }
+        const auto atTheEnd = replay.After(replay.Steps());
+        ASSERT_EQ(1u, atTheEnd.count(saved)) << "reported saved, but a power cut keeps the old file";
+        EXPECT_TRUE(atTheEnd.at(saved).file.starts_with("made ")) << atTheEnd.at(saved).file;
+        EndTemporaryRecord();
+        ExpectSelfContained(saved);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(saved));
+    }
+}
+
+// A save killed at any step, and the next start: what the program made for
+// it and recorded is gone, and every file and folder that only has the form
+// of the program's temporaries (in the target's folder, in the program
+// folder, in profiles) stays as it was.
+TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesOnlyWhatTheNextStartRemoves)
+{
+    Store(1, 3);
+    const fs::path out = folder.Root() / "out";
+    const LookAlikes theirs(folder.Root(), out);
+
+    const CString saved = CString((out / "saved.db").string());
+    for (const FileSystems& c : kFileSystems) {
+        int steps = 0;
+        for (int kill = 0;; ++kill) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after step " + std::to_string(kill));
+            const int ended = KilledAfter(
+                kill, [&](TestDatabase& child) { return child.HandOut(saved) == TestDatabase::HandOutResult::Saved; },
+                c.two ? AcrossFileSystems : std::function<void(ReplaceFileCalls&)>());
+            ASSERT_NE(-1, ended);
+            NextStart(theirs);
+            if (ended != 0) {
+                EXPECT_EQ(2, ended);
+                EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), Serials(saved.ToUtf8()));
+                steps = kill;
+                break;
+            }
+        }
+        EXPECT_GT(steps, 5);
+    }
 }
 
 // The working file cannot be renamed while another program reads it: the
@@ -440,6 +607,18 @@ protected:
     }
 
     std::string Chosen() const { return folder.File("chosen.db"); }
+    // Another program's database "other/KOLM_tmp.db" with these tests in its
+    // log, each its own transaction, while that program has it open.
+    std::unique_ptr<TestDatabase> OtherProgramWithLoggedTests(int first, int last) const
+    {
+        auto other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
+        EXPECT_EQ(1, other->OpenTempDatabase());
+        for (int serial = first; serial <= last; ++serial) {
+            CSpectDataInfo r = Reading(serial);
+            EXPECT_EQ(0, other->InsertTestRecord(r));
+        }
+        return other;
+    }
     // Every name in the profiles folder, side files and pending files included.
     std::set<std::string> AllProfileNames() const
     {
@@ -690,12 +869,7 @@ TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
 {
     // Another program's database with four tests in its log, each its own
     // transaction, while that program has it open.
-    TestDatabase other(folder.Folder() + CString(u"other/"));
-    ASSERT_EQ(1, other.OpenTempDatabase());
-    for (int serial = 7; serial <= 10; ++serial) {
-        CSpectDataInfo r = Reading(serial);
-        ASSERT_EQ(0, other.InsertTestRecord(r));
-    }
+    const std::unique_ptr<TestDatabase> other = OtherProgramWithLoggedTests(7, 10);
     const std::string live = folder.File("other/KOLM_tmp.db");
     const std::string liveLog = ReadBytes(live + "-wal");
     // The log: a 32-byte header, then frames of a 24-byte header and a page;
@@ -924,7 +1098,6 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingWhoseDeleteIsRefusedGoesAgain)
 // archived, and none is archived twice by the next exit.
 TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
 {
-    const CString profiles = folder.Folder() + CString(u"profiles/");
     int steps = 0;
     for (int kill = 0;; ++kill) {
         SCOPED_TRACE("killed after step " + std::to_string(kill));
@@ -943,7 +1116,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
             ended = KilledAfter(kill, [](TestDatabase& child) { return child.PutAside().done; });
             ASSERT_NE(-1, ended);
         }
-        RemoveLeftoverTemporaries(profiles);
+        RemoveRecordedTemporaries(Record());
         std::vector<int> offered;
         ASSERT_EQ(1, db.OpenTempDatabase([&offered](int rows) {
             offered.push_back(rows);
@@ -969,13 +1142,55 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
     EXPECT_GT(steps, 3);
 }
 
+// Open Database of a file with a log, killed at any step, and the next start:
+// the private folder in which SQLite recovered copies of the file is gone
+// with all the program made in it, and so is every other temporary of it;
+// files and folders of the same form that the program did not make stay.
+TEST_F(DatabaseTakeInTest, AnOpenDatabaseWithALogKilledAtAnyStepLeavesOnlyWhatTheNextStartRemoves)
+{
+    // Another program's database, its tests still in its log.
+    const std::unique_ptr<TestDatabase> other = OtherProgramWithLoggedTests(7, 8);
+    const fs::path chosenFolder = folder.Root() / "chosen";
+    const std::string chosen = (chosenFolder / "logged.db").string();
+    WriteBytes(chosen, ReadBytes(folder.File("other/KOLM_tmp.db")));
+    WriteBytes(chosen + "-wal", ReadBytes(folder.File("other/KOLM_tmp.db-wal")));
+    const LookAlikes theirs(folder.Root(), chosenFolder);
+
+    int steps = 0;
+    bool recoveryRecorded = false;
+    for (int kill = 0;; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        // A working file with tests of its own, nothing of the last round.
+        db.CloseConnection();
+        for (const std::string& name : AllProfileNames())
+            if (!theirs.Has(folder.Root() / "profiles" / name))
+                fs::remove_all(folder.Root() / "profiles" / name);
+        ASSERT_EQ(1, db.OpenTempDatabase());
+        Store(1, 2);
+        const int ended = KilledAfter(kill, [&](TestDatabase& child) {
+            WorkingFileAside aside;
+            TakenIn taken;
+            return child.TakeIn(CString(chosen), aside, taken) == TestDatabase::TakeInResult::Replaced;
+        });
+        ASSERT_NE(-1, ended);
+        for (const Temporary& temporary : NextStart(theirs))
+            recoveryRecorded = recoveryRecorded || temporary.kind == Temporary::Kind::Folder;
+        if (ended != 0) {
+            EXPECT_EQ(2, ended);
+            steps = kill;
+            break;
+        }
+    }
+    EXPECT_TRUE(recoveryRecorded);
+    EXPECT_GT(steps, 5);
+}
+
 // Open Database killed at any file step, and the next start: every test of
 // the working file is kept once, under one name, and so is every test of the
 // chosen file that was taken in (the new file under an archive's name when
 // the kill came before the names were swapped).
 TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
 {
-    const CString profiles = folder.Folder() + CString(u"profiles/");
     int steps = 0;
     for (int kill = 0;; ++kill) {
         SCOPED_TRACE("killed after step " + std::to_string(kill));
@@ -992,7 +1207,7 @@ TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
             return child.TakeIn(CString(Chosen()), aside, taken) == TestDatabase::TakeInResult::Replaced;
         });
         ASSERT_NE(-1, ended);
-        RemoveLeftoverTemporaries(profiles);
+        RemoveRecordedTemporaries(Record());
         ASSERT_EQ(1, db.OpenTempDatabase([](int) { return true; }));
         int archives = 0;
         std::vector<std::string> serials = ArchivedSerials(folder.Root() / "profiles", archives);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/ReplaceFile.h"
+#include "platform/TemporaryRecord.h"
 #include "records/SpectDataInfo.h"
 #include "store/PrivateRecovery.h"
 #include "store/SideFileCheck.h"
@@ -612,12 +613,14 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
     EXPECT_EQ(std::set<std::string>{"KOLM_tmp.db"}, watch.Opened());
 }
 
-// A start killed after `steps` file calls, in a child process; whether the
-// kill came before the start's end.
-bool StartKilledAfter(const CString& profiles, int steps)
+// A start killed after `steps` file calls, in a child process that keeps a
+// record of its temporaries at `record`; whether the kill came before the
+// start's end.
+bool StartKilledAfter(const CString& profiles, const CString& record, int steps)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        KeepTemporaryRecord(record);
         DyingFileCalls dying(steps);
         TestDatabase start(profiles);
         start.SetFileCalls(dying.calls);
@@ -678,8 +681,8 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
         for (int kill = 0; kill < steps; ++kill) {
             SCOPED_TRACE(std::string(c.name) + ", killed after step " + std::to_string(kill));
             Lay(c.file, c.side, c.sideBytes);
-            ASSERT_TRUE(StartKilledAfter(profiles, kill));
-            RemoveLeftoverTemporaries(profiles);
+            ASSERT_TRUE(StartKilledAfter(profiles, folder.Path("temporaries.lst"), kill));
+            RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
             ASSERT_EQ(1, Start());
             // One set, under the first name, whole.
             std::vector<std::string> expected = {fs::path(Kept()).filename().string(),

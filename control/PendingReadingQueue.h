@@ -1,0 +1,63 @@
+#pragma once
+// The readings the working database has not taken yet, in the order they
+// came, with where they are listed. Nothing is stored before them, so a
+// reading that comes while others wait waits too: the pending readings still
+// listed are always the last rows of the lists, the newest last, and the
+// older ones may have left the lists when those were emptied. The newest is
+// the current record until another record takes its place; only then does
+// the current record get the ID the newest is stored with.
+//
+// The owner keeps the queue beside its lists, under the same lock, and gives
+// the number of rows listed where a row is asked for.
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "records/SpectDataInfo.h"
+
+class PendingReadingQueue {
+public:
+    int Count() const { return static_cast<int>(m_readings.size()); }
+    bool Empty() const { return m_readings.empty(); }
+    // Whether the last refusal was another program holding the working file.
+    bool InUse() const { return m_inUse; }
+    // The next to store.
+    const CSpectDataInfo& Oldest() const { return m_readings.front(); }
+    std::vector<CSpectDataInfo> All() const { return {m_readings.begin(), m_readings.end()}; }
+    bool Any(const std::function<bool(const CSpectDataInfo&)>& test) const;
+    // The current record is the newest pending reading.
+    bool CurrentPending() const { return m_currentPending; }
+
+    // A reading the working file refused, or that came while others wait:
+    // listed as the last row and made the current record.
+    void Add(const CSpectDataInfo& reading);
+    void NoteRefusal(bool inUse) { m_inUse = inUse; }
+    // Another record became current.
+    void CurrentReplaced() { m_currentPending = false; }
+    // The lists were emptied: the readings stay pending, listed nowhere.
+    void Unlisted() { m_listed = 0; }
+
+    // The oldest was stored and leaves the queue: its row among the `rows`
+    // rows listed (none when it is no longer listed), and whether it is the
+    // current record.
+    struct Stored {
+        std::optional<std::size_t> row;
+        bool current = false;
+    };
+    Stored TakeOldest(std::size_t rows);
+    // These rows (ascending) of the `rows` listed are deleted: the pending
+    // readings among them leave the queue, never to be stored. Whether the
+    // current record was one of them.
+    bool DeleteRows(const std::vector<std::size_t>& deleted, std::size_t rows);
+    // Every reading was kept elsewhere.
+    void Clear();
+
+private:
+    std::deque<CSpectDataInfo> m_readings;
+    std::size_t m_listed = 0;  // the newest m_listed are the last rows listed
+    bool m_currentPending = false;
+    bool m_inUse = false;
+};

@@ -1,0 +1,103 @@
+// The program as a process of its own, main and all, its boxes answered as
+// they show (each box's text comes on its output): a test is taken with the
+// instrument's key, and another program holds the working database's write
+// lock when the program is asked to end. The exit ends, after its window has
+// gone, with a box in the interface's language saying that the tests stay
+// in the working file, which keeps them, and no archive is made.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "SimulatedProgramTest.h"
+#include "tests/support/DatabaseFiles.h"
+#include "tests/support/OtherProgramWrites.h"
+#include "tests/support/RawSqlite.h"
+
+namespace {
+
+constexpr auto kProgramWait = std::chrono::seconds(60);
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto until = std::chrono::steady_clock::now() + kProgramWait;
+    while (!condition() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return condition();
+}
+
+int StoredTests(const std::filesystem::path& file)
+{
+    if (!std::filesystem::exists(file))
+        return 0;
+    return std::stoi(RawSqlite(file.string()).Value("select count(*) from kolm_test_data"));
+}
+
+TEST(ProgramExit, AnExitThatCannotArchiveEndsAndSaysWhereTheTestsStay)
+{
+    const struct {
+        const char* locale;
+        const char* told;
+    } languages[] = {
+        {"en_US.UTF-8",
+         "The working database is in use by another program.\nThe tests of this run could not be archived.\nThey "
+         "stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nClose that program (a database viewer, "
+         "say) before you start this program again."},
+        {"zh_CN.UTF-8", "工作数据库正被其它程序使用：本次测试数据未能归档。\n数据保留在“profiles/"
+                        "KOLM_tmp.db”中，下次启动时会提示恢复。"
+                        "\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        const ProgramFolder folder(kShippedFiles);
+        InstrumentSimulator sim(DemoInstrument());
+        const std::filesystem::path working = folder.Path() / "profiles" / "KOLM_tmp.db";
+        const std::filesystem::path pidFile = folder.Path() / "program.pid";
+        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
+                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
+
+        // Only the boxes' texts come on the output: a text written to the
+        // error output instead was never shown.
+        const std::string command = std::string("LC_ALL=") + language.locale +
+                                    " QT_QPA_PLATFORM=offscreen KOLM_SERIAL_SCAN=0 KOLM_SERIAL_READ_SLACK_MS=400 "
+                                    "KOLM_SERIAL_PORTS=" +
+                                    sim.Path() +
+                                    " timeout 120 " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes & echo $! > " +
+                                    pidFile.string() + "; wait $!";
+        CommandRun run;
+        std::thread program([&] { run = RunCommand(command); });
+
+        // Listening, the window up: the instrument's key takes a test.
+        const bool listening = WaitFor([&] {
+            for (const SimRequest& r : sim.Requests())
+                if (r.command == 0x03)
+                    return true;
+            return false;
+        });
+        if (listening)
+            sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+        const bool stored = listening && WaitFor([&] { return StoredTests(working) == 1; });
+        pid_t pid = 0;
+        std::ifstream(pidFile) >> pid;
+        {
+            OtherProgramWrites other(working.string());
+            if (pid > 0)
+                ::kill(pid, SIGTERM);
+            program.join();
+        }
+        ASSERT_TRUE(listening) << run.output;
+        ASSERT_TRUE(stored) << run.output;
+        EXPECT_EQ(0, run.exitCode) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(language.told)) << run.output;
+        EXPECT_EQ(1, StoredTests(working));
+        EXPECT_EQ(std::vector<std::filesystem::path>{working}, DatabaseFiles(working.parent_path()));
+    }
+}
+
+}  // namespace
