@@ -379,17 +379,20 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
 
 WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind, bool pendingLeft)
 {
-    const auto [listedOtherKind, pendingOtherKind] = [&] {
+    enum class Listed { Nothing, SameKind, OtherKind };
+    const auto [listed, pendingOtherKind] = [&] {
         const auto lock = LockData();
         const bool pending =
             m_pending.Any([&](const CSpectDataInfo& reading) { return TestKind::Of(reading) != kind; });
-        if (m_listedKinds.empty())
-            return std::pair(std::optional<bool>(), pending);
-        return std::pair(std::optional(m_listedKinds.size() > 1 || m_listedKinds.begin()->first != kind), pending);
+        const Listed kinds = m_listedKinds.empty()                                              ? Listed::Nothing
+                             : m_listedKinds.size() > 1 || m_listedKinds.begin()->first != kind ? Listed::OtherKind
+                                                                                                : Listed::SameKind;
+        return std::pair(kinds, pending);
     }();
     // With nothing listed, the tests stored decide: rows not listed yet or
     // that could not be read are the operator's tests too.
-    const bool otherKind = pendingOtherKind || (listedOtherKind ? *listedOtherKind : StoresOtherKindLocked(kind));
+    const bool otherKind =
+        pendingOtherKind || (listed == Listed::Nothing ? StoresOtherKindLocked(kind) : listed == Listed::OtherKind);
     if (!otherKind) {
         WorkingFileAside nothing;
         nothing.done = true;
