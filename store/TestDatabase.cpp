@@ -152,12 +152,12 @@ CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
     return target;
 }
 
-std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows)
+std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows, bool& inUse)
 {
     using Kind = WorkingDatabaseDamage::Kind;
     // The whole file is read on a worker (begun when the program started,
     // where it was) while the tables are read here.
-    std::future<bool> intact = TakeWorkingFileCheck(GetDatabasePath());
+    std::future<FileCheck> checked = TakeWorkingFileCheck(GetDatabasePath());
     // Rows count, not only the ids that can be listed: a row is a test. The
     // count walks every leaf of the table; the largest id must fit a record.
     rows = 0;
@@ -167,7 +167,10 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& ro
         found = Kind::Unreadable;
     else if (!CheckWorkingTable())
         found = Kind::OtherTable;
-    if (!intact.get() && !found)
+    inUse = found == Kind::Unreadable && Connection().Db().Busy();
+    const FileCheck check = checked.get();
+    inUse = inUse || (!found && check == FileCheck::InUse);
+    if (!found && check == FileCheck::Damaged)
         found = Kind::Damaged;
     Connection().Close();
     return found;
@@ -205,7 +208,14 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
         return refused;
     if (FileExists(path)) {
         int rows = 0;
-        if (const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows)) {
+        bool inUse = false;
+        const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows, inUse);
+        if (inUse) {
+            // Another program is writing it: nothing can be told of it now.
+            WriteLog(3, u"working database not read, in use by another program: %s", path);
+            return StartRefusal::InUse;
+        }
+        if (found) {
             // Tests may still be in it: keep the file under another name.
             const CString keptAs = RenameAside(unreadableStem, true);
             if (keptAs.IsEmpty()) {

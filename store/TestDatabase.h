@@ -181,8 +181,10 @@ public:
     void SetFileCalls(const ReplaceFileCalls& calls) { m_fileCalls = &calls; }
 
 private:
-    // What is wrong with the working file, if anything; `rows` the rows it holds.
-    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows);
+    // What is wrong with the working file, if anything; `rows` the rows it
+    // holds. `inUse`: its tables could not be read because another program
+    // held the file past the wait, which says nothing of the file.
+    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows, bool& inUse);
     int CreateEmptyDatabase();
     // Removes the working file, holding it (no other program has it open,
     // to take a later file's log for its own); 0, removing nothing, when it

@@ -30,7 +30,9 @@ CString PragmaValue(DbConnection& db, const CString& pragma)
 
 }  // namespace
 
-WorkingConnection::WorkingConnection(CString path) : m_path(std::move(path)) {}
+// Another program holding the file is waited for as briefly from the first
+// read of the connection on as in every later operation.
+WorkingConnection::WorkingConnection(CString path) : m_path(std::move(path)), m_db(kOtherProgramWaitMs) {}
 
 WorkingConnection::~WorkingConnection()
 {
@@ -60,7 +62,6 @@ int WorkingConnection::Open()
         return 0;
     m_openedFile = FileIdentity(m_path);
     m_taken = false;
-    m_db.SetBusyTimeout(kOtherProgramWaitMs);
     // A commit reaches the disk before it returns, so an acknowledged test
     // survives a power loss or a system crash, not only a killed program.
     // Until the first write takes the write-ahead log the file keeps the

@@ -11,6 +11,7 @@
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
 #include "store/TestTableColumns.h"
+#include "store/WorkingConnection.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::optional<FileLook> LookAt(const CString& path)
 struct BegunCheck {
     CString path;
     FileLook file;
-    std::future<bool> intact;
+    std::future<FileCheck> found;
 };
 
 std::mutex g_mutex;
@@ -66,7 +67,7 @@ std::string ImmutableUri(const CString& path)
 // The check begun at the start, before anything judged what lies beside
 // the file: its connection opens the file as it is and makes nothing (a
 // file left in the log's format would otherwise get a log and its index).
-bool CheckAsItIs(const CString& path)
+FileCheck CheckAsItIs(const CString& path)
 {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
@@ -79,16 +80,21 @@ bool CheckAsItIs(const CString& path)
     sqlite3_close(db);
     if (!ok)
         WriteLog(3, u"working database damaged: %s", path);
-    return ok;
+    return ok ? FileCheck::Intact : FileCheck::Damaged;
 }
 
-bool CheckFile(const CString& path)
+FileCheck CheckFile(const CString& path)
 {
-    DbConnection file;
-    const bool ok = file.Connect(path, CString(), false) && PassesQuickCheck(file);
-    if (!ok)
-        WriteLog(3, u"working database damaged: %s", path);
-    return ok;
+    // Another program holding the file is waited for as briefly as anywhere.
+    DbConnection file(kOtherProgramWaitMs);
+    if (file.Connect(path, CString(), false) && PassesQuickCheck(file))
+        return FileCheck::Intact;
+    if (file.Busy()) {
+        WriteLog(3, u"working database not checked, in use by another program: %s", path);
+        return FileCheck::InUse;
+    }
+    WriteLog(3, u"working database damaged: %s", path);
+    return FileCheck::Damaged;
 }
 
 }  // namespace
@@ -105,7 +111,7 @@ void BeginWorkingFileCheck(const CString& path)
     g_begun.emplace(BegunCheck{path, *file, std::async(std::launch::async, CheckAsItIs, path)});
 }
 
-std::future<bool> TakeWorkingFileCheck(const CString& path)
+std::future<FileCheck> TakeWorkingFileCheck(const CString& path)
 {
     std::optional<BegunCheck> begun;
     {
@@ -117,8 +123,8 @@ std::future<bool> TakeWorkingFileCheck(const CString& path)
     // The check read the file as it was: its result holds when the file is
     // still the same once it ended; else the file now there is checked anew.
     return std::async(std::launch::async, [begun = std::move(*begun)]() mutable {
-        const bool intact = begun.intact.get();
-        return LookAt(begun.path) == std::optional<FileLook>(begun.file) ? intact : CheckFile(begun.path);
+        const FileCheck found = begun.found.get();
+        return LookAt(begun.path) == std::optional<FileLook>(begun.file) ? found : CheckFile(begun.path);
     });
 }
 
@@ -130,5 +136,5 @@ void EndWorkingFileCheck()
         begun.swap(g_begun);
     }
     if (begun)
-        begun->intact.wait();
+        begun->found.wait();
 }

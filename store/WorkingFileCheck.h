@@ -7,14 +7,18 @@
 
 #include "platform/CString.h"
 
+// What the check found: the file intact or damaged, or held by another
+// program past the wait, which says nothing of the file.
+enum class FileCheck { Intact, Damaged, InUse };
+
 // Begins the check of the file at `path` on a thread of its own, when the
 // file exists with nothing beside it: a journal or log is judged first,
 // before any connection applies it. The check's connection reads the file
 // as it is (SQLite's "immutable"), taking no lock and making no file beside it.
 void BeginWorkingFileCheck(const CString& path);
-// Whether the file at `path` is intact: the check begun for that very file
-// when the file is still as it was once that check ended, else a check of
-// the file now at the path.
-std::future<bool> TakeWorkingFileCheck(const CString& path);
+// What the check of the file at `path` found: the check begun for that very
+// file when the file is still as it was once that check ended, else a check
+// of the file now at the path.
+std::future<FileCheck> TakeWorkingFileCheck(const CString& path);
 // Waits for a check begun and drops it: its connection is closed after this.
 void EndWorkingFileCheck();

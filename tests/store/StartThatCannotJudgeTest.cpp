@@ -91,7 +91,7 @@ protected:
     std::vector<int> asked;
 };
 
-// The three causes, each: refused, told why, nothing changed on the disk and
+// The causes, each: refused, told why, nothing changed on the disk and
 // every operation of the store refused in between; the start again once the
 // cause is gone ends well and the file is what it should be.
 TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
@@ -116,6 +116,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
     };
     db.SetFileCalls(calls);
     std::unique_ptr<OtherProgramWrites> lock;
+    std::unique_ptr<RawSqlite> writer;
     char original = 0;
     const auto lastByte = [&] { return ReadBytes(Working()).back(); };
     const auto writeLastByte = [&](char byte) {
@@ -175,6 +176,21 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
          [&] { lock.reset(); },
          {},
          {}},
+        // Another program in the middle of writing the file on the rollback
+        // journal holds all of it (its exclusive lock): the tables cannot be
+        // read, which says nothing of the file.
+        {"a file another program is writing",
+         StartRefusal::InUse,
+         [&] {
+             ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+             writer = std::make_unique<RawSqlite>(Working());
+             writer->Exec("pragma journal_mode=delete");
+             writer->Exec("begin exclusive");
+         },
+         [] {},
+         [&] { writer.reset(); },
+         {3},
+         {1, 2, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

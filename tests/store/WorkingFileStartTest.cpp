@@ -609,7 +609,7 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
     ASSERT_EQ(2, FileFormatBytes(Working("start")).first);
     FileOpenWatch watch(folder.Root() / "start");
     BeginWorkingFileCheck(CString(Working("start")));
-    EXPECT_TRUE(TakeWorkingFileCheck(CString(Working("start"))).get());
+    EXPECT_EQ(FileCheck::Intact, TakeWorkingFileCheck(CString(Working("start"))).get());
     EXPECT_EQ(std::set<std::string>{"KOLM_tmp.db"}, watch.Opened());
 }
 
