@@ -1,7 +1,9 @@
 #include "RunProgram.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 
@@ -14,8 +16,29 @@
 #include "platform/gui/QtMessageBox.h"
 #include "platform/gui/QtText.h"
 
+namespace {
+
+// Set while the program runs. An exit() from within it (the toolkit's, when
+// the display goes away) would destroy the window and the document after the
+// static objects their ends use, with the worker threads still running: the
+// process ends at once instead, its files left as a crash leaves them, which
+// the next start judges and offers again.
+std::atomic<bool> g_running{false};
+
+void EndAtOnceWhileRunning()
+{
+    if (g_running)
+        std::_Exit(1);
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv, char** envp)
 {
+    // Registered after the static objects were made, so it runs before they go.
+    static const bool endsAtOnce = std::atexit(EndAtOnceWhileRunning) == 0;
+    if (!endsAtOnce)
+        WriteLog(2, u"an exit from within the program will destroy its window after the statics it uses");
     // Taken before the toolkit removes its own options from the command line.
     const ProcessImage startImage(argc, argv, envp);
     // The folder first: a second copy must not touch any of its files. Once
@@ -33,7 +56,9 @@ int RunProgram(int argc, char** argv, char** envp)
         std::vector<CString> args;
         for (const QString& arg : QApplication::arguments().mid(1))
             args.push_back(FromQString(arg));
+        g_running = true;
         code = theApp.Run(args, SystemLocaleName());
+        g_running = false;
         SetMessageBoxHandler(nullptr);
     }
     if (theApp.RestartRequested()) {

@@ -100,4 +100,40 @@ TEST(ProgramExit, AnExitThatCannotArchiveEndsAndSaysWhereTheTestsStay)
     }
 }
 
+// The toolkit ends the process with exit() when the display goes away, the
+// window up and the threads running: the program ends at once, as a crash
+// would, with no fault in its end, and its stored test stays in the working
+// file for the next start to offer.
+TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
+{
+    const ProgramFolder folder(kShippedFiles);
+    InstrumentSimulator sim(DemoInstrument());
+    const std::filesystem::path working = folder.Path() / "profiles" / "KOLM_tmp.db";
+    const std::filesystem::path exitSign = folder.Path() / "display-gone";
+    WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
+                               CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
+    const std::string command = "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen KOLM_SERIAL_SCAN=0 "
+                                "KOLM_SERIAL_READ_SLACK_MS=400 KOLM_SERIAL_PORTS=" +
+                                sim.Path() + " KOLM_EXIT_WITH_WINDOW_UP=" + exitSign.string() +
+                                " timeout 120 " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes 2>&1";
+    CommandRun run;
+    std::thread program([&] { run = RunCommand(command); });
+    const bool listening = WaitFor([&] {
+        for (const SimRequest& r : sim.Requests())
+            if (r.command == 0x03)
+                return true;
+        return false;
+    });
+    if (listening)
+        sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+    const bool stored = listening && WaitFor([&] { return StoredTests(working) == 1; });
+    std::ofstream(exitSign.string()).put('\n');
+    program.join();
+    ASSERT_TRUE(stored) << run.output;
+    EXPECT_EQ(1, run.exitCode) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("Sanitizer")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("runtime error")) << run.output;
+    EXPECT_EQ(1, StoredTests(working));
+}
+
 }  // namespace

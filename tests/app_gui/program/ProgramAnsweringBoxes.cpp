@@ -3,12 +3,17 @@
 // output as a line. Tests start it as a program of its own, beside other
 // processes, where a box could otherwise only wait for a click. With
 // KOLM_LEAVE_BOXES set in its environment a box's text is written and the box
-// is left up, for the test to act while the program waits in it.
+// is left up, for the test to act while the program waits in it. With
+// KOLM_EXIT_WITH_WINDOW_UP naming a file, the process calls exit() once that
+// file exists while the main window shows, as the toolkit does when the
+// display goes away.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -22,7 +27,13 @@ void AnswerBoxes()
 {
     auto* poll = new QTimer(QCoreApplication::instance());
     const bool leave = std::getenv("KOLM_LEAVE_BOXES") != nullptr;
-    QObject::connect(poll, &QTimer::timeout, [leave] {
+    const char* exitSign = std::getenv("KOLM_EXIT_WITH_WINDOW_UP");
+    const std::string exitWhen = exitSign != nullptr ? exitSign : "";
+    QObject::connect(poll, &QTimer::timeout, [leave, exitWhen] {
+        if (!exitWhen.empty() && std::filesystem::exists(exitWhen))
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (qobject_cast<QMainWindow*>(window) != nullptr && window->isVisible())
+                    std::exit(1);
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible() || box->buttons().isEmpty() || box->property("kolm_told").isValid())
             return;
