@@ -200,9 +200,13 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
         WriteLog(3, u"working database could not be recovered without its log: %s", path);
         return useNothing(WorkingDatabaseDamage::Kind::Unreadable);
     }
-    if (!m_fileCalls->rename(copy.File(), path.ToUtf8()))
+    const std::string recovered = copy.File();
+    if (!m_fileCalls->rename(recovered, path.ToUtf8()))
         return Refusal(errno);
-    SyncFolder(path);
+    // Out of the private folder into profiles: both folders on the disk
+    // before the old side files go.
+    if (!SyncFoldersOfMove(recovered, path.ToUtf8(), *m_fileCalls))
+        WriteLog(3, u"folders not flushed to the disk after a move to %s", path);
     RemoveSideFiles();
     SyncFolder(path);
     damage.kind = side.verdict == Verdict::LogInPart ? WorkingDatabaseDamage::Kind::LogInPart
