@@ -39,6 +39,22 @@ int StoredTests(const std::filesystem::path& file)
     return std::stoi(RawSqlite(file.string()).Value("select count(*) from kolm_test_data"));
 }
 
+// Once the program listens, its window up, the instrument's key takes a
+// test; whether it was stored.
+bool TestTakenWithTheKey(InstrumentSimulator& sim, const std::filesystem::path& working)
+{
+    const bool listening = WaitFor([&] {
+        for (const SimRequest& r : sim.Requests())
+            if (r.command == 0x03)
+                return true;
+        return false;
+    });
+    if (!listening)
+        return false;
+    sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+    return WaitFor([&] { return StoredTests(working) == 1; });
+}
+
 TEST(ProgramExit, AnExitThatCannotArchiveEndsAndSaysWhereTheTestsStay)
 {
     const struct {
@@ -73,16 +89,7 @@ TEST(ProgramExit, AnExitThatCannotArchiveEndsAndSaysWhereTheTestsStay)
         CommandRun run;
         std::thread program([&] { run = RunCommand(command); });
 
-        // Listening, the window up: the instrument's key takes a test.
-        const bool listening = WaitFor([&] {
-            for (const SimRequest& r : sim.Requests())
-                if (r.command == 0x03)
-                    return true;
-            return false;
-        });
-        if (listening)
-            sim.Configure([](SimInstrument& s) { s.trigger = 1; });
-        const bool stored = listening && WaitFor([&] { return StoredTests(working) == 1; });
+        const bool stored = TestTakenWithTheKey(sim, working);
         pid_t pid = 0;
         std::ifstream(pidFile) >> pid;
         {
@@ -91,7 +98,6 @@ TEST(ProgramExit, AnExitThatCannotArchiveEndsAndSaysWhereTheTestsStay)
                 ::kill(pid, SIGTERM);
             program.join();
         }
-        ASSERT_TRUE(listening) << run.output;
         ASSERT_TRUE(stored) << run.output;
         EXPECT_EQ(0, run.exitCode) << run.output;
         EXPECT_NE(std::string::npos, run.output.find(language.told)) << run.output;
@@ -118,15 +124,7 @@ TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
                                 " timeout 120 " KOLM_PROGRAM_DIR "/kolm_program_answering_boxes 2>&1";
     CommandRun run;
     std::thread program([&] { run = RunCommand(command); });
-    const bool listening = WaitFor([&] {
-        for (const SimRequest& r : sim.Requests())
-            if (r.command == 0x03)
-                return true;
-        return false;
-    });
-    if (listening)
-        sim.Configure([](SimInstrument& s) { s.trigger = 1; });
-    const bool stored = listening && WaitFor([&] { return StoredTests(working) == 1; });
+    const bool stored = TestTakenWithTheKey(sim, working);
     std::ofstream(exitSign.string()).put('\n');
     program.join();
     ASSERT_TRUE(stored) << run.output;
