@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
+#include "store/KeptFilesTold.h"
 
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc) { return doc.DeleteCheckedTests(); }
 
@@ -25,17 +26,13 @@ CString WorkingDatabaseInUseText()
 CString PutAsideText(int tests, const CString& archive)
 {
     // The archive's name in the profiles folder, where every archive goes.
-    const int slash = archive.ReverseFind(u'/');
-    const CString name = CString(u"profiles/") + archive.Mid(slash + 1);
+    const CString name = InProfilesFolder(archive);
     if (!g_english)
         return FormatText(u"%d条测试数据已归档为“%s”", tests, name);
     return FormatText(tests == 1 ? u"%d test archived as \"%s\"" : u"%d tests archived as \"%s\"", tests, name);
 }
 
 namespace {
-
-// A file of the profiles folder, as the operator finds it from the program folder.
-CString InProfiles(const CString& path) { return CString(u"profiles/") + path.Mid(path.ReverseFind(u'/') + 1); }
 
 CString Readings(int count) { return count == 1 ? CString(u"1 reading") : FormatText(u"%d readings", count); }
 
@@ -92,9 +89,9 @@ CString PendingReadingsKeptText(int count, const CString& file)
     return g_english ? Readings(count) +
                            ForCount(count, u" could not be stored in the working database and was saved in ",
                                     u" could not be stored in the working database and were saved in ") +
-                           FormatText(u"\"%s\" instead (Open Database opens it).", InProfiles(file))
+                           FormatText(u"\"%s\" instead (Open Database opens it).", InProfilesFolder(file))
                      : FormatText(u"%d条读数未能保存到工作数据库，已另存为“%s”（可用“打开数据库”打开）。", count,
-                                  InProfiles(file));
+                                  InProfilesFolder(file));
 }
 
 CString ReadingsPendingRefusalText(const CString& command, int count, bool inUse)
@@ -145,7 +142,7 @@ CString TestsNotArchivedText(bool inUse, bool atExit)
     CString text = inUse ? CString(words.inUse) : CString();
     text += words.tests[when];
     text += words.why[inUse ? 1 : 0];
-    text += FormatText(words.stay[when], InProfiles(u"KOLM_tmp.db"));
+    text += FormatText(words.stay[when], InProfilesFolder(u"KOLM_tmp.db"));
     if (inUse)
         text += words.close[when];
     return text;

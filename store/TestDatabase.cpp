@@ -256,10 +256,10 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
         MakeFolderDurably(m_profilesFolder, *m_fileCalls);
         const int error = errno;
         if (!FileExists(m_profilesFolder))
-            return error == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed;
+            return RefusalOf(error);
     }
     if (!CreateEmptyDatabase())
-        return errno == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed;
+        return RefusalOf(errno);
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 // self-contained file (WorkingConnection), so that no other program's
 // connection outlives it and takes a later file's log for its own.
 
+#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ enum class StartRefusal {
     InUse,          // another program holds the file's write lock
     Failed,         // anything else (the log tells)
 };
+// The refusal of a step that failed with `error` (errno): no room, or anything else.
+inline StartRefusal RefusalOf(int error) { return error == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed; }
 
 // What became of the working file's tests when they were put aside.
 struct WorkingFileAside {

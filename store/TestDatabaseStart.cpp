@@ -42,8 +42,6 @@ bool RecoverWithoutUnproven(PrivateRecovery& copy, const SideFileCheck& side)
     return (withLog && !copy.File().empty()) || copy.Recover(side.journalApplies, withLog);
 }
 
-StartRefusal Refusal(int error) { return error == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed; }
-
 }  // namespace
 
 bool TestDatabase::KeptBefore(const std::string& base, PrivateRecovery& copy)
@@ -154,7 +152,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     case PrivateRecovery::Copied::Failed: {
         const int error = errno;
         WriteLog(3, u"working database's side files could not be copied to be judged: %s", path);
-        return Refusal(error);
+        return RefusalOf(error);
     }
     case PrivateRecovery::Copied::Yes:
         break;
@@ -173,7 +171,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     if (keptAs.IsEmpty()) {
         const int error = errno;
         WriteLog(3, u"working database and its side files could not be kept aside: %s", path);
-        return Refusal(error);
+        return RefusalOf(error);
     }
     WriteLog(3, u"working database and its side files kept as %s", keptAs);
     WorkingDatabaseDamage damage{WorkingDatabaseDamage::Kind::NothingUsed, keptAs, !copy.Original("").empty(),
@@ -202,7 +200,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     }
     const std::string recovered = copy.File();
     if (!m_fileCalls->rename(recovered, path.ToUtf8()))
-        return Refusal(errno);
+        return RefusalOf(errno);
     // Out of the private folder into profiles: both folders on the disk
     // before the old side files go.
     if (!SyncFoldersOfMove(recovered, path.ToUtf8(), *m_fileCalls))
