@@ -3,9 +3,13 @@
 // folder's names (a file made, renamed, exchanged or removed; a folder made)
 // is on the disk only once every folder it touches has been flushed after
 // it: a rename between two folders needs both. A file's content is on the
-// disk once the file was flushed. After(n) replays the calls and tells, for
+// disk once the file was flushed, through any descriptor of it (SQLite writes
+// a file the calls made, and the program flushes it when SQLite is done).
+// After(n) replays the calls and tells, for
 // a power cut after the first n steps, what each name changed by the calls
 // then holds.
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <map>
@@ -30,20 +34,17 @@ public:
             const int fd = m_real.createFile(path, mode);
             if (fd >= 0) {
                 const std::string file = "made " + std::to_string(++m_made);
-                m_fileOf[fd] = file;
+                m_fileOf[Inode(fd)] = file;
                 Change({FolderOfPath(path)}, {{path, file}});
             }
             return fd;
         };
         calls.syncFile = [this](int fd) {
             const bool synced = m_real.syncFile(fd);
-            if (synced && m_fileOf.count(fd) != 0)
-                m_events.push_back({Event::FileSync, {}, {}, m_fileOf[fd]});
+            const auto made = m_fileOf.find(Inode(fd));
+            if (synced && made != m_fileOf.end())
+                m_events.push_back({Event::FileSync, {}, {}, made->second});
             return synced;
-        };
-        calls.closeFile = [this](int fd) {
-            m_fileOf.erase(fd);
-            return m_real.closeFile(fd);
         };
         const auto move = [this](const std::string& from, const std::string& to) {
             Change({FolderOfPath(from), FolderOfPath(to)}, {{to, Live(from)}, {from, ""}});
@@ -119,6 +120,14 @@ private:
         std::string file;                                        // flushed
     };
 
+    // A file as the system tells it apart from others while it exists: a
+    // later file may reuse the number, and is then noted anew when made.
+    static std::pair<dev_t, ino_t> Inode(int fd)
+    {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 ? std::pair(st.st_dev, st.st_ino) : std::pair<dev_t, ino_t>();
+    }
+
     // The file the name holds now, calls so far applied.
     std::string Live(const std::string& name) const
     {
@@ -157,6 +166,6 @@ private:
 
     const ReplaceFileCalls m_real;
     int m_made = 0;
-    std::map<int, std::string> m_fileOf;
+    std::map<std::pair<dev_t, ino_t>, std::string> m_fileOf;
     std::vector<Event> m_events;
 };
