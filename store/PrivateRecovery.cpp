@@ -123,6 +123,7 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
         return Copied::Failed;
     const std::string source = path.ToUtf8();
     std::fill(std::begin(m_copied), std::end(m_copied), false);
+    m_noRoom = false;
     const auto giveUp = std::chrono::steady_clock::now() + kChangingFilesWait;
     for (;;) {
         Look before[std::size(kSuffixes)];
@@ -182,8 +183,10 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
     const std::string recovered = m_folder + kRecovered;
     const bool taken[] = {true, withJournal, withLog};
     for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
-        if (taken[i] && m_copied[i] && !CopyInto(Original(kSuffixes[i]), recovered + kSuffixes[i]))
+        if (taken[i] && m_copied[i] && !CopyInto(Original(kSuffixes[i]), recovered + kSuffixes[i])) {
+            m_noRoom = m_noRoom || errno == ENOSPC;
             return false;
+        }
     // SQLite would follow a super-journal record (and delete the file it
     // names): such a journal is never played.
     if (!m_copied[0] || HasSuperJournalRecord(recovered + "-journal"))
@@ -214,6 +217,7 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
     // Flushed, so that it may take a file's place.
     const int fd = ::open(recovered.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && m_calls.syncFile(fd);
+    m_noRoom = m_noRoom || (!synced && errno == ENOSPC);
     if (fd >= 0)
         m_calls.closeFile(fd);
     if (synced)

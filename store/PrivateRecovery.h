@@ -48,6 +48,10 @@ public:
     // log or without either, into File(); false when it cannot (also for a
     // journal that names a super-journal).
     bool Recover(bool withJournal, bool withLog);
+    // Whether a recovery of these copies failed for want of room on the disk
+    // (a copy or the flush refused with ENOSPC): what was judged of them
+    // since Copy is not proven either way.
+    bool NoRoom() const { return m_noRoom; }
     // The frames of the log SQLite proved and applied in the last recovery.
     int ProvenFrames() const { return m_provenFrames; }
     // The recovered file, flushed to the disk: to be read, or renamed into place.
@@ -61,5 +65,6 @@ private:
     std::string m_folder;  // ends with '/'; empty when it could not be made
     bool m_copied[3] = {};
     int m_provenFrames = 0;
+    bool m_noRoom = false;
     std::string m_file;
 };

@@ -158,6 +158,11 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
         break;
     }
     const SideFileCheck side = JudgeSideFiles(copy, true);
+    if (copy.NoRoom()) {
+        // Its recovery found no room: nothing is known of the files yet.
+        WriteLog(3, u"working database's side files not judged, no room on the disk: %s", path);
+        return StartRefusal::NoRoom;
+    }
     using Verdict = SideFileVerdict;
     if (side.verdict == Verdict::None || side.verdict == Verdict::Applies) {
         // Nothing in them, or SQLite applies them as the file opens; beside
@@ -191,8 +196,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     // What SQLite proves without the unproven part takes the file's place:
     // the log's proven frames when it is the file's own, else the file alone.
     if (!RecoverWithoutUnproven(copy, side)) {
-        const int error = errno;
-        if (error == ENOSPC)
+        if (copy.NoRoom())
             return StartRefusal::NoRoom;
         // SQLite makes no database of the file: it is kept, as it was, and a new file is made.
         WriteLog(3, u"working database could not be recovered without its log: %s", path);

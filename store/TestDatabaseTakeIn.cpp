@@ -45,7 +45,12 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case PrivateRecovery::Copied::Yes:
             break;
         }
-        if (!RecoverChosen(*recovery, partialJournalAccepted, taken))
+        const bool recovered = RecoverChosen(*recovery, partialJournalAccepted, taken);
+        // No room for SQLite's recovery: nothing is proven of the set, nor
+        // whether a question is due.
+        if (recovery->NoRoom())
+            return TakeInResult::CannotCopy;
+        if (!recovered)
             return TakeInResult::AskFirst;
         if (recovery->File().empty())
             return TakeInResult::CannotOpen;

@@ -1,0 +1,249 @@
+// Open Database taking nothing the operator did not agree to, and nothing it
+// did not judge: a journal SQLite could play only in part is played only where
+// it may hold the file's state, and never offered otherwise; a set without
+// room for its recovery is not taken; a working file whose tests cannot be
+// counted is never replaced without an archive.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "records/SpectDataInfo.h"
+#include "store/TestDatabase.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
+#include "tests/support/FailingFileCalls.h"
+#include "tests/support/RawSqlite.h"
+#include "tests/support/SerialReading.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using SideFile = TakenIn::SideFile;
+
+class TakeInRefusalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(folder.Root() / "profiles");
+        db.SetFileCalls(calls);
+    }
+
+    // A working database of the folder `name` holding tests `first` to
+    // `last`, its writer still running: its log holds them.
+    std::unique_ptr<TestDatabase> Running(const std::string& name, int first, int last)
+    {
+        fs::create_directories(folder.Root() / name);
+        auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
+        EXPECT_EQ(1, writer->OpenTempDatabase());
+        EXPECT_TRUE(writer->StartDamages().empty());
+        Store(*writer, first, last);
+        return writer;
+    }
+    static void Store(TestDatabase& db, int first, int last)
+    {
+        for (int serial = first; serial <= last; ++serial) {
+            CSpectDataInfo r = SerialReading(serial);
+            EXPECT_EQ(0, db.InsertTestRecord(r));
+        }
+    }
+    std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
+
+    // The serials of the working database's tests, as the loader lists them.
+    std::vector<int> Listed()
+    {
+        std::vector<int> serials;
+        std::vector<CSpectDataInfo> records;
+        int last = 0;
+        EXPECT_EQ(1, db.LoadTestRecordRange(0, 1000, records, last));
+        for (const CSpectDataInfo& r : records)
+            serials.push_back(r.SN);
+        return serials;
+    }
+    std::set<std::string> ProfileNames() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    static std::vector<int> Serials(int first, int last)
+    {
+        std::vector<int> serials;
+        for (int serial = first; serial <= last; ++serial)
+            serials.push_back(serial);
+        return serials;
+    }
+
+    AppTestFolder folder;
+    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    TestDatabase db{folder.Folder() + CString(u"profiles/")};
+};
+
+// The journal with a byte its checksum reads damaged in its second record:
+// SQLite would play the first record (the header page) and stop there.
+std::string DamagedPastItsHeaderPage(std::string journal)
+{
+    // The sector size at byte 20, the count of records at byte 8; each record
+    // a page number, the page and a checksum.
+    const std::size_t sector = std::size_t(std::uint8_t(journal[22])) << 8 | std::uint8_t(journal[23]);
+    const std::size_t record = 4 + 4096 + 4;
+    EXPECT_EQ(std::string("\0\0\0\1", 4), journal.substr(sector, 4)) << "the header page first";
+    EXPECT_GE(std::uint8_t(journal[11]), 2);
+    journal[sector + record + 4 + 4096 - 200] ^= 0x01;
+    return journal;
+}
+
+// A journal SQLite could play only in part that may not hold the file's
+// state: the file's own beside the file's own log (written after any journal
+// of it: the log is applied, the journal not), and journals of other
+// databases (another program's, another working file's), whose header page
+// is not the file's. None is offered to be played in part: the file is taken
+// without it, with consent or without, and the operator told so.
+TEST_F(TakeInRefusalTest, AJournalThatMayNotHoldTheFilesStateIsNeverOfferedInPart)
+{
+    // Twenty tests changed in place by a writer killed before its commit;
+    // then, rolled back, written on through the log with two more tests.
+    Running("own", 1, 20).reset();
+    const std::string ownJournal = JournalOfAKilledWriter(File("own"), "update kolm_test_data set Ri=randomblob(60)");
+    const std::string ownFile = ReadBytes(File("own"));
+    fs::create_directories(folder.Root() / "logged");
+    WriteBytes(File("logged"), ownFile);
+    WriteBytes(File("logged") + "-journal", ownJournal);
+    const std::unique_ptr<TestDatabase> logged = Running("logged", 21, 22);
+    const std::string ownLog = ReadBytes(File("logged") + "-wal");
+
+    Running("restored", 1, 3).reset();
+    const std::string restored = ReadBytes(File("restored"));
+    Running("another", 11, 30).reset();
+    const std::string anotherJournal =
+        JournalOfAKilledWriter(File("another"), "update kolm_test_data set Ri=randomblob(60)");
+    std::string programJournal;
+    {
+        fs::create_directories(folder.Root() / "program");
+        RawSqlite other(folder.File("program/x.db"));
+        other.Exec("create table t(x blob)");
+        other.Exec("with recursive n(i) as (select 1 union all select i+1 from n where i<60) "
+                   "insert into t select randomblob(3000) from n");
+        other.Exec("pragma cache_size=2");
+        other.Exec("begin");
+        // The header page first, then a change larger than the cache: spilled.
+        other.Exec("pragma user_version=4242");
+        other.Exec("update t set x=randomblob(3000)");
+        programJournal = ReadBytes(folder.File("program/x.db-journal"));
+        other.Exec("rollback");
+    }
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::pair<std::string, std::string>> sides;
+        SideFile log;
+        std::vector<int> serials;
+    } cases[] = {
+        {"the file's own beside its own log",
+         ownFile,
+         {{"-journal", DamagedPastItsHeaderPage(ownJournal)}, {"-wal", ownLog}},
+         SideFile::Applied,
+         Serials(1, 22)},
+        {"another working file's",
+         restored,
+         {{"-journal", DamagedPastItsHeaderPage(anotherJournal)}},
+         SideFile::None,
+         Serials(1, 3)},
+        {"another program's",
+         restored,
+         {{"-journal", DamagedPastItsHeaderPage(programJournal)}},
+         SideFile::None,
+         Serials(1, 3)},
+    };
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    for (const auto& c : cases) {
+        for (const bool consent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (consent ? ", with consent" : ", without consent"));
+            const std::string chosen = folder.File("chosen/set.db");
+            fs::remove_all(folder.Root() / "chosen");
+            WriteBytes(chosen, c.file);
+            for (const auto& [suffix, bytes] : c.sides)
+                WriteBytes(chosen + suffix, bytes);
+
+            WorkingFileAside aside;
+            TakenIn taken;
+            ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken, consent));
+            EXPECT_EQ(SideFile::NotApplied, taken.journal);
+            EXPECT_EQ(c.log, taken.log);
+            EXPECT_EQ(c.serials, Listed());
+            EXPECT_TRUE(c.file == ReadBytes(chosen));
+            for (const auto& [suffix, bytes] : c.sides)
+                EXPECT_TRUE(bytes == ReadBytes(chosen + suffix)) << suffix << " as it was";
+        }
+    }
+}
+
+// No room on the disk for SQLite's recovery of a chosen set (to make or to
+// flush the file it recovers): nothing is proven of the set, so its log is
+// not taken for a damaged one; Open Database says it cannot copy and changes
+// nothing. With room, the set's own log is applied whole.
+TEST_F(TakeInRefusalTest, ASetWithoutRoomForItsRecoveryIsNotTaken)
+{
+    const std::unique_ptr<TestDatabase> crashed = Running("crashed", 1, 5);
+    const std::string chosen = folder.File("chosen/set.db");
+    WriteBytes(chosen, ReadBytes(File("crashed")));
+    WriteBytes(chosen + "-wal", ReadBytes(File("crashed") + "-wal"));
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Store(db, 21, 22);
+    db.CloseConnection();
+    const std::set<std::string> names = ProfileNames();
+    for (const FileCall failing : {FileCall::Create, FileCall::Sync}) {
+        SCOPED_TRACE(failing == FileCall::Create ? "no room to make it" : "no room to flush it");
+        calls = FailingFileCalls([failing](FileCall call, const std::string& path) {
+            return call == failing && path.ends_with("/recovered.db") ? ENOSPC : 0;
+        });
+        WorkingFileAside aside;
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_FALSE(aside.done);
+        EXPECT_EQ(Serials(21, 22), Listed());
+        db.CloseConnection();
+        EXPECT_EQ(names, ProfileNames());
+    }
+    calls = SystemReplaceFileCalls();
+    WorkingFileAside aside;
+    TakenIn taken;
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
+    EXPECT_EQ(SideFile::Applied, taken.log);
+    EXPECT_EQ(Serials(1, 5), Listed());
+}
+
+// A working file whose tests cannot be counted (its test table renamed by
+// another program, which SQLite's check of the file does not mind) is never
+// replaced without an archive: Open Database says it cannot copy and changes
+// nothing.
+TEST_F(TakeInRefusalTest, AWorkingFileWhoseTestsCannotBeCountedIsNeverReplaced)
+{
+    Running("source", 1, 2).reset();
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Store(db, 21, 22);
+    db.CloseConnection();
+    RawSqlite(File("profiles")).Exec("alter table kolm_test_data rename to kolm_test_data_kept");
+    ASSERT_EQ("ok", RawSqlite(File("profiles")).Value("pragma quick_check"));
+    const std::set<std::string> names = ProfileNames();
+
+    WorkingFileAside aside;
+    TakenIn taken;
+    EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(File("source")), aside, taken));
+    db.CloseConnection();
+    EXPECT_FALSE(aside.done);
+    EXPECT_TRUE(aside.archive.IsEmpty());
+    EXPECT_EQ(names, ProfileNames());
+    EXPECT_EQ("2", RawSqlite(File("profiles")).Value("select count(*) from kolm_test_data_kept"));
+}
+
+}  // namespace
