@@ -36,7 +36,7 @@ using Kind = WorkingDatabaseDamage::Kind;
 
 // The working file and one side file of it as a crash or a careless restore
 // leaves them, what the start keeps them as, and the tests it then offers.
-struct Layout {
+struct CrashLayout {
     const char* name;
     std::string file;
     std::string side;  // "-wal" or "-journal"
@@ -45,27 +45,27 @@ struct Layout {
     std::vector<int> ids;
 };
 
-struct Layouts {
-    Layout damagedLog;
-    Layout otherRunsLog;
-    Layout foreignJournal;
+struct CrashLayouts {
+    CrashLayout damagedLog;
+    CrashLayout otherRunsLog;
+    CrashLayout foreignJournal;
 };
 
-std::uint32_t Big32(const std::string& bytes, std::size_t at)
+std::uint32_t BigEndianWord(const std::string& bytes, std::size_t at)
 {
     return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
            std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
 }
 
-const Layouts& TheLayouts()
+const CrashLayouts& TheCrashLayouts()
 {
-    static const Layouts made = [] {
+    static const CrashLayouts made = [] {
         AppTestFolder scratch;
         const auto profiles = [&scratch](const std::string& name) { return scratch.File(name + "/"); };
         const auto working = [&scratch](const std::string& name) { return scratch.File(name + "/KOLM_tmp.db"); };
         for (const char* name : {"crashed", "backup", "other", "journal"})
             fs::create_directories(scratch.Root() / name);
-        Layouts layouts;
+        CrashLayouts layouts;
 
         // Five tests, each in a transaction of its own, in the log of a
         // killed program; a page of the third transaction damaged. The log
@@ -74,10 +74,10 @@ const Layouts& TheLayouts()
         const std::unique_ptr<TestDatabase> crashed = WorkingFileWithTests(profiles("crashed"), 5);
         EXPECT_TRUE(crashed);
         std::string log = ReadBytes(working("crashed") + "-wal");
-        const std::size_t frame = 24 + Big32(log, 8);
+        const std::size_t frame = 24 + BigEndianWord(log, 8);
         std::vector<std::size_t> commits;
         for (std::size_t at = 32; at + frame <= log.size(); at += frame)
-            if (Big32(log, at + 4) != 0)
+            if (BigEndianWord(log, at + 4) != 0)
                 commits.push_back(at);
         EXPECT_EQ(5u, commits.size());
         log[commits.at(1) + frame + 24 + 1000] ^= 0x01;
@@ -90,11 +90,17 @@ const Layouts& TheLayouts()
         const std::string restored = ReadBytes(working("backup"));
         const std::unique_ptr<TestDatabase> other = WorkingFileWithTests(profiles("other"), 2);
         EXPECT_TRUE(other);
-        layouts.otherRunsLog = {"another run's log beside a restored file", restored,        "-wal",
-                                ReadBytes(working("other") + "-wal"),       Kind::LogNotOwn, {1, 2, 3}};
+        const std::string otherLog = ReadBytes(working("other") + "-wal");
+        layouts.otherRunsLog = {
+            "another run's log beside a restored file", restored, "-wal", otherLog, Kind::LogNotOwn, {1, 2, 3}};
 
-        layouts.foreignJournal = {"another database's journal beside a file with tests", restored,          "-journal",
-                                  CrashedWithJournal(scratch.File("journal/x.db")).side, Kind::NothingUsed, {}};
+        const std::string journal = CrashedWithJournal(scratch.File("journal/x.db")).side;
+        layouts.foreignJournal = {"another database's journal beside a file with tests",
+                                  restored,
+                                  "-journal",
+                                  journal,
+                                  Kind::NothingUsed,
+                                  {}};
         return layouts;
     }();
     return made;
@@ -113,7 +119,7 @@ protected:
     std::string Kept() const { return folder.File("profiles/" + Stem() + ".db"); }
     std::map<std::string, std::string> Files() const { return FilesAsTheyAre(folder.Root() / "profiles"); }
 
-    void Lay(const Layout& layout)
+    void Lay(const CrashLayout& layout)
     {
         db.TakeStartReader().reset();
         db.CloseConnection();
@@ -142,7 +148,7 @@ protected:
 
     // The layout's files kept aside once, under the first name, byte for
     // byte, told, and the tests SQLite proves of them offered.
-    void ExpectKeptOnceAndOffered(const Layout& layout)
+    void ExpectKeptOnceAndOffered(const CrashLayout& layout)
     {
         std::vector<std::string> kept;
         for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
@@ -174,13 +180,16 @@ protected:
 // the files are never given up without their copies.
 TEST_F(StartStepFailureTest, ASetThatCannotBeKeptRefusesTheStartAndChangesNothing)
 {
-    const Layouts& layouts = TheLayouts();
+    const CrashLayouts& layouts = TheCrashLayouts();
     const auto named = [](const std::string& path, const std::string& start) {
         return fs::path(path).filename().string().starts_with(start);
     };
+    const auto fileNameRefused = [](FileCall call, const std::string& path) {
+        return call == FileCall::RenameNoReplace && path.ends_with(Stem() + ".db") ? EIO : 0;
+    };
     const struct {
         const char* name;
-        const Layout& layout;
+        const CrashLayout& layout;
         int namesTaken;  // the names stem.db, stem_1.db, ... laid as taken
         FileCallFailure failure;
         StartRefusal why;
@@ -191,15 +200,9 @@ TEST_F(StartStepFailureTest, ASetThatCannotBeKeptRefusesTheStartAndChangesNothin
              return call == FileCall::RenameNoReplace && named(path, Stem()) ? EIO : 0;
          },
          StartRefusal::Failed},
-        {"the file's name refused after its journal took one", layouts.foreignJournal, 0,
-         [&](FileCall call, const std::string& path) {
-             return call == FileCall::RenameNoReplace && path.ends_with(Stem() + ".db") ? EIO : 0;
-         },
+        {"the file's name refused after its journal took one", layouts.foreignJournal, 0, fileNameRefused,
          StartRefusal::Failed},
-        {"the file's name refused after its log took one", layouts.damagedLog, 0,
-         [&](FileCall call, const std::string& path) {
-             return call == FileCall::RenameNoReplace && path.ends_with(Stem() + ".db") ? EIO : 0;
-         },
+        {"the file's name refused after its log took one", layouts.damagedLog, 0, fileNameRefused,
          StartRefusal::Failed},
         {"no room for the set", layouts.damagedLog, 0,
          [&](FileCall call, const std::string& path) {
@@ -242,7 +245,7 @@ TEST_F(StartStepFailureTest, ASetThatCannotBeKeptRefusesTheStartAndChangesNothin
 // they were, and the set whole.
 TEST_F(StartStepFailureTest, AStepFailingAfterTheSetWasKeptRefusesTheStartAndTheRetryNamesTheSet)
 {
-    const Layouts& layouts = TheLayouts();
+    const CrashLayouts& layouts = TheCrashLayouts();
     const auto recoveredOnceKept = [this](FileCall failing, int error) -> FileCallFailure {
         return [this, failing, error](FileCall call, const std::string& path) {
             return call == failing && path.ends_with("/recovered.db") && fs::exists(Kept()) ? error : 0;
@@ -253,7 +256,7 @@ TEST_F(StartStepFailureTest, AStepFailingAfterTheSetWasKeptRefusesTheStartAndThe
     };
     const struct {
         const char* name;
-        const Layout& layout;
+        const CrashLayout& layout;
         FileCallFailure failure;
         StartRefusal why;
     } cases[] = {
@@ -273,7 +276,7 @@ TEST_F(StartStepFailureTest, AStepFailingAfterTheSetWasKeptRefusesTheStartAndThe
         ASSERT_EQ(0, Start());
         ExpectRefused(c.why);
         std::map<std::string, std::string> after = Files();
-        EXPECT_TRUE(c.layout.file == after[Kept().substr(Kept().rfind('/') + 1)]) << "the set's file whole";
+        EXPECT_TRUE(c.layout.file == after[Stem() + ".db"]) << "the set's file whole";
         EXPECT_TRUE(c.layout.sideBytes == after[Stem() + ".db" + c.layout.side]) << "the set's side file whole";
         std::erase_if(after, [](const auto& file) { return file.first.starts_with(Stem()); });
         EXPECT_TRUE(before == after) << "the working file or what lies beside it changed";
@@ -291,8 +294,8 @@ TEST_F(StartStepFailureTest, AStepFailingAfterTheSetWasKeptRefusesTheStartAndThe
 // folders).
 TEST_F(StartStepFailureTest, APowerCutAtAnyStepOfKeepingFilesAsideLosesNothing)
 {
-    const Layouts& layouts = TheLayouts();
-    for (const Layout* layout : {&layouts.damagedLog, &layouts.otherRunsLog, &layouts.foreignJournal}) {
+    const CrashLayouts& layouts = TheCrashLayouts();
+    for (const CrashLayout* layout : {&layouts.damagedLog, &layouts.otherRunsLog, &layouts.foreignJournal}) {
         SCOPED_TRACE(layout->name);
         Lay(*layout);
         FolderFlushReplay replay;
