@@ -25,6 +25,8 @@ UINT Found(const WorkingDatabaseDamage& damage)
         return IDS_WORKING_DB_OTHER_TABLE;
     case Kind::Damaged:
         return IDS_WORKING_DB_DAMAGED;
+    case Kind::ReadOnly:
+        return IDS_WORKING_DB_READ_ONLY;
     case Kind::LogInPart:
         return IDS_WORKING_DB_LOG_IN_PART;
     case Kind::LogNotOwn:

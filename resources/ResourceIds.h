@@ -88,6 +88,7 @@ inline constexpr UINT IDS_WORKING_DB_KEPT_WITH_LOG = 60314;
 inline constexpr UINT IDS_WORKING_DB_KEPT_WITH_SIDE_FILES = 60315;
 inline constexpr UINT IDS_WORKING_DB_STARTS_EMPTY = 60316;
 inline constexpr UINT IDS_WORKING_DB_OFFERED = 60317;
+inline constexpr UINT IDS_WORKING_DB_READ_ONLY = 60318;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

@@ -8,10 +8,6 @@
 #include "store/DbText.h"
 #include "store/TestTableColumns.h"
 
-namespace {
-
-// SQLite writes the source's tables into the empty file at `path`, as one
-// self-contained file in the rollback journal's format.
 bool VacuumInto(DbConnection& source, const std::string& path)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -25,8 +21,6 @@ bool VacuumInto(DbConnection& source, const std::string& path)
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
 }
-
-}  // namespace
 
 DatabaseCopy::DatabaseCopy(const CString& place, const ReplaceFileCalls& calls, const CString& tempFolder)
     : m_file(place, 0666, calls, tempFolder)

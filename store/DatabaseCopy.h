@@ -14,6 +14,11 @@
 
 class DbConnection;
 
+// SQLite writes the tables of the source's main database into the empty (or
+// missing) file at `path`: one self-contained file in the rollback journal's
+// format, also from a source it opens only to read.
+bool VacuumInto(DbConnection& source, const std::string& path);
+
 class DatabaseCopy {
 public:
     // `tempFolder`: where the copy is made; empty for the place's folder.

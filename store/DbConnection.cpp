@@ -72,6 +72,8 @@ bool DbConnection::Busy() const
     return m_db != nullptr ? (sqlite3_errcode(m_db) & 0xFF) == SQLITE_BUSY : m_connectBusy;
 }
 
+bool DbConnection::ReadOnly() const { return m_db != nullptr && sqlite3_db_readonly(m_db, "main") == 1; }
+
 int DbConnection::SetBusyTimeout(int ms)
 {
     if (m_db == nullptr)

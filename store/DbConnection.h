@@ -39,6 +39,10 @@ public:
     // failure, was another program holding the file past the busy time-out.
     bool Busy() const;
     int BusyTimeout() const { return m_busyTimeout; }
+    // Whether SQLite writes nothing to the main database of the open
+    // connection: a file that refuses writing, or whose header asks for a
+    // newer SQLite to write it (known once the file was read, as Connect does).
+    bool ReadOnly() const;
     sqlite3* Handle() const { return m_db; }
 
 private:

@@ -16,6 +16,7 @@
 #include "platform/PendingFile.h"
 #include "platform/TemporaryRecord.h"
 #include "platform/WriteAll.h"
+#include "store/DatabaseCopy.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
 #include "store/SuperJournalRecord.h"
@@ -26,8 +27,10 @@ namespace {
 constexpr const char* kSuffixes[] = {"", "-journal", "-wal"};
 constexpr const char* kCopy = "copy.db";
 constexpr const char* kRecovered = "recovered.db";
+// The recovered copy written anew by SQLite, where it opens the copy only to read it.
+constexpr const char* kRewritten = "rewritten.db";
 // Every file made in the private folder, SQLite's side files of them aside.
-constexpr const char* kMadeFiles[] = {kCopy, kRecovered};
+constexpr const char* kMadeFiles[] = {kCopy, kRecovered, kRewritten};
 
 // How long files that keep changing are copied again before they are
 // refused as in use, and the pause between two tries.
@@ -106,6 +109,12 @@ void PrivateRecovery::Remove(const char* name, const char* suffix)
         m_calls.remove(path);
 }
 
+bool PrivateRecovery::MakeEmpty(const std::string& path)
+{
+    const int fd = m_calls.createFile(path, 0666);
+    return fd >= 0 && m_calls.closeFile(fd);
+}
+
 bool PrivateRecovery::CopyInto(const std::string& source, const std::string& target)
 {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -178,8 +187,11 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
 {
     m_file.clear();
     m_provenFrames = 0;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        Remove(kRecovered, suffix);
+    for (const char* made : {kRecovered, kRewritten}) {
+        Remove(made, "");
+        for (const char* side : kDatabaseSideFiles)
+            Remove(made, side);
+    }
     const std::string recovered = m_folder + kRecovered;
     const bool taken[] = {true, withJournal, withLog};
     for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
@@ -203,10 +215,17 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
     bool settled =
         sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved) == SQLITE_OK;
     m_provenFrames = logFrames > 0 ? logFrames : 0;
+    // The log is moved into the copy, which then takes the rollback journal's
+    // format. SQLite opens a copy only to read it where its header asks for a
+    // newer SQLite to write it (or where the log's header-page image it reads
+    // does): it cannot change the format, so it writes what it reads into a
+    // new file of its own.
+    const bool readOnly = db.ReadOnly();
+    const std::string file = readOnly ? m_folder + kRewritten : recovered;
     settled =
         settled &&
         sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK &&
-        db.ExecuteSql(u"pragma journal_mode=DELETE");
+        (readOnly ? MakeEmpty(file) && VacuumInto(db, file) : db.ExecuteSql(u"pragma journal_mode=DELETE") != 0);
     const bool closed = db.Close();
     // A journal SQLite found nothing to roll back in stays: it is no part of the file.
     Remove(kRecovered, "-journal");
@@ -214,13 +233,15 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
         WriteLog(3, u"database copy not recovered: %s", CString::FromUtf8(recovered));
         return false;
     }
+    if (readOnly)
+        WriteLog(2, u"database copy opened only to read, written anew: %s", CString::FromUtf8(file));
     // Flushed, so that it may take a file's place.
-    const int fd = ::open(recovered.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     const bool synced = fd >= 0 && m_calls.syncFile(fd);
     m_noRoom = m_noRoom || (!synced && errno == ENOSPC);
     if (fd >= 0)
         m_calls.closeFile(fd);
     if (synced)
-        m_file = recovered;
+        m_file = file;
     return synced;
 }

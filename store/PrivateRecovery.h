@@ -7,6 +7,8 @@
 // copy of those copies and recovers it as it would the original, and the
 // result is settled into one self-contained file (the log moved into it, in
 // the rollback journal's format) that the caller may read or put in place.
+// A copy SQLite opens only to read (its header asks for a newer SQLite to
+// write it) it cannot settle so: it writes what it reads of it into a new file.
 //
 // SQLite never follows a super-journal record of the copied journal (it would
 // delete the file the record names): a journal that has one is not played.
@@ -59,6 +61,8 @@ public:
 
 private:
     bool CopyInto(const std::string& source, const std::string& target);
+    // Makes the empty file at `path` (failing when it exists).
+    bool MakeEmpty(const std::string& path);
     void Remove(const char* name, const char* suffix);
 
     const ReplaceFileCalls& m_calls;

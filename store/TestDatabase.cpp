@@ -167,11 +167,16 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& ro
         found = Kind::Unreadable;
     else if (!CheckWorkingTable())
         found = Kind::OtherTable;
+    // Known from the reads above: a header that asks for a newer SQLite to
+    // write the file, or a file that refuses writing.
+    const bool readOnly = !found && Connection().Db().ReadOnly();
     inUse = found == Kind::Unreadable && Connection().Db().Busy();
     const FileCheck check = checked.get();
     inUse = inUse || (!found && check == FileCheck::InUse);
     if (!found && check == FileCheck::Damaged)
         found = Kind::Damaged;
+    else if (!found && readOnly)
+        found = Kind::ReadOnly;
     Connection().Close();
     return found;
 }
@@ -209,11 +214,17 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
     if (FileExists(path)) {
         int rows = 0;
         bool inUse = false;
-        const std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows, inUse);
+        std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows, inUse);
         if (inUse) {
             // Another program is writing it: nothing can be told of it now.
             WriteLog(3, u"working database not read, in use by another program: %s", path);
             return StartRefusal::InUse;
+        }
+        if (found == WorkingDatabaseDamage::Kind::ReadOnly) {
+            // Every test stored would fail: its tests go on in a new file.
+            if (const std::optional<StartRefusal> refused = ReplaceReadOnlyFile(unreadableStem, rows))
+                return refused;
+            found.reset();
         }
         if (found) {
             // Tests may still be in it: keep the file under another name.

@@ -30,12 +30,14 @@ class TakenTestFile;
 
 // What the start-up found wrong with the working file, and where the file was
 // kept: it is never deleted, and a new, empty working file takes its place
-// (for LogInPart and LogNotOwn, the file as SQLite proves it without the kept log).
+// (for LogInPart and LogNotOwn, the file as SQLite proves it without the kept
+// log; for ReadOnly, a file of the program's own with the tests SQLite reads).
 struct WorkingDatabaseDamage {
     enum class Kind {
         Unreadable,  // not a database, or its tables cannot be read (SQLite cannot open it)
         OtherTable,  // kolm_test_data has other columns than ours
         Damaged,     // readable, but the whole-file check finds damage
+        ReadOnly,    // readable and whole, but SQLite would write nothing to it
         // What lay beside the file, as the judgment of side files calls it:
         LogInPart,    // its own log, damaged: the part SQLite proves is offered
         LogNotOwn,    // a log not shown to be its own: the file alone is offered
@@ -106,7 +108,8 @@ public:
     // whole is kept aside with the file, and the file is not used. A file
     // that cannot be read, has other columns or fails SQLite's quick_check
     // (run on a worker over a connection of its own while the file is read
-    // here, or taken from BeginWorkingFileCheck) is renamed aside. Each is
+    // here, or taken from BeginWorkingFileCheck) is renamed aside; so is one
+    // SQLite would not write to, its tests taken into a new file. Each is
     // noted in StartDamages, in order: a second damage (the recovered file
     // found unreadable) keeps a set of its own. A file SQLite cannot recover
     // is kept aside with its side files, and a new file takes its place. An
@@ -207,6 +210,12 @@ private:
     // connection opens it, and acts on the verdict; why the start cannot go
     // on, if so.
     std::optional<StartRefusal> TakeSideFiles(const CString& unreadableStem);
+    // Keeps the working file, which SQLite would not write to, aside under a
+    // free name of the stem, a new file of the program's own with the tests
+    // SQLite reads of it (`rows`) in its place; why the start cannot go on,
+    // if so: the working file then stays as it was (where the names cannot
+    // be swapped in one step and a rename fails twice, the log says where).
+    std::optional<StartRefusal> ReplaceReadOnlyFile(const CString& unreadableStem, int& rows);
     // Keeps the copied files under free names of the stem, or in the set a
     // start killed on the way kept of these very files, completed; the path
     // of the kept file (of its first side file when there was no file), or
@@ -234,10 +243,10 @@ private:
     // of its side files; false, recovering nothing, when a journal could be
     // played only in part and that is not accepted.
     bool RecoverChosen(PrivateRecovery& copy, bool partialJournalAccepted, TakenIn& taken);
-    // Puts the new file of Open Database in the working file's place and
-    // the working file (held) under a free archive name, told in `archive`
-    // also when only that was done.
-    bool SwapInTakenFile(TakenTestFile& file, CString& archive);
+    // Puts a new file in the working file's place and the working file
+    // (held, for Open Database) under a free name of the stem, told in
+    // `aside` also when only that was done.
+    bool SwapInTakenFile(TakenTestFile& file, const CString& stem, CString& aside);
 
     CString m_profilesFolder;
     Clock m_clock;

@@ -22,7 +22,9 @@
 #include "store/KeptFilesTold.h"
 #include "store/PrivateRecovery.h"
 #include "store/SideFileCheck.h"
+#include "store/TakenTestFile.h"
 #include "store/TestDatabase.h"
+#include "store/WorkingConnection.h"
 #include "store/WorkingFileCheck.h"
 
 namespace {
@@ -214,5 +216,44 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     damage.kind = side.verdict == Verdict::LogInPart ? WorkingDatabaseDamage::Kind::LogInPart
                                                      : WorkingDatabaseDamage::Kind::LogNotOwn;
     m_startDamages.push_back(damage);
+    return std::nullopt;
+}
+
+std::optional<StartRefusal> TestDatabase::ReplaceReadOnlyFile(const CString& unreadableStem, int& rows)
+{
+    const CString path = GetDatabasePath();
+    // Its tests are taken as Open Database takes a file's, through SQLite,
+    // which writes nothing to it, into a new file of the program's own.
+    TakenTestFile file(path, *m_fileCalls);
+    TakenTestFile::Made made = TakenTestFile::Made::Failed;
+    int error = 0;
+    {
+        DbConnection source(kOtherProgramWaitMs);
+        if (source.Connect(path, CString(), false))
+            made = file.Make(source);
+        else if (source.Busy())
+            made = TakenTestFile::Made::InUse;
+        error = errno;
+    }
+    switch (made) {
+    case TakenTestFile::Made::InUse:
+        WriteLog(3, u"working database not read, in use by another program: %s", path);
+        return StartRefusal::InUse;
+    case TakenTestFile::Made::Failed:
+        WriteLog(3, u"working database opened only to read, its tests not taken into a new file: %s", path);
+        return RefusalOf(error);
+    case TakenTestFile::Made::Yes:
+        break;
+    }
+    CString keptAs;
+    if (!SwapInTakenFile(file, unreadableStem, keptAs)) {
+        error = errno;
+        WriteLog(3, u"working database opened only to read not replaced%s: %s",
+                 keptAs.IsEmpty() ? CString() : u" (kept as " + keptAs + u")", path);
+        return RefusalOf(error);
+    }
+    WriteLog(3, u"working database opened only to read kept as %s, its %d tests in a new file", keptAs, file.Tests());
+    m_startDamages.push_back({WorkingDatabaseDamage::Kind::ReadOnly, keptAs});
+    rows = file.Tests();
     return std::nullopt;
 }

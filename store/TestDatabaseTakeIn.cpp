@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/Log.h"
+#include "platform/TemporaryRecord.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
 #include "store/PrivateRecovery.h"
@@ -110,7 +111,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
             return TakeInResult::CannotCopy;
         }
     }
-    const bool placed = aside.tests > 0 ? SwapInTakenFile(*file, aside.archive) : file->Replace();
+    const bool placed = aside.tests > 0 ? SwapInTakenFile(*file, ArchiveStem(), aside.archive) : file->Replace();
     Connection().Close();
     aside.done = placed || !aside.archive.IsEmpty();
     return placed ? TakeInResult::Replaced : TakeInResult::CannotCopy;
@@ -169,19 +170,26 @@ bool TestDatabase::RecoverChosen(PrivateRecovery& copy, bool partialJournalAccep
     return true;
 }
 
-bool TestDatabase::SwapInTakenFile(TakenTestFile& file, CString& archive)
+bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CString& aside)
 {
-    // The new file takes a free archive name, then swaps names with the
+    // The new file takes a free name of the stem, then swaps names with the
     // working file in one step: the working name never lacks a file, and a
     // crash leaves every test under one name.
     const CString working = GetDatabasePath();
-    const CString stem = ArchiveStem();
-    const CString made = FirstFreeName(stem, [&](const std::string& name) { return file.PlaceAsNew(name); });
+    const CString made = FirstFreeName(stem, [&](const std::string& name) {
+        // A name with a side file is taken: a set kept without its file has only those.
+        for (const char* side : kDatabaseSideFiles)
+            if (FileExists(CString::FromUtf8(name + side))) {
+                errno = EEXIST;
+                return false;
+            }
+        return file.PlaceAsNew(name);
+    });
     if (made.IsEmpty())
         return false;
     if (m_fileCalls->exchange(made.ToUtf8(), working.ToUtf8())) {
         SyncFolder(working);
-        archive = made;
+        aside = made;
         return true;
     }
     bool placed = false;
@@ -189,14 +197,17 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, CString& archive)
         // A file system that cannot swap names: the working file is renamed
         // aside, and its name is free until the new file takes it. Should
         // the new file not come, the working file goes back, or its tests
-        // stay in the archive and the caller is told so.
-        archive = RenameAside(stem, false);
-        placed = !archive.IsEmpty() && m_fileCalls->renameNoReplace(made.ToUtf8(), working.ToUtf8());
-        if (!placed && !archive.IsEmpty() && m_fileCalls->renameNoReplace(archive.ToUtf8(), working.ToUtf8()))
-            archive.Empty();
+        // stay under the name aside and the caller is told so.
+        aside = RenameAside(stem, false);
+        placed = !aside.IsEmpty() && m_fileCalls->renameNoReplace(made.ToUtf8(), working.ToUtf8());
+        if (!placed && !aside.IsEmpty() && m_fileCalls->renameNoReplace(aside.ToUtf8(), working.ToUtf8()))
+            aside.Empty();
     }
+    // Told as the failing step left it (ENOSPC: no room), not as the clean-up did.
+    const int error = errno;
     if (!placed)
         m_fileCalls->remove(made.ToUtf8());
     SyncFolder(working);
+    errno = error;
     return placed;
 }

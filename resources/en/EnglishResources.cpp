@@ -27,6 +27,9 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_UNREADABLE, "could not be read (it is not a database, or its tables are damaged)"},
     {IDS_WORKING_DB_OTHER_TABLE, "holds a test table of another layout"},
     {IDS_WORKING_DB_DAMAGED, "is damaged (the file check found errors)"},
+    {IDS_WORKING_DB_READ_ONLY,
+     "could be read but not written (its header asks for a newer version of SQLite to write it, or the file refuses "
+     "writing)"},
     {IDS_WORKING_DB_LOG_NOT_OWN, "had a log beside it that is not shown to be its own (the log was not applied)"},
     {IDS_WORKING_DB_LOG_IN_PART,
      "had its own log beside it, damaged (only the part of the log that SQLite proves whole was applied)"},

@@ -32,6 +32,12 @@ TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundWhereItWasKeptAndWhatIsOffer
          false,
          {u"holds a test table of another layout", u"kept as \"profiles/", u"starts empty"},
          {u"中的测试数据表结构不同", u"已保存为“profiles/", u"测试列表从空开始。"}},
+        // Kept as it was; the tests SQLite reads of it are in a new file.
+        {{Kind::ReadOnly, set},
+         true,
+         {u"could be read but not written", u"kept as \"profiles/KOLM_tmp_unreadable_20250102030405.db\"; nothing",
+          u"offered for restoring"},
+         {u"只能读取、无法写入", u"该文件已保存为“profiles/KOLM_tmp_unreadable_20250102030405.db”", u"可供恢复"}},
         // A file SQLite cannot open beside a log: kept with it, nothing offered.
         {{Kind::Unreadable, set, true, false, true},
          false,

@@ -12,6 +12,7 @@
 #include "store/PrivateRecovery.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -86,6 +87,65 @@ TEST_F(PrivateRecoveryTest, TheLogIsRecoveredOnACopyAndItsProvenFramesCounted)
         ASSERT_TRUE(recovery.Recover(false, false));
         EXPECT_EQ(0, recovery.ProvenFrames());
         EXPECT_THROW(RawSqlite(recovery.File()).Value("select count(*) from t"), std::runtime_error);
+    }
+}
+
+// A copy SQLite opens only to read (its header's write version raised from
+// 2 to 3, as one damaged bit does) is recovered all the same: the log's
+// proven frames counted and applied, the result one file SQLite writes, with
+// the file's tables and header values.
+TEST_F(PrivateRecoveryTest, ACopySQLiteOpensOnlyToReadIsRecoveredIntoAFileItWrites)
+{
+    // Two rows in the file; three more in its log, whose frames hold page 2
+    // only: SQLite reads the header page from the file.
+    std::string file;
+    std::string log;
+    {
+        RawSqlite raw(Crashed());
+        raw.Exec("pragma journal_mode=wal");
+        raw.Exec("pragma wal_autocheckpoint=0");
+        raw.Exec("pragma user_version=4242");
+        raw.Exec("create table t(id integer primary key, v)");
+        raw.Exec("insert into t(v) values(1),(2)");
+        raw.Exec("pragma wal_checkpoint(TRUNCATE)");
+        for (int v = 3; v <= 5; ++v)
+            raw.Exec("insert into t(v) values(" + std::to_string(v) + ")");
+        file = ReadBytes(Crashed());
+        log = ReadBytes(Crashed() + "-wal");
+    }
+    const std::size_t frame = 24 + 4096;
+    ASSERT_EQ(32 + 3 * frame, log.size());
+    for (std::size_t at = 32; at < log.size(); at += frame)
+        ASSERT_EQ(std::string("\0\0\0\2", 4), log.substr(at, 4));
+    ASSERT_EQ(2, int(file[18]));
+    file[18] = 3;
+    const struct {
+        const char* name;
+        bool withLog;
+        int proven;
+        const char* rows;
+    } cases[] = {{"with its log", true, 3, "5"}, {"without it", false, 0, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.Root() / "original");
+        WriteBytes(Original(), file);
+        WriteBytes(Original() + "-wal", log);
+        PrivateRecovery recovery(Profiles());
+        ASSERT_EQ(PrivateRecovery::Copied::Yes, recovery.Copy(CString(Original())));
+        ASSERT_TRUE(recovery.Recover(false, c.withLog));
+        EXPECT_EQ(c.proven, recovery.ProvenFrames());
+        const std::string recovered = recovery.File();
+        ASSERT_FALSE(recovered.empty());
+        EXPECT_FALSE(fs::exists(recovered + "-wal"));
+        EXPECT_EQ(std::make_pair(1, 1), FileFormatBytes(recovered));
+        {
+            RawSqlite raw(recovered);
+            EXPECT_EQ(c.rows, raw.Value("select count(*) from t"));
+            EXPECT_EQ("4242", raw.Value("pragma user_version"));
+            EXPECT_NO_THROW(raw.Exec("insert into t(v) values(6)"));
+        }
+        EXPECT_EQ(file, ReadBytes(Original()));
+        EXPECT_EQ(log, ReadBytes(Original() + "-wal"));
     }
 }
 

@@ -650,6 +650,13 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
     fs::create_directories(folder.Root() / "other");
     const std::string otherJournal = CrashedWithJournal(folder.File("other/x.db")).side;
     const std::string withTests = Closed("own", 1, 3);
+    // A file SQLite opens only to read (its write version raised from 2 to 3)
+    // beside its log, damaged in the first frame: SQLite proves no frame, and
+    // writes what it reads of the file into a new one.
+    Closed("readonly", 1, 3);
+    auto readOnlyWriter = Running("readonly", 4, 5);
+    const std::string readOnly = Flipped(ReadBytes(Working("readonly")), 18);
+    const std::string readOnlyLog = Flipped(ReadBytes(Working("readonly") + "-wal"), 32 + 24 + 1000);
     const struct {
         const char* name;
         std::string file;
@@ -665,6 +672,12 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
          otherJournal,
          WorkingDatabaseDamage::Kind::NothingUsed,
          {}},
+        {"a file SQLite opens only to read beside its damaged log",
+         readOnly,
+         "-wal",
+         readOnlyLog,
+         WorkingDatabaseDamage::Kind::LogInPart,
+         {1, 2, 3}},
     };
     const CString profiles = folder.Folder() + CString(u"start/");
     for (const auto& c : cases) {

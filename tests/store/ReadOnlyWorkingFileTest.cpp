@@ -1,0 +1,252 @@
+// A working file SQLite opens only to read: one bit of its header's write
+// version (2 to 3) makes SQLite take it for a file only a newer SQLite may
+// write. Every read of it passes, and every test stored in it would fail. The
+// start keeps it aside as it is and goes on with a new file of the program's
+// own holding the tests SQLite reads of it, offered at the restore question;
+// beside a damaged log it goes on with what SQLite proves, as for any file.
+// Open Database gives back what SQLite reads of either set.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/TemporaryRecord.h"
+#include "records/SpectDataInfo.h"
+#include "store/StoredTestReader.h"
+#include "store/TestDatabase.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
+#include "tests/support/DatabaseFiles.h"
+#include "tests/support/DyingFileCalls.h"
+#include "tests/support/LeftWorkingFiles.h"
+#include "tests/support/RawSqlite.h"
+#include "tests/support/SerialReading.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Kind = WorkingDatabaseDamage::Kind;
+
+class ReadOnlyWorkingFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"profiles", "start"})
+            fs::create_directories(folder.Root() / name);
+    }
+
+    // The file's header with its write version (byte 18) raised from 2 to 3.
+    static std::string WriteVersionRaised(std::string file)
+    {
+        EXPECT_EQ(2, int(file[18]));
+        file[18] = char(file[18] ^ 0x01);
+        return file;
+    }
+    static std::vector<int> Serials(int first, int last)
+    {
+        std::vector<int> serials;
+        for (int serial = first; serial <= last; ++serial)
+            serials.push_back(serial);
+        return serials;
+    }
+    // A start of `profiles` killed in a child process after `steps` file
+    // calls; whether the kill came before the start's end.
+    static bool StartKilledAfter(const CString& profiles, const CString& record, int steps)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            KeepTemporaryRecord(record);
+            DyingFileCalls dying(steps);
+            TestDatabase start(profiles);
+            start.SetFileCalls(dying.calls);
+            start.SetClock([] { return StartTimeAt(7); });
+            start.OpenTempDatabase([](int) { return true; });
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status));
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
+    std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
+
+    // A working database of the folder `name` holding tests `first` to
+    // `last` written by the program, its writer still running.
+    std::unique_ptr<TestDatabase> Running(const std::string& name, int first, int last)
+    {
+        fs::create_directories(folder.Root() / name);
+        auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
+        EXPECT_EQ(1, writer->OpenTempDatabase());
+        for (int serial = first; serial <= last; ++serial)
+            EXPECT_TRUE(Stored(*writer, serial));
+        return writer;
+    }
+    static bool Stored(TestDatabase& db, int serial)
+    {
+        CSpectDataInfo r = SerialReading(serial);
+        return db.InsertTestRecord(r) == 0;
+    }
+    // The serials of the tests the database lists.
+    static std::vector<int> Listed(TestDatabase& db)
+    {
+        std::vector<int> serials;
+        std::vector<CSpectDataInfo> records;
+        int last = 0;
+        EXPECT_EQ(1, db.LoadTestRecordRange(0, 1000, records, last));
+        for (const CSpectDataInfo& r : records)
+            serials.push_back(r.SN);
+        return serials;
+    }
+
+    // The folder "start" anew, holding the file and its log (none when empty).
+    void Lay(const std::string& file, const std::string& log)
+    {
+        // The last start's reader goes first: it reads the file on a thread.
+        db.TakeStartReader().reset();
+        db.CloseConnection();
+        fs::remove_all(folder.Root() / "start");
+        WriteBytes(File("start"), file);
+        if (!log.empty())
+            WriteBytes(File("start") + "-wal", log);
+    }
+    // The start in the folder "start", its restore question answered Yes.
+    int Start()
+    {
+        asked.clear();
+        db.SetClock([] { return StartTimeAt(7); });
+        return db.OpenTempDatabase([this](int rows) {
+            asked.push_back(rows);
+            return true;
+        });
+    }
+
+    AppTestFolder folder;
+    TestDatabase db{folder.Folder() + CString(u"start/")};
+    std::vector<int> asked;
+};
+
+// Nothing beside the file, or a damaged log beside it: the set is kept aside
+// byte for byte, the tests SQLite reads are offered in a file the program
+// writes, and Open Database gives them back from the kept set. Beside its
+// own whole log SQLite reads the header page from the log, whose images of it
+// it writes: nothing is wrong then.
+TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOtherAside)
+{
+    std::string file;
+    std::string log;
+    {
+        Running("crashed", 1, 5).reset();
+        auto writer = Running("crashed", 6, 7);
+        file = ReadBytes(File("crashed"));
+        log = ReadBytes(File("crashed") + "-wal");
+    }
+    const std::string readOnly = WriteVersionRaised(file);
+    // A byte of the first frame's page: SQLite proves no frame of the log.
+    std::string damagedLog = log;
+    damagedLog[32 + 24 + 1000] = char(damagedLog[32 + 24 + 1000] ^ 0x01);
+    const struct {
+        const char* name;
+        std::string log;
+        std::vector<int> serials;  // the tests offered, and given back by Open Database
+        std::optional<Kind> kept;  // how the start kept the set aside, if it did
+        TakenIn::SideFile takenLog;
+    } cases[] = {
+        {"nothing beside", "", Serials(1, 5), Kind::ReadOnly, TakenIn::SideFile::None},
+        {"a damaged log beside", damagedLog, Serials(1, 5), Kind::LogInPart, TakenIn::SideFile::PartApplied},
+        {"its own log beside", log, Serials(1, 7), std::nullopt, TakenIn::SideFile::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(readOnly, c.log);
+        ASSERT_EQ(1, Start());
+        EXPECT_EQ(std::vector<int>{int(c.serials.size())}, asked);
+        EXPECT_EQ(c.serials, Listed(db));
+        EXPECT_TRUE(Stored(db, 8)) << "a test stored after the start";
+        std::vector<int> afterwards = c.serials;
+        afterwards.push_back(8);
+        EXPECT_EQ(afterwards, Listed(db));
+        db.CloseConnection();
+        if (!c.kept) {
+            EXPECT_TRUE(db.StartDamages().empty());
+            continue;
+        }
+        ASSERT_EQ(1u, db.StartDamages().size());
+        const WorkingDatabaseDamage& damage = db.StartDamages()[0];
+        EXPECT_EQ(*c.kept, damage.kind);
+        EXPECT_EQ(CString(Kept()), damage.keptAs);
+        EXPECT_EQ(!c.log.empty(), damage.log);
+        EXPECT_TRUE(readOnly == ReadBytes(Kept())) << "the file kept as it was";
+        EXPECT_EQ(c.log, ReadBytes(Kept() + "-wal"));
+        EXPECT_EQ(c.log.empty(), !fs::exists(Kept() + "-wal"));
+        EXPECT_FALSE(fs::exists(Kept() + "-shm"));
+        EXPECT_FALSE(fs::exists(Kept() + "-journal"));
+
+        // SQLite, on a copy of the set, is the referee of what it reads.
+        fs::remove_all(folder.Root() / "referee");
+        WriteBytes(folder.File("referee/x.db"), readOnly);
+        if (!c.log.empty())
+            WriteBytes(folder.File("referee/x.db-wal"), c.log);
+        EXPECT_EQ(std::to_string(c.serials.size()),
+                  RawSqlite(folder.File("referee/x.db")).Value("select count(*) from kolm_test_data"));
+
+        TestDatabase other(folder.Folder() + CString(u"profiles/"));
+        ASSERT_EQ(1, other.OpenTempDatabase());
+        WorkingFileAside aside;
+        TakenIn taken;
+        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, other.TakeIn(CString(Kept()), aside, taken));
+        EXPECT_EQ(int(c.serials.size()), taken.tests);
+        EXPECT_EQ(c.takenLog, taken.log);
+        EXPECT_EQ(c.serials, Listed(other));
+        EXPECT_TRUE(Stored(other, 9));
+        EXPECT_TRUE(readOnly == ReadBytes(Kept())) << "the kept file unchanged by Open Database";
+        EXPECT_EQ(c.log, ReadBytes(Kept() + "-wal"));
+    }
+}
+
+// Killed at any step, the start loses nothing: the working name holds the
+// file SQLite only reads (judged again at the next start) or the new file
+// with its tests, never neither, and the file is kept aside as it was.
+TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
+{
+    Running("crashed", 1, 3).reset();
+    const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
+    const CString profiles = folder.Folder() + CString(u"start/");
+    int steps = 0;
+    {
+        Lay(readOnly, "");
+        DyingFileCalls counted(1 << 30);
+        TestDatabase whole(profiles);
+        whole.SetFileCalls(counted.calls);
+        ASSERT_EQ(1, whole.OpenTempDatabase([](int) { return true; }));
+        ASSERT_EQ(1u, whole.StartDamages().size());
+        steps = counted.Made();
+    }
+    ASSERT_GT(steps, 2);
+    for (int kill = 0; kill < steps; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        Lay(readOnly, "");
+        ASSERT_TRUE(StartKilledAfter(profiles, folder.Path("temporaries.lst"), kill));
+        RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
+        ASSERT_EQ(1, Start());
+        EXPECT_EQ(std::vector<int>{3}, asked);
+        EXPECT_EQ(Serials(1, 3), Listed(db));
+        EXPECT_TRUE(Stored(db, 4));
+        bool keptAsItWas = false;
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
+            keptAsItWas = keptAsItWas || (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_") &&
+                                          ReadBytes(entry.path()) == readOnly);
+        EXPECT_TRUE(keptAsItWas);
+    }
+}
+
+}  // namespace
