@@ -112,6 +112,7 @@ void PrivateRecovery::Remove(const char* name, const char* suffix)
 bool PrivateRecovery::MakeEmpty(const std::string& path)
 {
     const int fd = m_calls.createFile(path, 0666);
+    m_noRoom = m_noRoom || (fd < 0 && errno == ENOSPC);
     return fd >= 0 && m_calls.closeFile(fd);
 }
 
