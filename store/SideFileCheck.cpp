@@ -338,27 +338,52 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 // then only what the log held before; a frame that carries a salt of this
 // log is this log's (a damaged salt leaves the other), one that carries
 // neither is a zero or an older log's (each reset of the log adds one to the
-// first salt and draws the second anew), or this log's frame lost. Two
-// transactions show in a frame of this log after a commit, or in two frames
-// of the header page (every write of the program writes it once, in the batch
-// of its commit, whose pages SQLite writes in their order), or in the header
-// page's frame after a frame lost: before it in a transaction come only the
-// pages of an overflowing cache, so a frame lost there may be a commit.
+// first salt and draws the second anew), or this log's frame lost, as is one
+// whose page number is lost (0). Two transactions show in a frame of this
+// log after a commit, or in two frames of the header page (every write of
+// the program writes it once). A commit among the frames lost shows in the
+// order of the pages after them. SQLite writes a commit's pages in one batch
+// in ascending order, the header page first; only pages of a transaction
+// that overflows the cache come before the batch, in any order, and never
+// the header page, which a transaction holds to its end. So the frames on
+// either side of a lost run are of one batch only when the page after it
+// lies above the page before it (0 at the start of the tail) by more than
+// the frames lost, which must fit between them; the header page after a lost
+// run, or a page at or below the one before, begins another batch: the
+// commit of the one before was lost. Taking one transaction for two only
+// keeps the files aside; the other way would lose an acknowledged test.
+// What the rule cannot see is a commit lost together with the next batch's
+// first pages where the pages after the loss lie far enough above the page
+// before it. Every batch of the program's one-test transactions writes a
+// handful of pages, far below the cache, from the header page and the low
+// pages of the tables up to the row's new pages at the file's end, so the
+// loss must take the end of one test's frames and the beginning of the
+// next's: near two tests' frames, where a lost write of 8 KiB takes two at
+// most.
 bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
 {
     bool committed = false;
     bool headerPage = false;
-    bool lost = false;
+    std::uint64_t before = 0;  // the page of the last frame of this log seen
+    std::uint64_t lost = 0;    // frames lost since
     for (std::size_t i = proven; i < frames.size(); ++i) {
         const LogFrame& frame = frames[i];
         if (!frame.thisLog) {
-            lost = true;
+            ++lost;
             continue;
         }
-        if (committed || (frame.page == 1 && (headerPage || lost)))
+        if (committed)
+            return false;
+        committed = frame.commits;
+        if (frame.page == 0) {
+            ++lost;
+            continue;
+        }
+        if ((frame.page == 1 && headerPage) || (lost > 0 && frame.page <= before + lost))
             return false;
         headerPage = headerPage || frame.page == 1;
-        committed = frame.commits;
+        before = frame.page;
+        lost = 0;
     }
     return true;
 }

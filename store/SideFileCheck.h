@@ -13,10 +13,10 @@
 //   commit reached the disk before the next transaction began), so past the
 //   stop lie that transaction's frames, whole or not, and then only what the
 //   log held before (zeros, or frames of an older log, which carry neither of
-//   this log's salts). The tail is taken for a torn transaction only when it
-//   shows one: no frame of this log follows a commit, at most one frame of
-//   this log holds the header page (every write of the program writes it
-//   once, DatabaseMark), and none but this log's frames come before that one;
+//   this log's salts). The tail is taken for a torn transaction only when its
+//   frames show one (OnlyATornTail): none follows a commit, one at most holds
+//   the header page, and where frames are lost those after them go on in the
+//   page order of one commit's batch;
 // - a header SQLite rejects (magic number, version, checksum) while whole
 //   frames follow: SQLite applies nothing of such a log, and drops it;
 // - whether the log is the file's own: every transaction of the program
