@@ -193,7 +193,8 @@ JournalPages ReadJournalPages(const CopiedFile& journal, Bytes header, std::uint
     return read;
 }
 
-JournalVerdict JudgeJournal(const std::string& path, const DatabaseHeader& file, bool markRequired, std::string& reason)
+JournalVerdict JudgeJournal(const std::string& path, const Bytes& fileBytes, bool markRequired, bool& headerDamaged,
+                            std::string& reason)
 {
     const CopiedFile journal(path);
     // Not counted yet: SQLite writes the magic number and the count only once
@@ -216,6 +217,12 @@ JournalVerdict JudgeJournal(const std::string& path, const DatabaseHeader& file,
     if (HasSuperJournalRecord(path))
         return refused("a journal that names a super-journal");
     const JournalPages pages = ReadJournalPages(journal, header, sectorSize, pageSize);
+    DatabaseHeader file = HeaderIn(fileBytes);
+    headerDamaged = !pages.headerImages.empty() && DamagedInOneByte(fileBytes, pages.headerImages.front());
+    // SQLite writes the header page back from the journal: for a file taken
+    // in, its image stands for a header damaged in one byte.
+    if (headerDamaged && !markRequired)
+        file = HeaderIn(pages.headerImages.front());
     if (const std::optional<std::string> why = Unmarked(file, markRequired))
         return refused("a journal " + *why);
     if (pageSize != file.pageSize)
@@ -473,12 +480,14 @@ SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired)
 {
     const Bytes fileBytes = FirstBytes(copy.Original(""), kDatabaseHeader);
     SideFileCheck check;
+    bool journalImage = false;
+    bool logImages = false;
     std::string journalReason;
     std::string logReason;
-    check.journal = JudgeJournal(copy.Original("-journal"), HeaderIn(fileBytes), markRequired, journalReason);
-    check.log = JudgeLog(copy, fileBytes, check.journal == JournalVerdict::Applies, markRequired, check.headerDamaged,
-                         logReason);
+    check.journal = JudgeJournal(copy.Original("-journal"), fileBytes, markRequired, journalImage, journalReason);
+    check.log = JudgeLog(copy, fileBytes, check.journal == JournalVerdict::Applies, markRequired, logImages, logReason);
     check.verdict = BothTogether(check.journal, check.log);
+    check.headerDamaged = journalImage || logImages;
     check.reason = journalReason;
     if (!logReason.empty())
         check.reason += (check.reason.empty() ? "" : "; ") + logReason;

@@ -40,10 +40,11 @@
 // back. No super-journal record (SQLite would follow it), and the header
 // page's image carries the file's identity.
 //
-// A header of the file damaged in one byte: the log's images of the header
-// page (which SQLite reads in its place) differ from it in that byte only.
-// For a file taken in, the images stand for the header; the start keeps such
-// a set aside, judging the log against the header as it is.
+// A header of the file damaged in one byte: the journal's image of the
+// header page (which SQLite writes back over it) or the log's images (which
+// SQLite reads in its place) differ from it in that byte only. For a file
+// taken in, the images stand for the header; the start keeps such a set
+// aside, judging the side files against the header as it is.
 #include <string>
 
 class PrivateRecovery;
@@ -83,7 +84,7 @@ struct SideFileCheck {
     // Each judged apart, as Open Database takes them.
     JournalVerdict journal = JournalVerdict::None;
     LogVerdict log = LogVerdict::None;
-    // The file's header differs from the log's images of it in one byte
+    // The file's header differs from a side file's image of it in one byte
     // only: damaged there.
     bool headerDamaged = false;
     std::string reason;  // what was found, unless everything applies
@@ -93,10 +94,10 @@ struct SideFileCheck {
 // done), recovering the copy as far as the judgment needs it.
 // `markRequired` (the start's judgment of the working file): side files
 // beside a file without the program's mark are not shown to belong to it
-// either, and a log is judged against the file's header as it is. Without
-// it (a file taken in) such a file's side files are taken as any SQLite
-// program takes them, and a header damaged in one byte gives way to the
-// log's images of it.
+// either, and they are judged against the file's header as it is. Without it
+// (a file taken in) such a file's side files are taken as any SQLite program
+// takes them, and a header damaged in one byte gives way to the side file's
+// images of it.
 SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired);
 
 // Brings `copy`, as JudgeSideFiles left it, to SQLite's recovery of the file
