@@ -75,16 +75,18 @@ private:
     std::uint64_t m_size = 0;
 };
 
+constexpr std::size_t kDatabaseHeader = 100;
+
 bool ValidPowerOfTwo(std::uint32_t size, std::uint32_t least)
 {
     return size >= least && size <= 65536 && (size & (size - 1)) == 0;
 }
 
-// Whether a header page's image (from `at` of `page`) carries the file's identity.
-bool CarriesIdentity(const Bytes& page, std::size_t at, const DatabaseHeader& file)
+// Whether a header page's image carries the file's identity.
+bool CarriesIdentity(const Bytes& image, const DatabaseHeader& file)
 {
-    const DatabaseHeader image = ReadDatabaseHeader(page.data() + at, page.size() - at);
-    return image.marked && image.identity == file.identity;
+    const DatabaseHeader header = ReadDatabaseHeader(image.data(), image.size());
+    return header.marked && header.identity == file.identity;
 }
 
 // Belonging is shown by the identity only for a file that carries the mark.
@@ -109,6 +111,23 @@ Bytes FirstBytes(const std::string& path, std::size_t n)
 
 DatabaseHeader HeaderIn(const Bytes& bytes) { return ReadDatabaseHeader(bytes.data(), bytes.size()); }
 
+// Whether the header `file` (its first bytes) differs from the image of it
+// in one byte only, of those no write of the program changes (all but the
+// change counter, the page count, the free list, the schema cookie and the
+// numbers of the SQLite versions that wrote it): the file's header damaged
+// there. Another database's journal or log differs in its identity, a random
+// number of four bytes, and most likely in more than one of them.
+bool DamagedInOneByte(const Bytes& file, const Bytes& image)
+{
+    if (file.size() < kDatabaseHeader || image.size() < kDatabaseHeader)
+        return false;
+    int differing = 0;
+    for (std::size_t at = 0; at < kDatabaseHeader; ++at)
+        if ((at < 24 || (at >= 44 && at < 92)) && file[at] != image[at])
+            ++differing;
+    return differing == 1;
+}
+
 // ---- The rollback journal ----
 
 constexpr std::array<unsigned char, 8> kJournalMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
@@ -123,92 +142,111 @@ bool IsJournalMagic(const Bytes& header)
     return std::equal(kJournalMagic.begin(), kJournalMagic.end(), header.begin());
 }
 
-struct JournalJudgment {
-    SideFileVerdict verdict = SideFileVerdict::None;
-    bool inPart = false;  // refused, but SQLite plays the file's own pages up to the damage
-    std::string reason;
+// What SQLite plays of a journal whose first part's header is sound: its
+// pages up to the end, or up to the first damage.
+struct JournalPages {
+    const char* damage = nullptr;     // what stops SQLite, none when it plays the journal whole
+    int played = 0;                   // the pages played before that
+    std::vector<Bytes> headerImages;  // the header page's images among them (the header's bytes)
 };
 
-JournalJudgment Refused(std::string reason, bool inPart = false)
+JournalPages ReadJournalPages(const CopiedFile& journal, Bytes header, std::uint32_t sectorSize, std::uint32_t pageSize)
 {
-    return {SideFileVerdict::NothingUsed, inPart, std::move(reason)};
-}
-
-JournalJudgment JudgeJournal(const std::string& path, const DatabaseHeader& file, bool markRequired)
-{
-    const CopiedFile journal(path);
-    // Not counted yet: SQLite writes the magic number and the count only once
-    // the pages are on the disk, and only then the file.
-    if (journal.Size() == 0 || journal.ZeroFrom(0, 12))
-        return {};
-    Bytes header;
-    if (!journal.Read(0, kJournalHeader, header) || !IsJournalMagic(header))
-        return Refused("a journal whose header is damaged");
-    const std::uint32_t sectorSize = Big32(header.data() + 20);
-    const std::uint32_t pageSize = Big32(header.data() + 24);
-    const std::uint32_t firstCount = Big32(header.data() + 8);
-    if (firstCount == 0 || firstCount == kUncountedJournal || !ValidPowerOfTwo(sectorSize, 32) ||
-        !ValidPowerOfTwo(pageSize, 512))
-        return Refused("a journal whose header is damaged");
-    if (HasSuperJournalRecord(path))
-        return Refused("a journal that names a super-journal");
-    if (const std::optional<std::string> why = Unmarked(file, markRequired))
-        return Refused("a journal " + *why);
-    if (pageSize != file.pageSize)
-        return Refused("a journal of pages of another size than the database's");
-
+    JournalPages read;
     // Part by part, each header at a sector's start after the pages before it.
     const std::uint64_t recordSize = 4 + std::uint64_t(pageSize) + 4;
     const std::uint32_t lockPage = 0x40000000u / pageSize + 1;
-    int headerImages = 0;
-    bool identityShown = true;
-    int played = 0;
-    // SQLite stops at a damage, having played the pages before it: the file's
-    // own when they show its identity (any file's, where the mark is not
-    // required and the file has none).
-    const auto damaged = [&](const char* what) {
-        return Refused(what, played > 0 && (file.marked ? headerImages > 0 && identityShown : !markRequired));
-    };
     Bytes record;
     for (std::uint64_t at = 0; at < journal.Size();) {
         if (at > 0) {
             if (journal.ZeroFrom(at, 12))
                 break;
             if (!journal.Read(at, 16, header) || !IsJournalMagic(header) ||
-                Big32(header.data() + 8) == kUncountedJournal || at + sectorSize > journal.Size())
-                return damaged("a journal with a damaged part");
+                Big32(header.data() + 8) == kUncountedJournal || at + sectorSize > journal.Size()) {
+                read.damage = "a journal with a damaged part";
+                return read;
+            }
         }
         const std::uint64_t count = Big32(header.data() + 8);
         const std::uint32_t seed = Big32(header.data() + 12);
         const std::uint64_t pages = at + sectorSize;
         for (std::uint64_t i = 0; i < count; ++i) {
-            if (!journal.Read(pages + i * recordSize, std::size_t(recordSize), record))
-                return damaged("a journal shorter than its pages");
+            if (!journal.Read(pages + i * recordSize, std::size_t(recordSize), record)) {
+                read.damage = "a journal shorter than its pages";
+                return read;
+            }
             const std::uint32_t page = Big32(record.data());
             // SQLite's sum: the seed and one byte in 200 of the page.
             std::uint32_t sum = seed;
             for (std::int64_t byte = std::int64_t(pageSize) - 200; byte > 0; byte -= 200)
                 sum += record[4 + std::size_t(byte)];
-            if (page == 0 || page == lockPage || sum != Big32(record.data() + 4 + pageSize))
-                return damaged("a journal with a damaged page");
-            if (page == 1) {
-                ++headerImages;
-                identityShown = identityShown && CarriesIdentity(record, 4, file);
+            if (page == 0 || page == lockPage || sum != Big32(record.data() + 4 + pageSize)) {
+                read.damage = "a journal with a damaged page";
+                return read;
             }
-            ++played;
+            if (page == 1)
+                read.headerImages.emplace_back(record.begin() + 4, record.begin() + 4 + kDatabaseHeader);
+            ++read.played;
         }
         at = (pages + count * recordSize + sectorSize - 1) / sectorSize * sectorSize;
     }
-    if (file.marked && (headerImages == 0 || !identityShown))
-        return Refused("a journal of another database");
-    return {SideFileVerdict::Applies, false, {}};
+    return read;
+}
+
+JournalVerdict JudgeJournal(const std::string& path, const Bytes& fileBytes, bool markRequired, bool& headerDamaged,
+                            std::string& reason)
+{
+    const CopiedFile journal(path);
+    // Not counted yet: SQLite writes the magic number and the count only once
+    // the pages are on the disk, and only then the file.
+    if (journal.Size() == 0 || journal.ZeroFrom(0, 12))
+        return JournalVerdict::None;
+    const auto refused = [&reason](std::string why) {
+        reason = std::move(why);
+        return JournalVerdict::Refused;
+    };
+    Bytes header;
+    if (!journal.Read(0, kJournalHeader, header) || !IsJournalMagic(header))
+        return refused("a journal whose header is damaged");
+    const std::uint32_t sectorSize = Big32(header.data() + 20);
+    const std::uint32_t pageSize = Big32(header.data() + 24);
+    const std::uint32_t firstCount = Big32(header.data() + 8);
+    if (firstCount == 0 || firstCount == kUncountedJournal || !ValidPowerOfTwo(sectorSize, 32) ||
+        !ValidPowerOfTwo(pageSize, 512))
+        return refused("a journal whose header is damaged");
+    if (HasSuperJournalRecord(path))
+        return refused("a journal that names a super-journal");
+    const JournalPages pages = ReadJournalPages(journal, header, sectorSize, pageSize);
+    DatabaseHeader file = HeaderIn(fileBytes);
+    headerDamaged = !pages.headerImages.empty() && DamagedInOneByte(fileBytes, pages.headerImages.front());
+    // SQLite writes the header page back from the journal: for a file taken
+    // in, its image stands for a header damaged in one byte.
+    if (headerDamaged && !markRequired)
+        file = HeaderIn(pages.headerImages.front());
+    if (const std::optional<std::string> why = Unmarked(file, markRequired))
+        return refused("a journal " + *why);
+    if (pageSize != file.pageSize)
+        return refused("a journal of pages of another size than the database's");
+    const bool identityShown = !pages.headerImages.empty() &&
+                               std::all_of(pages.headerImages.begin(), pages.headerImages.end(),
+                                           [&file](const Bytes& image) { return CarriesIdentity(image, file); });
+    if (pages.damage != nullptr) {
+        // SQLite stops at the damage, having played the pages before it: the
+        // file's own when they show its identity (any file's, where the mark
+        // is not required and the file has none).
+        reason = pages.damage;
+        const bool own = pages.played > 0 && (file.marked ? identityShown : !markRequired);
+        return own ? JournalVerdict::InPart : JournalVerdict::Refused;
+    }
+    if (file.marked && !identityShown)
+        return refused("a journal of another database");
+    return JournalVerdict::Applies;
 }
 
 // ---- The write-ahead log ----
 
 constexpr std::size_t kLogHeader = 32;
 constexpr std::size_t kFrameHeader = 24;
-constexpr std::size_t kDatabaseHeader = 100;
 
 // What the program reads of a log before SQLite sees its copy.
 struct LogFrame {
@@ -283,23 +321,6 @@ LogRead ReadLog(const std::string& path, std::uint32_t filePageSize)
     return read;
 }
 
-// Whether the header `file` (its first bytes) differs from the image of it
-// in one byte only, of those no write of the program changes (all but the
-// change counter, the page count, the free list, the schema cookie and the
-// numbers of the SQLite versions that wrote it): the file's header damaged
-// there. Another database's log differs in its identity, a random number of
-// four bytes, and most likely in more than one of them.
-bool DamagedInOneByte(const Bytes& file, const Bytes& image)
-{
-    if (file.size() < kDatabaseHeader || image.size() < kDatabaseHeader)
-        return false;
-    int differing = 0;
-    for (std::size_t at = 0; at < kDatabaseHeader; ++at)
-        if ((at < 24 || (at >= 44 && at < 92)) && file[at] != image[at])
-            ++differing;
-    return differing == 1;
-}
-
 // Whether the frames SQLite applied (the first `proven`) carry the header
 // page with the identity, in every transaction.
 bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std::size_t proven, std::uint32_t identity)
@@ -324,27 +345,52 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 // then only what the log held before; a frame that carries a salt of this
 // log is this log's (a damaged salt leaves the other), one that carries
 // neither is a zero or an older log's (each reset of the log adds one to the
-// first salt and draws the second anew), or this log's frame lost. Two
-// transactions show in a frame of this log after a commit, or in two frames
-// of the header page (every write of the program writes it once, in the batch
-// of its commit, whose pages SQLite writes in their order), or in the header
-// page's frame after a frame lost: before it in a transaction come only the
-// pages of an overflowing cache, so a frame lost there may be a commit.
+// first salt and draws the second anew), or this log's frame lost, as is one
+// whose page number is lost (0). Two transactions show in a frame of this
+// log after a commit, or in two frames of the header page (every write of
+// the program writes it once). A commit among the frames lost shows in the
+// order of the pages after them. SQLite writes a commit's pages in one batch
+// in ascending order, the header page first; only pages of a transaction
+// that overflows the cache come before the batch, in any order, and never
+// the header page, which a transaction holds to its end. So the frames on
+// either side of a lost run are of one batch only when the page after it
+// lies above the page before it (0 at the start of the tail) by more than
+// the frames lost, which must fit between them; the header page after a lost
+// run, or a page at or below the one before, begins another batch: the
+// commit of the one before was lost. Taking one transaction for two only
+// keeps the files aside; the other way would lose an acknowledged test.
+// What the rule cannot see is a commit lost together with the next batch's
+// first pages where the pages after the loss lie far enough above the page
+// before it. Every batch of the program's one-test transactions writes a
+// handful of pages, far below the cache, from the header page and the low
+// pages of the tables up to the row's new pages at the file's end, so the
+// loss must take the end of one test's frames and the beginning of the
+// next's: near two tests' frames, where a lost write of 8 KiB takes two at
+// most.
 bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
 {
     bool committed = false;
     bool headerPage = false;
-    bool lost = false;
+    std::uint64_t before = 0;  // the page of the last frame of this log seen
+    std::uint64_t lost = 0;    // frames lost since
     for (std::size_t i = proven; i < frames.size(); ++i) {
         const LogFrame& frame = frames[i];
         if (!frame.thisLog) {
-            lost = true;
+            ++lost;
             continue;
         }
-        if (committed || (frame.page == 1 && (headerPage || lost)))
+        if (committed)
+            return false;
+        committed = frame.commits;
+        if (frame.page == 0) {
+            ++lost;
+            continue;
+        }
+        if ((frame.page == 1 && headerPage) || (lost > 0 && frame.page <= before + lost))
             return false;
         headerPage = headerPage || frame.page == 1;
-        committed = frame.commits;
+        before = frame.page;
+        lost = 0;
     }
     return true;
 }
@@ -359,13 +405,13 @@ std::uint32_t IdentityOf(const std::string& path)
 
 // The log judged with the journal when `withJournal`; `reason` says why it
 // does not apply.
-SideFileVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool withJournal, bool markRequired,
-                         bool& headerDamaged, std::string& reason)
+LogVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool withJournal, bool markRequired,
+                    bool& headerDamaged, std::string& reason)
 {
     DatabaseHeader file = HeaderIn(fileBytes);
     const LogRead log = ReadLog(copy.Original("-wal"), file.pageSize);
     if (!log.present)
-        return SideFileVerdict::None;
+        return LogVerdict::None;
     headerDamaged = DamagedInOneByte(fileBytes, log.firstImage);
     // SQLite reads the header page from the log: for a file taken in, the
     // log's images of it stand for a header damaged in one byte.
@@ -373,18 +419,18 @@ SideFileVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool wit
         file = HeaderIn(log.firstImage);
     if (!file.valid) {
         reason = "a log beside no database";
-        return SideFileVerdict::NothingUsed;
+        return LogVerdict::Unusable;
     }
     // SQLite ignores a log whose header it rejects, and drops it.
     if (!log.headerSound) {
         if (!log.wholeFrame)
-            return SideFileVerdict::None;
+            return LogVerdict::None;
         reason = "a log whose header is damaged";
-        return SideFileVerdict::LogInPart;
+        return LogVerdict::InPart;
     }
     const auto foreign = [&reason](std::string why) {
         reason = "a log " + std::move(why);
-        return SideFileVerdict::LogNotOwn;
+        return LogVerdict::NotOwn;
     };
     if (const std::optional<std::string> why = Unmarked(file, markRequired))
         return foreign(*why);
@@ -394,7 +440,7 @@ SideFileVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool wit
         return foreign("of pages of another size than the database's");
     if (!copy.Recover(withJournal, true)) {
         reason = "a log SQLite cannot recover";
-        return SideFileVerdict::NothingUsed;
+        return LogVerdict::Unusable;
     }
     const std::size_t proven = std::size_t(copy.ProvenFrames());
     if (file.marked && (!EveryTransactionCarriesTheIdentity(log.frames, proven, file.identity) ||
@@ -402,10 +448,30 @@ SideFileVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool wit
         return foreign("not shown to be the database's own");
     if (!OnlyATornTail(log.frames, proven)) {
         reason = "a log damaged before a later commit";
-        return SideFileVerdict::LogInPart;
+        return LogVerdict::InPart;
     }
     // A log of which SQLite applies no frame is nothing more than the journal.
-    return proven > 0 ? SideFileVerdict::Applies : SideFileVerdict::None;
+    return proven > 0 ? LogVerdict::Applies : LogVerdict::None;
+}
+
+// Both side files together, as the start takes them.
+SideFileVerdict BothTogether(JournalVerdict journal, LogVerdict log)
+{
+    if (journal == JournalVerdict::InPart || journal == JournalVerdict::Refused)
+        return SideFileVerdict::NothingUsed;
+    switch (log) {
+    case LogVerdict::None:
+        return journal == JournalVerdict::Applies ? SideFileVerdict::Applies : SideFileVerdict::None;
+    case LogVerdict::Applies:
+        return SideFileVerdict::Applies;
+    case LogVerdict::InPart:
+        return SideFileVerdict::LogInPart;
+    case LogVerdict::NotOwn:
+        return SideFileVerdict::LogNotOwn;
+    case LogVerdict::Unusable:
+        break;
+    }
+    return SideFileVerdict::NothingUsed;
 }
 
 }  // namespace
@@ -413,19 +479,25 @@ SideFileVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool wit
 SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired)
 {
     const Bytes fileBytes = FirstBytes(copy.Original(""), kDatabaseHeader);
-    const JournalJudgment journal = JudgeJournal(copy.Original("-journal"), HeaderIn(fileBytes), markRequired);
     SideFileCheck check;
-    check.journal = journal.verdict;
-    check.journalInPart = journal.inPart;
-    check.journalApplies = journal.verdict == SideFileVerdict::Applies;
+    bool journalImage = false;
+    bool logImages = false;
+    std::string journalReason;
     std::string logReason;
-    check.log = JudgeLog(copy, fileBytes, check.journalApplies, markRequired, check.headerDamaged, logReason);
-    if (check.journal == SideFileVerdict::NothingUsed)
-        check.verdict = SideFileVerdict::NothingUsed;
-    else
-        check.verdict = check.log != SideFileVerdict::None ? check.log : check.journal;
-    check.reason = journal.reason;
+    check.journal = JudgeJournal(copy.Original("-journal"), fileBytes, markRequired, journalImage, journalReason);
+    check.log = JudgeLog(copy, fileBytes, check.journal == JournalVerdict::Applies, markRequired, logImages, logReason);
+    check.verdict = BothTogether(check.journal, check.log);
+    check.headerDamaged = journalImage || logImages;
+    check.reason = journalReason;
     if (!logReason.empty())
         check.reason += (check.reason.empty() ? "" : "; ") + logReason;
     return check;
+}
+
+bool RecoverJudged(PrivateRecovery& copy, const SideFileCheck& side, bool withJournal, bool withLog)
+{
+    // The judgment leaves the copy recovered with the journal that applies
+    // and the log, or not at all.
+    const bool recovered = !copy.File().empty() && withLog && withJournal == (side.journal == JournalVerdict::Applies);
+    return recovered || copy.Recover(withJournal, withLog);
 }

@@ -13,10 +13,10 @@
 //   commit reached the disk before the next transaction began), so past the
 //   stop lie that transaction's frames, whole or not, and then only what the
 //   log held before (zeros, or frames of an older log, which carry neither of
-//   this log's salts). The tail is taken for a torn transaction only when it
-//   shows one: no frame of this log follows a commit, at most one frame of
-//   this log holds the header page (every write of the program writes it
-//   once, DatabaseMark), and none but this log's frames come before that one;
+//   this log's salts). The tail is taken for a torn transaction only when its
+//   frames show one (OnlyATornTail): none follows a commit, one at most holds
+//   the header page, and where frames are lost those after them go on in the
+//   page order of one commit's batch;
 // - a header SQLite rejects (magic number, version, checksum) while whole
 //   frames follow: SQLite applies nothing of such a log, and drops it;
 // - whether the log is the file's own: every transaction of the program
@@ -39,10 +39,17 @@
 // first part is not counted yet (its first bytes 0) is nothing SQLite plays
 // back. No super-journal record (SQLite would follow it), and the header
 // page's image carries the file's identity.
+//
+// A header of the file damaged in one byte: the journal's image of the
+// header page (which SQLite writes back over it) or the log's images (which
+// SQLite reads in its place) differ from it in that byte only. For a file
+// taken in, the images stand for the header; the start keeps such a set
+// aside, judging the side files against the header as it is.
 #include <string>
 
 class PrivateRecovery;
 
+// Both side files together, as the start takes them.
 enum class SideFileVerdict {
     None,         // nothing SQLite would apply (no file, an empty one, a finished one)
     Applies,      // the file's own: SQLite applies it whole, or drops only a torn last transaction
@@ -51,36 +58,49 @@ enum class SideFileVerdict {
     NothingUsed,  // a journal SQLite cannot use whole, or anything beside no database: keep aside, use nothing
 };
 
+// The rollback journal, judged alone.
+enum class JournalVerdict {
+    None,     // nothing SQLite would play back
+    Applies,  // the file's own and whole: SQLite rolls the file back with it
+    InPart,   // refused: the file's own, damaged past its header page's image, so that SQLite plays its
+              // pages up to the damage and leaves the file as it was at no time
+    Refused,  // refused: damaged before it shows the file's own header page, another file's, or naming a
+              // super-journal
+};
+
+// The write-ahead log, judged with the journal when that applies.
+enum class LogVerdict {
+    None,      // nothing SQLite would apply
+    Applies,   // the file's own: SQLite applies it whole, or drops only a torn last transaction
+    InPart,    // the file's own, of which SQLite proves only a part
+    NotOwn,    // not shown to be the file's own
+    Unusable,  // beside no database, or SQLite makes no database of the file with it
+};
+
 struct SideFileCheck {
-    // Both side files together, as the start takes them: a journal SQLite
-    // cannot use whole leaves the file in the middle of a change, so then
-    // nothing is used.
+    // A journal SQLite cannot use whole leaves the file in the middle of a
+    // change, so then the start uses nothing.
     SideFileVerdict verdict = SideFileVerdict::None;
-    bool journalApplies = false;  // the journal is the file's own and whole: it is rolled back
-    std::string reason;           // what was found, unless everything applies
-    // Each judged apart, as Open Database takes them. The journal: None,
-    // Applies or NothingUsed; `journalInPart` when it is NothingUsed but
-    // shown to be the file's own, damaged past its header page's image, so
-    // that SQLite plays back its pages up to the damage. The log, judged with
-    // the journal only when that applies: None, Applies, LogInPart, LogNotOwn
-    // or NothingUsed.
-    SideFileVerdict journal = SideFileVerdict::None;
-    bool journalInPart = false;
-    SideFileVerdict log = SideFileVerdict::None;
-    // The file's header differs from the log's header-page images in one
-    // byte only: damaged there. For a file taken in the images stand for it
-    // (SQLite reads the header page from the log); the start keeps such a
-    // set aside.
+    // Each judged apart, as Open Database takes them.
+    JournalVerdict journal = JournalVerdict::None;
+    LogVerdict log = LogVerdict::None;
+    // The file's header differs from a side file's image of it in one byte
+    // only: damaged there.
     bool headerDamaged = false;
+    std::string reason;  // what was found, unless everything applies
 };
 
 // Judges the side files of the database whose files `copy` holds (Copy
-// done), recovering the copy as far as the judgment needs it: afterwards its
-// File(), when not empty, is the file recovered with the journal when that
-// applies and with the log. `markRequired` (the start's judgment of the working
-// file): side files beside a file without the program's mark are not shown
-// to belong to it either, and a log is judged against the file's header as
-// it is. Without it (a file taken in) such a file's side files are taken as
-// any SQLite program takes them, and a header damaged in one byte gives way
-// to the log's header-page images.
+// done), recovering the copy as far as the judgment needs it.
+// `markRequired` (the start's judgment of the working file): side files
+// beside a file without the program's mark are not shown to belong to it
+// either, and they are judged against the file's header as it is. Without it
+// (a file taken in) such a file's side files are taken as any SQLite program
+// takes them, and a header damaged in one byte gives way to the side file's
+// images of it.
 SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired);
+
+// Brings `copy`, as JudgeSideFiles left it, to SQLite's recovery of the file
+// with the journal and the log or without either: its File() then, unless
+// SQLite makes no database of them (false).
+bool RecoverJudged(PrivateRecovery& copy, const SideFileCheck& side, bool withJournal, bool withLog);

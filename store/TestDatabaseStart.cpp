@@ -35,13 +35,12 @@ constexpr const char* kKeptSuffixes[] = {"-journal", "-wal", ""};
 
 // What SQLite proves of the copied files without what the judgment found
 // unproven: the file with the log's proven frames when the log is the file's
-// own (recovered so by the judgment), else the file alone (its journal
-// rolled back when that applies); false when SQLite cannot make a database
-// of them.
+// own, else the file alone (its journal rolled back when that applies);
+// false when SQLite cannot make a database of them.
 bool RecoverWithoutUnproven(PrivateRecovery& copy, const SideFileCheck& side)
 {
-    const bool withLog = side.verdict == SideFileVerdict::LogInPart;
-    return (withLog && !copy.File().empty()) || copy.Recover(side.journalApplies, withLog);
+    return RecoverJudged(copy, side, side.journal == JournalVerdict::Applies,
+                         side.verdict == SideFileVerdict::LogInPart);
 }
 
 }  // namespace

@@ -119,51 +119,50 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
 
 bool TestDatabase::RecoverChosen(PrivateRecovery& copy, bool partialJournalAccepted, TakenIn& taken)
 {
-    using Verdict = SideFileVerdict;
     using SideFile = TakenIn::SideFile;
     const SideFileCheck side = JudgeSideFiles(copy, false);
+    const bool ownLog = side.log == LogVerdict::Applies || side.log == LogVerdict::InPart;
     // The log as far as SQLite proves it, when it is the file's own.
-    const bool withLog = side.log == Verdict::None || side.log == Verdict::Applies || side.log == Verdict::LogInPart;
+    const bool withLog = side.log == LogVerdict::None || ownLog;
     // A journal SQLite can play only in part leaves the file as it was at no
     // time, so it is played only with consent; and not beside a log of the
     // file's own, which was written after any journal of it.
-    const bool journalInPart = side.journalInPart && side.log != Verdict::Applies && side.log != Verdict::LogInPart;
+    const bool journalInPart = side.journal == JournalVerdict::InPart && !ownLog;
     if (journalInPart && !partialJournalAccepted)
         return false;
-    const bool withJournal = side.journalApplies || journalInPart;
-    // The judgment left the copy recovered with the journal that applies and the log.
-    const bool recovered = !copy.File().empty() && withLog && withJournal == side.journalApplies;
-    if (!recovered && !copy.Recover(withJournal, withLog))
+    const bool withJournal = side.journal == JournalVerdict::Applies || journalInPart;
+    if (!RecoverJudged(copy, side, withJournal, withLog))
         WriteLog(3, u"database chosen not recovered");
     if (!side.reason.empty())
         WriteLog(2, u"chosen database's side files: %s", CString::FromUtf8(side.reason));
-    if (side.headerDamaged && withLog)
-        WriteLog(2, u"chosen database's header damaged: its log's images of it were used");
+    if (side.headerDamaged && (withJournal || ownLog))
+        WriteLog(2, u"chosen database's header damaged: the images of it beside it were used");
     switch (side.journal) {
-    case Verdict::Applies:
+    case JournalVerdict::None:
+        taken.journal = SideFile::None;
+        break;
+    case JournalVerdict::Applies:
         taken.journal = SideFile::Applied;
         break;
-    case Verdict::NothingUsed:
+    case JournalVerdict::InPart:
         taken.journal = journalInPart ? SideFile::PartApplied : SideFile::NotApplied;
         break;
-    case Verdict::None:
-    case Verdict::LogInPart:
-    case Verdict::LogNotOwn:
-        taken.journal = SideFile::None;
+    case JournalVerdict::Refused:
+        taken.journal = SideFile::NotApplied;
         break;
     }
     switch (side.log) {
-    case Verdict::None:
+    case LogVerdict::None:
         taken.log = SideFile::None;
         break;
-    case Verdict::Applies:
+    case LogVerdict::Applies:
         taken.log = SideFile::Applied;
         break;
-    case Verdict::LogInPart:
+    case LogVerdict::InPart:
         taken.log = SideFile::PartApplied;
         break;
-    case Verdict::LogNotOwn:
-    case Verdict::NothingUsed:
+    case LogVerdict::NotOwn:
+    case LogVerdict::Unusable:
         taken.log = SideFile::NotApplied;
         break;
     }

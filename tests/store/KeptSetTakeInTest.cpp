@@ -1,11 +1,12 @@
 // Open Database gives back what the start kept aside, as far as SQLite
 // proves it on private copies: a file whose header is damaged while its log
-// carries the header page, and the file's own log beside a journal that
-// cannot be used, each side file judged apart. A log of another database is
-// still not applied; a journal SQLite can play only in part waits for the
-// operator's consent. It takes in the rows the loader lists (ids stored as
-// text among them), refuses a table none of whose rows is a test, and never
-// replaces a working file it cannot count without archiving it.
+// or its journal carries the header page, and the file's own log beside a
+// journal that cannot be used, each side file judged apart. A log of another
+// database is still not applied; a journal SQLite can play only in part
+// waits for the operator's consent. It takes in the rows the loader lists
+// (ids stored as text among them), refuses a table none of whose rows is a
+// test, and never replaces a working file it cannot count without archiving
+// it.
 
 #include <cstring>
 #include <filesystem>
@@ -143,6 +144,58 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsLog)
         EXPECT_EQ(Serials(1, 5), Listed());
         EXPECT_TRUE(damaged == ReadBytes(keptFile));
         EXPECT_TRUE(log == ReadBytes(keptFile + "-wal"));
+    }
+}
+
+// The same beside the hot journal of a writer killed in the middle of a
+// change: SQLite writes the header page back from the journal, whose image
+// of it carries the right header, and rolls the change back. The start keeps
+// the set aside and uses nothing of it; Open Database gives back the tests
+// as they were before the change, as SQLite does on a copy of the set.
+TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsJournal)
+{
+    Running("crashed", 1, 20).reset();
+    const std::string journal = JournalOfAKilledWriter(File("crashed"), "update kolm_test_data set SN=SN+100");
+    ASSERT_FALSE(journal.empty());
+    const std::string file = ReadBytes(File("crashed"));
+    // The serials SQLite reads of a copy of the file with the side files laid beside it.
+    const auto readBySQLite = [this](const std::string& name, const std::string& file, const std::string& journal) {
+        const std::string copy = folder.File("referee/" + name + ".db");
+        WriteBytes(copy, file);
+        if (!journal.empty())
+            WriteBytes(copy + "-journal", journal);
+        return RawSqlite(copy).Value("select group_concat(SN) from (select SN from kolm_test_data order by ID)");
+    };
+    const std::string before = readBySQLite("before", file, journal);
+    ASSERT_EQ("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", before);
+    ASSERT_NE(before, readBySQLite("alone", file, {})) << "the file alone is in the middle of the change";
+    ASSERT_EQ(1, db.OpenTempDatabase());
+    Store(db, 21, 22);
+    const struct {
+        const char* name;
+        std::size_t at;  // the header's byte (its identity at 60-63, its page size at 16-17)
+        unsigned char bit;
+    } cases[] = {
+        {"identity", 62, 0x04},
+        {"page size", 16, 0x20},
+        {"page size's low byte", 17, 0x01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = file;
+        damaged[c.at] = char(damaged[c.at] ^ c.bit);
+        ASSERT_EQ(before, readBySQLite(c.name, damaged, journal));
+
+        const std::string kept = KeptByTheStart(damaged, {{"-journal", journal}}, Kind::NothingUsed);
+        ASSERT_FALSE(kept.empty());
+        WorkingFileAside aside;
+        TakenIn taken;
+        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(kept), aside, taken));
+        EXPECT_EQ(20, taken.tests);
+        EXPECT_EQ(SideFile::Applied, taken.journal);
+        EXPECT_EQ(Serials(1, 20), Listed());
+        EXPECT_TRUE(damaged == ReadBytes(kept));
+        EXPECT_TRUE(journal == ReadBytes(kept + "-journal"));
     }
 }
 

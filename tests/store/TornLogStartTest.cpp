@@ -175,16 +175,23 @@ protected:
     std::vector<std::string> failures;
 };
 
-// Every block of 512 and of 4096 bytes of the log zeroed in turn.
+// Every block of 512 and of 4096 bytes of the log zeroed in turn, and every
+// run of two adjacent 4096-byte blocks: one lost write of 8 KiB, which may
+// take the commit of one test together with the beginning of the next.
 TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
 {
     const CrashedRun& run = TheCrashedRun();
-    for (const std::size_t block : {512u, 4096u}) {
-        for (std::size_t at = 0; at < run.log.size(); at += block) {
-            const std::size_t end = std::min(at + block, run.log.size());
+    const struct {
+        std::size_t block;
+        std::size_t blocks;
+    } writes[] = {{512, 1}, {4096, 1}, {4096, 2}};
+    for (const auto& lost : writes) {
+        for (std::size_t at = 0; at + lost.block * (lost.blocks - 1) < run.log.size(); at += lost.block) {
+            const std::size_t end = std::min(at + lost.block * lost.blocks, run.log.size());
             std::string log = run.log;
             std::fill(log.begin() + std::ptrdiff_t(at), log.begin() + std::ptrdiff_t(end), '\0');
-            Check(std::to_string(block) + " bytes zeroed at " + std::to_string(at), log, run.PastTheAcknowledged(at));
+            Check(std::to_string(end - at) + " bytes zeroed at " + std::to_string(at), log,
+                  run.PastTheAcknowledged(at));
         }
     }
 }
@@ -218,6 +225,28 @@ TEST_F(TornLogStartTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeave
         std::string log = run.log;
         log[at] = char(log[at] ^ 0x5A);
         Check("log header byte " + std::to_string(at), log, false);
+    }
+}
+
+// The first frame (the header page) and the commit frame of the test before
+// the last both lost, as zeros or as the older log's frames: the last test's
+// header page after the lost commit shows a second transaction, though no
+// frame of the header page comes before it.
+TEST_F(TornLogStartTest, TheHeaderPageAfterALostCommitShowsASecondTransaction)
+{
+    const CrashedRun& run = TheCrashedRun();
+    const std::size_t first = run.commits[2] + 1;
+    const std::size_t commit = run.commits[3];
+    ASSERT_EQ(1u, LogWord(run.log, run.At(first)));
+    ASSERT_EQ(1u, LogWord(run.log, run.At(commit + 1)));
+    for (const bool zeros : {true, false}) {
+        std::string log = run.log;
+        for (const std::size_t frame : {first, commit}) {
+            const std::size_t at = run.At(frame);
+            log.replace(at, run.frameSize,
+                        zeros ? std::string(run.frameSize, '\0') : run.older.substr(at, run.frameSize));
+        }
+        Check(zeros ? "zeros" : "the older log's frames", log, false);
     }
 }
 
