@@ -712,6 +712,15 @@ TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
     EXPECT_EQ(0, guard.Shown());
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Texts()[0], CString(u"The report could not be printed!"));
+
+    // A pattern for the file's name: nothing is written, and the operator is told.
+    const QString pattern = dir.filePath("*.pdf");
+    printer.setOutputFileName(pattern);
+    ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_DIRECT));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Texts()[1].ToUtf8(), "A file name cannot contain \"*\" or \"?\", and this file is not written:\n" +
+                                             pattern.toStdString() + "\nChoose another name.");
+    EXPECT_FALSE(QFileInfo::exists(pattern));
 }
 
 }  // namespace
