@@ -55,12 +55,13 @@ bool PrintWhole(QPrinter& printer, const std::function<bool(QPrinter&)>& print)
     return printed;
 }
 
-// A printer that writes a file may not write one of the working database's;
-// the operator is told.
+// A printer that writes a file may not write one of the working database's,
+// nor one whose name is a pattern; the operator is told.
 bool MayPrintTo(const QPrinter& printer)
 {
     const QString target = printer.outputFileName();
-    return target.isEmpty() || !RefuseWorkingDatabaseFile(CString::FromUtf8(QFile::encodeName(target).toStdString()));
+    return target.isEmpty() || !(RefusesPatternName(target) ||
+                                 RefuseWorkingDatabaseFile(CString::FromUtf8(QFile::encodeName(target).toStdString())));
 }
 
 void NotPrintedBox()

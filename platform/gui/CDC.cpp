@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPolygon>
 #include <QRawFont>
 #include <QTextLayout>
@@ -142,6 +143,7 @@ void CDC::Init()
     const QPaintDevice* device = m_painter->device();
     const QPaintEngine* engine = m_painter->paintEngine();
     m_printing = (device && device->devType() == QInternal::Printer) || (engine && engine->type() == QPaintEngine::Pdf);
+    m_recorded = engine && engine->type() == QPaintEngine::Picture;
     m_pen = StockPen(BLACK_PEN);
     m_brush = StockBrush(WHITE_BRUSH);
     SelectObject(StockFont(SYSTEM_FONT));
@@ -538,9 +540,17 @@ BOOL CDC::TextOut(int x, int y, const CString& text)
     if (m_state.bkMode == OPAQUE)
         m_painter->fillRect(QRect(origin.x(), origin.y() - fm.ascent(), width, fm.ascent() + fm.descent()),
                             ToQColor(m_state.bkColor));
-    m_painter->setFont(font);
-    m_painter->setPen(ToQColor(m_state.textColor));
-    m_painter->drawText(origin, qtext);
+    if (m_recorded) {
+        QPainterPath outlines;
+        outlines.addText(origin, QFont(font, m_painter->device()), qtext);
+        // Smoothed as the glyphs themselves are.
+        m_painter->setRenderHint(QPainter::Antialiasing, true);
+        m_painter->fillPath(outlines, ToQColor(m_state.textColor));
+    } else {
+        m_painter->setFont(font);
+        m_painter->setPen(ToQColor(m_state.textColor));
+        m_painter->drawText(origin, qtext);
+    }
     m_painter->restore();
     if (updateCp) {
         const UINT horizontal = m_state.textAlign & TA_CENTER;

@@ -149,6 +149,13 @@ private:
     std::unique_ptr<QPainter> m_ownPainter;
     QPainter* m_painter = nullptr;
     bool m_printing = false;
+    // A page recorded as a picture, as the print preview records its pages.
+    // The toolkit plays a picture's text back by laying it out anew, run by
+    // run, and a run in another face than the font's first (the ideographs
+    // beside Latin text) comes back lighter and lower than it was drawn.
+    // TextOut records its text there as the outlines of the glyphs drawn,
+    // which play back as the PDF of the page shows them.
+    bool m_recorded = false;
     State m_state;
     CPen* m_pen = nullptr;
     CBrush* m_brush = nullptr;

@@ -64,11 +64,24 @@ protected:
     }
 };
 
+// A name pattern as a filter of the dialog: the toolkit reads a filter's
+// patterns apart at spaces and takes the text between parentheses, so these
+// match as any one character.
+QString ListingFilter(const QString& pattern)
+{
+    QString filter = pattern;
+    for (QChar& c : filter)
+        if (c == u' ' || c == u'(' || c == u')')
+            c = u'?';
+    return filter;
+}
+
 QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString& filter,
                 QString start, FileDialogKind kind)
 {
     // The dialog lists folders without reading their files, the working database's among them.
     UseNameOnlyFileTypes();
+    QString listing;  // the filter of a pattern typed as the name of a file to write
     for (;;) {
         QFileDialog dialog(parent, QString(), start, filter);
         dialog.setProxyModel(new ListedFiles(&dialog));
@@ -76,9 +89,20 @@ QStringList Run(QWidget* parent, QFileDialog::AcceptMode accept, QFileDialog::Fi
         dialog.setFileMode(mode);
         // The question is asked about the name with its extension, after the dialog (ChooseSaveFileName).
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!listing.isEmpty()) {
+            dialog.setNameFilters(QStringList{listing} + dialog.nameFilters());
+            dialog.selectNameFilter(listing);
+        }
         if (dialog.exec() != QDialog::Accepted)
             return {};
         const QStringList files = dialog.selectedFiles();
+        // A pattern typed as the name of a file to write lists what it matches.
+        if (accept == QFileDialog::AcceptSave && files.size() == 1 && IsNamePattern(files.front())) {
+            const QFileInfo typed(files.front());
+            listing = ListingFilter(typed.fileName());
+            start = typed.absolutePath();
+            continue;
+        }
         const auto refused = std::find_if(files.begin(), files.end(),
                                           [kind](const QString& file) { return RefusesChosenFile(file, kind); });
         if (refused == files.end())
@@ -116,6 +140,25 @@ void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind
 bool RefusesChosenFile(const QString& path, FileDialogKind kind)
 {
     return ChosenFileRefusal() && ChosenFileRefusal()(path, kind);
+}
+
+bool IsNamePattern(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+bool RefusesPatternName(const QString& path)
+{
+    if (!IsNamePattern(path))
+        return false;
+    const CString text =
+        g_english
+            ? CString(u"A file name cannot contain \"*\" or \"?\", and this file is not written:\n") +
+                  FromQString(path) + CString(u"\nChoose another name.")
+            : CString(u"文件名不能包含“*”或“?”，不会写入该文件：\n") + FromQString(path) + CString(u"\n请另选文件名。");
+    KMessageBox(text, g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void SetUnlistedFiles(std::function<bool(const QString& path)> unlisted) { UnlistedFiles() = std::move(unlisted); }

@@ -36,6 +36,17 @@ void SetChosenFileRefusal(std::function<bool(const QString& path, FileDialogKind
 // asked for a file chosen outside the program's file dialogs (the print dialog's).
 bool RefusesChosenFile(const QString& path, FileDialogKind kind);
 
+// Whether the file name of the path holds "*" or "?": a pattern to list
+// files by, never the name of a file the program writes (people type "*" to
+// see every file, and such a name cannot be carried to every system a file
+// travels to). A save dialog takes a pattern typed as the name as a filter:
+// it shows again in that folder, listing what the pattern matches.
+bool IsNamePattern(const QString& path);
+// True, after telling the operator, when a file to write that was chosen
+// outside the program's save dialogs (the print dialog's, a printer's file)
+// has a pattern for its name.
+bool RefusesPatternName(const QString& path);
+
 // Files the program's dialogs leave out of their lists, told from the path
 // without reading the file (the working database's, which the program sets
 // at start-up); files whose names have the form of the program's temporary

@@ -39,7 +39,7 @@ void CheckFileFirst(QPrintDialog* dialog)
     QObject::connect(buttons, &QDialogButtonBox::clicked, check, [dialog, buttons](QAbstractButton* button) {
         const QString file = FileOpenedOnPrint(*dialog);
         if (buttons->buttonRole(button) != QDialogButtonBox::AcceptRole || file.isEmpty() ||
-            !RefusesChosenFile(file, FileDialogKind::Pdf))
+            !(RefusesPatternName(file) || RefusesChosenFile(file, FileDialogKind::Pdf)))
             return;
         buttons->blockSignals(true);
         QTimer::singleShot(0, buttons, [buttons] { buttons->blockSignals(false); });

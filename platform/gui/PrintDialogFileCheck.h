@@ -4,8 +4,9 @@
 // its output field names to see that it can be written, and closes it again:
 // on a file of the working database that close drops the locks SQLite holds
 // on it. From the first call on, every print dialog of the process (the
-// program's and the one a print preview opens on its own) first asks
-// RefusesChosenFile about that file, as a PDF; a refused file leaves the
+// program's and the one a print preview opens on its own) first refuses a
+// file whose name is a pattern (RefusesPatternName) and asks
+// RefusesChosenFile about any other, as a PDF; a refused file leaves the
 // dialog open on it for another name. The toolkit's application object must
 // exist.
 void UsePrintDialogFileCheck();

@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
@@ -37,6 +38,7 @@
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/PreviewPage.h"
 #include "tests/support/RadicalSigns.h"
 
 namespace {
@@ -67,10 +69,26 @@ QImage PdfPage(const QString& pdf, int page, int dpi)
                " -png -singlefile '" + pdf.toStdString() + "' '" + prefix + "'");
     return QImage(QString::fromStdString(prefix + ".png"));
 }
+// Where the first page of the PDF shows the word, in points from the page's
+// top left corner, once for each time it shows it.
+std::vector<QRectF> PdfWordBoxes(const QString& pdf, const QString& word)
+{
+    const QString page = QString::fromStdString(
+        RunCommand(std::string(KOLM_PDFTOTEXT) + " -bbox -enc UTF-8 -f 1 -l 1 '" + pdf.toStdString() + "' -").output);
+    const QRegularExpression box(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re") +
+        QRegularExpression::escape(word) + QStringLiteral("</word>"));
+    std::vector<QRectF> boxes;
+    for (const QRegularExpressionMatch& m : box.globalMatch(page))
+        boxes.push_back(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    return boxes;
+}
 #else
 std::string PdfInfo(const QString&) { return {}; }
 std::string PdfFonts(const QString&) { return {}; }
 QImage PdfPage(const QString&, int, int) { return {}; }
+std::vector<QRectF> PdfWordBoxes(const QString&, const QString&) { return {}; }
 #endif
 
 // The texts of each page (pdftotext ends every page with a form feed).
@@ -465,12 +483,14 @@ protected:
     {
         app.ExitInstance();
         UseProgramResources();
+        g_english = m_english;
     }
 
-    // Starts the program and waits until its first showing has loaded `tests` tests.
-    CKOLMView* Start(std::size_t tests)
+    // Starts the program in the system language of `locale` and waits until
+    // its first showing has loaded `tests` tests.
+    CKOLMView* Start(std::size_t tests, const char* locale = "en_US.UTF-8")
     {
-        if (!app.InitInstance({}, "en_US.UTF-8"))
+        if (!app.InitInstance({}, locale))
             return nullptr;
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
         auto loaded = [this] {
@@ -487,6 +507,9 @@ protected:
     ScriptedMessageBox boxes;
     CKOLMApp app;
     QTemporaryDir dir;
+
+private:
+    const int m_english = g_english;
 };
 
 TEST_F(ReportViewTest, AReadingArrivingWhileTheReportPrintsChangesNeitherThePageNorTheDocument)
@@ -599,6 +622,60 @@ TEST_F(ReportViewTest, PrintPreviewCommandShowsTheReportPages)
     EXPECT_EQ(pages, 2);
 }
 
+// The preview of a Chinese report shows its headings as the PDF of the
+// report does: the ideographs as heavy as the PDF's and on the same line, not
+// lighter and lower beside the bold Latin text.
+TEST_F(ReportViewTest, AChineseReportsPreviewShowsItsHeadingsAsItsPdfDoes)
+{
+    CKOLMView* view = Start(0, "zh_CN.UTF-8");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(g_english, 0);
+    app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    {
+        CSpectDataInfo lamp = Lamp(111.0f);
+        app.GetDocument()->AddReading(lamp);
+    }
+    const QString pdf = dir.filePath("zh.pdf");
+    ASSERT_TRUE(view->PrintReportToFile(pdf));
+    constexpr int kDpi = 150;
+    const QImage printed = PdfPage(pdf, 1, kDpi);
+    QImage shown;
+    {
+        const int resolution = view->Printer().resolution();
+        const QSizeF paper = view->Printer().pageLayout().fullRectPixels(resolution).size();
+        ModalAnswers answers([&](QWidget* modal, int) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+            if (preview == nullptr)
+                return UnexpectedModalWindow(modal);
+            const auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            if (widget == nullptr || widget->pageCount() == 0)
+                return;
+            shown = PreviewFirstPage(*widget, paper, resolution, kDpi);
+            preview->reject();
+        });
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_PRINT_PREVIEW));
+    }
+    ASSERT_FALSE(printed.isNull());
+    // pdftoppm rounds the page's size up to whole pixels.
+    ASSERT_NEAR(shown.width(), printed.width(), 1);
+    ASSERT_NEAR(shown.height(), printed.height(), 1);
+    // A section heading, a label before Latin text and a column heading of
+    // the parameter sheet, in the report's three bold weights.
+    for (const char* heading : {"产品标识", "制造厂商:", "参数名称"}) {
+        SCOPED_TRACE(heading);
+        const std::vector<QRectF> boxes = PdfWordBoxes(pdf, QString::fromUtf8(heading));
+        ASSERT_FALSE(boxes.empty());
+        const QRectF inPoints = boxes.front();
+        const QRect box = QRectF(inPoints.topLeft() * kDpi / 72, inPoints.bottomRight() * kDpi / 72).toAlignedRect();
+        const Ink drawn = InkIn(printed, box);
+        const Ink seen = InkIn(shown, box);
+        ASSERT_GT(drawn.pixels, 50);
+        EXPECT_NEAR(seen.pixels, drawn.pixels, drawn.pixels / 10) << "as heavy";
+        EXPECT_NEAR(seen.top, drawn.top, 1) << "on the same line";
+        EXPECT_NEAR(seen.bottom, drawn.bottom, 1);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -635,6 +712,15 @@ TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
     EXPECT_EQ(0, guard.Shown());
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Texts()[0], CString(u"The report could not be printed!"));
+
+    // A pattern for the file's name: nothing is written, and the operator is told.
+    const QString pattern = dir.filePath("*.pdf");
+    printer.setOutputFileName(pattern);
+    ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_DIRECT));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Texts()[1].ToUtf8(), "A file name cannot contain \"*\" or \"?\", and this file is not written:\n" +
+                                             pattern.toStdString() + "\nChoose another name.");
+    EXPECT_FALSE(QFileInfo::exists(pattern));
 }
 
 }  // namespace

@@ -8,14 +8,18 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "QtTestApp.h"
 #include "platform/gui/CDC.h"
+#include "tests/support/PreviewPage.h"
 #include "tests/support/RadicalSigns.h"
 
 namespace {
@@ -50,6 +54,38 @@ protected:
         CDC dc(&writer);
         draw(dc);
         return pdf;
+    }
+
+    // The page as the print preview shows it, `dpi` pixels to the inch: the
+    // preview records the page as a picture, which the toolkit draws again.
+    static QImage PreviewPage(const QPageSize& size, int dpi, const std::function<void(CDC&)>& draw)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(600);
+        printer.setPageSize(size);
+        printer.setFullPage(true);
+        QPrintPreviewWidget preview(&printer);
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&draw](QPrinter* page) {
+            CDC dc(page);
+            draw(dc);
+        });
+        preview.updatePreview();
+        return PreviewFirstPage(preview, size.sizePixels(600), 600, dpi);
+    }
+    // The PDF's first page rendered by pdftoppm; null without it.
+    static QImage PdfPage(const QString& pdf, int dpi)
+    {
+#ifdef KOLM_PDFTOPPM
+        const std::string prefix = (pdf + QStringLiteral("-page")).toStdString();
+        const std::string command = std::string(KOLM_PDFTOPPM) + " -r " + std::to_string(dpi) + " -png -singlefile '" +
+                                    pdf.toStdString() + "' '" + prefix + "'";
+        if (std::system(command.c_str()) == 0)
+            return QImage(QString::fromStdString(prefix + ".png"));
+#else
+        (void)pdf;
+        (void)dpi;
+#endif
+        return {};
     }
 
     QTemporaryDir dir;
@@ -141,6 +177,57 @@ TEST_F(CDCPdfTest, ChineseTextOnAPdfPageReadsBackAsTheCharactersDrawn)
         EXPECT_NE(text.find(words, first + 1), std::string::npos) << words << " bold";
     }
     EXPECT_EQ("", RadicalSignsIn(text)) << "in place of the ideographs drawn";
+#endif
+}
+
+// The print preview shows a page as its PDF shows it. The toolkit draws a
+// preview's recorded text again by laying it out anew, run by run, and the
+// ideographs beside Latin text came back lighter than drawn (the regular face
+// where the PDF has the bold one) and below the line.
+TEST_F(CDCPdfTest, APreviewPageShowsChineseTextAsThePdfDoes)
+{
+#ifndef KOLM_PDFTOPPM
+    GTEST_SKIP() << "pdftoppm is not installed";
+#else
+    // A heading in each of the report's weights: plain, its texts, sections
+    // and title; the ideographs are compared, the Latin text after them checks
+    // the comparison.
+    const int weights[] = {400, 550, 600, 700};
+    const CString ideographs(u"产品标识");
+    const CString heading = ideographs + CString(u": Lumen");
+    constexpr int kLine = 400;
+    std::vector<CSize> extents;
+    const auto draw = [&](CDC& dc) {
+        extents.clear();
+        for (std::size_t i = 0; i < std::size(weights); ++i) {
+            CFont font;
+            font.CreateFont(150, 0, 0, 0, weights[i], 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_MODERN, u"Verdana");
+            dc.SelectObject(&font);
+            dc.TextOut(200, 100 + int(i) * kLine, heading);
+            extents.push_back(dc.GetTextExtent(ideographs));
+        }
+    };
+    const QPageSize size(QSizeF(4, 3), QPageSize::Inch);
+    constexpr int kDpi = 150;
+    constexpr int kScale = 600 / kDpi;
+    const QImage pdf = PdfPage(Pdf("heading.pdf", size, draw), kDpi);
+    const QImage preview = PreviewPage(size, kDpi, draw);
+    ASSERT_FALSE(pdf.isNull());
+    ASSERT_EQ(preview.size(), pdf.size());
+    for (std::size_t i = 0; i < std::size(weights); ++i) {
+        SCOPED_TRACE(weights[i]);
+        const int top = (int(i) * kLine) / kScale;
+        const QRect line(200 / kScale, top, extents[i].cx / kScale, kLine / kScale);
+        const Ink drawn = InkIn(pdf, line);
+        const Ink shown = InkIn(preview, line);
+        ASSERT_GT(drawn.pixels, 100);
+        EXPECT_NEAR(shown.pixels, drawn.pixels, drawn.pixels / 10) << "as heavy";
+        EXPECT_NEAR(shown.top, drawn.top, 1) << "on the same line";
+        EXPECT_NEAR(shown.bottom, drawn.bottom, 1);
+        const QRect latin(line.right() + 1, top, 600 / kScale, kLine / kScale);
+        EXPECT_NEAR(InkIn(preview, latin).pixels, InkIn(pdf, latin).pixels, InkIn(pdf, latin).pixels / 10);
+    }
 #endif
 }
 

@@ -4,10 +4,16 @@
 // replacing a file.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTimer>
 
 #include <filesystem>
@@ -20,6 +26,8 @@
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
 #include "platform/gui/FileDialogs.h"
+#include "platform/gui/PrintDialogFileCheck.h"
+#include "platform/gui/QtText.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/ModalAnswers.h"
 
@@ -319,6 +327,163 @@ TEST_F(FileDialogsTest, ATypedNameGetsItsExtensionBeforeTheReplaceQuestion)
     saved(File("lamps"));
     ASSERT_EQ(4, boxes.Count());
     EXPECT_EQ(CString(u"lamps.db 已存在。\n要替换它吗？"), boxes.Texts()[3]);
+}
+
+// Answers the showings of one save dialog as an operator who types a pattern
+// to see the files: the pattern at the first showing, then, once the next
+// showing lists `listed` files of the folder, the name.
+class PatternAnswer {
+public:
+    PatternAnswer(QString pattern, QString folder, int listed, QString name)
+        : m_pattern(std::move(pattern)), m_folder(std::move(folder)), m_listed(listed), m_name(std::move(name)),
+          m_answers([this](QWidget* modal, int) { Answer(modal); })
+    {
+    }
+    int showings = 0;
+    QString shownFolder;  // of the showing after the pattern
+    QString filter;       // its filter chosen
+    QStringList listed;   // the names it listed
+
+private:
+    void Answer(QWidget* modal)
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr)
+            return UnexpectedModalWindow(modal);
+        if (dialog != m_shown) {
+            m_shown = dialog;
+            ++showings;
+        }
+        if (showings == 1)
+            return ChooseInFileDialog(dialog, m_pattern);
+        if (showings > 2)
+            return dialog->reject();
+        listed = FileDialogListedNames(dialog, m_folder, m_listed);
+        if (listed.isEmpty())
+            return;
+        shownFolder = Canonical(dialog->directory().absolutePath());
+        filter = dialog->selectedNameFilter();
+        ChooseInFileDialog(dialog, m_name);
+    }
+    QString m_pattern;
+    QString m_folder;
+    int m_listed;
+    QString m_name;
+    QPointer<QFileDialog> m_shown;
+    ModalAnswers m_answers;
+};
+
+// "*" or "?" typed as the name in a save dialog names no file: the dialog
+// shows again in the pattern's folder and lists what it matches, whatever the
+// filter listed before, and the name typed then is the one saved under.
+TEST_F(FileDialogsTest, APatternTypedAsANameListsWhatItMatchesAndNamesNoFile)
+{
+    std::filesystem::create_directories(home.File("lamps"));
+    const QStringList names = {"lamps.db", "lamp1.venk",  "lamp2.venk",    "lamp10.venk",
+                               "list.csv", "my list.csv", "my list 2.csv", "notes.txt"};
+    for (const QString& name : names)
+        std::ofstream(home.File("lamps/" + name.toStdString())) << "x";
+    const QString folder = Folder("lamps");
+    const struct {
+        FileDialogKind kind;
+        const char* filter;
+        const char* suffix;
+        const char* pattern;
+        QStringList listed;
+        const char* name;
+        const char* saved;
+    } cases[] = {
+        {FileDialogKind::Database, "Database Files(*.db)", "db", "*", names, "kept", "kept.db"},
+        {FileDialogKind::TestFile,
+         "Files (*.venk *.vnk)",
+         "venk",
+         "lamp?.venk",
+         {"lamp1.venk", "lamp2.venk"},
+         "lamp3",
+         "lamp3.venk"},
+        // The toolkit reads a filter apart at its spaces; the pattern's are kept.
+        {FileDialogKind::CsvExport,
+         "CSV (*.csv)",
+         "csv",
+         "my list*",
+         {"my list.csv", "my list 2.csv"},
+         "my list 3",
+         "my list 3.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const PatternAnswer answer(folder + u'/' + QString::fromUtf8(c.pattern), folder, int(c.listed.size()),
+                                   folder + u'/' + QString::fromUtf8(c.name));
+        const QString saved =
+            ChooseSaveFileName(nullptr, QString::fromUtf8(c.filter), c.kind, {}, QString::fromUtf8(c.suffix));
+        EXPECT_EQ(saved.toStdString(), (folder + u'/' + QString::fromUtf8(c.saved)).toStdString());
+        EXPECT_EQ(answer.showings, 2);
+        EXPECT_EQ(answer.shownFolder.toStdString(), folder.toStdString());
+        QStringList listed = answer.listed;
+        listed.sort();
+        QStringList expected = c.listed;
+        expected.sort();
+        EXPECT_EQ(listed.join(u'|').toStdString(), expected.join(u'|').toStdString());
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The print dialog's file, typed or chosen with its "...", is refused when
+// its name is a pattern: the operator is told, in the interface's language,
+// and the dialog stays open for another name; a pattern in a folder's name
+// is no pattern for the file. Nothing is written.
+TEST_F(FileDialogsTest, ThePrintDialogRefusesAPatternForItsFileName)
+{
+    UsePrintDialogFileCheck();
+    std::filesystem::create_directories(home.File("reports"));
+    const struct {
+        int english;
+        QString typed;
+        const char16_t* told;  // before the path
+        const char16_t* todo;  // after it
+    } cases[] = {
+        {1, File("reports/*.pdf"), u"A file name cannot contain \"*\" or \"?\", and this file is not written:\n",
+         u"\nChoose another name."},
+        {0, File("reports/report?.pdf"), u"文件名不能包含“*”或“?”，不会写入该文件：\n", u"\n请另选文件名。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        g_english = c.english;
+        const int before = boxes.Count();
+        bool stayedOpen = false;
+        {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            QPrintDialog dialog(&printer);
+            const ModalAnswers answers([&](QWidget* modal, int answeredBefore) {
+                auto* print = qobject_cast<QPrintDialog*>(modal);
+                if (print == nullptr)
+                    return UnexpectedModalWindow(modal);
+                if (answeredBefore > 0) {
+                    stayedOpen = true;
+                    return print->reject();
+                }
+                auto* field = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* buttons = print->findChild<QDialogButtonBox*>();
+                if (field == nullptr || !field->isEnabled() || buttons == nullptr) {
+                    ADD_FAILURE() << "the print dialog has no output file field or no buttons";
+                    return print->reject();
+                }
+                field->setText(c.typed);
+                for (QAbstractButton* button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                        return button->click();
+            });
+            EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        }
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ((CString(c.told) + FromQString(c.typed) + CString(c.todo)).ToUtf8(), boxes.Texts().back().ToUtf8());
+        EXPECT_EQ(MB_OK | MB_ICONWARNING, boxes.AskedBoxes().back().type);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home.File("reports")));
+    EXPECT_FALSE(RefusesPatternName(File("rep*rts/report.pdf")));
+    EXPECT_EQ(boxes.Count(), 2);
 }
 
 // A name keeps an extension the filter lists, whatever its case, and gets the
