@@ -80,17 +80,21 @@ PendingFile::PendingFile(const CString& place, mode_t newFileMode, const Replace
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
         const std::string temp = TemporaryPathFor(m_place, folder);
         m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
-        // EEXIST: another process has the name; it is not recorded, so the
-        // next start leaves that file.
-        if (m_fd < 0 && errno != EEXIST)
-            return;
         if (m_fd >= 0)
             m_temp = temp;
+        // EEXIST: another process has the name; it is not recorded, so the
+        // next start leaves that file.
+        else if (errno != EEXIST)
+            return;
     }
     // Recorded before anything is written into it: from here on a crash
-    // leaves it to the next start's clean-up.
-    if (m_fd >= 0 && !RecordMadeFile(m_fd, m_temp, m_calls))
+    // leaves it to the next start's clean-up. A crash before leaves it empty
+    // where it is, as the start cannot tell it from another's.
+    if (m_fd >= 0 && !RecordMadeFile(m_fd, m_temp, m_calls)) {
+        const int error = errno;
         Drop();
+        errno = error;
+    }
     if (m_fd >= 0 && exists && !m_calls.setMode(m_fd, st.st_mode & 07777))
         Drop();
 }

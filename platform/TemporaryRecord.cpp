@@ -44,7 +44,7 @@ struct Origin {
 
 struct Entry {
     Temporary temporary;
-    Origin origin;  // none for a file in a recorded folder
+    Origin origin;  // zeros for a file in a recorded folder
 };
 
 struct Record {
@@ -97,10 +97,9 @@ std::uint64_t Checksum(std::string_view text)
     return hash;
 }
 
-// '%' and line feeds as "%25" and "%0A".
-std::string Escaped(std::string_view path)
+// Appends the path with '%' and line feeds as "%25" and "%0A".
+void AppendEscaped(std::string& text, std::string_view path)
 {
-    std::string text;
     for (std::size_t at = 0, next; at < path.size(); at = next + 1) {
         next = path.find_first_of("%\n", at);
         text.append(path.substr(at, next - at));
@@ -108,7 +107,6 @@ std::string Escaped(std::string_view path)
             break;
         text += path[next] == '%' ? "%25" : "%0A";
     }
-    return text;
 }
 
 std::optional<std::string> Unescaped(std::string_view text)
@@ -142,11 +140,14 @@ std::string Line(Temporary::Kind kind, const Origin* origin, const std::string& 
     else if (origin)
         n += std::snprintf(fields + n, sizeof fields - std::size_t(n), "%" PRIu64 " %" PRIu64 " %c ", origin->device,
                            origin->inode, kNoBirth);
-    std::string body(fields, std::size_t(n));
-    body += Escaped(path);
+    std::string line;
+    line.reserve(kChecksumDigits + 2 + std::size_t(n) + path.size());
+    line.append(kChecksumDigits + 1, ' ').append(fields, std::size_t(n));
+    AppendEscaped(line, path);
     char sum[kChecksumDigits + 1];
-    std::snprintf(sum, sizeof sum, "%016" PRIx64, Checksum(body));
-    return std::string(sum) + ' ' + body + '\n';
+    std::snprintf(sum, sizeof sum, "%016" PRIx64, Checksum(std::string_view(line).substr(kChecksumDigits + 1)));
+    line.replace(0, kChecksumDigits, sum, kChecksumDigits);
+    return line += '\n';
 }
 
 // The number at the start of `text`, followed by `end`; what follows it is left in `text`.
@@ -215,6 +216,7 @@ std::vector<Entry> Entries(const CString& recordFile)
     }
     // What follows the last line feed was cut short.
     std::vector<Entry> entries;
+    entries.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         if (std::optional<Entry> entry = EntryOf(std::string_view(text).substr(start, end - start)))
             entries.push_back(std::move(*entry));
@@ -234,8 +236,7 @@ std::string WholePath(const std::string& path)
 }
 
 // Appends the lines to the kept record and flushes them; a part of a failed
-// append is cut off, so that it cannot join the next line. True also when no
-// record is kept.
+// append is cut off, so that it cannot join the next line.
 bool Append(Record& record, const std::string& lines, const ReplaceFileCalls& calls)
 {
     struct stat st {};
@@ -268,7 +269,9 @@ bool RecordMade(Temporary::Kind kind, int fd, const std::string& path, mode_t ty
         record.folders.insert(FolderOfPath(whole));
         return true;
     }
+    const int error = errno;
     WriteLog(3, u"temporary not used, it could not be recorded: %s", CString::FromUtf8(whole));
+    errno = error;
     return false;
 }
 
@@ -375,7 +378,11 @@ bool RecordMadeFolder(const std::string& folder, const std::vector<std::string>&
 {
     const std::string whole = WholePath(folder);
     std::string following;
-    for (const std::string& file : files)
-        following += Line(Temporary::Kind::InFolder, nullptr, whole + "/" + file);
+    following.reserve(files.size() * (kChecksumDigits + whole.size() + 32));
+    std::string path = whole + '/';
+    for (const std::string& file : files) {
+        path.resize(whole.size() + 1);
+        following += Line(Temporary::Kind::InFolder, nullptr, path += file);
+    }
     return RecordMade(Temporary::Kind::Folder, -1, whole, S_IFDIR, following, calls);
 }

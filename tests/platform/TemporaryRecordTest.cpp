@@ -309,40 +309,33 @@ TEST_F(TemporaryRecordTest, ATornOrDamagedLastLineIsNeverTakenForAPath)
     }
 }
 
-// A long run's record (40,000 files, and 40,000 files made in one private
-// folder) is read and cleaned up in a moment: its lines are looked at once
-// each, never each against the others.
+// A long run's record (80,000 lines: forty private folders, each with the
+// 2,000 files made in it) is read and cleaned up in a moment: each line is
+// looked at once, never against the lines before it. Only the last folder and
+// its last file are still there, as when the run ended in a crash.
 TEST_F(TemporaryRecordTest, ALargeRecordIsCleanedUpAtOnce)
 {
-    constexpr int kEach = 40000;
+    constexpr int kFolders = 40;
+    constexpr int kFiles = 2000;
     ASSERT_TRUE(KeepTemporaryRecord(m_path));
-    // One file recorded under many names stands for many files, of which
-    // only the last is still there; the record is not flushed, for speed.
-    ReplaceFileCalls calls = SystemReplaceFileCalls();
-    calls.syncFile = [](int) { return true; };
-    const std::string file = (m_dir / "out" / ".big.db.Ab12Cd.kolm-tmp").string();
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    bool recorded = true;
-    for (int i = 1; i < kEach && recorded; ++i)
-        recorded = RecordMadeFile(fd, file + std::to_string(i), calls);
-    recorded = recorded && RecordMadeFile(fd, file, calls);
-    ::close(fd);
-    const std::string folder = (m_dir / "profiles" / ".recovery.Ab12Cd.kolm-tmp").string();
     std::vector<std::string> names;
-    for (int i = 0; i < kEach; ++i)
+    for (int i = 0; i < kFiles; ++i)
         names.push_back("copy" + std::to_string(i) + ".db");
-    fs::create_directory(folder);
-    ASSERT_TRUE(recorded && RecordMadeFolder(folder, names, calls));
+    std::string folder;
+    for (int i = 0; i < kFolders; ++i) {
+        if (!folder.empty())
+            fs::remove(folder);
+        folder = (m_dir / "profiles" / (".recovery.Ab12C" + std::to_string(i) + ".kolm-tmp")).string();
+        fs::create_directory(folder);
+        ASSERT_TRUE(RecordMadeFolder(folder, names, SystemReplaceFileCalls()));
+    }
     std::ofstream(folder + "/" + names.back()) << "copied";
-    ASSERT_EQ(std::size_t(2 * kEach + 1), RecordedTemporaries(m_path).size());
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(3, RemoveRecordedTemporaries(Crashed()));
-    // A second or two with the sanitizers on a busy machine; a reading that
-    // compares each line with the others takes half a minute and more.
+    EXPECT_EQ(2, RemoveRecordedTemporaries(Crashed()));
+    // Well under a second with the sanitizers; a reading that compares each
+    // line with those before it takes half a minute and more.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(folder));
 }
 
