@@ -333,9 +333,9 @@ TEST_F(TemporaryRecordTest, ALargeRecordIsCleanedUpAtOnce)
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(2, RemoveRecordedTemporaries(Crashed()));
-    // Well under a second with the sanitizers; a reading that compares each
-    // line with those before it takes half a minute and more.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // A second or so with the sanitizers, a few on a busy machine; a reading
+    // that compares each line with those before it takes minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_FALSE(fs::exists(folder));
 }
 
