@@ -120,9 +120,9 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
             MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    // What the last run recorded before it made it, and a crash or a power
-    // cut left: only the holder of the folder cleans, so no running copy's
-    // file is touched.
+    // What the last run made and recorded, and a crash or a power cut left:
+    // only the holder of the folder cleans, so no running copy's file is
+    // touched.
     if (m_folderLock.Held()) {
         const CString record = folder + kTemporaryRecordName;
         RemoveRecordedTemporaries(record);

@@ -78,20 +78,22 @@ PendingFile::PendingFile(const CString& place, mode_t newFileMode, const Replace
     const bool exists = ::stat(m_place.c_str(), &st) == 0;
     const std::string folder = tempFolder.IsEmpty() ? FolderOfPath(m_place) : tempFolder.ToUtf8();
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
-        const Temporary temp{Temporary::Kind::File, TemporaryPathFor(m_place, folder)};
-        if (!RecordTemporaries({temp}, m_calls))
+        const std::string temp = TemporaryPathFor(m_place, folder);
+        m_fd = m_calls.createFile(temp, exists ? mode_t(0600) : newFileMode);
+        if (m_fd >= 0)
+            m_temp = temp;
+        // EEXIST: another process has the name; it is not recorded, so the
+        // next start leaves that file.
+        else if (errno != EEXIST)
             return;
-        m_fd = m_calls.createFile(temp.path, exists ? mode_t(0600) : newFileMode);
-        if (m_fd >= 0) {
-            m_temp = temp.path;
-            break;
-        }
-        // Not made: the name may be another's.
+    }
+    // Recorded before anything is written into it: from here on a crash
+    // leaves it to the next start's clean-up. A crash before leaves it empty
+    // where it is, as the start cannot tell it from another's.
+    if (m_fd >= 0 && !RecordMadeFile(m_fd, m_temp, m_calls)) {
         const int error = errno;
-        StrikeTemporaries({temp}, m_calls);
+        Drop();
         errno = error;
-        if (error != EEXIST)
-            return;
     }
     if (m_fd >= 0 && exists && !m_calls.setMode(m_fd, st.st_mode & 07777))
         Drop();

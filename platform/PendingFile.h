@@ -8,9 +8,10 @@
 // replaced and the link stays a link. A replaced file keeps its permissions;
 // a new one gets the mode asked for, less the process's umask. The temporary
 // file's name is the place's name between "." and ".XXXXXX.kolm-tmp" (six
-// letters or digits). Its whole path is recorded (TemporaryRecord) before it
-// is made, so that the next start removes what a crash or a power cut
-// leaves of it, with SQLite's side files of it, and nothing else.
+// letters or digits). It is recorded (TemporaryRecord) once it is made,
+// before anything is written into it, so that the next start removes what a
+// crash or a power cut leaves of it, with SQLite's side files of it, and
+// nothing else; a temporary that cannot be recorded is not used.
 //
 // The temporary file may be made in another folder than the place, one of
 // the program's own: a crash then leaves nothing beside the place. Put in
@@ -70,7 +71,7 @@ private:
 
 // A new temporary name of that form for `target`, its random part filled in,
 // in `folder` (beside the target when empty): for a pending file or a private
-// folder of the program, to be recorded before it is made.
+// folder of the program, to be recorded once it is made.
 std::string TemporaryPathFor(const std::string& target, std::string folder = {});
 // Whether the file name (no folder) has that form.
 bool IsReplacementTemporaryName(std::string_view name);

@@ -2,14 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -20,11 +22,30 @@
 
 namespace {
 
-// A line: 16 hexadecimal digits of the checksum of what follows the space,
-// a space, the kind ('F', 'D', or 'X' for a struck path), the path with '%'
-// and line feeds escaped, and a line feed.
-constexpr char kStruck = 'X';
+// A line: 16 hexadecimal digits of the checksum of what follows the space, a
+// space, the kind, for a file or a folder what tells it from another of its
+// name ("<device> <inode> <birth> ", the birth "-" where the file system
+// keeps none), the path with '%' and line feeds escaped, and a line feed.
 constexpr std::size_t kChecksumDigits = 16;
+constexpr char kNoBirth = '-';
+// A recorded file's name and those of SQLite's side files of it.
+constexpr const char* kSelfAndSides[] = {"", kDatabaseSideFiles[0], kDatabaseSideFiles[1], kDatabaseSideFiles[2]};
+
+// What tells a file or folder the program made from another one later given
+// its name: an inode is only reused once the file is gone, and then its time
+// of birth is another.
+struct Origin {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool born = false;  // whether the file system keeps a time of birth
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+};
+
+struct Entry {
+    Temporary temporary;
+    Origin origin;  // zeros for a file in a recorded folder
+};
 
 struct Record {
     std::mutex mutex;
@@ -40,6 +61,31 @@ Record& State()
     return record;
 }
 
+// Of the file open as `fd` (`path` empty) or at `path`, a link not followed;
+// none when it is not of that type.
+std::optional<Origin> OriginOf(int fd, const std::string& path, mode_t type)
+{
+    struct statx st {};
+    const int flags = path.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
+    if (::statx(path.empty() ? fd : AT_FDCWD, path.c_str(), flags, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0 ||
+        (st.stx_mode & S_IFMT) != type)
+        return std::nullopt;
+    Origin origin{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
+    if ((st.stx_mask & STATX_BTIME) != 0)
+        origin = {origin.device, origin.inode, true, st.stx_btime.tv_sec, st.stx_btime.tv_nsec};
+    return origin;
+}
+
+// Whether `path` is still the file or folder recorded.
+bool IsStill(const Entry& entry, mode_t type)
+{
+    const std::optional<Origin> now = OriginOf(-1, entry.temporary.path, type);
+    const Origin& made = entry.origin;
+    return now && now->device == made.device && now->inode == made.inode &&
+           (!made.born ||
+            (now->born && now->bornSeconds == made.bornSeconds && now->bornNanoseconds == made.bornNanoseconds));
+}
+
 // FNV-1a, 64 bits.
 std::uint64_t Checksum(std::string_view text)
 {
@@ -51,66 +97,130 @@ std::uint64_t Checksum(std::string_view text)
     return hash;
 }
 
-std::string Escaped(std::string_view path)
+// Appends the path with '%' and line feeds as "%25" and "%0A".
+void AppendEscaped(std::string& text, std::string_view path)
 {
-    std::string text;
-    for (const char c : path) {
-        if (c == '%')
-            text += "%25";
-        else if (c == '\n')
-            text += "%0A";
-        else
-            text += c;
+    for (std::size_t at = 0, next; at < path.size(); at = next + 1) {
+        next = path.find_first_of("%\n", at);
+        text.append(path.substr(at, next - at));
+        if (next == std::string_view::npos)
+            break;
+        text += path[next] == '%' ? "%25" : "%0A";
     }
-    return text;
 }
 
 std::optional<std::string> Unescaped(std::string_view text)
 {
     std::string path;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            path += text[i];
-            continue;
-        }
-        const std::string_view code = text.substr(i + 1, 2);
+    path.reserve(text.size());
+    for (std::size_t at = 0, next; at < text.size(); at = next + 3) {
+        next = text.find('%', at);
+        path.append(text.substr(at, next - at));
+        if (next == std::string_view::npos)
+            break;
+        const std::string_view code = text.substr(next + 1, 2);
         if (code == "25")
             path += '%';
         else if (code == "0A")
             path += '\n';
         else
             return std::nullopt;
-        i += 2;
     }
     return path;
 }
 
-std::string Line(char kind, const std::string& path)
+std::string Line(Temporary::Kind kind, const Origin* origin, const std::string& path)
 {
-    const std::string body = kind + Escaped(path);
+    char fields[96];
+    int n = std::snprintf(fields, sizeof fields, "%c ", char(kind));
+    if (origin && origin->born)
+        n += std::snprintf(fields + n, sizeof fields - std::size_t(n),
+                           "%" PRIu64 " %" PRIu64 " %" PRId64 ".%" PRIu32 " ", origin->device, origin->inode,
+                           origin->bornSeconds, origin->bornNanoseconds);
+    else if (origin)
+        n += std::snprintf(fields + n, sizeof fields - std::size_t(n), "%" PRIu64 " %" PRIu64 " %c ", origin->device,
+                           origin->inode, kNoBirth);
+    std::string line;
+    line.reserve(kChecksumDigits + 2 + std::size_t(n) + path.size());
+    line.append(kChecksumDigits + 1, ' ').append(fields, std::size_t(n));
+    AppendEscaped(line, path);
     char sum[kChecksumDigits + 1];
-    std::snprintf(sum, sizeof sum, "%016" PRIx64, Checksum(body));
-    return std::string(sum) + ' ' + body + '\n';
+    std::snprintf(sum, sizeof sum, "%016" PRIx64, Checksum(std::string_view(line).substr(kChecksumDigits + 1)));
+    line.replace(0, kChecksumDigits, sum, kChecksumDigits);
+    return line += '\n';
+}
+
+// The number at the start of `text`, followed by `end`; what follows it is left in `text`.
+template <typename Number>
+bool TakeNumber(std::string_view& text, Number& number, char end)
+{
+    const auto [past, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || past == text.data() + text.size() || *past != end)
+        return false;
+    text.remove_prefix(std::size_t(past - text.data()) + 1);
+    return true;
+}
+
+bool TakeOrigin(std::string_view& text, Origin& origin)
+{
+    if (!TakeNumber(text, origin.device, ' ') || !TakeNumber(text, origin.inode, ' '))
+        return false;
+    if (text.size() > 1 && text[0] == kNoBirth && text[1] == ' ') {
+        text.remove_prefix(2);
+        return true;
+    }
+    origin.born = true;
+    return TakeNumber(text, origin.bornSeconds, '.') && TakeNumber(text, origin.bornNanoseconds, ' ');
 }
 
 // The entry of a whole line whose checksum holds; none for a torn or damaged one.
-std::optional<std::pair<char, std::string>> Entry(std::string_view line)
+std::optional<Entry> EntryOf(std::string_view line)
 {
-    if (line.size() < kChecksumDigits + 2 || line[kChecksumDigits] != ' ')
+    if (line.size() < kChecksumDigits + 3 || line[kChecksumDigits] != ' ')
         return std::nullopt;
-    const std::string_view body = line.substr(kChecksumDigits + 1);
+    std::string_view body = line.substr(kChecksumDigits + 1);
     char sum[kChecksumDigits + 1];
     std::snprintf(sum, sizeof sum, "%016" PRIx64, Checksum(body));
-    if (line.substr(0, kChecksumDigits) != sum)
+    if (line.substr(0, kChecksumDigits) != sum || body[1] != ' ')
         return std::nullopt;
-    const char kind = body[0];
-    if (kind != char(Temporary::Kind::File) && kind != char(Temporary::Kind::Folder) && kind != kStruck)
+    Entry entry{{Temporary::Kind(body[0]), {}}, {}};
+    body.remove_prefix(2);
+    switch (entry.temporary.kind) {
+    case Temporary::Kind::File:
+    case Temporary::Kind::Folder:
+        if (!TakeOrigin(body, entry.origin))
+            return std::nullopt;
+        break;
+    case Temporary::Kind::InFolder:
+        break;
+    default:
         return std::nullopt;
-    std::optional<std::string> path = Unescaped(body.substr(1));
+    }
+    std::optional<std::string> path = Unescaped(body);
     // Only whole paths are recorded: a relative one would name another file.
     if (!path || !path->starts_with('/'))
         return std::nullopt;
-    return std::pair(kind, std::move(*path));
+    entry.temporary.path = std::move(*path);
+    return entry;
+}
+
+std::vector<Entry> Entries(const CString& recordFile)
+{
+    std::string text;
+    {
+        std::ifstream in(recordFile.ToUtf8(), std::ios::binary | std::ios::ate);
+        text.resize(in ? std::size_t(std::max<std::streamoff>(in.tellg(), 0)) : 0);
+        in.seekg(0);
+        in.read(text.data(), std::streamsize(text.size()));
+        text.resize(std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+    // What follows the last line feed was cut short.
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        if (std::optional<Entry> entry = EntryOf(std::string_view(text).substr(start, end - start)))
+            entries.push_back(std::move(*entry));
+    return entries;
 }
 
 // The path as it is reached from the root, so that it names the same file
@@ -125,9 +235,9 @@ std::string WholePath(const std::string& path)
     return std::string(here) + "/" + path;
 }
 
-// Appends the lines and flushes them; a part of a failed append is cut off,
-// so that it cannot join the next line.
-bool Append(const Record& record, const std::string& lines, const ReplaceFileCalls& calls)
+// Appends the lines to the kept record and flushes them; a part of a failed
+// append is cut off, so that it cannot join the next line.
+bool Append(Record& record, const std::string& lines, const ReplaceFileCalls& calls)
 {
     struct stat st {};
     const bool sized = ::fstat(record.fd, &st) == 0;
@@ -138,72 +248,87 @@ bool Append(const Record& record, const std::string& lines, const ReplaceFileCal
     return false;
 }
 
-bool IsKind(struct stat& st, const std::string& path, mode_t kind)
+bool IsKind(const std::string& path, mode_t kind)
 {
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-bool FileExistsAt(const std::string& path)
+// Records what was made at `path` (of `type`), open as `fd` when that is not
+// -1, with the lines that follow it.
+bool RecordMade(Temporary::Kind kind, int fd, const std::string& path, mode_t type, const std::string& following,
+                const ReplaceFileCalls& calls)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    Record& record = State();
+    std::lock_guard lock(record.mutex);
+    if (record.fd < 0)
+        return true;
+    const std::string whole = WholePath(path);
+    const std::optional<Origin> origin = OriginOf(fd, fd < 0 ? whole : std::string(), type);
+    if (origin && Append(record, Line(kind, &*origin, whole) + following, calls)) {
+        record.folders.insert(FolderOfPath(whole));
+        return true;
+    }
+    const int error = errno;
+    WriteLog(3, u"temporary not used, it could not be recorded: %s", CString::FromUtf8(whole));
+    errno = error;
+    return false;
 }
 
 }  // namespace
 
 std::vector<Temporary> RecordedTemporaries(const CString& recordFile)
 {
-    std::string text;
-    {
-        std::ifstream in(recordFile.ToUtf8(), std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    // What follows the last line feed was cut short.
     std::vector<Temporary> recorded;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::optional<std::pair<char, std::string>> entry = Entry(std::string_view(text).substr(start, end - start));
-        if (!entry)
-            continue;
-        if (entry->first == kStruck)
-            std::erase_if(recorded, [&](const Temporary& made) { return made.path == entry->second; });
-        else
-            recorded.push_back({Temporary::Kind(entry->first), std::move(entry->second)});
-    }
+    for (Entry& entry : Entries(recordFile))
+        recorded.push_back(std::move(entry.temporary));
     return recorded;
 }
 
 int RemoveRecordedTemporaries(const CString& recordFile, const ReplaceFileCalls& calls)
 {
-    const std::vector<Temporary> recorded = RecordedTemporaries(recordFile);
+    const std::vector<Entry> entries = Entries(recordFile);
+    // The recorded folders that are still those made, by path.
+    std::set<std::string, std::less<>> ourFolders;
+    for (const Entry& entry : entries)
+        if (entry.temporary.kind == Temporary::Kind::Folder && IsStill(entry, S_IFDIR))
+            ourFolders.insert(entry.temporary.path);
     int removed = 0;
     std::set<std::string> changed;
-    struct stat st {};
-    for (const Temporary& made : recorded) {
-        if (made.kind != Temporary::Kind::File)
+    std::string name;
+    for (const Entry& entry : entries) {
+        const std::string& path = entry.temporary.path;
+        const bool ours = entry.temporary.kind == Temporary::Kind::File
+                              ? IsStill(entry, S_IFREG)
+                              : entry.temporary.kind == Temporary::Kind::InFolder &&
+                                    ourFolders.contains(std::string_view(path).substr(0, path.rfind('/')));
+        if (!ours)
             continue;
-        std::vector<std::string> names{made.path};
-        for (const char* side : kDatabaseSideFiles)
-            names.push_back(made.path + side);
-        for (const std::string& name : names)
-            if (IsKind(st, name, S_IFREG)) {
+        for (const char* side : kSelfAndSides) {
+            name.assign(path).append(side);
+            if (IsKind(name, S_IFREG)) {
                 calls.remove(name);
                 changed.insert(FolderOfPath(name));
                 ++removed;
             }
+        }
     }
     // Folders last, once the files recorded in them are gone; one that holds
     // anything else stays.
-    for (const Temporary& made : recorded)
-        if (made.kind == Temporary::Kind::Folder && IsKind(st, made.path, S_IFDIR) && ::rmdir(made.path.c_str()) == 0) {
-            changed.erase(made.path);
-            changed.insert(FolderOfPath(made.path));
+    for (const Entry& entry : entries) {
+        const std::string& path = entry.temporary.path;
+        if (entry.temporary.kind == Temporary::Kind::Folder && ourFolders.erase(path) != 0 &&
+            ::rmdir(path.c_str()) == 0) {
+            changed.erase(path);
+            changed.insert(FolderOfPath(path));
             ++removed;
         }
+    }
     for (const std::string& folder : changed)
         if (!calls.syncFolder(folder))
             WriteLog(2, u"leftovers removed, but the folder could not be flushed to the disk: %s",
                      CString::FromUtf8(folder));
-    if (FileExistsAt(recordFile.ToUtf8()))
+    if (IsKind(recordFile.ToUtf8(), S_IFREG))
         calls.remove(recordFile.ToUtf8());
     return removed;
 }
@@ -234,9 +359,8 @@ void EndTemporaryRecord()
     if (record.fd < 0)
         return;
     // What this run removed is on the disk before the record of it goes.
-    struct stat st {};
     for (const std::string& folder : record.folders)
-        if (IsKind(st, folder, S_IFDIR))
+        if (IsKind(folder, S_IFDIR))
             SystemReplaceFileCalls().syncFolder(folder);
     ::close(record.fd);
     ::unlink(record.path.c_str());
@@ -245,39 +369,20 @@ void EndTemporaryRecord()
     record.folders.clear();
 }
 
-bool RecordTemporaries(const std::vector<Temporary>& made, const ReplaceFileCalls& calls)
+bool RecordMadeFile(int fd, const std::string& path, const ReplaceFileCalls& calls)
 {
-    Record& record = State();
-    std::lock_guard lock(record.mutex);
-    if (record.fd < 0)
-        return true;
-    std::string lines;
-    for (const Temporary& temporary : made) {
-        const std::string path = WholePath(temporary.path);
-        lines += Line(char(temporary.kind), path);
-        record.folders.insert(FolderOfPath(path));
-    }
-    if (Append(record, lines, calls))
-        return true;
-    WriteLog(3, u"temporary file not made, it could not be recorded first: %s",
-             CString::FromUtf8(made.empty() ? std::string() : made.front().path));
-    return false;
+    return RecordMade(Temporary::Kind::File, fd, path, S_IFREG, {}, calls);
 }
 
-void StrikeTemporaries(const std::vector<Temporary>& notMade, const ReplaceFileCalls& calls)
+bool RecordMadeFolder(const std::string& folder, const std::vector<std::string>& files, const ReplaceFileCalls& calls)
 {
-    Record& record = State();
-    std::lock_guard lock(record.mutex);
-    if (record.fd < 0)
-        return;
-    std::string lines;
-    for (const Temporary& temporary : notMade)
-        lines += Line(kStruck, WholePath(temporary.path));
-    if (Append(record, lines, calls))
-        return;
-    // The next start must not take another's file for ours: it rather
-    // leaves what this run has made so far.
-    WriteLog(3, u"temporary name not struck, the record of temporaries is emptied: %s", CString::FromUtf8(record.path));
-    if (::ftruncate(record.fd, 0) != 0 || ::fsync(record.fd) != 0)
-        WriteLog(3, u"record of temporaries not emptied: %s", CString::FromUtf8(record.path));
+    const std::string whole = WholePath(folder);
+    std::string following;
+    following.reserve(files.size() * (kChecksumDigits + whole.size() + 32));
+    std::string path = whole + '/';
+    for (const std::string& file : files) {
+        path.resize(whole.size() + 1);
+        following += Line(Temporary::Kind::InFolder, nullptr, path += file);
+    }
+    return RecordMade(Temporary::Kind::Folder, -1, whole, S_IFDIR, following, calls);
 }

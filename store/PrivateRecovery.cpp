@@ -68,22 +68,22 @@ PrivateRecovery::PrivateRecovery(const CString& profilesFolder, const ReplaceFil
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // The folder and the files made in it are recorded before it is
-        // made: what a crash leaves of them goes at the next start.
         const std::string name = TemporaryPathFor(folder + "recovery");
-        std::vector<Temporary> made{{Temporary::Kind::Folder, name}};
-        for (const char* file : kMadeFiles)
-            made.push_back({Temporary::Kind::File, name + "/" + file});
-        if (!RecordTemporaries(made, m_calls))
+        // EEXIST: another process has the name; it is not recorded, so the
+        // next start leaves that folder.
+        if (!m_calls.makeFolder(name)) {
+            if (errno == EEXIST)
+                continue;
             break;
-        if (m_calls.makeFolder(name)) {
+        }
+        // The folder and the files to be made in it are recorded before any
+        // is made: what a crash leaves of them goes at the next start.
+        if (RecordMadeFolder(name, {std::begin(kMadeFiles), std::end(kMadeFiles)}, m_calls)) {
             m_folder = name + "/";
             return;
         }
-        const int error = errno;
-        StrikeTemporaries(made, m_calls);
-        if (error != EEXIST)
-            break;
+        ::rmdir(name.c_str());
+        break;
     }
     WriteLog(3, u"no private folder for a recovery in %s", profilesFolder);
 }

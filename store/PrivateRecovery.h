@@ -14,9 +14,10 @@
 // delete the file the record names): a journal that has one is not played.
 //
 // The private folder is named as a pending file's temporary file is
-// (".recovery.XXXXXX.kolm-tmp"). It and the files made in it are recorded
-// (TemporaryRecord) before it is made, so that the next start removes what a
-// crash leaves of them; this object removes them with it.
+// (".recovery.XXXXXX.kolm-tmp"). It and the files to be made in it are
+// recorded (TemporaryRecord) once it is made, before anything is made in it,
+// so that the next start removes what a crash leaves of them; this object
+// removes them with it.
 #include <string>
 
 #include "platform/CString.h"

@@ -1,21 +1,27 @@
-// The next start removes what the program recorded before it made it and a
-// crash left, and nothing else: never a file or folder that only has the
-// form of the program's temporaries, never a name another process took,
-// never a path from a line a power cut tore. A pending file made in a folder
-// of the program's own leaves nothing beside its place until it takes it,
-// and is on the disk in both folders once it did.
+// The next start removes what the program made, recorded and a crash left,
+// and nothing else: never a file or folder that only has the form of the
+// program's temporaries, never a file another process made under a name the
+// program chose (a moment before the program's own making, or once the
+// program's file had gone), never a path from a line a power cut tore. A
+// pending file made in a folder of the program's own leaves nothing beside
+// its place until it takes it, and is on the disk in both folders once it
+// did.
 #include "platform/TemporaryRecord.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,6 +30,7 @@
 #include "platform/PendingFile.h"
 #include "platform/ReplaceFile.h"
 #include "platform/WriteAll.h"
+#include "tests/support/DyingFileCalls.h"
 
 namespace {
 
@@ -102,20 +109,13 @@ TEST_F(TemporaryRecordTest, WhatWasRecordedGoesAtTheNextStartAndNothingOfTheSame
     const pid_t pid = fork();
     if (pid == 0) {
         bool made = KeepTemporaryRecord(m_path);
-        const std::vector<Temporary> folders = {
-            {Temporary::Kind::Folder, (m_dir / "profiles" / ".recovery.Mine01.kolm-tmp").string()},
-            {Temporary::Kind::File, (m_dir / "profiles" / ".recovery.Mine01.kolm-tmp" / "copy.db").string()},
-            {Temporary::Kind::Folder, shared},
-            {Temporary::Kind::File, shared + "/copy.db"},
-        };
-        made = made && RecordTemporaries(folders, SystemReplaceFileCalls());
-        for (const Temporary& temporary : folders) {
-            if (temporary.kind == Temporary::Kind::Folder)
-                fs::create_directory(temporary.path);
-            else
-                std::ofstream(temporary.path) << "copied";
+        const std::string mine = (m_dir / "profiles" / ".recovery.Mine01.kolm-tmp").string();
+        for (const std::string& folder : {mine, shared}) {
+            made =
+                made && fs::create_directory(folder) && RecordMadeFolder(folder, {"copy.db"}, SystemReplaceFileCalls());
+            std::ofstream(folder + "/copy.db") << "copied";
         }
-        std::ofstream(folders[1].path + "-wal") << "log";
+        std::ofstream(mine + "/copy.db-wal") << "log";
         std::ofstream(shared + "/notes.txt") << "another program's";
         // Pending files, left open as a crash leaves them.
         auto* config = new PendingFile(CString::FromUtf8((m_dir / "kolm.cfg").string()), 0644);
@@ -155,40 +155,103 @@ TEST_F(TemporaryRecordTest, WhatWasRecordedGoesAtTheNextStartAndNothingOfTheSame
     EXPECT_EQ(0, RemoveRecordedTemporaries(m_path));
 }
 
-// A name another process takes between its choice and the making of the
-// file is struck from the record, on the disk, before another name is
-// tried: the next start leaves that file, and removes the one made.
-TEST_F(TemporaryRecordTest, ANameTakenBetweenChoiceAndMakingIsStruckAndStays)
+// A file the program made goes at the next start only while it is that very
+// file. Another process makes a file under the name the program chose a
+// moment before the program's own making, and, once the run is over, under
+// each name the program recorded and let go (its file placed or dropped). A
+// kill at every step of the makings (made, recorded, written, flushed,
+// renamed into place; made, recorded, written, dropped) and the next start:
+// every file of the other process stays as it was, the place holds the old
+// file or the new one, and of the program's own files only one made and not
+// yet recorded (nothing written into it) may stay.
+TEST_F(TemporaryRecordTest, AFileAnotherProcessMadeUnderAChosenNameSurvivesAKillAtEveryStep)
+{
+    const fs::path out = m_dir / "out";
+    const fs::path place = out / "saved.db";
+    int steps = 0;
+    for (int kill = 0; steps == 0; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        fs::remove_all(out);
+        fs::create_directory(out);
+        std::ofstream(place) << "old";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            KeepTemporaryRecord(m_path);
+            DyingFileCalls dying(kill);
+            ReplaceFileCalls calls = dying.calls;
+            bool taken = false;
+            calls.createFile = [&](const std::string& path, mode_t mode) {
+                if (!std::exchange(taken, true))
+                    std::ofstream(path) << "theirs";
+                const int fd = dying.calls.createFile(path, mode);
+                const int error = errno;
+                dying.KillPoint();
+                errno = error;
+                return fd;
+            };
+            PendingFile saved(CString::FromUtf8(place.string()), 0644, calls);
+            bool done = saved.IsOpen() && WriteAll(saved.Fd(), "new", 3) && saved.Replace();
+            {
+                PendingFile dropped(CString::FromUtf8((out / "export.xls").string()), 0644, calls);
+                done = done && dropped.IsOpen() && WriteAll(dropped.Fd(), "half", 4);
+            }
+            _exit(done ? 2 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(3, WEXITSTATUS(status));
+        const std::vector<std::string> recorded = RecordedPaths(m_path);
+        if (WEXITSTATUS(status) == 2) {
+            steps = kill;
+            for (const std::string& path : recorded) {
+                ASSERT_FALSE(fs::exists(path)) << path;
+                std::ofstream(path) << "theirs, later";
+            }
+        }
+        std::map<std::string, std::string> before;
+        for (const auto& entry : fs::directory_iterator(out))
+            before[entry.path().filename().string()] = FileText(entry.path());
+
+        RemoveRecordedTemporaries(m_path);
+        int leftOver = 0;
+        for (const auto& [name, text] : before) {
+            if (name == "saved.db") {
+                EXPECT_TRUE(text == "old" || text == "new") << text;
+            } else if (text.starts_with("theirs")) {
+                EXPECT_EQ(text, FileText(out / name)) << name;
+            } else if (fs::exists(out / name)) {
+                ++leftOver;
+                EXPECT_EQ("", text) << name;
+                EXPECT_EQ(0, std::count(recorded.begin(), recorded.end(), (out / name).string())) << name;
+            }
+        }
+        EXPECT_LE(leftOver, 1);
+    }
+    EXPECT_GT(steps, 8);
+}
+
+// A file whose record cannot be flushed is not used: it is removed and the
+// making fails, and the record names nothing of it; the next making is
+// recorded as ever.
+TEST_F(TemporaryRecordTest, AFileThatCannotBeRecordedIsNotUsed)
 {
     ASSERT_TRUE(KeepTemporaryRecord(m_path));
-    std::vector<std::string> steps;
-    std::vector<std::vector<std::string>> recordedAtMaking;
-    std::string taken;
+    int flushes = 0;
     ReplaceFileCalls calls = SystemReplaceFileCalls();
-    calls.syncFile = [&](int fd) {
-        steps.push_back("flush");
-        return SystemReplaceFileCalls().syncFile(fd);
-    };
-    calls.createFile = [&](const std::string& path, mode_t mode) {
-        steps.push_back("make");
-        recordedAtMaking.push_back(RecordedPaths(m_path));
-        if (taken.empty()) {
-            taken = path;
-            std::ofstream(path) << "theirs";
-        }
-        return SystemReplaceFileCalls().createFile(path, mode);
-    };
-    PendingFile file(Folder("out") + CString(u"saved.db"), 0644, calls);
-    ASSERT_TRUE(file.IsOpen());
-    EXPECT_NE(taken, file.TempPath());
-    // Recorded and flushed; made (refused); struck and flushed; the next
-    // name recorded and flushed; made.
-    EXPECT_EQ((std::vector<std::string>{"flush", "make", "flush", "flush", "make"}), steps);
-    EXPECT_EQ((std::vector<std::vector<std::string>>{{taken}, {file.TempPath()}}), recordedAtMaking);
-
+    calls.syncFile = [&](int fd) { return ++flushes > 1 && SystemReplaceFileCalls().syncFile(fd); };
+    const CString place = Folder("out") + CString(u"saved.db");
+    {
+        PendingFile file(place, 0644, calls);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(1, flushes);
+        EXPECT_TRUE(NamesIn(m_dir / "out").empty());
+        EXPECT_TRUE(RecordedPaths(m_path).empty());
+    }
+    PendingFile next(place, 0644, calls);
+    ASSERT_TRUE(next.IsOpen());
+    EXPECT_EQ(std::vector<std::string>{next.TempPath()}, RecordedPaths(m_path));
     EXPECT_EQ(1, RemoveRecordedTemporaries(Crashed()));
-    EXPECT_EQ("theirs", FileText(taken));
-    EXPECT_FALSE(fs::exists(file.TempPath()));
 }
 
 // Only whole lines whose checksum holds are paths: a power cut may cut the
@@ -198,44 +261,82 @@ TEST_F(TemporaryRecordTest, ATornOrDamagedLastLineIsNeverTakenForAPath)
     std::vector<std::string> paths;
     for (const char* name : {".a.db.Ab12Cd.kolm-tmp", ".b.db.Ab12Cd.kolm-tmp", ".c.db.Ab12Cd.kolm-tmp"})
         paths.push_back((m_dir / "out" / name).string());
-    ASSERT_TRUE(KeepTemporaryRecord(m_path));
-    ASSERT_TRUE(RecordTemporaries({{Temporary::Kind::File, paths[0]}, {Temporary::Kind::File, paths[1]}},
-                                  SystemReplaceFileCalls()));
-    const std::string whole = FileText(m_filePath);
-    ASSERT_TRUE(RecordTemporaries({{Temporary::Kind::File, paths[2]}}, SystemReplaceFileCalls()));
-    const std::string last = FileText(m_filePath).substr(whole.size());
-    ASSERT_EQ('\n', last.back());
-    std::string otherSum = last;
-    otherSum[3] = otherSum[3] == '0' ? '1' : '0';
-    std::string otherPath = last;
-    otherPath[otherPath.size() - 5] ^= 1;
     // What the path cut short names: another's file.
     const std::string shorter = paths[2].substr(0, paths[2].size() - 4);
     const struct {
         const char* name;
-        std::string tail;
+        std::string (*tail)(std::string last);
     } cases[] = {
-        {"cut before its line feed", last.substr(0, last.size() - 1)},
-        {"cut in its path", last.substr(0, last.size() - 8)},
-        {"cut in its path, a line feed after", last.substr(0, last.size() - 5) + "\n"},
-        {"a digit of the checksum changed", otherSum},
-        {"a byte of the path changed", otherPath},
-        {"zeros", std::string(last.size(), '\0')},
-        {"zeros and a line feed", std::string(last.size() - 1, '\0') + "\n"},
+        {"cut before its line feed", [](std::string last) { return last.substr(0, last.size() - 1); }},
+        {"cut in its path", [](std::string last) { return last.substr(0, last.size() - 8); }},
+        {"cut in its path, a line feed after", [](std::string last) { return last.substr(0, last.size() - 5) + "\n"; }},
+        {"a digit of the checksum changed",
+         [](std::string last) {
+             last[3] = last[3] == '0' ? '1' : '0';
+             return last;
+         }},
+        {"a byte of the path changed",
+         [](std::string last) {
+             last[last.size() - 5] ^= 1;
+             return last;
+         }},
+        {"zeros", [](std::string last) { return std::string(last.size(), '\0'); }},
+        {"zeros and a line feed", [](std::string last) { return std::string(last.size() - 1, '\0') + "\n"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& path : paths)
-            std::ofstream(path) << "half";
+        ASSERT_TRUE(KeepTemporaryRecord(m_path));
+        std::string whole;
+        for (const std::string& path : paths) {
+            if (path == paths[2])
+                whole = FileText(m_filePath);
+            fs::remove(path);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            EXPECT_TRUE(RecordMadeFile(fd, path, SystemReplaceFileCalls()) && WriteAll(fd, "half", 4));
+            ::close(fd);
+        }
+        const std::string last = FileText(m_filePath).substr(whole.size());
+        ASSERT_EQ('\n', last.back());
         std::ofstream(shorter) << "theirs";
         const fs::path crashed = m_dir / "crashed.lst";
-        std::ofstream(crashed, std::ios::binary) << whole << c.tail;
+        std::ofstream(crashed, std::ios::binary) << whole << c.tail(last);
         EXPECT_EQ(2, RemoveRecordedTemporaries(CString::FromUtf8(crashed.string())));
         EXPECT_FALSE(fs::exists(paths[0]));
         EXPECT_FALSE(fs::exists(paths[1]));
         EXPECT_EQ("half", FileText(paths[2]));
         EXPECT_EQ("theirs", FileText(shorter));
     }
+}
+
+// A long run's record (80,000 lines: forty private folders, each with the
+// 2,000 files made in it) is read and cleaned up in a moment: each line is
+// looked at once, never against the lines before it. Only the last folder and
+// its last file are still there, as when the run ended in a crash.
+TEST_F(TemporaryRecordTest, ALargeRecordIsCleanedUpAtOnce)
+{
+    constexpr int kFolders = 40;
+    constexpr int kFiles = 2000;
+    ASSERT_TRUE(KeepTemporaryRecord(m_path));
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i)
+        names.push_back("copy" + std::to_string(i) + ".db");
+    std::string folder;
+    for (int i = 0; i < kFolders; ++i) {
+        if (!folder.empty())
+            fs::remove(folder);
+        folder = (m_dir / "profiles" / (".recovery.Ab12C" + std::to_string(i) + ".kolm-tmp")).string();
+        fs::create_directory(folder);
+        ASSERT_TRUE(RecordMadeFolder(folder, names, SystemReplaceFileCalls()));
+    }
+    std::ofstream(folder + "/" + names.back()) << "copied";
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(2, RemoveRecordedTemporaries(Crashed()));
+    // A second or so with the sanitizers, a few on a busy machine; a reading
+    // that compares each line with those before it takes minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 // Made in the program's own folder, the file appears beside its place only

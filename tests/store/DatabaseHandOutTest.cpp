@@ -338,7 +338,8 @@ TEST_F(DatabaseHandOutTest, SaveDatabaseWritesAWholeCopyAndNeverBesideALog)
 // Save Database makes its copy in the profiles folder and only then brings it
 // to the target: a kill at any step of it leaves nothing beside the target
 // but the saved file, or, where the two folders lie on two file systems, only
-// what the next start removes (recorded before it is made there).
+// what the next start removes (recorded once it is made there, before
+// anything is written into it: until then it is left empty).
 TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
 {
     Store(1, 3);
@@ -363,7 +364,8 @@ TEST_F(DatabaseHandOutTest, ASaveKilledAtAnyStepLeavesNothingBesideTheTarget)
                 const std::string name = entry.path().filename().string();
                 // On one file system the copy comes by one rename; from
                 // another, its bytes come in a pending file of that folder.
-                if (name != "saved.db" && !(c.two && recorded(entry.path())))
+                const bool pending = recorded(entry.path()) || fs::file_size(entry.path()) == 0;
+                if (name != "saved.db" && !(c.two && pending))
                     found.push_back("step " + std::to_string(steps) + ": " + name);
             }
         };

@@ -1,18 +1,27 @@
 // SQLite recovers a database on private copies of its files: the originals
 // are never opened by SQLite, and nothing a copied journal names is touched.
+// The private folder and what is made in it go with the recovery, or after a
+// crash at the next start, and never another process's folder of its name.
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/TemporaryRecord.h"
 #include "store/PrivateRecovery.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/DyingFileCalls.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -197,6 +206,103 @@ TEST_F(PrivateRecoveryTest, ThePrivateFolderIsATemporaryOneAndGoes)
         EXPECT_EQ(PrivateRecovery::Copied::Nothing, recovery.Copy(folder.Path("missing.db")));
     }
     EXPECT_TRUE(Names(folder.Root() / "profiles").empty());
+}
+
+// Another process makes a folder under the name the program chose a moment
+// before the program's own making, with a file in it of a name the program
+// makes there. A recovery killed at every step (its folder made, recorded,
+// the copies made, the recovered file flushed, the removals) and the next
+// start: the other process's folder stays as it was; of the program's own
+// at most an empty folder stays, made and not yet recorded when the kill
+// came.
+TEST_F(PrivateRecoveryTest, AFolderAnotherProcessMadeUnderAChosenNameSurvivesAKillAtEveryStep)
+{
+    WriteBytes(Original(), CrashedWithLog(Crashed(), 1).file);
+    const fs::path profiles = folder.Root() / "profiles";
+    const CString record = folder.Path("temporaries.lst");
+    int steps = 0;
+    for (int kill = 0; steps == 0; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        fs::remove_all(profiles);
+        fs::create_directory(profiles);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            KeepTemporaryRecord(record);
+            std::string theirs;
+            DyingFileCalls dying(kill);
+            ReplaceFileCalls calls = dying.calls;
+            calls.makeFolder = [&](const std::string& path) {
+                if (theirs.empty()) {
+                    theirs = path;
+                    fs::create_directory(path);
+                    WriteBytes(path + "/copy.db", "theirs");
+                }
+                const bool made = dying.calls.makeFolder(path);
+                const int error = errno;
+                dying.KillPoint();
+                errno = error;
+                return made;
+            };
+            bool recovered = false;
+            {
+                PrivateRecovery recovery(Profiles(), calls);
+                recovered =
+                    recovery.Copy(CString(Original())) == PrivateRecovery::Copied::Yes && recovery.Recover(true, true);
+            }
+            _exit(recovered ? 2 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(3, WEXITSTATUS(status));
+        if (WEXITSTATUS(status) == 2)
+            steps = kill;
+        const std::vector<Temporary> recorded = RecordedTemporaries(record);
+
+        RemoveRecordedTemporaries(record);
+        int leftOver = 0;
+        for (const std::string& name : Names(profiles)) {
+            if (Names(profiles / name) == std::vector<std::string>{"copy.db"} &&
+                ReadBytes((profiles / name / "copy.db").string()) == "theirs")
+                continue;
+            ++leftOver;
+            EXPECT_TRUE(Names(profiles / name).empty()) << name;
+            for (const Temporary& temporary : recorded)
+                EXPECT_NE((profiles / name).string(), temporary.path);
+        }
+        EXPECT_LE(leftOver, 1);
+        EXPECT_EQ(1u + leftOver, Names(profiles).size()) << "the other process's folder stays";
+    }
+    EXPECT_GT(steps, 5);
+}
+
+// A private folder whose record cannot be flushed is not used: it is removed
+// and nothing is copied into it; the next one is recorded as ever.
+TEST_F(PrivateRecoveryTest, AFolderThatCannotBeRecordedIsNotUsed)
+{
+    WriteBytes(Original(), CrashedWithLog(Crashed(), 1).file);
+    const CString record = folder.Path("temporaries.lst");
+    ASSERT_TRUE(KeepTemporaryRecord(record));
+    int flushes = 0;
+    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    calls.syncFile = [&](int fd) { return ++flushes > 1 && SystemReplaceFileCalls().syncFile(fd); };
+    {
+        PrivateRecovery recovery(Profiles(), calls);
+        EXPECT_EQ(1, flushes);
+        EXPECT_TRUE(Names(folder.Root() / "profiles").empty());
+        EXPECT_EQ(PrivateRecovery::Copied::Failed, recovery.Copy(CString(Original())));
+        EXPECT_TRUE(RecordedTemporaries(record).empty());
+    }
+    {
+        PrivateRecovery recovery(Profiles(), calls);
+        ASSERT_EQ(PrivateRecovery::Copied::Yes, recovery.Copy(CString(Original())));
+        const std::vector<Temporary> recorded = RecordedTemporaries(record);
+        ASSERT_FALSE(recorded.empty());
+        EXPECT_EQ(Temporary::Kind::Folder, recorded.front().kind);
+        EXPECT_EQ((folder.Root() / "profiles" / Names(folder.Root() / "profiles").at(0)).string(),
+                  recorded.front().path);
+    }
+    EndTemporaryRecord();
 }
 
 }  // namespace

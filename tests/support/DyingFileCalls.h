@@ -44,6 +44,9 @@ public:
 
     // The calls made (all of them when the kill never came).
     int Made() const { return m_made; }
+    // A kill point of the caller's own, counted as a call: right after a
+    // call returned, before the program's next step.
+    void KillPoint() { Step(); }
 
     ReplaceFileCalls calls;
 
