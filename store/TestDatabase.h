@@ -114,7 +114,7 @@ public:
     static CString WorkingFile(const CString& profilesFolder);
 
     // Restores the working database after asking (when it holds tests), or
-    // archives its tests (PutAside) and creates it empty. What lies beside it is judged first, on private
+    // creates it empty. What lies beside it is judged first, on private
     // copies (SideFileCheck): the file's own log or journal is applied as
     // SQLite applies it; a damaged log, or one not its own, is kept aside
     // with the file (byte for byte copies) and the file goes on with what
@@ -128,11 +128,12 @@ public:
     // is kept aside with its side files, and a new file takes its place. An
     // archive by copying that a crash interrupted is finished first. While
     // the question waits the tests are read ahead (TakeStartReader). Without
-    // a question the tests are kept. Refused when it could not judge or
-    // finish: then the store refuses the file until a start (a retry) ends
-    // well, and the working file and what lies beside it are as the result
-    // tells: as they were, unless the start had kept sets aside or archived
-    // the tests before.
+    // a question the tests are kept; not kept, they are archived as the exit
+    // does (PutAside) and the file starts empty. Refused when it could not
+    // judge or finish: then the store refuses the file until a start (a
+    // retry) ends well, and the working file and what lies beside it are as
+    // the result tells: as they were, unless the start had kept sets aside
+    // or archived the tests before.
     StartResult OpenTempDatabase(const RestoreQuestion& keep = {});
     // The reader of the tests kept at the restore question, begun while the
     // operator was asked (it knows how many rows the file holds); null when
