@@ -51,27 +51,35 @@ int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLoc
 {
     m_exitRequested = false;
     m_startEnded = false;
+    AllowMessageBoxes();
     const ExitSignals exitSignals([this] { OnExitSignal(); });
+    int code = kNormalExitCode;
     if (!InitInstance(args, systemLocale)) {
         const bool ended = m_startEnded;
         ExitInstance();
         // A shutdown during the start is no failure of it.
-        return ended ? kNormalExitCode : kStartupFailedExitCode;
+        code = ended ? kNormalExitCode : kStartupFailedExitCode;
+    } else {
+        code = QApplication::exec();
+        const int exitCode = ExitInstance();
+        code = code != 0 ? code : exitCode;
     }
-    const int code = QApplication::exec();
-    const int exitCode = ExitInstance();
-    return code != 0 ? code : exitCode;
+    AllowMessageBoxes();
+    return code;
 }
 
 void CKOLMApp::OnExitSignal()
 {
     m_exitRequested = true;
+    // With the window up the exit begins, and its boxes show: the operator
+    // may still be there to read them.
     if (m_pMainWnd && m_pMainWnd->isVisible()) {
         m_pMainWnd->close();
         return;
     }
-    // The start waits in a box: it closes unanswered, and the start, which
-    // looks for the request after each box, ends there.
+    // The start or the exit waits in a box: it closes unanswered, no later
+    // box shows, and the start, which looks after each box, ends there.
+    EndMessageBoxes();
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible() && box->isModal())
             box->reject();
@@ -100,6 +108,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
 {
     SetProgramResources(ChineseResourceTables());
     UseProgramResources();
+    m_started = false;
     m_pMainWnd.reset();
     m_pDocument.reset();
     m_paramNames.clear();
@@ -170,11 +179,9 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
 
     // File New: the document (which restores the working database and tells
     // what its start kept aside), then the frame with its view.
-    m_pDocument = std::make_unique<CKOLMDoc>([this] { return m_exitRequested; },
-                                             [](const WorkingDatabaseDamage& damage, bool offered) {
-                                                 AfxMessageBox(WorkingDatabaseDamageMessage(damage, offered),
-                                                               MB_OK | MB_ICONWARNING);
-                                             });
+    m_pDocument = std::make_unique<CKOLMDoc>([](const WorkingDatabaseDamage& damage, bool offered) {
+        AfxMessageBox(WorkingDatabaseDamageMessage(damage, offered), MB_OK | MB_ICONWARNING);
+    });
     if (m_exitRequested)
         return EndStartForExit();
     // The working database could not be judged and the operator chose to end
@@ -205,6 +212,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
     if (QScreen* screen = m_pMainWnd->screen())
         m_pMainWnd->setGeometry(screen->availableGeometry());
     m_pMainWnd->showMaximized();
+    m_started = true;
     return TRUE;
 }
 
@@ -267,8 +275,10 @@ void CKOLMApp::OpenRecentFile(int index)
 
 int CKOLMApp::ExitInstance()
 {
-    if (m_recentFiles)
+    // A start that did not end well leaves the folder as it found it.
+    if (m_recentFiles && m_started)
         m_recentFiles->WriteList();
+    m_started = false;
     // The view closes with the frame; the document goes after it.
     m_pMainWnd.reset();
     m_pDocument.reset();

@@ -22,13 +22,16 @@ public:
     ~CKOLMApp();
 
     // The whole run: start-up, the event loop and the exit; the process's exit
-    // code, not 0 when start-up failed. SIGTERM, SIGINT and SIGHUP during the
-    // run take the Exit command's path. During the start, before the main
-    // window shows, they close the box that is up (the restore question, the
-    // damaged-database box, any other) unanswered and end the start there,
-    // with the normal exit's code: the working database and the settings are
+    // code, not 0 when start-up failed. SIGTERM, SIGINT and SIGHUP while the
+    // main window shows take the Exit command's path, whose boxes still
+    // show. With no window up they end the boxes (EndMessageBoxes): the box
+    // up closes unanswered and no later box of the run shows. During the
+    // start, before the main window shows, that ends the start there, with
+    // the normal exit's code: the working database and the settings are
     // left as they are (no test restored, emptied or archived, no setting
-    // written), so the next start finds them as this one did.
+    // written), so the next start finds them as this one did. At a box of
+    // the exit the program ends with the files as the exit left them, and
+    // the box counts as not told.
     int Run(const std::vector<CString>& args, const std::string& systemLocale);
     // Takes the program folder for this run, waiting a little for a copy that
     // is still ending; once the folder is ours, begins the working database's
@@ -40,8 +43,8 @@ public:
     // Start-up in the program's order; FALSE ends the program before any window shows.
     // args are the command-line arguments after the program name.
     BOOL InitInstance(const std::vector<CString>& args, const std::string& systemLocale);
-    // Saves the recent-file list, closes the main window, releases the program
-    // folder; returns the exit code.
+    // Saves the recent-file list (after a start that ended well), closes the
+    // main window, releases the program folder; returns the exit code.
     int ExitInstance();
     void BuildParameterNames();
     void OnAppAbout();
@@ -98,6 +101,7 @@ private:
     bool m_restartRequested = false;
     bool m_exitRequested = false;  // a termination signal came during this run
     bool m_startEnded = false;     // the start ended for it
+    bool m_started = false;        // the start ended well: the window showed
     std::function<BOOL(const CString&)> m_openDocument;
 };
 

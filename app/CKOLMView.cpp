@@ -326,6 +326,9 @@ void CKOLMView::OnDraw()
         const BusyGate::Scope busy = m_busy.Enter();
         LoadWorkingDatabase();
     }
+    // The tests the operator did not restore went to an archive: the status bar names it.
+    if (const WorkingFileAside& archived = m_pDocument->StartArchive(); archived.tests > 0 && m_pMainFrame)
+        m_pMainFrame->OnMessageText(PutAsideText(archived.tests, archived.archive));
 
     m_meterLink.SetPortName(settings.m_comPort);
     m_meterLink.SetAddress(settings.m_commId);

@@ -3,8 +3,9 @@
 // than abruptly: the handler only writes the signal to a pipe, and the UI
 // thread, woken by the pipe (in any event loop, a modal box's included), runs
 // the exit action: the Exit command once the window shows, so the workers
-// stop, the settings are written and the working database archived; during
-// the start, the end of the start with the files left as they are.
+// stop, the settings are written and the working database archived; at a
+// box of the start, the end of the start with the files left as they are;
+// at a box of the exit, the end of the exit's boxes.
 #include <functional>
 #include <memory>
 

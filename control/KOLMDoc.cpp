@@ -111,11 +111,10 @@ CKOLMDoc::~CKOLMDoc()
     }
     // Told once the files are as they stay, with no lock held.
     if (kept.count > 0) {
-        const bool ending = Ending();
         KMessageBox(PendingReadingsKeptText(kept.count, kept.file), g_english ? u"Warning" : u"警告",
                     MB_OK | (kept.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
         // Closed by a termination signal, the box named nothing: the next start names the file.
-        if (ending || !Ending())
+        if (!Ending())
             NoteKeptFileTold(m_database.GetProfilesFolder(), kept.file);
     }
     if (!aside.done)

@@ -46,6 +46,7 @@
 #include "control/DocumentListener.h"
 #include "control/PendingReadingQueue.h"
 #include "platform/CString.h"
+#include "platform/MessageBox.h"
 #include "platform/WinTypes.h"
 #include "records/ChromaInfo.h"
 #include "records/CorrectData.h"
@@ -81,31 +82,34 @@ public:
     // Told what the start kept aside: the set, and whether what could be
     // read of the file is offered at the restore question that follows.
     using TellDamage = std::function<void(const WorkingDatabaseDamage& damage, bool offered)>;
-    // Restores or creates the working database (asking first when it holds
-    // tests), then reads "chroma.txt", "sdcm.txt" and sections SETTING and
-    // MARK of "kolm.cfg" from the program folder. `programEnds`, asked once
-    // each box of the start is closed, says whether the program is ending
-    // meanwhile (a termination signal closed the box unanswered): then the
-    // working database keeps its tests as they are, whatever the box
-    // returned, nothing more is read, and the files are left as they are
+    // Restores the working database (asking first when it holds tests: No
+    // archives them, and while they cannot be archived a box says so and
+    // the question comes again) or creates it, then reads "chroma.txt",
+    // "sdcm.txt" and sections SETTING and MARK of "kolm.cfg" from the
+    // program folder. Once a box of the start was closed by the program's
+    // end (MessageBoxesEnded: a termination signal), whatever it returned,
+    // the working database keeps its tests as they are, no further box
+    // shows, nothing more is read, and the files are left as they are
     // (LeaveFilesAsTheyAre), so that the next start asks again. Before the
     // restore question (or after the start when none is asked) each set the
     // start kept aside is given to `tellDamage`, and then the files kept
     // aside earlier that no box has named are named in a box of their own;
     // each is recorded as told once its box was closed by the operator. A
-    // start that cannot judge the working file asks whether to try again
-    // (Retry) or end the program (Cancel: StartRefused, the files left as
-    // they are). `fileCalls` make, rename, flush and remove the working
-    // database's files from the start on (SetFileCalls).
-    explicit CKOLMDoc(std::function<bool()> programEnds = {}, TellDamage tellDamage = {},
-                      const ReplaceFileCalls& fileCalls = SystemReplaceFileCalls());
+    // start that cannot judge the working file says why and what it had
+    // done by then, and asks whether to try again (Retry) or end the
+    // program (Cancel: StartRefused, the files left as they are).
+    // `fileCalls` make, rename, flush and remove the working database's
+    // files from the start on (SetFileCalls).
+    explicit CKOLMDoc(TellDamage tellDamage = {}, const ReplaceFileCalls& fileCalls = SystemReplaceFileCalls());
     // The exit: writes the settings and mark back, keeps the pending readings
     // (stored, or else in a database file of their own), then puts the
     // working database aside: archived when it holds tests, removed when it
     // is empty. Once the files are as they stay, the operator is told where
     // readings went that the working file did not take, and that the tests
     // stay in it (to be offered at the next start) when they could not be
-    // archived.
+    // archived: the boxes show also when the exit began with a termination
+    // signal (the operator may still be there), but none once a signal
+    // closed one, and a box so closed counts as not told.
     ~CKOLMDoc();
     CKOLMDoc(const CKOLMDoc&) = delete;
     CKOLMDoc& operator=(const CKOLMDoc&) = delete;
@@ -116,6 +120,9 @@ public:
     // The start could not judge the working file and the operator chose to
     // end the program.
     bool StartRefused() const { return m_startRefused; }
+    // Where the start archived the tests of the working file the operator
+    // did not restore (done), if it did.
+    const WorkingFileAside& StartArchive() const { return m_startArchive; }
 
     // Who follows the record list; set before any other thread uses the document.
     void SetListener(DocumentListener* listener) { m_listener = listener; }
@@ -310,8 +317,8 @@ private:
     // "chroma.txt", "sdcm.txt" and sections SETTING and MARK of "kolm.cfg",
     // the mark given to the current record.
     void LoadReferenceFiles();
-    // Whether the program is ending (a termination signal came).
-    bool Ending() const { return m_programEnds && m_programEnds(); }
+    // Whether the program is ending: a termination signal closed a box.
+    bool Ending() const { return MessageBoxesEnded(); }
     // Tells what the start kept aside, then the kept files of the profiles
     // folder no box has named; false when the program ends meanwhile.
     bool TellKeptFiles(const TellDamage& tellDamage, bool offered);
@@ -342,7 +349,7 @@ private:
     DocumentListener* m_listener = nullptr;
     bool m_leaveFiles = false;  // set on the UI thread during the start only
     bool m_startRefused = false;
-    std::function<bool()> m_programEnds;
+    WorkingFileAside m_startArchive;
     // The readings not stored yet, beside the lists (under m_mutex); they
     // are taken or stored only under m_databaseMutex too.
     PendingReadingQueue m_pending;

@@ -23,46 +23,67 @@ bool SameKeptName(const CString& one, const CString& other)
 
 }  // namespace
 
-CKOLMDoc::CKOLMDoc(std::function<bool()> programEnds, TellDamage tellDamage, const ReplaceFileCalls& fileCalls)
-    : m_database(GetProfilesFolder()), m_programEnds(std::move(programEnds)), m_fileCalls(&fileCalls)
+CKOLMDoc::CKOLMDoc(TellDamage tellDamage, const ReplaceFileCalls& fileCalls)
+    : m_database(GetProfilesFolder()), m_fileCalls(&fileCalls)
 {
     m_database.SetFileCalls(fileCalls);
     // No other thread exists yet, so the boxes of the start are shown without the lock.
     bool told = false;
+    // What the tries of this start did, told when one of them is refused.
+    StartResult done;
     for (;;) {
-        const int started = m_database.OpenTempDatabase([this, &told, &tellDamage](int) {
-            // What was kept aside is told before the question that offers what could be read.
-            told = true;
-            if (!TellKeptFiles(tellDamage, true) || Ending()) {
-                LeaveFilesAsTheyAre();
-                return true;
-            }
-            const CString text = g_english ? CString(u"Do you want to restore the last test data?")
-                                           : CString(u"是否恢复上次测试的数据？");
-            const bool keep = KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
-            // Closed for the program's end, the question has no answer: the file
-            // is kept as it is, neither emptied now nor archived at the end.
-            if (Ending()) {
-                LeaveFilesAsTheyAre();
-                return true;
-            }
-            return keep;
-        });
+        const StartResult started =
+            m_database.OpenTempDatabase([this, &told, &tellDamage](int, const WorkingFileAside* notArchived) {
+                // What was kept aside is told before the question that offers what could be read.
+                if (!told) {
+                    told = true;
+                    if (!TellKeptFiles(tellDamage, true)) {
+                        LeaveFilesAsTheyAre();
+                        return true;
+                    }
+                }
+                if (notArchived) {
+                    KMessageBox(TestsNotArchivedAtTheQuestionText(notArchived->inUse), g_english ? u"Warning" : u"警告",
+                                MB_OK | MB_ICONWARNING);
+                    if (Ending()) {
+                        LeaveFilesAsTheyAre();
+                        return true;
+                    }
+                }
+                const CString text = g_english ? CString(u"Do you want to restore the last test data?")
+                                               : CString(u"是否恢复上次测试的数据？");
+                const bool keep = KMessageBox(text, u"VENK", MB_YESNO | MB_ICONINFORMATION) != IDNO;
+                // Closed for the program's end, the question has no answer: the file
+                // is kept as it is, neither archived now nor at the end.
+                if (Ending()) {
+                    LeaveFilesAsTheyAre();
+                    return true;
+                }
+                return keep;
+            });
         if (m_leaveFiles)
             return;
+        for (const WorkingDatabaseDamage& damage : started.kept)
+            if (std::none_of(done.kept.begin(), done.kept.end(), [&damage](const WorkingDatabaseDamage& d) {
+                    return SameKeptName(d.keptAs, damage.keptAs);
+                }))
+                done.kept.push_back(damage);
+        if (started.archived.done)
+            done.archived = started.archived;
         if (started)
             break;
-        // The start changed nothing and the store refuses the file: the
-        // operator removes the cause and tries again, or ends the program.
-        const int answer = AfxMessageBox(StartRefusedText(m_database.StartRefused().value_or(StartRefusal::Failed)),
-                                         MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+        // The store refuses the file: the operator removes the cause and
+        // tries again, or ends the program.
+        done.refused = started.refused;
+        const int answer = AfxMessageBox(StartRefusedText(done), MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
         if (Ending() || answer != IDRETRY) {
             m_startRefused = !Ending();
             LeaveFilesAsTheyAre();
             return;
         }
     }
-    if (!told && (!TellKeptFiles(tellDamage, false) || Ending())) {
+    m_startArchive = done.archived;
+    if (!told && !TellKeptFiles(tellDamage, false)) {
         LeaveFilesAsTheyAre();
         return;
     }

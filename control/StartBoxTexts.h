@@ -1,11 +1,17 @@
 #pragma once
 // The texts of the start's own boxes about the working database, in the
-// interface's language: why the start could not judge it (with what the
-// operator can do), and the files kept aside earlier that no box has named.
+// interface's language: why the start could not judge it (with what it had
+// done by then and what the operator can do), the tests not restored that
+// could not be archived, and the files kept aside earlier that no box has
+// named.
 #include <vector>
 
 #include "platform/CString.h"
 #include "store/TestDatabase.h"
 
-CString StartRefusedText(StartRefusal why);
+// `start` refused, with what its tries had done before.
+CString StartRefusedText(const StartResult& start);
+// The tests the operator did not restore stay in the working file, and the
+// question comes again; `inUse` when another program holds the file.
+CString TestsNotArchivedAtTheQuestionText(bool inUse);
 CString KeptFilesNotNamedText(const std::vector<CString>& files);

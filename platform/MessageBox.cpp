@@ -5,7 +5,8 @@
 
 namespace {
 std::atomic<IMessageBox*> g_handler{nullptr};
-}
+std::atomic<bool> g_ended{false};
+}  // namespace
 
 IMessageBox* SetMessageBoxHandler(IMessageBox* handler) { return g_handler.exchange(handler); }
 
@@ -44,12 +45,37 @@ int DefaultButton(UINT type)
     }
 }
 
+int UnansweredButton(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_YESNO:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+void EndMessageBoxes() { g_ended = true; }
+
+void AllowMessageBoxes() { g_ended = false; }
+
+bool MessageBoxesEnded() { return g_ended; }
+
 int KMessageBox(const CString& text, const CString& caption, UINT type)
 {
+    if (g_ended)
+        return UnansweredButton(type);
+    int answer = DefaultButton(type);
     if (IMessageBox* handler = g_handler.load())
-        return handler->Show(text, caption, type);
-    std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
-    return DefaultButton(type);
+        answer = handler->Show(text, caption, type);
+    else
+        std::fprintf(stderr, "%s: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
+    // A button pressed as the program ended is no answer to act on.
+    return g_ended ? UnansweredButton(type) : answer;
 }
 
 int AfxMessageBox(const CString& text, UINT type) { return KMessageBox(text, u"KOLM-630X", type); }

@@ -2,6 +2,11 @@
 // Message boxes behind an interface, so that code without a user interface can
 // still ask its questions. The GUI installs a handler that shows real dialogs;
 // tests install a ScriptedMessageBox.
+//
+// A box either is answered with one of its buttons or is closed by the
+// program's end (a termination signal): once the boxes are ended, the box up
+// closes unanswered and no later box of the run shows. Whoever acts on an
+// answer, or counts a box as read, asks MessageBoxesEnded() once it returns.
 #include "CString.h"
 #include "WinTypes.h"
 
@@ -41,7 +46,21 @@ IMessageBox* GetMessageBoxHandler();
 
 // The id of the button a box of this type selects by default (Enter).
 int DefaultButton(UINT type);
+// The answer of a box closed without a button (Escape, its title bar, the
+// program's end): Cancel where it has one, else No, else OK.
+int UnansweredButton(UINT type);
 
-// With no handler installed the text goes to standard error and the default button is returned.
+// The program ends at the box up, which whoever ends the boxes closes: from
+// now on every box returns its unanswered button at once, without showing.
+// AllowMessageBoxes begins a run again. Any thread.
+void EndMessageBoxes();
+void AllowMessageBoxes();
+// Whether the boxes are ended: a box that returned since then was not
+// answered by the operator, whatever it returned.
+bool MessageBoxesEnded();
+
+// With no handler installed the text goes to standard error and the default
+// button is returned. A box closed by the program's end, or asked after it,
+// returns its unanswered button.
 int AfxMessageBox(const CString& text, UINT type = MB_OK);
 int KMessageBox(const CString& text, const CString& caption, UINT type);

@@ -181,31 +181,32 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& ro
     return found;
 }
 
-int TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
+StartResult TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
 {
     m_startReader.reset();
     Connection().Close();
     m_startDamages.clear();
-    m_startRefused.reset();
     // Until this start ends well nothing of the program opens the file but
     // the start's own steps.
     const CString path = GetDatabasePath();
     MarkUnjudged(path);
     Connection().SetStartSteps(true);
-    m_startRefused = StartWorkingFile(keep);
+    StartResult result;
+    result.refused = StartWorkingFile(keep, result.archived);
     Connection().SetStartSteps(false);
-    if (m_startRefused) {
+    result.kept = m_startDamages;
+    if (result.refused) {
         m_startReader.reset();
         Connection().Close();
         MarkUnjudged(path);
         WriteLog(3, u"working database refused until a start ends well: %s", path);
-        return 0;
+        return result;
     }
     MarkJudged(path);
-    return 1;
+    return result;
 }
 
-std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion& keep)
+std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived)
 {
     const CString path = GetDatabasePath();
     const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
@@ -246,19 +247,24 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
                 // answers, and handed on only when kept.
                 MarkJudged(path);
                 m_startReader = std::make_unique<StoredTestReader>(m_profilesFolder, rows, kRunsReadAtTheQuestion);
-                if (!keep || keep(rows))
-                    return std::nullopt;
-            }
-            // A file another program has open is not removed under it: it
-            // is emptied in place and used on.
-            if (!RemoveWorkingFile()) {
-                std::vector<int> ids;
-                if (rows > 0 && !(LoadTestIds(ids) && DeleteTestRecords(ids))) {
-                    WriteLog(3, u"working database neither removed nor emptied: %s", path);
-                    return InUse() ? StartRefusal::InUse : StartRefusal::Failed;
+                // Not kept, they are archived as the exit archives them;
+                // while they cannot be, they stay and the question comes again.
+                std::optional<WorkingFileAside> notArchived;
+                for (;;) {
+                    if (!keep || keep(rows, notArchived ? &*notArchived : nullptr))
+                        return std::nullopt;
+                    notArchived = PutAside();
+                    if (notArchived->done)
+                        break;
                 }
-                return std::nullopt;
+                archived = *notArchived;
+                WriteLog(3, u"working database's %d tests archived at the start as %s", archived.tests,
+                         archived.archive);
             }
+            // Empty, or emptied by the archive. A file another program has
+            // open is not removed under it: it is used on.
+            if (!RemoveWorkingFile())
+                return std::nullopt;
         }
     }
     if (!FileExists(m_profilesFolder)) {

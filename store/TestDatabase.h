@@ -50,9 +50,8 @@ struct WorkingDatabaseDamage {
     bool log = false;      // a write-ahead log was kept beside it
 };
 
-// Why a start could not judge the working file or make it ready. It changed
-// nothing of the file and what lies beside it, and the store refuses the
-// file (UnjudgedWorkingFiles) until a start ends well.
+// Why a start could not judge the working file or make it ready. The store
+// refuses the file (UnjudgedWorkingFiles) until a start ends well.
 enum class StartRefusal {
     NoRoom,         // no room on the disk for the copies the judgment needs, or for the new file
     KeepsChanging,  // another program kept changing the file or what lies beside it
@@ -68,6 +67,21 @@ struct WorkingFileAside {
     bool inUse = false;  // refused: another program holds the file
     int tests = 0;       // the tests archived
     CString archive;     // where, when there were any
+};
+
+// What a start did: the working file ready, or why it is refused, with what
+// the start had done before it met the cause. Met while it judged, the cause
+// changed nothing; met later, it leaves done what was done, and a retry goes
+// on from there, losing nothing: the sets kept aside are named again, what
+// SQLite proved of the file is in its place, the archive stays.
+struct StartResult {
+    std::optional<StartRefusal> refused;  // none: ready
+    // The sets kept aside, as StartDamages tells them (each with what took
+    // the working file's place).
+    std::vector<WorkingDatabaseDamage> kept;
+    // The tests archived at No to the restore question, when they were (done).
+    WorkingFileAside archived;
+    explicit operator bool() const { return !refused; }
 };
 
 // What Open Database took in from the chosen file.
@@ -90,8 +104,10 @@ struct TakenIn {
 class TestDatabase : public TestRows {
 public:
     using Clock = std::function<std::tm()>;
-    // Asked when the working file holds tests at the start: true keeps them.
-    using RestoreQuestion = std::function<bool(int rows)>;
+    // Asked when the working file holds tests at the start: true keeps them;
+    // false archives them as the exit does. Tests that could not be archived
+    // stay, and the question is asked again with what became of them.
+    using RestoreQuestion = std::function<bool(int rows, const WorkingFileAside* notArchived)>;
 
     // `profilesFolder` ends with a separator; the working file lies in it.
     explicit TestDatabase(const CString& profilesFolder);
@@ -115,19 +131,19 @@ public:
     // is kept aside with its side files, and a new file takes its place. An
     // archive by copying that a crash interrupted is finished first. While
     // the question waits the tests are read ahead (TakeStartReader). Without
-    // a question the tests are kept. 1 when it is ready; 0 when it could not
-    // judge or finish (StartRefused says why): then the working file and what
-    // lies beside it are as they were, and the store refuses them until a
-    // start (a retry) ends well.
-    int OpenTempDatabase(const RestoreQuestion& keep = {});
+    // a question the tests are kept; not kept, they are archived as the exit
+    // does (PutAside) and the file starts empty. Refused when it could not
+    // judge or finish: then the store refuses the file until a start (a
+    // retry) ends well, and the working file and what lies beside it are as
+    // the result tells: as they were, unless the start had kept sets aside
+    // or archived the tests before.
+    StartResult OpenTempDatabase(const RestoreQuestion& keep = {});
     // The reader of the tests kept at the restore question, begun while the
     // operator was asked (it knows how many rows the file holds); null when
     // there is none, or once the file was written, closed or replaced.
     std::unique_ptr<StoredTestReader> TakeStartReader();
     // What the last OpenTempDatabase kept aside, each set once, in order.
     const std::vector<WorkingDatabaseDamage>& StartDamages() const { return m_startDamages; }
-    // Why the last OpenTempDatabase returned 0.
-    std::optional<StartRefusal> StartRefused() const { return m_startRefused; }
 
     // Puts the tests of the working file aside, as the exit does: a file
     // with tests is renamed to its archive name (local time, ".db", a suffix
@@ -204,8 +220,9 @@ private:
     // Renames the working file (with its journal and logs when `sideFiles`)
     // to a free name of the stem; the new path, or empty.
     CString RenameAside(const CString& stem, bool sideFiles);
-    // The start's steps (OpenTempDatabase); why it could not go on, if so.
-    std::optional<StartRefusal> StartWorkingFile(const RestoreQuestion& keep);
+    // The start's steps (OpenTempDatabase), the tests archived at No told in
+    // `archived`; why it could not go on, if so.
+    std::optional<StartRefusal> StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived);
     // Judges what lies beside the working file on private copies before any
     // connection opens it, and acts on the verdict; why the start cannot go
     // on, if so.
@@ -252,6 +269,5 @@ private:
     Clock m_clock;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
     std::vector<WorkingDatabaseDamage> m_startDamages;
-    std::optional<StartRefusal> m_startRefused;
     std::unique_ptr<StoredTestReader> m_startReader;
 };

@@ -60,11 +60,8 @@ int ShowOnUiThread(const CString& text, const CString& caption, UINT type)
     for (const ButtonMap& b : buttons)
         if (chosen == b.button)
             return b.id;
-    // Closed with Escape or the title bar: Cancel where the box has one, else its only answer.
-    for (const ButtonMap& b : buttons)
-        if (b.id == IDCANCEL)
-            return IDCANCEL;
-    return buttons.size() == 1 ? IDOK : IDNO;
+    // Closed with Escape or the title bar, or by the program's end.
+    return UnansweredButton(type);
 }
 
 }  // namespace

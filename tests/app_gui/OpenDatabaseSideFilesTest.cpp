@@ -27,7 +27,7 @@ void WriteTestsInto(const fs::path& folder, int tests, bool crashed, std::string
 {
     fs::create_directories(folder);
     TestDatabase writer(CString(folder.string() + "/"));
-    ASSERT_EQ(1, writer.OpenTempDatabase());
+    ASSERT_TRUE(writer.OpenTempDatabase());
     for (int serial = 1; serial <= tests; ++serial) {
         CSpectDataInfo r = SerialReading(serial);
         ASSERT_EQ(0, writer.InsertTestRecord(r));

@@ -3,7 +3,8 @@
 // instrument's key, and another program holds the working database's write
 // lock when the program is asked to end. The exit ends, after its window has
 // gone, with a box in the interface's language saying that the tests stay
-// in the working file, which keeps them, and no archive is made.
+// in the working file, which keeps them, and no archive is made. One
+// termination signal ends the program at any box of the exit.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "ProgramProcess.h"
 #include "SimulatedProgramTest.h"
+#include "store/KeptFilesTold.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
@@ -132,6 +135,74 @@ TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
     EXPECT_EQ(std::string::npos, run.output.find("Sanitizer")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("runtime error")) << run.output;
     EXPECT_EQ(1, StoredTests(working));
+}
+
+// File > Exit with a reading pending under another program's write lock:
+// the exit writes the reading into a file of its own and says so, then says
+// that it could not archive the tests. One signal at either box ends the
+// program (exit code 0), and no box follows; the working file keeps its
+// test and the reading is in its own file, which the next start names
+// unless its box was closed with its button. An exit begun by a signal
+// shows its boxes too (the operator may be there), and a second signal at
+// the first of them ends it the same way.
+TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
+{
+    const struct {
+        const char* name;
+        bool exitBySignal;
+        const char* signalAt;  // a part of the text of the box the signal comes at
+        bool told;             // the box naming the file of pending readings was closed with its button
+    } cases[] = {
+        {"File > Exit, a signal at the box of the pending reading", false, "_pending.db", false},
+        {"File > Exit, a signal at the box of the tests not archived", false, "could not be archived", true},
+        {"an exit begun by a signal, a second one at the box of the pending reading", true, "_pending.db", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramFolder folder(kShippedFiles);
+        InstrumentSimulator sim(DemoInstrument());
+        const std::filesystem::path profiles = folder.Path() / "profiles";
+        const std::filesystem::path working = profiles / "KOLM_tmp.db";
+        const std::filesystem::path exitSign = folder.Path() / "exit";
+        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
+                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
+        ProgramProcess program("en_US.UTF-8", false,
+                               {"KOLM_SERIAL_READ_SLACK_MS=400", "KOLM_SERIAL_PORTS=" + sim.Path(),
+                                std::string("KOLM_LEAVE_BOXES_WITH=") + c.signalAt,
+                                "KOLM_EXIT_WHEN=" + exitSign.string()});
+        ASSERT_TRUE(TestTakenWithTheKey(sim, working)) << program.Output();
+        int code = -1;
+        {
+            OtherProgramWrites other(working.string());
+            sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+            ASSERT_TRUE(program.WaitForOutput("not stored")) << "the reading pending; the output:\n"
+                                                             << program.Output();
+            if (c.exitBySignal)
+                program.Signal(SIGTERM);
+            else
+                std::ofstream(exitSign).put('\n');
+            ASSERT_TRUE(program.WaitForOutput(c.signalAt)) << "the box; the output:\n" << program.Output();
+            code = program.EndWith(SIGTERM);
+        }
+        EXPECT_EQ(0, code) << program.Output();
+        // No box after the one the signal closed.
+        EXPECT_EQ(c.told, program.Output().find("could not be archived") != std::string::npos) << program.Output();
+        // Nothing lost, and the next start names the reading's file unless its box was answered.
+        EXPECT_EQ(1, StoredTests(working));
+        std::vector<std::filesystem::path> pending;
+        for (const std::filesystem::path& file : DatabaseFiles(profiles))
+            if (file.filename().string().ends_with("_pending.db")) {
+                pending.push_back(file);
+                EXPECT_EQ(1, StoredTests(file));
+            }
+        ASSERT_EQ(1u, pending.size());
+        std::vector<std::string> untold;
+        for (const CString& file : UntoldKeptFiles(CString::FromUtf8(profiles.string() + "/")))
+            untold.push_back(std::filesystem::path(file.ToUtf8()).filename().string());
+        EXPECT_EQ(c.told ? std::vector<std::string>{} : std::vector<std::string>{pending[0].filename().string()},
+                  untold)
+            << program.Output();
+    }
 }
 
 }  // namespace

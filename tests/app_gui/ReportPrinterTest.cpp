@@ -550,7 +550,7 @@ TEST_F(ReportViewTest, MultiPageReportPrintsThreeOfFiveTickedTestsAndKeepsTheCur
 {
     {
         TestDatabase db(GetProfilesFolder());
-        ASSERT_EQ(db.OpenTempDatabase(), 1);
+        ASSERT_TRUE(db.OpenTempDatabase());
         for (int i = 1; i <= 5; ++i) {
             CSpectDataInfo r = Lamp(100.0f * float(i));
             ASSERT_EQ(db.InsertTestRecord(r), TestDatabase::kInsertStored);

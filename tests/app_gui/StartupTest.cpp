@@ -26,19 +26,23 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "AppTestSupport.h"
+#include "ProgramProcess.h"
 #include "app/CKOLMApp.h"
+#include "app/CKOLMView.h"
 #include "app/CMainFrame.h"
 #include "app/CMyDlgBar.h"
 #include "app/LanguageChoice.h"
 #include "control/KOLMDoc.h"
 #include "platform/Archive.h"
 #include "platform/CFile.h"
+#include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/ProgramFolderLock.h"
 #include "platform/ScriptedMessageBox.h"
@@ -381,98 +385,6 @@ TEST_F(StartupTest, TerminationSignalsTakeTheNormalExit)
     }
 }
 
-// The program, main and all, started as a process of its own on the program
-// folder that KOLM_HOME names, in the locale given, its boxes left up (or
-// answered by their first button): each box's text comes on its output.
-class ProgramProcess {
-public:
-    explicit ProgramProcess(const char* locale, bool leaveBoxes = true)
-    {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            env.emplace_back(*e);
-        for (const char* extra : {"QT_QPA_PLATFORM=offscreen", "KOLM_SERIAL_SCAN=0"})
-            env.emplace_back(extra);
-        if (leaveBoxes)
-            env.emplace_back("KOLM_LEAVE_BOXES=1");
-        env.push_back(std::string("LC_ALL=") + locale);
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        char program[] = KOLM_PROGRAM_DIR "/kolm_program_answering_boxes";
-        char* argv[] = {program, nullptr};
-        if (::posix_spawn(&m_pid, program, &actions, nullptr, argv, envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        m_out = out[0];
-    }
-    ~ProgramProcess()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out >= 0)
-            ::close(m_out);
-    }
-    ProgramProcess(const ProgramProcess&) = delete;
-    ProgramProcess& operator=(const ProgramProcess&) = delete;
-
-    // Reads the program's output until it holds `text`; false when the
-    // program ended or 60 s passed first.
-    bool WaitForOutput(const std::string& text)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (m_output.find(text) == std::string::npos) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            pollfd ready{m_out, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0)
-                return false;
-            char buffer[4096];
-            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            m_output.append(buffer, std::size_t(n));
-        }
-        return true;
-    }
-    // Sends the signal and waits for the program's end: its exit code, -1
-    // when it did not exit within 60 s (it is killed then) or not normally.
-    int EndWith(int signal)
-    {
-        if (m_pid <= 0)
-            return -1;
-        ::kill(m_pid, signal);
-        int status = 0;
-        for (int waited = 0; ::waitpid(m_pid, &status, WNOHANG) == 0; ++waited) {
-            if (waited == 1200) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
-                m_pid = -1;
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& Output() const { return m_output; }
-
-private:
-    pid_t m_pid = -1;
-    int m_out = -1;
-    std::string m_output;
-};
-
 // The files of a folder are as they were, to the byte (the folder itself may
 // have changed: files the program made and removed again).
 void ExpectSameFiles(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
@@ -496,7 +408,7 @@ void LeaveWorkingDatabaseWithTests(const std::filesystem::path& profiles, bool e
         ::alarm(120);
         {
             TestDatabase db(CString::FromUtf8(profiles.string() + "/"));
-            if (db.OpenTempDatabase() != 1)
+            if (!db.OpenTempDatabase())
                 ::_exit(1);
             for (float lx : {100.0f, 200.0f, 300.0f}) {
                 CSpectDataInfo record;
@@ -649,6 +561,45 @@ TEST(StartSignalTest, WhatTheStartKeptAsideIsToldBeforeTheRestoreQuestion)
     EXPECT_EQ((std::vector<std::string>{set, set + "-wal"}), kept) << "kept aside again";
 }
 
+// No at the restore question archives the tests as the exit does, every
+// test of the crashed run in the archive, and the status bar names the
+// archive in the interface's language; the list starts empty.
+TEST_F(StartupTest, NoAtTheRestoreQuestionArchivesTheTestsAndTheStatusBarNamesTheArchive)
+{
+    const struct {
+        std::vector<CString> args;
+        const char16_t* status;
+    } cases[] = {
+        {{u"/E"}, u"3 tests archived as \"profiles/%s\""},
+        {{}, u"3条测试数据已归档为“profiles/%s”"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.status).ToUtf8());
+        const std::filesystem::path profiles = UseFolder(kShippedFiles).Path() / "profiles";
+        std::filesystem::create_directories(profiles);
+        LeaveWorkingDatabaseWithTests(profiles, false);
+        boxes.Answer(IDNO);
+        ASSERT_TRUE(app.InitInstance(c.args, "zh_CN.UTF-8"));
+        CKOLMView* view = app.GetMainWnd()->GetActiveView();
+        QElapsedTimer timer;
+        timer.start();
+        while (!view->IsInitialized() && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(view->IsInitialized());
+        std::vector<std::string> archives;
+        for (const auto& entry : std::filesystem::directory_iterator(profiles))
+            if (entry.path().extension() == ".db" && entry.path().filename() != "KOLM_tmp.db")
+                archives.push_back(entry.path().filename().string());
+        ASSERT_EQ(1u, archives.size());
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"100.0"}, {"200.0"}, {"300.0"}}),
+                  RawSqlite((profiles / archives[0]).string()).Rows("select Lx from kolm_test_data order by ID"));
+        EXPECT_EQ(ToQString(FormatText(c.status, CString::FromUtf8(archives[0]))),
+                  app.GetMainWnd()->GetStatusPane(0)->text());
+        EXPECT_EQ(0, view->DataListPane().m_list->GetItemCount());
+        app.ExitInstance();
+    }
+}
+
 // The serials of the tests in the archives of the folder (sorted), and how many archives hold them.
 std::vector<std::string> ArchivedSerials(const std::filesystem::path& profiles, int& archives)
 {
@@ -736,8 +687,23 @@ TEST(StartSignalTest, AStartThatCannotJudgeSaysWhyAndGoesOnOnceTheOtherProgramLe
     }
 }
 
+// The files of the program folder beside the profiles folder as they are,
+// but for the log, which says why, and the lock that keeps a second copy off
+// the folder (made by the first start on it, and left for the next).
+std::map<std::string, std::string> ProgramFolderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "profiles" && name != "log.log" && name != "kolm.lock")
+            files[name] = FileState(entry.path());
+    }
+    return files;
+}
+
 // A signal at that box ends the program as at the restore question, every
 // file as it was; choosing Cancel ends the start, a failed one, the same way.
+// Neither makes a file of the program folder (a list of recent files, say).
 TEST(StartSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
 {
     ProgramFolder folder(kShippedFiles);
@@ -746,12 +712,14 @@ TEST(StartSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
     ASSERT_TRUE(LeaveInterruptedArchive(profiles.string() + "/", 3));
     OtherProgramWrites other((profiles / "KOLM_tmp.db").string());
     const std::map<std::string, std::string> before = InterruptedArchiveFiles(profiles);
+    const std::map<std::string, std::string> folderBefore = ProgramFolderFiles(folder.Path());
     {
         ProgramProcess program("zh_CN.UTF-8");
         ASSERT_TRUE(program.WaitForOutput("其它程序正在写入该文件")) << program.Output();
         EXPECT_EQ(0, program.EndWith(SIGTERM)) << program.Output();
     }
     EXPECT_TRUE(before == InterruptedArchiveFiles(profiles));
+    ExpectSameFiles(folderBefore, ProgramFolderFiles(folder.Path()));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kolm.cfg")) << "the settings were written";
 
     EnsureQtApp();
@@ -763,7 +731,8 @@ TEST(StartSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
     ASSERT_EQ(1, boxes.Count());
     EXPECT_EQ(UINT(MB_RETRYCANCEL), boxes.AskedBoxes()[0].type & MB_TYPEMASK);
     EXPECT_TRUE(before == InterruptedArchiveFiles(profiles));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "kolm.cfg"));
+    ExpectSameFiles(folderBefore, ProgramFolderFiles(folder.Path()));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "recent.lst"));
     g_english = 0;
     UseProgramResources();
 }

@@ -2,9 +2,12 @@
 // working file says why in the interface's language and asks, changing
 // nothing; Retry judges again (and succeeds once the cause is gone), Cancel
 // ends the start with every file as it was, and a termination signal at the
-// box ends it the same way. Every set kept aside and every file of pending
-// readings is named until a box naming it was closed by the operator,
-// whatever ended the program that made it, and never again after that.
+// box ends it the same way. A start refused after it had kept files aside
+// and archived tests says what it did. No at the restore question archives
+// the tests, and asks again while they cannot be. Every set kept aside and
+// every file of pending readings is named until a box naming it was closed
+// by the operator, whatever ended the program that made it, and never again
+// after that; one signal ends the program at any box.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +21,11 @@
 #include <vector>
 
 #include "control/KOLMDoc.h"
+#include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
+#include "store/KeptFilesTold.h"
 #include "store/SeparateTestFile.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
@@ -33,12 +38,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Message boxes answered by the test as each shows; every box is kept.
+std::vector<std::string> SerialsIn(const std::string& database)
+{
+    std::vector<std::string> serials;
+    for (const auto& row : RawSqlite(database).Rows("select SN from kolm_test_data order by ID"))
+        serials.push_back(row[0]);
+    return serials;
+}
+
+// Message boxes answered by the test as each shows (a termination signal at
+// a box ends the boxes); every box is kept.
 class OperatorAtTheBoxes : public IMessageBox {
 public:
     using Answer = std::function<int(const CString& text, UINT type)>;
-    OperatorAtTheBoxes() : m_previous(SetMessageBoxHandler(this)) {}
-    ~OperatorAtTheBoxes() override { SetMessageBoxHandler(m_previous); }
+    OperatorAtTheBoxes() : m_previous(SetMessageBoxHandler(this)) { AllowMessageBoxes(); }
+    ~OperatorAtTheBoxes() override
+    {
+        SetMessageBoxHandler(m_previous);
+        AllowMessageBoxes();
+    }
     OperatorAtTheBoxes(const OperatorAtTheBoxes&) = delete;
     OperatorAtTheBoxes& operator=(const OperatorAtTheBoxes&) = delete;
 
@@ -91,9 +109,14 @@ protected:
     AppTestFolder folder;
     OperatorAtTheBoxes boxes;
     const int english = g_english;
-    bool ending = false;
-    std::function<bool()> programEnds = [this] { return ending; };
 };
+
+// A termination signal at the box up: it closes unanswered.
+int SignalAtTheBox(UINT type)
+{
+    EndMessageBoxes();
+    return UnansweredButton(type);
+}
 
 // Each cause of a start that cannot judge, answered Retry once it is gone
 // (English) and Cancel (Chinese); a signal at the box for one of them.
@@ -175,7 +198,7 @@ TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothi
         c.cause();
         const std::map<std::string, std::string> before = FilesAsTheyAre(Profiles());
         boxes.shown.clear();
-        ending = false;
+        AllowMessageBoxes();
         std::map<std::string, std::string> atTheBox;
         boxes.answer = [&](const CString&, UINT type) {
             if ((type & MB_TYPEMASK) != MB_RETRYCANCEL)
@@ -190,13 +213,12 @@ TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothi
             case Answer::Cancel:
                 return IDCANCEL;
             case Answer::Signal:
-                ending = true;
-                return IDCANCEL;
+                return SignalAtTheBox(type);
             }
             return IDCANCEL;
         };
         {
-            CKOLMDoc doc(programEnds, {}, calls);
+            CKOLMDoc doc({}, calls);
             ASSERT_EQ(1, boxes.Count(c.why)) << "the box says why";
             const auto refusal = std::find_if(boxes.shown.begin(), boxes.shown.end(),
                                               [](const auto& b) { return (b.type & MB_TYPEMASK) == MB_RETRYCANCEL; });
@@ -229,26 +251,33 @@ TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothi
 
 // A start names the sets kept aside and the files of pending readings that
 // no box has named, whatever ended the program that made them before its box
-// (a kill, a signal at the box), and once a box named them never again.
+// (a kill, a signal at the box), and once a box named them never again. A
+// signal at the box that names them ends the start, recording nothing.
 TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
 {
     g_english = 1;
-    bool signalAtTheDamageBox = false;
+    enum class SignalAt { None, DamageBox, NamedBox };
+    SignalAt signalAt = SignalAt::None;
     int damagesTold = 0;
     const CKOLMDoc::TellDamage tell = [&](const WorkingDatabaseDamage&, bool) {
         ++damagesTold;
-        ending = signalAtTheDamageBox;
+        if (signalAt == SignalAt::DamageBox)
+            EndMessageBoxes();
     };
     // One start of the program: what its box of files not named before
     // names ("set" or "pending", in its order; none without that box).
-    const auto start = [&](bool signal) {
-        signalAtTheDamageBox = signal;
-        ending = false;
+    const auto start = [&](SignalAt signal) {
+        signalAt = signal;
+        AllowMessageBoxes();
         damagesTold = 0;
         boxes.shown.clear();
-        boxes.answer = nullptr;
+        boxes.answer = [&](const CString& text, UINT type) {
+            if (signalAt == SignalAt::NamedBox && text.Find(u"have not been named before") != -1)
+                return SignalAtTheBox(type);
+            return DefaultButton(type);
+        };
         {
-            CKOLMDoc doc(programEnds, tell);
+            CKOLMDoc doc(tell);
         }
         std::vector<std::string> named;
         for (const auto& box : boxes.shown) {
@@ -269,50 +298,60 @@ TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
     // The exit while another program holds the working file: the reading
     // goes into a file of its own, and its box is answered or closed by a signal.
     const auto exitWithAPendingReading = [&](bool signal) {
-        ending = false;
-        auto doc = std::make_unique<CKOLMDoc>(programEnds, tell);
+        AllowMessageBoxes();
+        auto doc = std::make_unique<CKOLMDoc>(tell);
         auto other = std::make_unique<OtherProgramWrites>(Working());
         CSpectDataInfo reading = SerialReading(1);
         reading.TypeCode = 600;
         ASSERT_EQ(CKOLMDoc::AddResult::Pending, doc->AddReading(reading));
+        boxes.shown.clear();
         boxes.answer = [&](const CString& text, UINT type) {
-            if (text.Find(u"could not be stored in the working database") != -1)
-                ending = signal;
+            if (signal && text.Find(u"could not be stored in the working database") != -1)
+                return SignalAtTheBox(type);
             return DefaultButton(type);
         };
         doc.reset();
         other.reset();
+        EXPECT_EQ(1, boxes.Count(u"could not be stored in the working database"));
     };
     using Named = std::vector<std::string>;
+    const auto killedBeforeTheBoxes = [&] {
+        // A start of the store alone keeps the set and tells nobody;
+        // the exit's file of pending readings is written, its box never shown.
+        unreadableWorkingFile();
+        TestDatabase killed(CString::FromUtf8(ProfilesText()));
+        ASSERT_TRUE(killed.OpenTempDatabase());
+        ASSERT_FALSE(SeparateTestFile::Write({SerialReading(2)}, CString::FromUtf8(ProfilesText()),
+                                             u"20261216100009_pending", SystemReplaceFileCalls())
+                         .IsEmpty());
+    };
     const struct {
         const char* name;
         std::function<void()> made;
-        // Each start: a signal at its damage box, the damages it tells, what it names besides.
+        // Each start: where a signal comes, the damages it tells, what it names besides.
         struct Start {
-            bool signal;
+            SignalAt signal;
             int damages;
             Named named;
         };
         std::vector<Start> starts;
     } cases[] = {
         {"a kill before the boxes",
-         [&] {
-             // A start of the store alone keeps the set and tells nobody;
-             // the exit's file of pending readings is written, its box never shown.
-             unreadableWorkingFile();
-             TestDatabase killed(CString::FromUtf8(ProfilesText()));
-             ASSERT_EQ(1, killed.OpenTempDatabase());
-             ASSERT_FALSE(SeparateTestFile::Write({SerialReading(2)}, CString::FromUtf8(ProfilesText()),
-                                                  u"20261216100009_pending", SystemReplaceFileCalls())
-                              .IsEmpty());
-         },
-         {{false, 0, {"pending", "set"}}, {false, 0, {}}}},
-        {"a signal at the damage box", unreadableWorkingFile, {{true, 1, {}}, {false, 0, {"set"}}, {false, 0, {}}}},
-        {"the damage box answered", unreadableWorkingFile, {{false, 1, {}}, {false, 0, {}}}},
-        {"the pending readings' box answered", [&] { exitWithAPendingReading(false); }, {{false, 0, {}}}},
+         killedBeforeTheBoxes,
+         {{SignalAt::None, 0, {"pending", "set"}}, {SignalAt::None, 0, {}}}},
+        {"a signal at the box naming them",
+         killedBeforeTheBoxes,
+         {{SignalAt::NamedBox, 0, {"pending", "set"}},
+          {SignalAt::None, 0, {"pending", "set"}},
+          {SignalAt::None, 0, {}}}},
+        {"a signal at the damage box",
+         unreadableWorkingFile,
+         {{SignalAt::DamageBox, 1, {}}, {SignalAt::None, 0, {"set"}}, {SignalAt::None, 0, {}}}},
+        {"the damage box answered", unreadableWorkingFile, {{SignalAt::None, 1, {}}, {SignalAt::None, 0, {}}}},
+        {"the pending readings' box answered", [&] { exitWithAPendingReading(false); }, {{SignalAt::None, 0, {}}}},
         {"a signal at the pending readings' box",
          [&] { exitWithAPendingReading(true); },
-         {{false, 0, {"pending"}}, {false, 0, {}}}},
+         {{SignalAt::None, 0, {"pending"}}, {SignalAt::None, 0, {}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +364,158 @@ TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
             EXPECT_EQ(c.starts[i].named, start(c.starts[i].signal));
             EXPECT_EQ(c.starts[i].damages, damagesTold);
         }
+    }
+}
+
+// No at the restore question archives the tests as the exit does, and the
+// document tells where. While another program holds the file they cannot
+// be: a box says so in the interface's language, the tests stay, and the
+// question comes again. A signal at that box ends the start with the tests
+// where they are.
+TEST_F(DocumentStartTest, NoAtTheRestoreQuestionArchivesTheTests)
+{
+    const struct {
+        const char* name;
+        int english;
+        bool signal;  // at the box saying that the tests could not be archived
+        const char16_t* question;
+        const char16_t* notArchived;
+    } cases[] = {
+        {"English", 1, false, u"Do you want to restore the last test data?",
+         u"The working database is in use by another program.\nThe tests not restored could not be archived.\nThey "
+         u"stay in \"profiles/KOLM_tmp.db\", and the question comes again: Yes lists them, No tries again to archive "
+         u"them.\nClose that program (a database viewer, say) before you answer No."},
+        {"Chinese", 0, false, u"是否恢复上次测试的数据？",
+         u"工作数据库正被其它程序使用：未恢复的测试数据未能归档。\n数据保留在“profiles/"
+         u"KOLM_tmp.db”中，并将再次询问：选择"
+         u"“是”列出这些数据，选择“否”再次尝试归档。\n请先关闭该程序（例如数据库查看器），再选择“否”。"},
+        {"a signal at the box", 1, true, u"Do you want to restore the last test data?", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Profiles());
+        fs::create_directories(Profiles());
+        g_english = c.english;
+        ASSERT_TRUE(WorkingFileWithTests(ProfilesText(), 3));
+        auto other = std::make_unique<OtherProgramWrites>(Working());
+        boxes.shown.clear();
+        boxes.answer = [&](const CString&, UINT type) {
+            if ((type & MB_TYPEMASK) == MB_YESNO)
+                return IDNO;
+            if (c.signal)
+                return SignalAtTheBox(type);
+            other.reset();
+            return IDOK;
+        };
+        std::vector<CString> shown;
+        WorkingFileAside archived;
+        {
+            CKOLMDoc doc;
+            for (const auto& box : boxes.shown)
+                shown.push_back(box.text);
+            archived = doc.StartArchive();
+            if (!c.signal) {
+                EXPECT_EQ(0, doc.LoadWorkingDatabase(nullptr));
+            }
+        }
+        other.reset();
+        int archives = 0;
+        const std::vector<std::string> serials = Archived(archives);
+        if (c.signal) {
+            ASSERT_EQ(2u, shown.size());
+            EXPECT_EQ(CString(c.question), shown[0]);
+            EXPECT_FALSE(archived.done);
+            EXPECT_EQ(0, archives);
+            EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), SerialsIn(Working()));
+            AllowMessageBoxes();
+            continue;
+        }
+        EXPECT_EQ((std::vector<CString>{c.question, c.notArchived, c.question}), shown);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), serials);
+        EXPECT_EQ(1, archives);
+        EXPECT_EQ(3, archived.tests);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), SerialsIn(archived.archive.ToUtf8()));
+    }
+}
+
+// A start refused after it had kept the working database's files aside,
+// put what SQLite proves of them in their place and archived the tests the
+// operator did not restore (then no room for a new working file) says what
+// it did and where, never that nothing was changed; the retry goes on from
+// there and loses nothing.
+TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
+{
+    const struct {
+        int english;
+        const char16_t* text;  // the set's and the archive's names in their order
+    } languages[] = {
+        {1, u"The working database \"profiles/KOLM_tmp.db\" cannot be opened now: the disk has no room for the copies "
+            u"its check needs or for the files it makes.\nBefore that, the start kept the working database's files "
+            u"aside as \"%s\" and put what SQLite proves of them in its place; it archived the tests not restored as "
+            u"\"%s\". Nothing is lost: Retry gives everything back.\nFree some space on the disk, then choose "
+            u"Retry.\nCancel ends the program and leaves every file as it is."},
+        {0,
+         u"现在无法打开工作数据库“profiles/"
+         u"KOLM_tmp.db”：磁盘空间不足，无法存放检查所需的副本或启动时建立的文件。\n在此之前，"
+         u"程序已将工作数据库的文件另行保存为“%s”，并以SQLite能证实的内容取代了工作数据库；已将未恢复的测试数据归档为“%"
+         u"s”。"
+         u"没有丢失任何数据：选择“重试”即可全部取回。\n请释放磁盘空间，然后选择“重试”。\n选择“取消”将退出程序，所有文件"
+         u"保持原样。"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.english);
+        fs::remove_all(Profiles());
+        fs::create_directories(Profiles());
+        g_english = language.english;
+        // A log of its own damaged in its middle: kept aside, its proven tests offered.
+        ASSERT_TRUE(LeaveTestsInTheLog(ProfilesText(), 5));
+        std::string log = ReadBytes(Working() + "-wal");
+        const std::size_t frame = 24 + 4096;
+        const std::size_t frames = (log.size() - 32) / frame;
+        ASSERT_GE(frames, 6u);
+        log[32 + (frames / 2) * frame + 24 + 2000] ^= 0x5A;
+        WriteBytes(Working() + "-wal", log);
+
+        bool full = false;
+        ReplaceFileCalls calls = SystemReplaceFileCalls();
+        calls.createFile = [&](const std::string& path, mode_t mode) {
+            if (full && path.ends_with(".kolm-tmp")) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return SystemReplaceFileCalls().createFile(path, mode);
+        };
+        std::vector<CString> refusals;
+        boxes.shown.clear();
+        boxes.answer = [&](const CString& text, UINT type) {
+            switch (type & MB_TYPEMASK) {
+            case MB_YESNO:
+                // The disk is full once the tests are archived.
+                full = true;
+                return IDNO;
+            case MB_RETRYCANCEL:
+                refusals.push_back(text);
+                full = false;
+                return IDRETRY;
+            default:
+                return DefaultButton(type);
+            }
+        };
+        CKOLMDoc doc({}, calls);
+        EXPECT_FALSE(doc.StartRefused());
+        const WorkingFileAside& archived = doc.StartArchive();
+        ASSERT_TRUE(archived.done);
+        std::string set;
+        for (const fs::path& file : DatabaseFiles(Profiles()))
+            if (file.filename().string().starts_with("KOLM_tmp_unreadable_") && file.extension() == ".db")
+                set = "profiles/" + file.filename().string();
+        ASSERT_FALSE(set.empty());
+        ASSERT_EQ(1u, refusals.size());
+        EXPECT_EQ(FormatText(language.text, CString::FromUtf8(set), InProfilesFolder(archived.archive)), refusals[0]);
+        // Nothing lost: the set as it was kept, the proven tests in the archive, a new working file.
+        EXPECT_TRUE(log == ReadBytes(folder.Root() / (set + "-wal")));
+        EXPECT_FALSE(SerialsIn(archived.archive.ToUtf8()).empty());
+        EXPECT_EQ(0, doc.LoadWorkingDatabase(nullptr));
     }
 }
 

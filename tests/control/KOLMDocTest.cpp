@@ -379,7 +379,7 @@ TEST_F(KOLMDocTest, EveryDatabaseHandedOutIsOneRollbackJournalFileWithEveryTest)
     const std::string other = folder.File("other/KOLM_tmp.db");
     {
         TestDatabase otherDatabase(folder.Folder() + CString(u"other/"));
-        ASSERT_EQ(1, otherDatabase.OpenTempDatabase());
+        ASSERT_TRUE(otherDatabase.OpenTempDatabase());
     }
     const auto archive = [this] {
         const std::vector<std::string> archived = ArchivedFiles();

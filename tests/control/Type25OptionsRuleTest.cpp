@@ -217,7 +217,7 @@ TEST_F(Type25Options, HeldTestsFromEveryOriginAreKeptOrArchivedByTheTestsOptions
         std::vector<int> held;
         const auto store = [&](const CString& folderPath, Options o) {
             TestDatabase db(folderPath);
-            ASSERT_EQ(1, db.OpenTempDatabase());
+            ASSERT_TRUE(db.OpenTempDatabase());
             for (int i = 0; i < 2; ++i) {
                 CSpectDataInfo r = HeldTest(25, u"VENK-760", o);
                 ASSERT_EQ(0, db.InsertTestRecord(r));

@@ -55,4 +55,49 @@ TEST(MessageBoxTest, ScriptAnswersAndRecords)
     EXPECT_EQ(GetMessageBoxHandler(), nullptr);
 }
 
+// Once the boxes are ended (the program ends at a box), the box up returns
+// its unanswered button whatever was pressed, and no later box reaches the
+// handler, until the next run allows them again.
+TEST(MessageBoxTest, EndedBoxesAnswerNothingAndShowNoMore)
+{
+    ScriptedMessageBox box;
+    const struct {
+        UINT type;
+        int pressed;
+        int unanswered;
+    } cases[] = {
+        {MB_OK, IDOK, IDOK},
+        {MB_YESNO, IDYES, IDNO},
+        {MB_OKCANCEL, IDOK, IDCANCEL},
+        {MB_YESNOCANCEL, IDYES, IDCANCEL},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDRETRY, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(UnansweredButton(c.type), c.unanswered);
+        AllowMessageBoxes();
+        EXPECT_FALSE(MessageBoxesEnded());
+        // The button pressed as the program ended is no answer.
+        struct EndingBox : IMessageBox {
+            int pressed = 0;
+            int Show(const CString&, const CString&, UINT) override
+            {
+                EndMessageBoxes();
+                return pressed;
+            }
+        } ending;
+        ending.pressed = c.pressed;
+        IMessageBox* script = SetMessageBoxHandler(&ending);
+        EXPECT_EQ(KMessageBox(u"up", u"KOLM", c.type), c.unanswered);
+        SetMessageBoxHandler(script);
+        EXPECT_TRUE(MessageBoxesEnded());
+        EXPECT_EQ(KMessageBox(u"later", u"KOLM", c.type), c.unanswered);
+        EXPECT_EQ(box.Count(), 0) << "a box showed after the end";
+    }
+    AllowMessageBoxes();
+    box.Answer(IDNO);
+    EXPECT_EQ(AfxMessageBox(u"next run", MB_YESNO), IDNO);
+    EXPECT_EQ(box.Texts(), std::vector<CString>{u"next run"});
+}
+
 TEST(MessageBoxTest, LanguageFlagStartsChinese) { EXPECT_EQ(g_english.load(), 0); }

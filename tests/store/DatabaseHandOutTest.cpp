@@ -234,7 +234,7 @@ class DatabaseHandOutTest : public ::testing::Test {
 protected:
     DatabaseHandOutTest()
     {
-        EXPECT_EQ(1, db.OpenTempDatabase());
+        EXPECT_TRUE(db.OpenTempDatabase());
         db.SetClock([] { return At(11); });
     }
 
@@ -324,7 +324,7 @@ TEST_F(DatabaseHandOutTest, SaveDatabaseWritesAWholeCopyAndNeverBesideALog)
     const std::string target = folder.File("target.db");
     fs::copy_file(saved, target);
     std::unique_ptr<TestDatabase> other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
-    ASSERT_EQ(1, other->OpenTempDatabase());
+    ASSERT_TRUE(other->OpenTempDatabase());
     CSpectDataInfo r = Reading(9);
     ASSERT_EQ(0, other->InsertTestRecord(r));
     fs::copy_file(folder.File("other/KOLM_tmp.db-wal"), target + "-wal");
@@ -600,7 +600,7 @@ protected:
     {
         // The file to choose: three tests, as this program hands them out.
         TestDatabase source(folder.Folder() + CString(u"source/"));
-        EXPECT_EQ(1, source.OpenTempDatabase());
+        EXPECT_TRUE(source.OpenTempDatabase());
         for (int serial = 1; serial <= 3; ++serial) {
             CSpectDataInfo r = Reading(serial);
             EXPECT_EQ(0, source.InsertTestRecord(r));
@@ -614,7 +614,7 @@ protected:
     std::unique_ptr<TestDatabase> OtherProgramWithLoggedTests(int first, int last) const
     {
         auto other = std::make_unique<TestDatabase>(folder.Folder() + CString(u"other/"));
-        EXPECT_EQ(1, other->OpenTempDatabase());
+        EXPECT_TRUE(other->OpenTempDatabase());
         for (int serial = first; serial <= last; ++serial) {
             CSpectDataInfo r = Reading(serial);
             EXPECT_EQ(0, other->InsertTestRecord(r));
@@ -797,7 +797,7 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
         SCOPED_TRACE(c.name);
         for (const std::string& name : AllProfileNames())
             fs::remove(folder.Root() / "profiles" / name);
-        ASSERT_EQ(1, db.OpenTempDatabase());
+        ASSERT_TRUE(db.OpenTempDatabase());
         Store(7, 6 + c.tests);
         const std::pair<dev_t, ino_t> old = Identity(Working());
         std::vector<std::string> found;
@@ -1043,7 +1043,7 @@ TEST_F(DatabaseHandOutTest, AnEmptyWorkingFileHeldAtTheExitStaysAndIsUsedOn)
     }
     EXPECT_EQ(std::vector<std::string>{"KOLM_tmp.db"}, ProfileNames());
     std::vector<int> offered;
-    ASSERT_EQ(1, db.OpenTempDatabase([&offered](int rows) {
+    ASSERT_TRUE(db.OpenTempDatabase([&offered](int rows, const WorkingFileAside*) {
         offered.push_back(rows);
         return true;
     }));
@@ -1083,7 +1083,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingWhoseDeleteIsRefusedGoesAgain)
     EXPECT_EQ("3", reader.Value("select count(*) from kolm_test_data"));
 
     std::vector<int> offered;
-    ASSERT_EQ(1, db.OpenTempDatabase([&offered](int rows) {
+    ASSERT_TRUE(db.OpenTempDatabase([&offered](int rows, const WorkingFileAside*) {
         offered.push_back(rows);
         return true;
     }));
@@ -1108,7 +1108,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
         for (const char* side : {"-wal", "-shm", "-journal"})
             fs::remove(Working() + side);
         db.CloseConnection();
-        ASSERT_EQ(1, db.OpenTempDatabase());
+        ASSERT_TRUE(db.OpenTempDatabase());
         Store(1, 4);
         int ended = 0;
         {
@@ -1120,7 +1120,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingKilledAtAnyStepKeepsEachTestOnce)
         }
         RemoveRecordedTemporaries(Record());
         std::vector<int> offered;
-        ASSERT_EQ(1, db.OpenTempDatabase([&offered](int rows) {
+        ASSERT_TRUE(db.OpenTempDatabase([&offered](int rows, const WorkingFileAside*) {
             offered.push_back(rows);
             return true;
         }));
@@ -1167,7 +1167,7 @@ TEST_F(DatabaseTakeInTest, AnOpenDatabaseWithALogKilledAtAnyStepLeavesOnlyWhatTh
         for (const std::string& name : AllProfileNames())
             if (!theirs.Has(folder.Root() / "profiles" / name))
                 fs::remove_all(folder.Root() / "profiles" / name);
-        ASSERT_EQ(1, db.OpenTempDatabase());
+        ASSERT_TRUE(db.OpenTempDatabase());
         Store(1, 2);
         const int ended = KilledAfter(kill, [&](TestDatabase& child) {
             WorkingFileAside aside;
@@ -1201,7 +1201,7 @@ TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
         db.CloseConnection();
         for (const std::string& name : AllProfileNames())
             fs::remove_all(folder.Root() / "profiles" / name);
-        ASSERT_EQ(1, db.OpenTempDatabase());
+        ASSERT_TRUE(db.OpenTempDatabase());
         Store(7, 8);
         const int ended = KilledAfter(kill, [&](TestDatabase& child) {
             WorkingFileAside aside;
@@ -1210,7 +1210,7 @@ TEST_F(DatabaseTakeInTest, AnOpenDatabaseKilledAtAnyStepKeepsEachTestOnce)
         });
         ASSERT_NE(-1, ended);
         RemoveRecordedTemporaries(Record());
-        ASSERT_EQ(1, db.OpenTempDatabase([](int) { return true; }));
+        ASSERT_TRUE(db.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
         int archives = 0;
         std::vector<std::string> serials = ArchivedSerials(folder.Root() / "profiles", archives);
         for (const std::string& serial : Serials(Working()))

@@ -46,7 +46,7 @@ protected:
     {
         fs::create_directories(folder.Root() / name);
         auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
-        EXPECT_EQ(1, writer->OpenTempDatabase());
+        EXPECT_TRUE(writer->OpenTempDatabase());
         Store(*writer, first, last);
         return writer;
     }
@@ -68,7 +68,7 @@ protected:
         for (const auto& [suffix, bytes] : sides)
             WriteBytes(File("start") + suffix, bytes);
         TestDatabase start(folder.Folder() + CString(u"start/"));
-        EXPECT_EQ(1, start.OpenTempDatabase([](int) { return true; }));
+        EXPECT_TRUE(start.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
         EXPECT_EQ(1u, start.StartDamages().size());
         if (start.StartDamages().empty())
             return {};
@@ -116,7 +116,7 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsLog)
     auto crashed = Running("crashed", 1, 5);
     const std::string file = ReadBytes(File("crashed"));
     const std::string log = ReadBytes(File("crashed") + "-wal");
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 21, 22);
     const struct {
         const char* name;
@@ -232,7 +232,7 @@ TEST_F(KeptSetTakeInTest, TheFilesOwnLogIsGivenBackBesideAJournalThatCannotBeUse
     ASSERT_EQ(std::string("\0\0\0\1", 4), foreign.substr(sector, 4));
     std::string damaged = foreign;
     damaged[0] = char(damaged[0] ^ 0x01);
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     const struct {
         const char* name;
         std::string journal;
@@ -264,7 +264,7 @@ TEST_F(KeptSetTakeInTest, ALogOfAnotherDatabaseIsNotApplied)
     std::memset(unmarked.data() + 68, 0, 4);
     auto other = Running("other", 11, 12);
     const std::string otherLog = ReadBytes(File("other") + "-wal");
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     const struct {
         const char* name;
         std::string file;
@@ -307,7 +307,7 @@ TEST_F(KeptSetTakeInTest, AJournalPlayedInPartIsTakenOnlyWithConsent)
     const std::string chosen = folder.File("chosen/own.db");
     WriteBytes(chosen, file);
     WriteBytes(chosen + "-journal", damaged);
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 31, 32);
     const std::set<std::string> names = ProfileNames();
     const std::string working = ReadBytes(File("profiles"));
@@ -346,7 +346,7 @@ TEST_F(KeptSetTakeInTest, IdsStoredAsTextAreTakenInAsTheLoaderListsThem)
                  "('3',3,380,780),('4x',4,380,780)");
         ASSERT_EQ("text", raw.Value("select typeof(ID) from kolm_test_data limit 1"));
     }
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 21, 22);
     WorkingFileAside aside;
     TakenIn taken;
@@ -371,7 +371,7 @@ TEST_F(KeptSetTakeInTest, ATableWithNoTestToTakeIsRefused)
         RawSqlite(path).Exec(CreateTestTableStatement().ToUtf8());
     RawSqlite(unreadable)
         .Exec("insert into kolm_test_data(ID,SN,WaveStart,WaveEnd) values(0,1,380,780),(5,2,380,5000)");
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 21, 22);
     db.CloseConnection();
     const std::set<std::string> names = ProfileNames();
@@ -399,7 +399,7 @@ TEST_F(KeptSetTakeInTest, AWorkingFileThatCannotBeCountedIsNeverReplacedWithoutA
 {
     Running("source", 1, 2).reset();
     const std::string chosen = File("source");
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 21, 22);
     db.CloseConnection();
     ASSERT_FALSE(fs::exists(File("profiles") + "-wal"));

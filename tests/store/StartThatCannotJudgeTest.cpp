@@ -49,10 +49,10 @@ protected:
     std::string Profiles() const { return folder.File("profiles/"); }
     std::string Working() const { return folder.File("profiles/KOLM_tmp.db"); }
     void LeaveTestsInTheLog() { ASSERT_TRUE(::LeaveTestsInTheLog(Profiles(), 3)); }
-    int Start()
+    StartResult Start()
     {
         db.SetClock([] { return StartTimeAt(7); });
-        return db.OpenTempDatabase([this](int rows) {
+        return db.OpenTempDatabase([this](int rows, const WorkingFileAside*) {
             asked.push_back(rows);
             return true;
         });
@@ -202,9 +202,11 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         c.cause();
         const std::map<std::string, std::string> before = FilesAsTheyAre(folder.Root() / "profiles");
 
-        ASSERT_EQ(0, Start());
-        ASSERT_TRUE(db.StartRefused().has_value());
-        EXPECT_EQ(c.why, *db.StartRefused());
+        const StartResult refused = Start();
+        ASSERT_TRUE(refused.refused.has_value());
+        EXPECT_EQ(c.why, *refused.refused);
+        EXPECT_TRUE(refused.kept.empty());
+        EXPECT_FALSE(refused.archived.done);
         EXPECT_TRUE(asked.empty()) << "nothing was offered";
         EXPECT_TRUE(db.StartDamages().empty());
         ExpectEveryOperationRefused();
@@ -212,8 +214,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         EXPECT_TRUE(before == FilesAsTheyAre(folder.Root() / "profiles")) << "a file of the folder changed";
         c.gone();
 
-        ASSERT_EQ(1, Start());
-        EXPECT_FALSE(db.StartRefused().has_value());
+        ASSERT_TRUE(Start());
         EXPECT_EQ(c.offered, asked);
         std::vector<int> ids;
         ASSERT_EQ(1, db.LoadTestIds(ids));
@@ -286,7 +287,7 @@ TEST_F(StartThatCannotJudgeTest, ASecondDamageIsNeverFiledIntoAnEarlierKeptSet)
     const std::string profiles = folder.File("profiles");
     const auto closedWith = [&](const std::string& name, int first, int last) {
         TestDatabase made(CString::FromUtf8(folder.File(name + "/")));
-        EXPECT_EQ(1, made.OpenTempDatabase());
+        EXPECT_TRUE(made.OpenTempDatabase());
         for (int serial = first; serial <= last; ++serial) {
             CSpectDataInfo r = SerialReading(serial);
             EXPECT_EQ(0, made.InsertTestRecord(r));
@@ -301,7 +302,7 @@ TEST_F(StartThatCannotJudgeTest, ASecondDamageIsNeverFiledIntoAnEarlierKeptSet)
     ASSERT_TRUE(BreakAnOverflowChain(folder.File("broken.db")));
     const std::string broken = ReadBytes(folder.File("broken.db"));
     auto other = std::make_unique<TestDatabase>(CString::FromUtf8(folder.File("other/")));
-    ASSERT_EQ(1, other->OpenTempDatabase());
+    ASSERT_TRUE(other->OpenTempDatabase());
     CSpectDataInfo r = SerialReading(11);
     ASSERT_EQ(0, other->InsertTestRecord(r));
     const std::string otherLog = ReadBytes(folder.File("other/KOLM_tmp.db-wal"));
@@ -348,7 +349,7 @@ TEST_F(StartThatCannotJudgeTest, ASecondDamageIsNeverFiledIntoAnEarlierKeptSet)
             if (!lay.side.empty())
                 WriteBytes(Working() + lay.side, lay.sideBytes);
             asked.clear();
-            ASSERT_EQ(1, Start());
+            ASSERT_TRUE(Start());
         }
         std::vector<Kind> kinds;
         for (const WorkingDatabaseDamage& damage : db.StartDamages())

@@ -175,7 +175,7 @@ protected:
     // The restore question, answered `keep`; `asked` gets the rows of each asking.
     TestDatabase::RestoreQuestion Answer(bool keep)
     {
-        return [this, keep](int rows) {
+        return [this, keep](int rows, const WorkingFileAside*) {
             asked.push_back(rows);
             return keep;
         };
@@ -190,7 +190,7 @@ protected:
 TEST_F(TestDatabaseTest, FirstStartCreatesTheFolderAndTheExactTable)
 {
     ASSERT_FALSE(std::filesystem::exists(folder.Root() / "profiles"));
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     EXPECT_EQ(0, boxes.Count());
     EXPECT_EQ(db.GetDatabasePath(), folder.Path("profiles/KOLM_tmp.db"));
 
@@ -217,7 +217,7 @@ TEST_F(TestDatabaseTest, TheNewProfilesFolderIsOnTheDiskBeforeATestGoesInIt)
         return system.syncFolder(path);
     };
     db.SetFileCalls(calls);
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     const std::string root = folder.Root().string();
     EXPECT_EQ(std::vector<std::string>(
                   {"made " + root + "/profiles", "synced " + root, "synced " + root + "/profiles after the database"}),
@@ -232,7 +232,7 @@ TEST_F(TestDatabaseTest, TheNewProfilesFolderIsOnTheDiskBeforeATestGoesInIt)
 // UTF-8 never holds. Texts of a database written before read as they did.
 TEST_F(TestDatabaseTest, TextTheCodePageCannotDecodeComesBackAsItWent)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     CSpectDataInfo original = FilledRecord(1);
     std::memcpy(original.DateText,
                 "2024-05\xFF"
@@ -285,7 +285,7 @@ TEST_F(TestDatabaseTest, TextTheCodePageCannotDecodeComesBackAsItWent)
 // keeps its own.
 TEST_F(TestDatabaseTest, CharactersBeyondTheBasicPlaneComeBackWhole)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     const struct {
         std::u16string text;
         const char* storedHex;
@@ -321,7 +321,7 @@ TEST_F(TestDatabaseTest, CharactersBeyondTheBasicPlaneComeBackWhole)
 // damaged: every load refuses it, as it refuses a row it cannot read.
 TEST_F(TestDatabaseTest, OptionsOtherThanZeroAndOneAreADamagedRow)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     const struct {
         const char* name;
         const char* stored;
@@ -379,7 +379,7 @@ TEST_F(TestDatabaseTest, InsertUsesTheNamedPositionalStatement)
 
 TEST_F(TestDatabaseTest, EveryStoredFieldRoundTrips)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     CSpectDataInfo original = FilledRecord(1);
     ASSERT_EQ(0, db.InsertTestRecord(original));
     EXPECT_EQ(1, original.ID);
@@ -401,7 +401,7 @@ TEST_F(TestDatabaseTest, EveryStoredFieldRoundTrips)
 
 TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     CSpectDataInfo r;
     r.Lx = 0.1f;
     r.PPE = 3.25f;
@@ -440,7 +440,7 @@ TEST_F(TestDatabaseTest, StoredRowHoldsFloatsWidenedAndLittleEndianBlobs)
 
 TEST_F(TestDatabaseTest, ValuesWithoutAColumnLiveInTheSideTable)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     CSpectDataInfo r;
     r.Lux1 = 101.5f;
     r.Lux12 = 112.0f;
@@ -480,7 +480,7 @@ TEST_F(TestDatabaseTest, ValuesWithoutAColumnLiveInTheSideTable)
 // options for another type.
 TEST_F(TestDatabaseTest, EachTestKeepsItsTypeTwentyFiveOptions)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     struct Case {
         int typeCode;
         const char16_t* model;
@@ -701,7 +701,7 @@ TEST_F(EarlierFileTest, DeleteWorksWithoutTheSideTable)
 
 TEST_F(TestDatabaseTest, IdsAfterDeletes)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     CSpectDataInfo r = FilledRecord(2);
     EXPECT_EQ(1, Insert(r));
     EXPECT_EQ(2, Insert(r));
@@ -731,7 +731,7 @@ TEST_F(TestDatabaseTest, IdsAfterDeletes)
 // them all, and the file is usable afterwards.
 TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int i = 0; i < 4; ++i)
         Insert(FilledRecord(i));
     {
@@ -752,7 +752,7 @@ TEST_F(TestDatabaseTest, ADeleteTheFileRefusesKeepsEveryTest)
 
 TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     {
         RawSqlite raw(DbFile());
         raw.Exec("create trigger refuse before insert on kolm_test_data begin select raise(abort, 'refused'); end");
@@ -788,7 +788,7 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
 // pending, and a working file made anew is written through new statements.
 TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int seed : {1, 2}) {
         CSpectDataInfo original = FilledRecord(seed);
         ASSERT_EQ(0, db.InsertTestRecord(original));
@@ -832,14 +832,14 @@ TEST_F(TestDatabaseTest, KeptInsertsRebindEveryFieldAndFailCleanly)
     }
     EXPECT_EQ(nextId, Insert(FilledRecord(nextId)));
 
-    ASSERT_EQ(1, db.OpenTempDatabase(Answer(false)));
+    ASSERT_TRUE(db.OpenTempDatabase(Answer(false)));
     EXPECT_EQ(1, Insert(FilledRecord(9)));
     EXPECT_EQ(std::vector<int>{1}, Ids());
 }
 
 TEST_F(TestDatabaseTest, InsertWithoutADatabaseFailsAtPrepare)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     {
         RawSqlite raw(DbFile());
         raw.Exec("drop table kolm_test_data");
@@ -865,7 +865,7 @@ TEST_F(TestDatabaseTest, InsertWithoutAFolderFailsAtConnect)
 
 TEST_F(TestDatabaseTest, AStagedTestIsStoredOnceCommitted)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int id : {1, 2}) {
         CSpectDataInfo r = FilledRecord(id);
         r.ID = 0;
@@ -881,7 +881,7 @@ TEST_F(TestDatabaseTest, AStagedTestIsStoredOnceCommitted)
 
 TEST_F(TestDatabaseTest, HostileRowsAreRefused)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     {
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd, Lx) values(0, 380, 780, 1)");
@@ -919,7 +919,7 @@ TEST_F(TestDatabaseTest, HostileRowsAreRefused)
 // out but walked past, side values on their own tests, inside a batch or not.
 TEST_F(TestDatabaseTest, RangesWalkTheRowsInIdOrder)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int i = 1; i <= 5; ++i) {
         CSpectDataInfo r;
         r.Lx = float(i);
@@ -959,7 +959,7 @@ TEST_F(TestDatabaseTest, RangesWalkTheRowsInIdOrder)
 // that reading brings its own side values.
 TEST_F(TestDatabaseTest, ABatchGivesEveryTestItsOwnSideValues)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int i = 1; i <= 3; ++i) {
         CSpectDataInfo r;
         r.Lux1 = float(10 * i);
@@ -994,7 +994,7 @@ TEST_F(TestDatabaseTest, ABatchGivesEveryTestItsOwnSideValues)
 // the columns in another order, and a batch after that reads it by its own names.
 TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Insert(FilledRecord(1));
     db.BeginBatch();
     CSpectDataInfo first;
@@ -1020,12 +1020,12 @@ TEST_F(TestDatabaseTest, ABatchReadsAReplacedFileByItsOwnColumns)
 
 TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     {
         RawSqlite raw(DbFile());
         raw.Exec("insert into kolm_test_data(ID, WaveStart, WaveEnd) values(0, 380, 780)");
     }
-    ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+    ASSERT_TRUE(db.OpenTempDatabase(Answer(true)));
     EXPECT_EQ(std::vector<int>{1}, asked);
     RawSqlite raw(DbFile());
     EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
@@ -1033,7 +1033,7 @@ TEST_F(TestDatabaseTest, ARowWithoutAListableIdStillCountsAsATest)
 
 TEST_F(TestDatabaseTest, OpenDatabaseOnlyAcceptsTestDatabases)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     folder.Write("notes.db", "this is a text file, not a database\r\n");
     {
         RawSqlite other(folder.File("other.db"));
@@ -1058,7 +1058,7 @@ TEST_F(TestDatabaseTest, ArchiveNamesComeFromTheClockAndNeverOverwrite)
 {
     db.SetClock([] { return At(2024, 3, 3, 9, 5, 1); });
     const auto profiles = folder.Root() / "profiles";
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Insert(CSpectDataInfo());
     WorkingFileAside aside = db.PutAside();
     ASSERT_TRUE(aside.done);
@@ -1072,7 +1072,7 @@ TEST_F(TestDatabaseTest, ArchiveNamesComeFromTheClockAndNeverOverwrite)
 
     // A second end in the same second gets a suffix; the first archive stays.
     const std::string firstArchive = ReadFile(profiles / "20240303090501.db");
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Insert(CSpectDataInfo());
     Insert(CSpectDataInfo());
     aside = db.PutAside();
@@ -1083,7 +1083,7 @@ TEST_F(TestDatabaseTest, ArchiveNamesComeFromTheClockAndNeverOverwrite)
     EXPECT_EQ("2", raw.Value("select count(*) from kolm_test_data"));
 
     // An empty working file is removed, not archived.
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     aside = db.PutAside();
     EXPECT_TRUE(aside.done);
     EXPECT_EQ(0, aside.tests);
@@ -1092,10 +1092,11 @@ TEST_F(TestDatabaseTest, ArchiveNamesComeFromTheClockAndNeverOverwrite)
 }
 
 // The store asks nothing itself: its owner's question is put when the file
-// holds tests, with their number; No recreates the file, Yes keeps it whole.
-TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrRecreatesTheWorkingFile)
+// holds tests, with their number; Yes keeps it whole, No archives the tests
+// as the exit does (never over a file of that name) and starts an empty file.
+TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrArchivesTheTests)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Insert(FilledRecord(3));
     Insert(FilledRecord(4));
     db.CloseConnection();
@@ -1103,20 +1104,28 @@ TEST_F(TestDatabaseTest, RestoreQuestionKeepsOrRecreatesTheWorkingFile)
 
     const ConnectedInstrument connected = TheConnectedInstrument();
     TestDatabase again(folder.Folder() + CString(u"profiles/"));
-    ASSERT_EQ(1, again.OpenTempDatabase(Answer(true)));
+    ASSERT_TRUE(again.OpenTempDatabase(Answer(true)));
     EXPECT_EQ(std::vector<int>{2}, asked);
     EXPECT_EQ(0, boxes.Count());
     EXPECT_EQ(connected, TheConnectedInstrument());
     EXPECT_EQ(before, ReadFile(DbFile()));
 
-    ASSERT_EQ(1, again.OpenTempDatabase(Answer(false)));
+    again.SetClock([] { return At(2024, 3, 3, 9, 5, 1); });
+    std::ofstream(folder.File("profiles/20240303090501.db")) << "another file";
+    const StartResult no = again.OpenTempDatabase(Answer(false));
+    ASSERT_TRUE(no);
     EXPECT_EQ((std::vector<int>{2, 2}), asked);
     std::vector<int> ids;
     ASSERT_EQ(1, again.LoadTestIds(ids));
     EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(no.archived.done);
+    EXPECT_EQ(2, no.archived.tests);
+    EXPECT_EQ(CString::FromUtf8(folder.File("profiles/20240303090501_1.db")), no.archived.archive);
+    EXPECT_EQ("2", RawSqlite(folder.File("profiles/20240303090501_1.db")).Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ("another file", ReadFile(folder.File("profiles/20240303090501.db")));
 
     // An empty working file is recreated without a question.
-    ASSERT_EQ(1, again.OpenTempDatabase(Answer(true)));
+    ASSERT_TRUE(again.OpenTempDatabase(Answer(true)));
     EXPECT_EQ(2u, asked.size());
 }
 
@@ -1167,7 +1176,7 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
         std::filesystem::remove_all(profiles);
         {
             TestDatabase writer(folder.Folder() + CString(u"profiles/"));
-            ASSERT_EQ(1, writer.OpenTempDatabase());
+            ASSERT_TRUE(writer.OpenTempDatabase());
             for (int i = 1; i <= 40; ++i) {
                 CSpectDataInfo r = FilledRecord(i);
                 ASSERT_EQ(0, writer.InsertTestRecord(r));
@@ -1178,7 +1187,7 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
 
         ++second;
         db.SetClock([second] { return At(2025, 1, 2, 3, 4, second); });
-        ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+        ASSERT_TRUE(db.OpenTempDatabase(Answer(true)));
         EXPECT_TRUE(asked.empty());
         ASSERT_EQ(1u, db.StartDamages().size());
         EXPECT_EQ(c.kind, db.StartDamages()[0].kind);
@@ -1190,7 +1199,7 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
         EXPECT_EQ(1, Insert(FilledRecord(1)));
     }
     // An intact file with tests is offered for restoring and reports nothing.
-    ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+    ASSERT_TRUE(db.OpenTempDatabase(Answer(true)));
     EXPECT_EQ(1u, asked.size());
     EXPECT_TRUE(db.StartDamages().empty());
 }
@@ -1213,7 +1222,7 @@ void InsertUntilKilled(const CString& profiles, int writeEnd)
 
 TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     const CString profiles = folder.Folder() + CString(u"profiles/");
     for (int acknowledged : {1, 25}) {
         SCOPED_TRACE(acknowledged);
@@ -1245,7 +1254,7 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
         ASSERT_GE(received, acknowledged);
 
         TestDatabase after(profiles);
-        ASSERT_EQ(1, after.OpenTempDatabase(Answer(true)));
+        ASSERT_TRUE(after.OpenTempDatabase(Answer(true)));
         EXPECT_TRUE(after.StartDamages().empty());
         std::vector<int> ids;
         ASSERT_EQ(1, after.LoadTestIds(ids));
@@ -1272,7 +1281,7 @@ TEST_F(TestDatabaseTest, KilledWriterLeavesEveryAcknowledgedTest)
 TEST_F(TestDatabaseTest, AStoredTestIsFlushedToTheDiskInOneFlush)
 {
     SyncCountingVfs vfs;
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Insert(FilledRecord(1));
     for (int i = 2; i <= 6; ++i) {
         SCOPED_TRACE(i);
@@ -1291,7 +1300,7 @@ TEST_F(TestDatabaseTest, AnArchiveIsOneRollbackJournalFileWithEveryTest)
 {
     db.SetClock([] { return At(2024, 3, 3, 9, 5, 1); });
     const auto profiles = folder.Root() / "profiles";
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int i = 1; i <= 30; ++i)
         Insert(FilledRecord(i));
     ASSERT_TRUE(std::filesystem::exists(DbFile() + "-wal"));
@@ -1334,14 +1343,14 @@ TEST_F(TestDatabaseTest, TheFolderIsFlushedAfterEveryChangeOfItsEntries)
     };
     const std::string profiles = folder.File("profiles");
     const Step steps[] = {
-        {"made", [&] { return db.OpenTempDatabase(); }, profiles, true},
+        {"made", [&] { return db.OpenTempDatabase() ? 1 : 0; }, profiles, true},
         {"archived",
          [&] {
              Insert(FilledRecord(1));
              return int(db.PutAside().done);
          },
          profiles, false},
-        {"made again", [&] { return db.OpenTempDatabase(); }, profiles, true},
+        {"made again", [&] { return db.OpenTempDatabase() ? 1 : 0; }, profiles, true},
         {"removed", [&] { return int(db.PutAside().done); }, profiles, false},
     };
     for (const Step& step : steps) {
@@ -1366,7 +1375,7 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
     } cases[] = {{"2147483647", true}, {"4294967296", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bigId);
-        ASSERT_EQ(1, db.OpenTempDatabase(Answer(false)));
+        ASSERT_TRUE(db.OpenTempDatabase(Answer(false)));
         CSpectDataInfo first = FilledRecord(1);
         ASSERT_EQ(1, Insert(first));
         {
@@ -1400,7 +1409,7 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
     // without the restore question, and a new one is started.
     const std::size_t questions = asked.size();
     db.SetClock([] { return At(2025, 6, 7, 8, 9, 10); });
-    ASSERT_EQ(1, db.OpenTempDatabase(Answer(true)));
+    ASSERT_TRUE(db.OpenTempDatabase(Answer(true)));
     EXPECT_EQ(questions, asked.size());
     EXPECT_TRUE(std::filesystem::exists(folder.Root() / "profiles/KOLM_tmp_unreadable_20250607080910.db"));
     EXPECT_TRUE(Ids().empty());
@@ -1410,7 +1419,7 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
 // database; the side table may be there or not.
 TEST_F(TestDatabaseTest, OpenDatabaseComparesTheColumns)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     const std::string ours = std::string("create table ") + (kStoredSchema + std::strlen("CREATE TABLE "));
     std::string swapped = ours;
     swapped.replace(swapped.find("Humi varchar,Manu varchar"), 25, "Manu varchar,Humi varchar");
@@ -1447,7 +1456,7 @@ TEST_F(TestDatabaseTest, OpenDatabaseComparesTheColumns)
 // it through shows the damage.
 TEST_F(TestDatabaseTest, OpenDatabaseReadsTheWholeFile)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int i = 1; i <= 40; ++i)
         Insert(FilledRecord(i));
     const std::string damaged = folder.File("damaged.db");
@@ -1470,7 +1479,7 @@ TEST_F(TestDatabaseTest, OpenDatabaseReadsTheWholeFile)
 // its last value, one of 902 is refused.
 TEST_F(TestDatabaseTest, SpectrumRangeOf901PointsLoadsAnd902IsRefused)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     CSpectDataInfo r = FilledRecord(1);
     r.WaveStart = 380;
     r.WaveEnd = 1280;
@@ -1497,7 +1506,7 @@ TEST_F(TestDatabaseTest, SpectrumRangeOf901PointsLoadsAnd902IsRefused)
 // taken stops reading.
 TEST_F(TestDatabaseTest, TheStoredTestReaderHandsOnEveryTestInOrder)
 {
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (int i = 1; i <= 5; ++i)
         Insert(FilledRecord(i));
     {

@@ -61,7 +61,7 @@ const CrashedRun& TheCrashedRun()
         fs::create_directories(scratch.Root() / "profiles");
         const std::string working = scratch.File("profiles/KOLM_tmp.db");
         TestDatabase writer(scratch.Folder() + CString(u"profiles/"));
-        EXPECT_EQ(1, writer.OpenTempDatabase());
+        EXPECT_TRUE(writer.OpenTempDatabase());
         const auto store = [&writer](int first, int last) {
             for (int serial = first; serial <= last; ++serial) {
                 CSpectDataInfo r = SerialReading(serial);
@@ -125,10 +125,10 @@ protected:
             t.tm_sec = 7;
             return t;
         });
-        if (db.OpenTempDatabase([&asked](int rows) {
+        if (!db.OpenTempDatabase([&asked](int rows, const WorkingFileAside*) {
                 asked.push_back(rows);
                 return true;
-            }) != 1)
+            }))
             return "the start failed";
         std::vector<int> ids;
         if (db.LoadTestIds(ids) != 1)

@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<TestDatabase> Running(const std::string& name, int first, int last)
     {
         auto db = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
-        EXPECT_EQ(1, db->OpenTempDatabase());
+        EXPECT_TRUE(db->OpenTempDatabase());
         for (int serial = first; serial <= last; ++serial) {
             CSpectDataInfo r = StartReading(serial);
             EXPECT_EQ(0, db->InsertTestRecord(r));
@@ -102,10 +102,12 @@ protected:
     int Start()
     {
         db.SetClock([] { return StartTimeAt(7); });
-        return db.OpenTempDatabase([this](int rows) {
+        return db.OpenTempDatabase([this](int rows, const WorkingFileAside*) {
             asked.push_back(rows);
             return true;
-        });
+        })
+                   ? 1
+                   : 0;
     }
     std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
 
@@ -625,7 +627,7 @@ bool StartKilledAfter(const CString& profiles, const CString& record, int steps)
         TestDatabase start(profiles);
         start.SetFileCalls(dying.calls);
         start.SetClock([] { return StartTimeAt(7); });
-        start.OpenTempDatabase([](int) { return true; });
+        start.OpenTempDatabase([](int, const WorkingFileAside*) { return true; });
         _exit(1);
     }
     int status = 0;
@@ -687,7 +689,7 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
             DyingFileCalls counted(1 << 30);
             TestDatabase whole(profiles);
             whole.SetFileCalls(counted.calls);
-            ASSERT_EQ(1, whole.OpenTempDatabase([](int) { return true; }));
+            ASSERT_TRUE(whole.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
             steps = counted.Made();
         }
         ASSERT_GT(steps, 5);

@@ -39,7 +39,7 @@ inline void CopyFirstTestUpTo(const std::string& databasePath, int count)
 inline void FillWorkingDatabase(CSpectDataInfo first, int count)
 {
     TestDatabase db(GetProfilesFolder());
-    ASSERT_EQ(db.OpenTempDatabase(), 1);
+    ASSERT_TRUE(db.OpenTempDatabase());
     ASSERT_EQ(db.InsertTestRecord(first), TestDatabase::kInsertStored);
     CopyFirstTestUpTo(db.GetDatabasePath().ToUtf8(), count);
 }

@@ -35,7 +35,7 @@
 inline std::unique_ptr<TestDatabase> WorkingFileWithTests(const std::string& profiles, int tests)
 {
     auto db = std::make_unique<TestDatabase>(CString::FromUtf8(profiles));
-    if (db->OpenTempDatabase() != 1)
+    if (!db->OpenTempDatabase())
         return nullptr;
     for (int serial = 1; serial <= tests; ++serial) {
         CSpectDataInfo r = SerialReading(serial);
