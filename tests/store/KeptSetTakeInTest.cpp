@@ -169,7 +169,7 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsJournal)
     const std::string before = readBySQLite("before", file, journal);
     ASSERT_EQ("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", before);
     ASSERT_NE(before, readBySQLite("alone", file, {})) << "the file alone is in the middle of the change";
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 21, 22);
     const struct {
         const char* name;

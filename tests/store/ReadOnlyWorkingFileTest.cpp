@@ -68,7 +68,7 @@ protected:
             TestDatabase start(profiles);
             start.SetFileCalls(dying.calls);
             start.SetClock([] { return StartTimeAt(7); });
-            start.OpenTempDatabase([](int) { return true; });
+            start.OpenTempDatabase([](int, const WorkingFileAside*) { return true; });
             _exit(1);
         }
         int status = 0;
@@ -86,7 +86,7 @@ protected:
     {
         fs::create_directories(folder.Root() / name);
         auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
-        EXPECT_EQ(1, writer->OpenTempDatabase());
+        EXPECT_TRUE(writer->OpenTempDatabase());
         for (int serial = first; serial <= last; ++serial)
             EXPECT_TRUE(Stored(*writer, serial));
         return writer;
@@ -120,14 +120,14 @@ protected:
             WriteBytes(File("start") + "-wal", log);
     }
     // The start in the folder "start", its restore question answered Yes.
-    int Start()
+    bool Start()
     {
         asked.clear();
         db.SetClock([] { return StartTimeAt(7); });
-        return db.OpenTempDatabase([this](int rows) {
+        return bool(db.OpenTempDatabase([this](int rows, const WorkingFileAside*) {
             asked.push_back(rows);
             return true;
-        });
+        }));
     }
 
     AppTestFolder folder;
@@ -200,7 +200,7 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
                   RawSqlite(folder.File("referee/x.db")).Value("select count(*) from kolm_test_data"));
 
         TestDatabase other(folder.Folder() + CString(u"profiles/"));
-        ASSERT_EQ(1, other.OpenTempDatabase());
+        ASSERT_TRUE(other.OpenTempDatabase());
         WorkingFileAside aside;
         TakenIn taken;
         ASSERT_EQ(TestDatabase::TakeInResult::Replaced, other.TakeIn(CString(Kept()), aside, taken));
@@ -227,7 +227,7 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
         DyingFileCalls counted(1 << 30);
         TestDatabase whole(profiles);
         whole.SetFileCalls(counted.calls);
-        ASSERT_EQ(1, whole.OpenTempDatabase([](int) { return true; }));
+        ASSERT_TRUE(whole.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
         ASSERT_EQ(1u, whole.StartDamages().size());
         steps = counted.Made();
     }

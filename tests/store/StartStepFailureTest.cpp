@@ -128,20 +128,21 @@ protected:
         WriteBytes(Working() + layout.side, layout.sideBytes);
     }
     // The start, its restore question answered Yes.
-    int Start()
+    bool Start()
     {
         asked.clear();
-        return db.OpenTempDatabase([this](int rows) {
+        started = db.OpenTempDatabase([this](int rows, const WorkingFileAside*) {
             asked.push_back(rows);
             return true;
         });
+        return bool(started);
     }
 
     // Refused as `why`, nothing offered nor told kept.
     void ExpectRefused(StartRefusal why)
     {
-        ASSERT_TRUE(db.StartRefused().has_value());
-        EXPECT_EQ(why, *db.StartRefused());
+        ASSERT_TRUE(started.refused.has_value());
+        EXPECT_EQ(why, *started.refused);
         EXPECT_TRUE(asked.empty()) << "nothing was offered";
         EXPECT_TRUE(db.StartDamages().empty());
     }
@@ -172,6 +173,7 @@ protected:
     ReplaceFileCalls calls = SystemReplaceFileCalls();
     TestDatabase db{folder.Folder() + CString(u"profiles/")};
     std::vector<int> asked;
+    StartResult started;
 };
 
 // The set cannot be kept (no name free, a name refused, the file's name

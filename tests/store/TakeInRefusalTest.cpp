@@ -42,7 +42,7 @@ protected:
     {
         fs::create_directories(folder.Root() / name);
         auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
-        EXPECT_EQ(1, writer->OpenTempDatabase());
+        EXPECT_TRUE(writer->OpenTempDatabase());
         EXPECT_TRUE(writer->StartDamages().empty());
         Store(*writer, first, last);
         return writer;
@@ -164,7 +164,7 @@ TEST_F(TakeInRefusalTest, AJournalThatMayNotHoldTheFilesStateIsNeverOfferedInPar
          SideFile::None,
          Serials(1, 3)},
     };
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     for (const auto& c : cases) {
         for (const bool consent : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (consent ? ", with consent" : ", without consent"));
@@ -197,7 +197,7 @@ TEST_F(TakeInRefusalTest, ASetWithoutRoomForItsRecoveryIsNotTaken)
     const std::string chosen = folder.File("chosen/set.db");
     WriteBytes(chosen, ReadBytes(File("crashed")));
     WriteBytes(chosen + "-wal", ReadBytes(File("crashed") + "-wal"));
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 21, 22);
     db.CloseConnection();
     const std::set<std::string> names = ProfileNames();
@@ -229,7 +229,7 @@ TEST_F(TakeInRefusalTest, ASetWithoutRoomForItsRecoveryIsNotTaken)
 TEST_F(TakeInRefusalTest, AWorkingFileWhoseTestsCannotBeCountedIsNeverReplaced)
 {
     Running("source", 1, 2).reset();
-    ASSERT_EQ(1, db.OpenTempDatabase());
+    ASSERT_TRUE(db.OpenTempDatabase());
     Store(db, 21, 22);
     db.CloseConnection();
     RawSqlite(File("profiles")).Exec("alter table kolm_test_data rename to kolm_test_data_kept");
