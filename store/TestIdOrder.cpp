@@ -39,8 +39,10 @@ CString TestIdOrder::From(const CString& from) const
     return Between(from, largest);
 }
 
-const char16_t* TestIdOrder::Order() const
+const CString& TestIdOrder::Order() const
 {
-    // typeof orders integer, real, text by name.
-    return m_byRowId ? u"ID" : u"kolm_test_id(ID),typeof(ID),rowid";
+    static const CString byRowId = u"ID";
+    // typeof orders integer, real, text by their names.
+    static const CString byRule = CString(kTestIdOfRow) + u",typeof(ID),rowid";
+    return m_byRowId ? byRowId : byRule;
 }

@@ -17,14 +17,15 @@ public:
 
     // Whether the table's ID is its rowid.
     bool ByRowId() const { return m_byRowId; }
-    // The SQL of a row's test id (compared only within Between's range).
+    // The SQL of a row's test id; where the ID is the rowid, only a value in
+    // Between's range is one.
     const char16_t* Id() const;
     // An SQL condition: the row names a test whose id is from `from` to `to`
     // (SQL expressions, such as parameters), or from `from` on.
     CString Between(const CString& from, const CString& to) const;
     CString From(const CString& from) const;
     // The SQL terms of the rows' order.
-    const char16_t* Order() const;
+    const CString& Order() const;
 
 private:
     bool m_byRowId = false;
