@@ -7,6 +7,7 @@
 #include "platform/ModulePath.h"
 #include "store/DbCommand.h"
 #include "store/DbText.h"
+#include "store/StoredTestId.h"
 
 DbConnection::~DbConnection() { Close(); }
 
@@ -33,6 +34,13 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     SetBusyTimeout(m_busyTimeout);
+    // Whatever reads a test table names its tests by one rule.
+    if (!DeclareTestIdFunction(m_db)) {
+        WriteLog(3, u"declare function fail! %s", DbErrorMessage(m_db));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return 0;
+    }
 
     if (!key.IsEmpty()) {
         // Keyed files need a page codec, which this build does not carry.

@@ -63,6 +63,12 @@ int DbReader::BindInt(const CString& name, int value)
     return index != 0 && Bound(sqlite3_bind_int(m_stmt, index, value), index);
 }
 
+int DbReader::BindInt64(const CString& name, std::int64_t value)
+{
+    const int index = ParameterIndex(name);
+    return index != 0 && Bound(sqlite3_bind_int64(m_stmt, index, value), index);
+}
+
 int DbReader::BindText(const CString& name, const CString& value)
 {
     const int index = ParameterIndex(name);

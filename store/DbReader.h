@@ -25,6 +25,7 @@ public:
     int Open(DbConnection& connection, const CString& sql);
     // Binds an integer to the named parameter (":id") of the query.
     int BindInt(const CString& name, int value);
+    int BindInt64(const CString& name, std::int64_t value);
     int BindText(const CString& name, const CString& value);
     // Returns to before the first row, keeping bindings and the name map, so
     // that one prepared query serves many lookups.

@@ -11,6 +11,7 @@
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
 #include "store/DbValue.h"
+#include "store/TestIdOrder.h"
 #include "store/TestRows.h"
 #include "store/TestTableColumns.h"
 
@@ -19,29 +20,22 @@ namespace {
 // Rows the loader reads at once while the file is checked.
 constexpr int kRowsAtATime = 64;
 
-// The rows of the chosen table a test can be: an id that is a whole number
-// of 1 or more (the file holds none beyond 32 bits), each id once (the first
-// row that has it, one stored as an integer before one stored otherwise).
-// A file of a table without our column types may hold it as text or as a
-// real, which the loader reads as that number: it comes along as one.
-const CString& CopyRowsStatement()
+// The tests of the chosen table (StoredTestId), each from its first row: the
+// rows come in the order of TestIdOrder, and a row whose id is taken already
+// is ignored. An id the file holds as a real or as text comes along as the
+// number it names.
+CString CopyRowsStatement(const TestIdOrder& order)
 {
-    static const CString text = [] {
-        CString columns;
-        CString values;
-        for (const TestTableColumn& column : TestTableColumns()) {
-            const CString name = u"\"" + column.name + u"\"";
-            columns += (columns.IsEmpty() ? CString() : CString(u",")) + name;
-            values += (values.IsEmpty() ? CString() : CString(u",")) +
-                      (column.kind == ColumnKind::Id ? CString(u"cast(ID as integer)") : name);
-        }
-        return CString(u"insert or ignore into taken.kolm_test_data(") + columns + u") select " + values +
-               u" from main.kolm_test_data where case typeof(ID) when 'integer' then 1 "
-               u"when 'real' then ID=cast(ID as integer) when 'text' then cast(cast(ID as integer) as text)=ID "
-               u"else 0 end and cast(ID as integer) between 1 and 2147483647 "
-               u"order by cast(ID as integer),typeof(ID)<>'integer'";
-    }();
-    return text;
+    CString columns;
+    CString values;
+    for (const TestTableColumn& column : TestTableColumns()) {
+        const CString name = u"\"" + column.name + u"\"";
+        columns += (columns.IsEmpty() ? CString() : CString(u",")) + name;
+        values += (values.IsEmpty() ? CString() : CString(u",")) +
+                  (column.kind == ColumnKind::Id ? CString(order.Id()) : name);
+    }
+    return u"insert or ignore into taken.kolm_test_data(" + columns + u") select " + values +
+           u" from main.kolm_test_data where " + order.From(u"1") + u" order by " + order.Order();
 }
 
 // The side values of the rows taken; where the chosen file holds a value
@@ -82,7 +76,7 @@ TakenTestFile::Made CopyRows(DbConnection& chosen, const CString& file, int& row
     if (!copied)
         return TakenTestFile::Made::Failed;
     copied = chosen.ExecuteSql(u"pragma taken.journal_mode=OFF") && chosen.ExecuteSql(u"begin") &&
-             (rows = CountTests(chosen)) >= 0 && chosen.ExecuteSql(CopyRowsStatement()) &&
+             (rows = CountTests(chosen)) >= 0 && chosen.ExecuteSql(CopyRowsStatement(TestIdOrder(chosen))) &&
              (!HasSideValues(chosen) || chosen.ExecuteSql(kCopySideValues)) && chosen.ExecuteSql(u"commit");
     const bool busy = !copied && chosen.Busy();
     if (sqlite3_get_autocommit(chosen.Handle()) == 0)
@@ -138,7 +132,7 @@ ChosenDatabase OpenChosenDatabase(const CString& path, DbConnection& connection)
         return connection.Busy() ? ChosenDatabase::InUse : ChosenDatabase::NotOurs;
     // The count fails (logged) where there is no such table or view at all.
     if (CountTests(connection) >= 0 && HasTable(connection, u"kolm_test_data") && HasOurColumns(connection) &&
-        IdsFitRecords(connection) && PassesIntegrityCheck(connection))
+        PassesIntegrityCheck(connection))
         return ChosenDatabase::Ours;
     const bool busy = connection.Busy();
     connection.Close();

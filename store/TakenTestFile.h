@@ -1,13 +1,14 @@
 #pragma once
 // The tests of a database file an operator chose, taken into a new file of
 // the program's own: the program makes the test table and the side table,
-// copies into them through SQLite, in one read of the chosen file, the rows of
-// its kolm_test_data whose ids a test can have, each with its id and its side
-// values, and then reads them all with the loader, as it reads every stored
-// test: only the rows the loader lists are kept. Nothing else of the chosen
-// file (its triggers, indexes, views or other tables) comes along. The new
-// file is pending beside the place it is to take, marked (DatabaseMark),
-// until it is put there.
+// copies into them through SQLite, in one read of the chosen file, the tests
+// of its kolm_test_data, each from its first row, with its id and its side
+// values (as the loader reads them: StoredTestId, TestIdOrder), and then
+// reads them all with the loader, as it reads every stored test: only the
+// rows the loader lists are kept. Nothing else of the chosen file (its
+// triggers, indexes, views or other tables) comes along. The new file is
+// pending beside the place it is to take, marked (DatabaseMark), until it is
+// put there.
 #include "platform/CString.h"
 #include "platform/PendingFile.h"
 
@@ -20,9 +21,8 @@ enum class ChosenDatabase {
     InUse,    // another program held it past the wait
 };
 // Opens the database at `path` (never making one) on `connection` and checks
-// it: kolm_test_data a table with our columns and ids that fit a record, and
-// the whole file intact by SQLite's integrity_check, which compares the
-// indexes with their tables too.
+// it: kolm_test_data a table with our columns, and the whole file intact by
+// SQLite's integrity_check, which compares the indexes with their tables too.
 ChosenDatabase OpenChosenDatabase(const CString& path, DbConnection& connection);
 
 class TakenTestFile {

@@ -15,6 +15,7 @@
 #include "records/SpectDataInfo.h"
 #include "store/DbBlob.h"
 #include "store/DbValue.h"
+#include "store/StoredTestId.h"
 #include "store/TestTableColumns.h"
 
 namespace {
@@ -91,6 +92,7 @@ void TestRows::ReleaseKeptQueries()
 {
     m_recordQuery.reset();
     m_rangeQuery.reset();
+    m_rowQuery.reset();
     m_extraReader.Close();
     m_sideValues.reset();
     m_extraTable = -1;
@@ -100,6 +102,7 @@ void TestRows::ReleaseStatements()
 {
     m_batchDepth = 0;
     ReleaseKeptQueries();
+    m_idOrder.reset();
     // SQLite refuses to close a connection with statements still prepared.
     m_dbCommand.Finalize();
     m_extraCommand.Finalize();
@@ -115,6 +118,13 @@ int TestRows::CloseReaderAndEndOperation(DbReader& reader)
 }
 
 bool TestRows::HasExtraTable() { return HasTable(Db(), u"kolm_test_extra"); }
+
+const TestIdOrder& TestRows::IdOrder()
+{
+    if (!m_idOrder)
+        m_idOrder.emplace(Db());
+    return *m_idOrder;
+}
 
 int TestRows::StoreExtraValues(const CSpectDataInfo& record, int id)
 {
@@ -302,9 +312,8 @@ int TestRows::RecordQuery::Open(DbConnection& connection, const CString& sql)
     return 1;
 }
 
-int TestRows::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
+int TestRows::ReadRecordRow(RecordQuery& query, int id, CSpectDataInfo& record)
 {
-    static const int kIdAt = TableColumnPosition("ID");
     static const int kWaveStartAt = TableColumnPosition("WaveStart");
     static const int kWaveEndAt = TableColumnPosition("WaveEnd");
     DbReader& reader = query.reader;
@@ -313,14 +322,8 @@ int TestRows::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
     int waveEnd = record.WaveEnd;
     reader.GetIntAt(at[kWaveStartAt], &waveStart);
     reader.GetIntAt(at[kWaveEndAt], &waveEnd);
-    int64_t rowId = 0;
-    reader.GetInt64At(at[kIdAt], &rowId);
     if (!ValidWaveRange(waveStart, waveEnd)) {
-        WriteLog(3, u"record %lld refused: wavelength range %d-%d", rowId, waveStart, waveEnd);
-        return 0;
-    }
-    if (!FitsRecordId(rowId)) {
-        WriteLog(3, u"record %lld refused: id beyond 32 bits", rowId);
+        WriteLog(3, u"record %d refused: wavelength range %d-%d", id, waveStart, waveEnd);
         return 0;
     }
 
@@ -330,7 +333,7 @@ int TestRows::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
         const int index = at[i];
         switch (column.kind) {
         case ColumnKind::Id:
-            record.ID = static_cast<int>(rowId);
+            record.ID = id;
             break;
         case ColumnKind::Text:
             reader.GetTextAt(index, std::get<CString*>(column.field->Ref(record)));
@@ -364,29 +367,43 @@ int TestRows::ReadRecordRow(RecordQuery& query, CSpectDataInfo& record)
 
 int TestRows::LoadTestRecords(int id, CSpectDataInfo& record)
 {
+    static const int kIdAt = TableColumnPosition("ID");
     if (!m_connection.Open())
         return 0;
-    // Inside a batch the query is prepared once and kept for every id.
-    RecordQuery local;
-    const bool kept = m_batchDepth > 0 && id >= 1;
-    if (kept && !m_recordQuery)
-        m_recordQuery.emplace();
-    RecordQuery& query = kept ? *m_recordQuery : local;
-    DbReader& reader = query.reader;
-    bool ready = reader.IsOpen();
-    if (!ready) {
-        ready = id >= 1 ? query.Open(Db(), u"select * from kolm_test_data where id=:id order by id")
-                        : query.Open(Db(), u"select * from kolm_test_data order by id");
+    int loaded = 0;
+    if (IdOrder().ByRowId()) {
+        // Inside a batch the query is prepared once and kept for every id.
+        RecordQuery local;
+        const bool kept = m_batchDepth > 0 && id >= 1;
+        if (kept && !m_recordQuery)
+            m_recordQuery.emplace();
+        RecordQuery& query = kept ? *m_recordQuery : local;
+        DbReader& reader = query.reader;
+        bool ready = reader.IsOpen();
+        if (!ready) {
+            ready = id >= 1 ? query.Open(Db(), u"select * from kolm_test_data where ID=:id")
+                            : query.Open(Db(), u"select * from kolm_test_data where " + IdOrder().From(u"1") +
+                                                   u" order by " + IdOrder().Order() + u" limit 1");
+        }
+        if (ready && id >= 1)
+            ready = reader.Rewind() && reader.BindInt(u":id", id);
+        int found = 0;
+        loaded = ready && reader.Read() && reader.GetIntAt(query.columns[kIdAt], &found) &&
+                 ReadRecordRow(query, found, record);
+        if (!kept && !reader.Close()) {
+            m_connection.EndOperation();
+            return 0;
+        }
+        if (kept)
+            reader.Rewind();
+    } else {
+        std::vector<TestRow> rows;
+        if (!FindTestRows(id >= 1 ? id : 1, id >= 1 ? id : kLargestTestId, 1, rows)) {
+            m_connection.EndOperation();
+            return 0;
+        }
+        loaded = !rows.empty() && ReadTestRow(rows.front(), record);
     }
-    if (ready && id >= 1)
-        ready = reader.Rewind() && reader.BindInt(u":id", id);
-    const int loaded = ready && reader.Read() && ReadRecordRow(query, record);
-    if (!kept && !reader.Close()) {
-        m_connection.EndOperation();
-        return 0;
-    }
-    if (kept)
-        reader.Rewind();
     if (!loaded) {
         m_connection.EndOperation();
         return 0;
@@ -404,41 +421,15 @@ int TestRows::LoadTestRecords(int id, CSpectDataInfo& record)
 
 int TestRows::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
 {
-    static const int kIdAt = TableColumnPosition("ID");
     lastId = afterId;
     if (!m_connection.Open())
         return 0;
     if (m_batchDepth > 0)
         ScanSideValues();
-    RecordQuery local;
-    if (m_batchDepth > 0 && !m_rangeQuery)
-        m_rangeQuery.emplace();
-    RecordQuery& query = m_batchDepth > 0 ? *m_rangeQuery : local;
-    DbReader& reader = query.reader;
-    bool ready =
-        reader.IsOpen() || query.Open(Db(), u"select * from kolm_test_data where ID>:after order by ID limit :count");
     const std::size_t first = records.size();
-    for (int walked = 0; ready && walked < maxRows;) {
-        ready = reader.Rewind() && reader.BindInt(u":after", lastId) && reader.BindInt(u":count", maxRows - walked);
-        while (ready && reader.Read()) {
-            ++walked;
-            reader.GetIntAt(query.columns[kIdAt], &lastId);
-            CSpectDataInfo& record = records.emplace_back();
-            if (!ReadRecordRow(query, record))
-                records.pop_back();
-        }
-        if (!ready || !reader.ReadFailed())
-            break;
-        // A row SQLite cannot hand over (in a damaged file, a value beyond
-        // the size limit) is left out as the other unreadable rows are.
-        lastId = NextRowId(lastId);
-        ready = lastId != 0;
-        if (ready)
-            WriteLog(3, u"record %d refused: it cannot be read", lastId);
-        ++walked;
-    }
-    const int closed = &query == &local ? reader.Close() : reader.Rewind();
-    if (!ready || !closed) {
+    const bool read =
+        IdOrder().ByRowId() ? ReadRangeByRowId(maxRows, records, lastId) : ReadRangeByRule(maxRows, records, lastId);
+    if (!read) {
         records.resize(first);
         m_connection.EndOperation();
         return 0;
@@ -454,15 +445,105 @@ int TestRows::LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDa
     return m_connection.EndOperation();
 }
 
+bool TestRows::ReadRangeByRowId(int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
+{
+    static const int kIdAt = TableColumnPosition("ID");
+    RecordQuery local;
+    if (m_batchDepth > 0 && !m_rangeQuery)
+        m_rangeQuery.emplace();
+    RecordQuery& query = m_batchDepth > 0 ? *m_rangeQuery : local;
+    DbReader& reader = query.reader;
+    bool ready =
+        reader.IsOpen() || query.Open(Db(), u"select * from kolm_test_data where " + IdOrder().From(u":after+1") +
+                                                u" order by " + IdOrder().Order() + u" limit :count");
+    for (int walked = 0; ready && walked < maxRows;) {
+        ready = reader.Rewind() && reader.BindInt(u":after", lastId) && reader.BindInt(u":count", maxRows - walked);
+        while (ready && reader.Read()) {
+            ++walked;
+            reader.GetIntAt(query.columns[kIdAt], &lastId);
+            CSpectDataInfo& record = records.emplace_back();
+            if (!ReadRecordRow(query, lastId, record))
+                records.pop_back();
+        }
+        if (!ready || !reader.ReadFailed())
+            break;
+        // A row SQLite cannot hand over (in a damaged file, a value beyond
+        // the size limit) is left out as the other unreadable rows are.
+        lastId = NextRowId(lastId);
+        ready = lastId != 0;
+        if (ready)
+            WriteLog(3, u"record %d refused: it cannot be read", lastId);
+        ++walked;
+    }
+    const int closed = &query == &local ? reader.Close() : reader.Rewind();
+    return ready && closed;
+}
+
+bool TestRows::ReadRangeByRule(int maxRows, std::vector<CSpectDataInfo>& records, int& lastId)
+{
+    std::vector<TestRow> rows;
+    if (!FindTestRows(std::int64_t(lastId) + 1, kLargestTestId, maxRows, rows))
+        return false;
+    for (const TestRow& row : rows) {
+        lastId = row.id;
+        CSpectDataInfo& record = records.emplace_back();
+        if (!ReadTestRow(row, record))
+            records.pop_back();
+    }
+    return true;
+}
+
 int TestRows::NextRowId(int afterId)
 {
     DbReader reader;
     int next = 0;
-    if (!reader.Open(Db(), u"select ID from kolm_test_data where ID>:after order by ID limit 1") ||
+    if (!reader.Open(Db(), u"select " + CString(IdOrder().Id()) + u" from kolm_test_data where " +
+                               IdOrder().From(u":after+1") + u" order by " + IdOrder().Order() + u" limit 1") ||
         !reader.BindInt(u":after", afterId) || !reader.Read() || !reader.GetIntAt(0, &next))
         next = 0;
     reader.Close();
     return next;
+}
+
+bool TestRows::FindTestRows(std::int64_t from, int to, int count, std::vector<TestRow>& rows)
+{
+    const TestIdOrder& order = IdOrder();
+    DbReader reader;
+    bool read =
+        reader.Open(Db(), u"select " + CString(order.Id()) + u",rowid from kolm_test_data where " +
+                              order.Between(u":from", u":to") + u" order by " + order.Order() + u" limit :count") &&
+        reader.BindInt64(u":from", from) && reader.BindInt(u":to", to) && reader.BindInt(u":count", count);
+    const std::size_t first = rows.size();
+    while (read && reader.Read()) {
+        TestRow row{};
+        reader.GetIntAt(0, &row.id);
+        reader.GetInt64At(1, &row.rowId);
+        // The other rows of a test come after its first.
+        if (rows.size() == first || rows.back().id != row.id)
+            rows.push_back(row);
+    }
+    read = read && !reader.ReadFailed();
+    return reader.Close() && read;
+}
+
+int TestRows::ReadTestRow(const TestRow& row, CSpectDataInfo& record)
+{
+    RecordQuery local;
+    if (m_batchDepth > 0 && !m_rowQuery)
+        m_rowQuery.emplace();
+    RecordQuery& query = m_batchDepth > 0 ? *m_rowQuery : local;
+    DbReader& reader = query.reader;
+    const bool ready = (reader.IsOpen() || query.Open(Db(), u"select * from kolm_test_data where rowid=:row")) &&
+                       reader.Rewind() && reader.BindInt64(u":row", row.rowId);
+    const int read = ready && reader.Read() && ReadRecordRow(query, row.id, record);
+    // A row SQLite cannot hand over is left out as the other unreadable rows are.
+    if (ready && reader.ReadFailed())
+        WriteLog(3, u"record %d refused: it cannot be read", row.id);
+    if (&query == &local)
+        reader.Close();
+    else
+        reader.Rewind();
+    return read;
 }
 
 int TestRows::LoadTestIds(std::vector<int>& ids)
@@ -470,26 +551,18 @@ int TestRows::LoadTestIds(std::vector<int>& ids)
     if (!m_connection.Open())
         return 0;
     DbReader reader;
-    if (!reader.Open(Db(), u"select ID from kolm_test_data order by id")) {
+    if (!reader.Open(Db(), u"select " + CString(IdOrder().Id()) + u" from kolm_test_data where " +
+                               IdOrder().From(u"1") + u" order by " + IdOrder().Order())) {
         m_connection.EndOperation();
         return 0;
     }
     std::vector<int> read;
     while (reader.Read()) {
-        int64_t id = 0;
-        reader.GetInt64(u"ID", &id);
-        // Ids below 1 cannot be addressed: loading or deleting by them means
-        // something else. Only a foreign file can hold them.
-        if (id < 1) {
-            WriteLog(3, u"row with id %lld skipped", id);
-        } else if (!FitsRecordId(id)) {
-            // A test the record cannot name: the file is not ours to use.
-            WriteLog(3, u"row with id %lld does not fit a record id", id);
-            CloseReaderAndEndOperation(reader);
-            return 0;
-        } else {
-            read.push_back(static_cast<int>(id));
-        }
+        int id = 0;
+        reader.GetIntAt(0, &id);
+        // The other rows of a test come after its first.
+        if (read.empty() || read.back() != id)
+            read.push_back(id);
     }
     if (!CloseReaderAndEndOperation(reader))
         return 0;
@@ -523,17 +596,22 @@ int TestRows::LoadWaveRange(int& start, int& end)
     if (!m_connection.Open())
         return 0;
     DbReader reader;
-    if (!reader.Open(Db(), u"select ID,WaveStart,WaveEnd from kolm_test_data")) {
+    if (!reader.Open(Db(), u"select " + CString(IdOrder().Id()) + u",WaveStart,WaveEnd from kolm_test_data where " +
+                               IdOrder().From(u"1") + u" order by " + IdOrder().Order())) {
         m_connection.EndOperation();
         return 0;
     }
+    int lastId = 0;
     while (reader.Read()) {
-        int64_t id = 0;
+        int id = 0;
         int rowStart = 0;
         int rowEnd = 0;
-        // The rows a load refuses do not widen the range.
-        if (!reader.GetInt64At(0, &id) || id < 1 || !FitsRecordId(id) || !reader.GetIntAt(1, &rowStart) ||
-            !reader.GetIntAt(2, &rowEnd) || !ValidWaveRange(rowStart, rowEnd))
+        reader.GetIntAt(0, &id);
+        const bool firstRow = id != lastId;
+        lastId = id;
+        // The rows a load refuses, or does not read, do not widen the range.
+        if (!firstRow || !reader.GetIntAt(1, &rowStart) || !reader.GetIntAt(2, &rowEnd) ||
+            !ValidWaveRange(rowStart, rowEnd))
             continue;
         start = std::min(start, rowStart);
         end = std::max(end, rowEnd);

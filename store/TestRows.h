@@ -9,6 +9,7 @@
 // same transactions as the rows they belong to. Files without it (written by
 // earlier versions) load as before, their type-25 tests in the form the
 // restore always gave them (a sample's reflectance).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "store/DbCommand.h"
 #include "store/DbReader.h"
 #include "store/SideValueScan.h"
+#include "store/TestIdOrder.h"
 #include "store/WorkingConnection.h"
 
 class CSpectDataInfo;
@@ -56,23 +58,24 @@ public:
     // database between the two.
     int StageTestRecord(CSpectDataInfo& record);
     int CommitStagedTest(CSpectDataInfo& record);
-    // Loads the row `id` (id < 1: the smallest id) into the record in place.
+    // The tests of the file are its rows that name one (StoredTestId), each
+    // test read from its first row, in id order (TestIdOrder).
+    //
+    // Loads the test `id` (id < 1: the first test) into the record in place.
     // A row with an impossible wavelength range or oversized values is refused.
     int LoadTestRecords(int id, CSpectDataInfo& record);
-    // Reads the rows with ids above `afterId` in id order, at most `maxRows`
-    // of them, appending each readable row to `records` (a refused row, or
+    // Reads the tests with ids above `afterId` in id order, at most `maxRows`
+    // of them, appending each readable one to `records` (a refused row, or
     // one SQLite cannot hand over, is left out). `lastId` becomes the id of
-    // the last row walked, `afterId` when none is left. Loading a whole
+    // the last test walked, `afterId` when none is left. Loading a whole
     // database a range at a time prepares the query once per batch instead
     // of once per test.
     int LoadTestRecordRange(int afterId, int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
-    // Appends the ids of all rows in ascending order; ids below 1 (only a
-    // foreign file has them) cannot be addressed and are left out. 0, adding
-    // nothing, when an id does not fit the record's 32-bit ID.
+    // Appends the ids of all tests in ascending order.
     int LoadTestIds(std::vector<int>& ids);
     int GetMaxTestId(int& out);
     // The smallest start and the largest end of the wavelength ranges of the
-    // rows that load (2000 and 0 when none does), read without the records.
+    // tests that load (2000 and 0 when none does), read without the records.
     int LoadWaveRange(int& start, int& end);
     // 1 and `count` rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
@@ -111,7 +114,15 @@ private:
         int Open(DbConnection& connection, const CString& sql);
     };
 
+    // A test found by the rule, where the table's ID is not its rowid: its
+    // id and the rowid of its first row.
+    struct TestRow {
+        int id;
+        std::int64_t rowId;
+    };
+
     DbConnection& Db() { return m_connection.Db(); }
+    const TestIdOrder& IdOrder();
     void ReleaseKeptQueries();
     // Before the connection closes: every statement of ours goes first.
     void ReleaseStatements();
@@ -123,10 +134,22 @@ private:
     // Inside a batch the side table is read whole, in one pass beside the
     // reads of the tests, instead of a lookup per value.
     void ScanSideValues();
-    int ReadRecordRow(RecordQuery& query, CSpectDataInfo& record);
+    // Reads the query's current row as the test `id`.
+    int ReadRecordRow(RecordQuery& query, int id, CSpectDataInfo& record);
     int CloseReaderAndEndOperation(DbReader& reader);
+    // LoadTestRecordRange's walk on from the tests after `lastId`, by the ID
+    // where it is the rowid, else by the rule; false when the table cannot
+    // be read.
+    bool ReadRangeByRowId(int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
+    bool ReadRangeByRule(int maxRows, std::vector<CSpectDataInfo>& records, int& lastId);
     // The id of the first row after `afterId`, read without its values; 0 when none.
     int NextRowId(int afterId);
+    // Appends the tests from `from` to `to` by the rule, at most `count`
+    // (fewer where a test has several rows); false when the table cannot be read.
+    bool FindTestRows(std::int64_t from, int to, int count, std::vector<TestRow>& rows);
+    // Reads the row of a test found by the rule; 0 when it is refused or
+    // cannot be read.
+    int ReadTestRow(const TestRow& row, CSpectDataInfo& record);
 
     WorkingConnection m_connection;
     // The inserts of a test row and of its side values, prepared on the first
@@ -134,13 +157,16 @@ private:
     DbCommand m_dbCommand;
     DbCommand m_extraCommand;
     int m_batchDepth = 0;
-    // Kept for a batch: the record, range and side-value queries, and whether
+    // Kept for a batch: the record, range, row and side-value queries, and whether
     // the side table exists (-1 not yet known). The record queries keep the
     // columns they first saw, so they are made anew for every connection: the
     // file may have been replaced in between.
     std::optional<RecordQuery> m_recordQuery;
     std::optional<RecordQuery> m_rangeQuery;
+    std::optional<RecordQuery> m_rowQuery;
     DbReader m_extraReader;
     std::unique_ptr<SideValueScan> m_sideValues;
     int m_extraTable = -1;
+    // How the connection's file holds its ids, found once for the connection.
+    std::optional<TestIdOrder> m_idOrder;
 };

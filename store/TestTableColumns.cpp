@@ -341,21 +341,11 @@ bool HasOurColumns(DbConnection& connection)
         WriteLog(3, u"kolm_test_data has other columns than ours");
         return false;
     }
-    return true;
-}
-
-bool IdsFitRecords(DbConnection& connection)
-{
-    DbReader reader;
-    int64_t maxId = 0;
-    const bool read =
-        reader.Open(connection, u"select max(ID) from kolm_test_data") && reader.Read() && reader.GetInt64At(0, &maxId);
+    const bool rowIds = reader.Open(connection, u"select rowid from main.kolm_test_data");
     reader.Close();
-    if (!read || !FitsRecordId(maxId)) {
-        WriteLog(3, u"kolm_test_data holds ids beyond 32 bits");
-        return false;
-    }
-    return true;
+    if (!rowIds)
+        WriteLog(3, u"kolm_test_data has no rowids");
+    return rowIds;
 }
 
 namespace {

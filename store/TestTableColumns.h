@@ -51,9 +51,9 @@ inline bool FitsRecordId(std::int64_t rowId) { return rowId <= 0x7FFFFFFF; }
 bool HasTable(DbConnection& connection, const CString& name);
 // Whether kolm_test_data has exactly our columns, by name and in order: the
 // insert is positional, so another layout would put values in wrong columns.
+// Its rows have rowids too: they tell which of the rows naming one test is
+// its first, and find it (TestIdOrder).
 bool HasOurColumns(DbConnection& connection);
-// Every id of the table fits the record's ID.
-bool IdsFitRecords(DbConnection& connection);
 // Whether SQLite's quick_check reads the whole file without finding damage.
 bool PassesQuickCheck(DbConnection& connection);
 // Whether SQLite's integrity_check finds none either: it also compares every

@@ -1167,6 +1167,16 @@ TEST_F(TestDatabaseTest, DamagedWorkingFilesAreKeptAsideAndReported)
                       "WaveEnd int)");
              raw.Exec("insert into kolm_test_data values(1, 5, 380, 780)");
          }},
+        // Our columns, but no rowid to tell a test's first row by.
+        {"without rowids", Kind::OtherTable,
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::string schema = kStoredSchema;
+             schema.erase(schema.find(" AUTOINCREMENT"), std::strlen(" AUTOINCREMENT"));
+             RawSqlite raw(path);
+             raw.Exec(schema + " without rowid");
+             raw.Exec("insert into kolm_test_data(ID,WaveStart,WaveEnd) values(1,380,780)");
+         }},
         {"damaged elsewhere", Kind::Damaged,
          [](const std::string& path) { EXPECT_TRUE(BreakAnOverflowChain(path)) << "no overflow page"; }},
     };
@@ -1365,8 +1375,10 @@ TEST_F(TestDatabaseTest, TheFolderIsFlushedAfterEveryChangeOfItsEntries)
 }
 
 // Ids are 64-bit in SQLite but 32-bit in the record: a row the record cannot
-// name makes the table unusable, and an insert whose id would not fit is
-// refused rather than stored under a truncated or negative id.
+// name is no test, and a working file with one is kept aside, as the next
+// id would not fit; an insert whose id would not fit is refused rather than
+// stored under a truncated or negative id. Open Database takes in the tests
+// beside such a row.
 TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
 {
     struct Case {
@@ -1398,12 +1410,13 @@ TEST_F(TestDatabaseTest, IdsBeyondThirtyTwoBitsAreRefused)
         EXPECT_EQ(first.Lux3, loaded.Lux3) << "test 1's side values are its own";
 
         std::vector<int> ids;
-        EXPECT_EQ(c.fits ? 1 : 0, db.LoadTestIds(ids));
+        EXPECT_EQ(1, db.LoadTestIds(ids));
+        EXPECT_EQ(c.fits ? (std::vector<int>{1, 2147483647}) : (std::vector<int>{1}), ids);
         int maxId = -1;
         EXPECT_EQ(c.fits ? 1 : 0, db.GetMaxTestId(maxId));
         const std::string copy = folder.File(std::string("big") + c.bigId + ".db");
         std::filesystem::copy_file(DbFile(), copy);
-        EXPECT_EQ(c.fits ? 1 : 0, TakesIn(CString(copy)));
+        EXPECT_EQ(1, TakesIn(CString(copy)));
     }
     // As the working file, one with an id beyond 32 bits is kept aside
     // without the restore question, and a new one is started.
