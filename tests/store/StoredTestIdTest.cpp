@@ -91,7 +91,7 @@ protected:
     {
         const std::string profiles = "profiles" + std::to_string(++m_files) + "/";
         TestDatabase db(folder.Folder() + CString(profiles));
-        EXPECT_EQ(1, db.OpenTempDatabase());
+        EXPECT_TRUE(db.OpenTempDatabase());
         WorkingFileAside aside;
         TakenIn taken;
         const TestDatabase::TakeInResult result = db.TakeIn(CString(path), aside, taken);
