@@ -26,7 +26,7 @@ UINT Found(const WorkingDatabaseDamage& damage)
     case Kind::Damaged:
         return IDS_WORKING_DB_DAMAGED;
     case Kind::LogInPart:
-        return IDS_WORKING_DB_LOG_IN_PART;
+        return damage.logApplied ? IDS_WORKING_DB_LOG_IN_PART : IDS_WORKING_DB_LOG_NONE_APPLIED;
     case Kind::LogNotOwn:
         return IDS_WORKING_DB_LOG_NOT_OWN;
     case Kind::NothingUsed:

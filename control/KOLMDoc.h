@@ -148,11 +148,12 @@ public:
     // then the listener hears of it.
     // `record` comes back as it was stored.
     AddResult AddReading(CSpectDataInfo& record);
-    // The readings pending, and whether the last refusal was another program
-    // holding the working file.
+    // The readings pending, and why the working file last refused one, where
+    // the operator can act: another program holding it, or a full disk.
     struct PendingReadings {
         int count = 0;
         bool inUse = false;
+        bool diskFull = false;
     };
     PendingReadings Pending() const;
     // Stores the pending readings, in order, as far as the working file takes

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
@@ -15,6 +17,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     if (m_opened)
         Close();
     m_connectBusy = false;
+    m_connectFull = false;
 
     sqlite3* db = nullptr;
     // One thread at a time uses a connection (its owner serialises the
@@ -46,6 +49,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     if (rc != SQLITE_OK) {
         WriteLog(3, u"db key auth fail! %d %s\n", rc, DbErrorMessage(m_db));
         m_connectBusy = (rc & 0xFF) == SQLITE_BUSY;
+        m_connectFull = Full();
         sqlite3_close(m_db);
         m_db = nullptr;
         return 0;
@@ -70,6 +74,14 @@ int DbConnection::Close()
 bool DbConnection::Busy() const
 {
     return m_db != nullptr ? (sqlite3_errcode(m_db) & 0xFF) == SQLITE_BUSY : m_connectBusy;
+}
+
+bool DbConnection::Full() const
+{
+    if (m_db == nullptr)
+        return m_connectFull;
+    const int code = sqlite3_errcode(m_db) & 0xFF;
+    return code == SQLITE_FULL || (code == SQLITE_IOERR && sqlite3_system_errno(m_db) == ENOSPC);
 }
 
 int DbConnection::SetBusyTimeout(int ms)
