@@ -154,7 +154,8 @@ bool TestDatabase::RecoverChosen(PrivateRecovery& copy, bool partialJournalAccep
         taken.log = SideFile::Applied;
         break;
     case Verdict::LogInPart:
-        taken.log = SideFile::PartApplied;
+        // A log of which SQLite proves no part is not applied at all.
+        taken.log = copy.ProvenFrames() > 0 ? SideFile::PartApplied : SideFile::NotApplied;
         break;
     case Verdict::LogNotOwn:
     case Verdict::NothingUsed:
