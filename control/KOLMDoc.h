@@ -160,6 +160,8 @@ public:
     // them now: waits neither for another program nor for the database's
     // lock (whoever holds it stores them first where it must). Any thread.
     void StorePendingReadings();
+    // Empties the lists (the tests stay stored). No test is current then:
+    // the current record keeps the instrument's identity and the mark in force.
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
     // to them in id order, each listed as a reading is (no kind rule); a row that

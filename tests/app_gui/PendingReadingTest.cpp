@@ -4,7 +4,8 @@
 // needed); Save Database and Open Database change nothing while it waits and
 // say what to do; a reading still pending at the exit is written into a file
 // of its own, the operator told where, and the tests the exit cannot archive
-// stay in the working file, the operator told so.
+// stay in the working file, the operator told so. A full disk is named as
+// such, with what to do.
 
 #include <gtest/gtest.h>
 
