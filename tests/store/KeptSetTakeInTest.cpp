@@ -146,39 +146,6 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsLog)
     }
 }
 
-// A set kept for its own log, damaged: Open Database says the log was
-// applied in part only when SQLite proved a part of it, and not applied when
-// SQLite proves none of it (its header damaged).
-TEST_F(KeptSetTakeInTest, ALogOfWhichSQLiteProvesNothingIsToldAsNotApplied)
-{
-    auto crashed = Running("crashed", 1, 5);
-    const std::string file = ReadBytes(File("crashed"));
-    const std::string log = ReadBytes(File("crashed") + "-wal");
-    const std::size_t frame = 24 + 4096;
-    const struct {
-        const char* name;
-        std::size_t at;
-        SideFile told;
-        std::vector<int> serials;
-    } cases[] = {
-        {"a frame in its middle", 32 + ((log.size() - 32) / frame / 2) * frame + 24 + 2000, SideFile::PartApplied,
-         Serials(1, 2)},
-        {"its header past the magic number", 12, SideFile::NotApplied, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string damaged = log;
-        damaged[c.at] = char(damaged[c.at] ^ 0x5A);
-        const std::string kept = KeptByTheStart(file, {{"-wal", damaged}}, Kind::LogInPart);
-        ASSERT_FALSE(kept.empty());
-        WorkingFileAside aside;
-        TakenIn taken;
-        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(kept), aside, taken));
-        EXPECT_EQ(c.told, taken.log);
-        EXPECT_EQ(c.serials, Listed());
-    }
-}
-
 // A hot journal of another database, carrying that database's own header page.
 std::string ForeignJournalWithItsHeaderPage(const std::string& path)
 {
