@@ -389,12 +389,14 @@ void CKOLMView::ApplyDocumentChanges()
     }
     bool pendingChanged = false;
     bool stored = false;
+    bool cleared = false;
     for (const DocumentChange& change : changes) {
         switch (change.kind) {
         case DocumentChange::Kind::Cleared:
             m_dlgDataList.ClearRows();
             if (change.archived > 0 && m_pMainFrame)
                 m_pMainFrame->OnMessageText(PutAsideText(change.archived, change.archive));
+            cleared = true;
             break;
         case DocumentChange::Kind::Removed:
             m_dlgDataList.RemoveTestRows(change.removed);
@@ -418,6 +420,9 @@ void CKOLMView::ApplyDocumentChanges()
     }
     if (pendingChanged)
         ShowPendingReadings(stored);
+    // The test shown went with the lists: every pane shows what is current now.
+    if (cleared)
+        RefreshResultPanes();
 }
 
 void CKOLMView::ShowPendingReadings(bool stored)
@@ -426,7 +431,7 @@ void CKOLMView::ShowPendingReadings(bool stored)
     if (pending.count > 0 && !m_destroyed)
         m_pendingRetry.start();
     if (m_pMainFrame && (pending.count > 0 || stored))
-        m_pMainFrame->OnMessageText(PendingStatusText(pending.count, pending.inUse));
+        m_pMainFrame->OnMessageText(PendingStatusText(pending));
 }
 
 void CKOLMView::RetryPendingReadings()
@@ -572,6 +577,14 @@ void CKOLMView::TakeShownRecord()
 void CKOLMView::ShowStatusText(const CString& text)
 {
     ShowOnUiThread(this, [text] { SendStatusText(text); });
+}
+
+void CKOLMView::ShowNote(const CString& text)
+{
+    ShowOnUiThread(this, [this, text] {
+        if (m_pMainFrame)
+            m_pMainFrame->OnMessageText(text);
+    });
 }
 
 void CKOLMView::ShowIntegrationTime(int autoIntegration, float integrationMs)

@@ -208,6 +208,7 @@ private:
 
     // TestControlUi: each call runs on the UI thread.
     void ShowStatusText(const CString& text) override;
+    void ShowNote(const CString& text) override;
     void ShowIntegrationTime(int autoIntegration, float integrationMs) override;
     void SetProgressRange(int lower, int upper) override;
     void SetProgress(int position) override;

@@ -29,6 +29,7 @@
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
+#include "store/KeptFilesTold.h"
 
 namespace {
 
@@ -74,12 +75,14 @@ CString TakenInText(const TakenIn& taken, const WorkingFileAside& aside, const C
 
 // Open Database took in less than the chosen file holds: rows of its test
 // table that are no readable tests, or a journal or log beside it that could
-// not be used whole. The files themselves are never changed.
-void TellWhatWasNotTakenIn(const TakenIn& taken, const CString& path)
+// not be used whole; or the file is a set a start kept aside, which offered
+// what it could read of it then (its name tells). The files themselves are
+// never changed. `path` as the operator is told of it.
+void TellWhatWasNotTakenIn(const TakenIn& taken, const CString& path, bool keptSet)
 {
     using SideFile = TakenIn::SideFile;
     const auto left = [](SideFile side) { return side == SideFile::PartApplied || side == SideFile::NotApplied; };
-    if (taken.leftOut == 0 && !left(taken.journal) && !left(taken.log))
+    if (taken.leftOut == 0 && !left(taken.journal) && !left(taken.log) && !keptSet)
         return;
     CString text = g_english ? FormatText(u"Tests taken in from \"%s\": %d.\n", path, taken.tests)
                              : FormatText(u"已从“%s”读入测试数据：%d条。\n", path, taken.tests);
@@ -102,6 +105,12 @@ void TellWhatWasNotTakenIn(const TakenIn& taken, const CString& path)
     if (taken.log == SideFile::NotApplied)
         text += g_english ? u"The log beside it was not applied: it is damaged, or not this file's own.\n"
                           : u"其旁边的预写日志文件未被应用：该日志已损坏，或不属于该文件。\n";
+    if (keptSet)
+        text += g_english
+                    ? u"A start of the program kept this set aside and offered what it could read of it at its "
+                      u"restore question: tests restored then may be among these again.\n"
+                    : u"这组文件是程序启动时另行保存的，当时已在恢复提示中提供了其中能够读取的测试数据：当时恢复的"
+                      u"测试数据可能再次出现在这些数据中。\n";
     if (taken.journal == SideFile::None && taken.log == SideFile::None)
         text += g_english ? u"The file itself is unchanged." : u"该文件本身未被改动。";
     else
@@ -227,6 +236,9 @@ void CKOLMView::OnOpenDatabase()
     const CString path = m_chooseFile(false, kDatabaseFiles.Filter());
     if (path.IsEmpty())
         return;
+    const CString working = m_pDocument->GetDatabasePath();
+    // Named in the boxes as the start's boxes name the files of the profiles folder.
+    const CString named = NamedForOperator(path, working.Left(working.ReverseFind(u'/') + 1));
     const BusyGate::Scope busy = m_busy.Enter();
     // No test is stored while the tests are replaced: the listener waits.
     const LinkLease lease(*m_testControl);
@@ -244,7 +256,7 @@ void CKOLMView::OnOpenDatabase()
     };
     takeIn(false);
     // Asked between two take-ins, while the document holds no lock.
-    if (result == CKOLMDoc::ReplaceResult::AskFirst && PartialJournalAccepted(path))
+    if (result == CKOLMDoc::ReplaceResult::AskFirst && PartialJournalAccepted(named))
         takeIn(true);
     // The readings pending are stored first; while they cannot be, nothing changes.
     if ((result == CKOLMDoc::ReplaceResult::InUse || result == CKOLMDoc::ReplaceResult::CannotCopy) &&
@@ -257,7 +269,7 @@ void CKOLMView::OnOpenDatabase()
         // Declined: nothing was changed.
         return;
     case CKOLMDoc::ReplaceResult::NothingToTake:
-        ErrorBox(NothingToTakeText(taken, path));
+        ErrorBox(NothingToTakeText(taken, named));
         return;
     case CKOLMDoc::ReplaceResult::CannotOpen:
         ErrorBox(u"Can't open this database file!");
@@ -289,7 +301,7 @@ void CKOLMView::OnOpenDatabase()
     ReloadDatabase();
     if (m_pMainFrame)
         m_pMainFrame->OnMessageText(TakenInText(taken, aside, path));
-    TellWhatWasNotTakenIn(taken, path);
+    TellWhatWasNotTakenIn(taken, named, KeptSetBase(FileNameOf(path).ToUtf8()).has_value());
 }
 
 void CKOLMView::ReloadDatabase()
@@ -333,8 +345,7 @@ void CKOLMView::OnSaveDatabase()
 
 void CKOLMView::TellReadingsPending(const CString& command)
 {
-    const CKOLMDoc::PendingReadings pending = m_pDocument->Pending();
-    ErrorBox(ReadingsPendingRefusalText(command, pending.count, pending.inUse));
+    ErrorBox(ReadingsPendingRefusalText(command, m_pDocument->Pending()));
 }
 
 void CKOLMView::OnExportExcelFile()

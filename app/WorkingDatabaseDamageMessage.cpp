@@ -28,7 +28,7 @@ UINT Found(const WorkingDatabaseDamage& damage)
     case Kind::ReadOnly:
         return IDS_WORKING_DB_READ_ONLY;
     case Kind::LogInPart:
-        return IDS_WORKING_DB_LOG_IN_PART;
+        return damage.logApplied ? IDS_WORKING_DB_LOG_IN_PART : IDS_WORKING_DB_LOG_NONE_APPLIED;
     case Kind::LogNotOwn:
         return IDS_WORKING_DB_LOG_NOT_OWN;
     case Kind::NothingUsed:

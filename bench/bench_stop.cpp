@@ -68,6 +68,7 @@ public:
                 return at;
         return std::nullopt;
     }
+    void ShowNote(const CString&) override {}
     void ShowIntegrationTime(int, float) override {}
     void SetProgressRange(int, int) override {}
     void SetProgress(int) override {}

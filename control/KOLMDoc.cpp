@@ -47,6 +47,24 @@ CString LocalTimeStamp()
     return CString::FromUtf8(text);
 }
 
+// Why the working file refused the reading it was last given.
+PendingReadingQueue::Refusal WhyRefused(const TestDatabase& database)
+{
+    using Refusal = PendingReadingQueue::Refusal;
+    return database.InUse() ? Refusal::InUse : database.DiskFull() ? Refusal::DiskFull : Refusal::Other;
+}
+
+// The record holds no test any more, only the instrument's identity.
+void EmptyKeepingIdentity(CSpectDataInfo& record)
+{
+    CSpectDataInfo identity;
+    CSpectDataInfo::CopyRecordIdentity(identity, record);
+    identity.ID = 0;
+    CSpectDataInfo::CopyRecord(record, identity);
+    // The record's copy leaves the TM-30 polygons out.
+    record.ClearGamutPolygons();
+}
+
 // The kind whose electrical values are typed for the test on screen.
 constexpr int kElectricalCopyType = 23;
 
@@ -146,7 +164,9 @@ CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
 CKOLMDoc::PendingReadings CKOLMDoc::Pending() const
 {
     const auto lock = LockData();
-    return PendingReadings{m_pending.Count(), m_pending.InUse()};
+    const PendingReadingQueue::Refusal why = m_pending.LastRefusal();
+    return PendingReadings{m_pending.Count(), why == PendingReadingQueue::Refusal::InUse,
+                           why == PendingReadingQueue::Refusal::DiskFull};
 }
 
 void CKOLMDoc::StorePendingReadings()
@@ -172,7 +192,7 @@ bool CKOLMDoc::StorePendingReadingsLocked(bool wait)
             wait ? m_database.InsertTestRecord(*reading) : m_database.InsertTestRecordWithoutWait(*reading);
         const auto lock = LockData();
         if (inserted != TestDatabase::kInsertStored) {
-            m_pending.NoteRefusal(m_database.InUse());
+            m_pending.NoteRefusal(WhyRefused(m_database));
             return false;
         }
         KOLMDocData& d = m_data;
@@ -363,7 +383,7 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
     const auto lock = LockData();
     KOLMDocData& d = m_data;
     if (!stored && !pendingLeft)
-        m_pending.NoteRefusal(m_database.InUse());
+        m_pending.NoteRefusal(WhyRefused(m_database));
     if (stored)
         d.m_dataType = record.TypeCode;
     if (replacesCurrent) {
@@ -555,6 +575,11 @@ void CKOLMDoc::ClearTestListsLocked(const CString& archive, int archived)
     NoteChangeLocked(DocumentChange::Cleared(archive, archived));
     m_listedKinds.clear();
     m_pending.Unlisted();
+    // No test is current once none is listed: the panes show what the lists
+    // hold, and the mark the next reading is stamped with.
+    EmptyKeepingIdentity(m_data.m_curSpectData);
+    CopyMarkInfo(m_data.m_markInfo, m_data.m_curSpectData.Mark);
+    m_pending.CurrentReplaced();
     std::vector<CSpectDataInfo>().swap(m_data.m_spectDataList);
     std::vector<std::pair<int, int>>().swap(m_data.m_checkList);
     m_data.m_waveEnd = 780;
@@ -725,12 +750,8 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
             if (!removed.empty())
                 NoteChangeLocked(DocumentChange::Removed(std::move(removed)));
             // The current test went: an empty record of the instrument takes its place.
-            if (currentGoes) {
-                CSpectDataInfo identity;
-                CSpectDataInfo::CopyRecordIdentity(identity, d.m_curSpectData);
-                identity.ID = 0;
-                CSpectDataInfo::CopyRecord(d.m_curSpectData, identity);
-            }
+            if (currentGoes)
+                EmptyKeepingIdentity(d.m_curSpectData);
             result.listsEmpty = d.m_checkList.empty();
             if (!d.m_curSpectData.HasData) {
                 const auto stored = std::find_if(d.m_checkList.begin(), d.m_checkList.end(),
@@ -801,6 +822,8 @@ bool CKOLMDoc::TakeInstrumentIdentity(const CSpectDataInfo& reading, int serial)
     if (current.HasData)
         return true;
     CSpectDataInfo::CopyRecordIdentity(current, reading);
+    // The reading was made from the record shown before, which may have been a stored test.
+    current.ID = 0;
     current.SN = serial;
     current.TypeCode = GetInstrumentType(current.SysType);
     return false;

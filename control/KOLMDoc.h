@@ -155,17 +155,20 @@ public:
     // then the listener hears of it.
     // `record` comes back as it was stored.
     AddResult AddReading(CSpectDataInfo& record);
-    // The readings pending, and whether the last refusal was another program
-    // holding the working file.
+    // The readings pending, and why the working file last refused one, where
+    // the operator can act: another program holding it, or a full disk.
     struct PendingReadings {
         int count = 0;
         bool inUse = false;
+        bool diskFull = false;
     };
     PendingReadings Pending() const;
     // Stores the pending readings, in order, as far as the working file takes
     // them now: waits neither for another program nor for the database's
     // lock (whoever holds it stores them first where it must). Any thread.
     void StorePendingReadings();
+    // Empties the lists (the tests stay stored). No test is current then:
+    // the current record keeps the instrument's identity and the mark in force.
     void ClearTestLists();
     // Empties the lists and adds every readable test of the working database
     // to them in id order, each listed as a reading is (no kind rule); a row that

@@ -44,10 +44,10 @@ CString ForCount(int count, const char16_t* one, const char16_t* several)
 
 }  // namespace
 
-CString PendingReadingsText(bool inUse)
+CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending)
 {
     // A pending reading lives only in memory: the box says what loses it.
-    if (inUse)
+    if (pending.inUse)
         return g_english ? CString(u"Another program holds the working database: close it. The readings are kept, "
                                    u"marked \"not stored\" in the data list, and stored as soon as it lets go of "
                                    u"the file; until then they are only in the program's memory, and a crash, a kill "
@@ -55,6 +55,14 @@ CString PendingReadingsText(bool inUse)
                          : CString(u"其它程序占用着工作数据库：请关闭该程序。读数已保留，在数据列表中标记为“未保存”，"
                                    u"该程序释放文件后即保存；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会"
                                    u"使其丢失。");
+    if (pending.diskFull)
+        return g_english ? CString(u"The disk that holds the program folder is full: free some space on it. The "
+                                   u"readings are kept, marked \"not stored\" in the data list, and stored as soon as "
+                                   u"there is room; until then they are only in the program's memory, and a crash, a "
+                                   u"kill or a power cut before then loses them.")
+                         : CString(u"存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，"
+                                   u"磁盘有空间后即保存；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其"
+                                   u"丢失。");
     return g_english ? CString(u"The readings are kept, marked \"not stored\" in the data list, and stored as soon as "
                                u"the working database takes them; until then they are only in the program's memory, "
                                u"and a crash, a kill or a power cut before then loses them.")
@@ -62,15 +70,21 @@ CString PendingReadingsText(bool inUse)
                                u"程序的内存中，程序崩溃、被终止或断电都会使其丢失。");
 }
 
-CString PendingStatusText(int count, bool inUse)
+CString PendingStatusText(const CKOLMDoc::PendingReadings& pending)
 {
+    const int count = pending.count;
     if (count == 0)
         return g_english ? CString(u"The readings not stored before are stored now.")
                          : CString(u"先前未保存的读数现已保存。");
-    if (inUse)
+    if (pending.inUse)
         return g_english ? Readings(count) +
                                CString(u" not stored yet: another program holds the working database; close it.")
                          : FormatText(u"%d条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", count);
+    if (pending.diskFull)
+        return g_english
+                   ? Readings(count) + CString(u" not stored yet: the disk that holds the program folder is full; "
+                                               u"free some space on it.")
+                   : FormatText(u"%d条读数尚未保存：存放程序文件夹的磁盘已满，请释放磁盘空间。", count);
     return g_english ? Readings(count) + ForCount(count, u" not stored yet: the working database does not take it.",
                                                   u" not stored yet: the working database does not take them.")
                      : FormatText(u"%d条读数尚未保存：工作数据库无法写入。", count);
@@ -94,23 +108,32 @@ CString PendingReadingsKeptText(int count, const CString& file)
                                   InProfilesFolder(file));
 }
 
-CString ReadingsPendingRefusalText(const CString& command, int count, bool inUse)
+CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::PendingReadings& pending)
 {
+    const int count = pending.count;
     if (!g_english)
         return FormatText(u"%d条读数尚未保存到工作数据库，须先保存；在此之前“%s”不做任何改动。\n", count, command) +
-               (inUse
+               (pending.inUse
                     ? FormatText(u"其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“%s”。", command)
+                : pending.diskFull
+                    ? FormatText(u"存放程序文件夹的磁盘已满：请释放磁盘空间，状态栏显示读数已保存后再次选择“%s”。",
+                                 command)
                     : FormatText(u"工作数据库目前无法写入；状态栏显示读数已保存后，请再次选择“%s”。", command));
     return Readings(count) + (count == 1 ? CString(u" is") : CString(u" are")) +
            FormatText(u" not stored in the working database yet and must be stored first: %s changes nothing until "
                       u"then.\n",
                       command) +
-           (inUse ? FormatText(u"Another program holds the working database: close it (a database viewer, say), then "
-                               u"choose %s again.",
-                               command)
-                  : FormatText(u"The working database does not take them now: choose %s again once the status bar "
-                               u"says they are stored.",
-                               command));
+           (pending.inUse
+                ? FormatText(u"Another program holds the working database: close it (a database viewer, say), then "
+                             u"choose %s again.",
+                             command)
+            : pending.diskFull
+                ? FormatText(u"The disk that holds the program folder is full: free some space on it, then choose %s "
+                             u"again once the status bar says they are stored.",
+                             command)
+                : FormatText(u"The working database does not take them now: choose %s again once the status bar "
+                             u"says they are stored.",
+                             command));
 }
 
 CString TestsNotArchivedText(bool inUse, bool atExit)

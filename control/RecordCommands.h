@@ -16,19 +16,19 @@ CString WorkingDatabaseInUseText();
 // Where the tests of the lists went when they were put aside.
 CString PutAsideText(int tests, const CString& archive);
 // What becomes of readings the working database did not take (after the
-// box's own words): kept, marked, and stored later, lost to a crash before
-// then; `inUse` when another program holds the file.
-CString PendingReadingsText(bool inUse);
+// box's own words): why, where the operator can act (another program holds
+// the file, the disk is full), kept, marked, and stored later, lost to a
+// crash before then.
+CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending);
 // The status of the pending readings for the status bar, and the words once
-// they are all stored (`count` 0).
-CString PendingStatusText(int count, bool inUse);
+// they are all stored (none pending).
+CString PendingStatusText(const CKOLMDoc::PendingReadings& pending);
 // Where the readings still pending at the exit were written (empty: nowhere);
 // the English words follow the count's number.
 CString PendingReadingsKeptText(int count, const CString& file);
 // A command that stores the pending readings first (`command`, its name in
-// the interface's language) changed nothing, as `count` of them cannot be
-// stored now; `inUse` when another program holds the working database.
-CString ReadingsPendingRefusalText(const CString& command, int count, bool inUse);
+// the interface's language) changed nothing, as they cannot be stored now.
+CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::PendingReadings& pending);
 // The tests of this run could not be put aside at the exit (`atExit`) or
 // for another instrument's tests: where they stay and what to do.
 CString TestsNotArchivedText(bool inUse, bool atExit);

@@ -118,11 +118,14 @@ CString KeptFilesNotNamedText(const std::vector<CString>& files)
     CString list;
     for (const CString& file : files)
         list += CString(u"\n") + InProfilesFolder(file);
+    // A box that named them may have come and gone, closed by a signal rather
+    // than by the operator: they are not confirmed, not unnamed.
     if (g_english)
-        return FormatText(u"These files were kept aside earlier and have not been named before:%s\nNothing was "
-                          u"deleted. Open Database opens a kept database with the files beside it.",
+        return FormatText(u"These files were kept aside earlier, and you have not confirmed them yet (no box naming "
+                          u"them was closed with its button):%s\nNothing was deleted. Open Database opens a kept "
+                          u"database with the files beside it.",
                           list);
-    return FormatText(
-        u"此前另行保存的以下文件尚未告知过您：%s\n未删除任何数据。可用“打开数据库”打开保存的数据库及其旁边的文件。",
-        list);
+    return FormatText(u"此前另行保存的以下文件尚未经您确认（提及它们的提示框未经您点击按钮关闭）：%s\n未删除任何数据。"
+                      u"可用“打开数据库”打开保存的数据库及其旁边的文件。",
+                      list);
 }

@@ -9,6 +9,7 @@
 #include "control/TestRun.h"
 #include "control/TestTiming.h"
 #include "platform/Language.h"
+#include "platform/MessageBox.h"
 
 // ---- TestThread ----
 
@@ -42,16 +43,19 @@ void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
     if (added == CKOLMDoc::AddResult::Stored || storeFailureShown)
         return;
     storeFailureShown = true;
+    const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
     if (!taken)
-        FailureBox((added == CKOLMDoc::AddResult::InUse ? WorkingDatabaseInUseText() + CString(u"\n") : CString()) +
-                   (g_english ? CString(u"The tests held are of another instrument type or option setting and could "
-                                        u"not be archived in the \"profiles\" folder!\nThe new readings are neither "
-                                        u"stored nor shown; the tests held are kept.")
-                              : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
-                                        u"新读数既未保存也未显示，当前数据已保留。")));
+        KMessageBox((added == CKOLMDoc::AddResult::InUse ? WorkingDatabaseInUseText() + CString(u"\n") : CString()) +
+                        (g_english ? CString(u"The tests held are of another instrument type or option setting and "
+                                             u"could not be archived in the \"profiles\" folder!\nThe new readings are "
+                                             u"neither stored nor shown; the tests held are kept.")
+                                   : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
+                                             u"新读数既未保存也未显示，当前数据已保留。")),
+                    caption, MB_OK | MB_ICONWARNING);
     else
-        FailureBox((g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
-                                        u"but not stored.\n")
-                              : CString(u"测试数据未能保存到数据库！\n读数仅显示，未被保存。\n")) +
-                   PendingReadingsText(m_doc.Pending().inUse));
+        KMessageBox((g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
+                                         u"but not stored.\n")
+                               : CString(u"测试数据未能保存到数据库！\n读数仅显示，未被保存。\n")) +
+                        PendingReadingsText(m_doc.Pending()),
+                    caption, MB_OK | MB_ICONWARNING);
 }

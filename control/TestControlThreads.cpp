@@ -206,6 +206,8 @@ void TestControl::ConnectThread()
         } else if (ClearTestsAndViews()) {
             m_meterVersion = version;
             m_meterType = type;
+            // No test is shown any more: the empty record is the connected instrument's.
+            m_doc.TakeInstrumentIdentity(working, static_cast<int>(serial));
         }
     }
     if (!hasData) {

@@ -13,6 +13,9 @@ public:
 
     // Status-bar pane 1: "Connecting", "Listening", "Testing".
     virtual void ShowStatusText(const CString& text) = 0;
+    // A note in the status bar's message pane, kept until the next one: what
+    // a command did not do, and why.
+    virtual void ShowNote(const CString& text) = 0;
     // The dialog bar's integration-time display.
     virtual void ShowIntegrationTime(int autoIntegration, float integrationMs) = 0;
     // The dialog bar's test progress control.

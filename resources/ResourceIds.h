@@ -89,6 +89,8 @@ inline constexpr UINT IDS_WORKING_DB_KEPT_WITH_SIDE_FILES = 60315;
 inline constexpr UINT IDS_WORKING_DB_STARTS_EMPTY = 60316;
 inline constexpr UINT IDS_WORKING_DB_OFFERED = 60317;
 inline constexpr UINT IDS_WORKING_DB_READ_ONLY = 60318;
+// Its own log beside it, damaged before any of it could be applied.
+inline constexpr UINT IDS_WORKING_DB_LOG_NONE_APPLIED = 60330;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

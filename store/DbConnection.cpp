@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
@@ -16,6 +18,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     if (m_opened)
         Close();
     m_connectBusy = false;
+    m_connectFull = false;
 
     sqlite3* db = nullptr;
     // One thread at a time uses a connection (its owner serialises the
@@ -54,6 +57,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     if (rc != SQLITE_OK) {
         WriteLog(3, u"db key auth fail! %d %s\n", rc, DbErrorMessage(m_db));
         m_connectBusy = (rc & 0xFF) == SQLITE_BUSY;
+        m_connectFull = Full();
         sqlite3_close(m_db);
         m_db = nullptr;
         return 0;
@@ -81,6 +85,14 @@ bool DbConnection::Busy() const
 }
 
 bool DbConnection::ReadOnly() const { return m_db != nullptr && sqlite3_db_readonly(m_db, "main") == 1; }
+
+bool DbConnection::Full() const
+{
+    if (m_db == nullptr)
+        return m_connectFull;
+    const int code = sqlite3_errcode(m_db) & 0xFF;
+    return code == SQLITE_FULL || (code == SQLITE_IOERR && sqlite3_system_errno(m_db) == ENOSPC);
+}
 
 int DbConnection::SetBusyTimeout(int ms)
 {

@@ -38,6 +38,9 @@ public:
     // Whether the last failure of Connect, or the open connection's last
     // failure, was another program holding the file past the busy time-out.
     bool Busy() const;
+    // Whether that failure was the disk refusing to grow a file: SQLite says
+    // so of a write, and of a flush or a file's growth its system error tells.
+    bool Full() const;
     int BusyTimeout() const { return m_busyTimeout; }
     // Whether SQLite writes nothing to the main database of the open
     // connection: a file that refuses writing, or whose header asks for a
@@ -52,4 +55,5 @@ private:
     int m_busyTimeout = 30000;
     int m_opened = 0;
     bool m_connectBusy = false;
+    bool m_connectFull = false;
 };

@@ -88,9 +88,12 @@ std::string RecordKey(const std::string& folder, const std::string& name)
 
 std::optional<std::string> KeptSetBase(std::string_view fileName)
 {
+    // One side file's suffix at most: "X.db-wal-journal" is no file of a set.
     for (std::string_view side : {"-journal", "-wal"})
-        if (fileName.ends_with(side))
+        if (fileName.ends_with(side)) {
             fileName.remove_suffix(side.size());
+            break;
+        }
     if (!fileName.starts_with(kKeptSetPrefix) || !fileName.ends_with(".db"))
         return std::nullopt;
     return std::string(fileName);
@@ -114,9 +117,11 @@ std::vector<CString> UntoldKeptFiles(const CString& profilesFolder)
         if (const std::optional<std::string> name = RecordedName(entry.path().filename().string());
             name && told.count(RecordKey(folder, *name)) == 0)
             untold.insert(*name);
+    // A name none of whose files is there (a link to nothing) keeps nothing of ours.
     std::vector<CString> files;
     for (const std::string& name : untold)
-        files.push_back(KeptSetName(CString::FromUtf8(folder + name)));
+        if (const CString file = KeptSetName(CString::FromUtf8(folder + name)); !file.IsEmpty())
+            files.push_back(file);
     return files;
 }
 
@@ -153,3 +158,11 @@ bool NoteKeptFileTold(const CString& profilesFolder, const CString& file)
 }
 
 CString InProfilesFolder(const CString& path) { return CString(u"profiles/") + path.Mid(path.ReverseFind(u'/') + 1); }
+
+CString NamedForOperator(const CString& path, const CString& profilesFolder)
+{
+    // The folders are compared as the system finds them, whatever way each was written.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path.ToUtf8()).parent_path();
+    return std::filesystem::equivalent(folder, profilesFolder.ToUtf8(), ec) ? InProfilesFolder(path) : path;
+}

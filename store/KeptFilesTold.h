@@ -24,7 +24,8 @@
 std::optional<std::string> KeptSetBase(std::string_view fileName);
 // The file the kept set with this database path is named by; empty when none of its files exists.
 CString KeptSetName(const CString& base);
-// The kept files of the folder the record does not hold (a set by its name), in name order.
+// The kept files of the folder the record does not hold (a set by its name),
+// in name order; a name none of whose files is there is none.
 std::vector<CString> UntoldKeptFiles(const CString& profilesFolder);
 // Records the files (any file of a set stands for the set) as told; false
 // when the record could not be written.
@@ -33,3 +34,6 @@ bool NoteKeptFileTold(const CString& profilesFolder, const CString& file);
 // A file of the profiles folder as the operator finds it from the program
 // folder: "profiles/<name>".
 CString InProfilesFolder(const CString& path);
+// Any file as the operator is told of it: a file of the profiles folder as
+// InProfilesFolder names it, another by its whole path.
+CString NamedForOperator(const CString& path, const CString& profilesFolder);

@@ -48,6 +48,8 @@ struct WorkingDatabaseDamage {
     bool fileKept = true;  // false: side files beside no file were kept
     bool journal = false;  // a rollback journal was kept beside it
     bool log = false;      // a write-ahead log was kept beside it
+    // LogInPart: SQLite proved a part of the log and applied it.
+    bool logApplied = false;
 };
 
 // Why a start could not judge the working file or make it ready. The store

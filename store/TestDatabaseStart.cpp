@@ -214,6 +214,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     SyncFolder(path);
     damage.kind = side.verdict == Verdict::LogInPart ? WorkingDatabaseDamage::Kind::LogInPart
                                                      : WorkingDatabaseDamage::Kind::LogNotOwn;
+    damage.logApplied = side.verdict == Verdict::LogInPart && copy.ProvenFrames() > 0;
     m_startDamages.push_back(damage);
     return std::nullopt;
 }

@@ -159,7 +159,8 @@ bool TestDatabase::RecoverChosen(PrivateRecovery& copy, bool partialJournalAccep
         taken.log = SideFile::Applied;
         break;
     case LogVerdict::InPart:
-        taken.log = SideFile::PartApplied;
+        // A log of which SQLite proves no part is not applied at all.
+        taken.log = copy.ProvenFrames() > 0 ? SideFile::PartApplied : SideFile::NotApplied;
         break;
     case LogVerdict::NotOwn:
     case LogVerdict::Unusable:

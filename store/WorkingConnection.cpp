@@ -45,9 +45,16 @@ bool WorkingConnection::Busy() const { return m_db.Busy(); }
 
 bool WorkingConnection::InUse() const { return m_inUse; }
 
+void WorkingConnection::NoteFailure()
+{
+    m_inUse = Busy();
+    m_diskFull = m_db.Full();
+}
+
 int WorkingConnection::Open()
 {
     m_inUse = false;
+    m_diskFull = false;
     if (!m_startSteps && IsUnjudged(m_path)) {
         Close();
         WriteLog(3, u"working database not opened, its start did not end well: %s", m_path);
@@ -58,8 +65,10 @@ int WorkingConnection::Open()
             return 1;
         Close();
     }
-    if (!m_db.Connect(m_path, CString()))
+    if (!m_db.Connect(m_path, CString())) {
+        NoteFailure();
         return 0;
+    }
     m_openedFile = FileIdentity(m_path);
     m_taken = false;
     // A commit reaches the disk before it returns, so an acknowledged test
@@ -68,6 +77,7 @@ int WorkingConnection::Open()
     // rollback journal, whose delete is the commit point: so EXTRA, which
     // flushes the folder after that delete.
     if (!m_db.ExecuteSql(u"pragma synchronous=EXTRA")) {
+        NoteFailure();
         Close();
         return 0;
     }
@@ -84,7 +94,7 @@ int WorkingConnection::TakeFile()
         m_beforeTaking();
     std::uint32_t identity = DatabaseIdentity(m_db);
     if (identity == 0 && (identity = MarkDatabase(m_db)) == 0) {
-        m_inUse = Busy();
+        NoteFailure();
         WriteLog(3, u"working database not marked%s: %s", m_inUse ? u" (in use by another program)" : u"", m_path);
         return 0;
     }
@@ -94,7 +104,7 @@ int WorkingConnection::TakeFile()
     // rollback journal stays.
     const CString mode = PragmaValue(m_db, u"pragma journal_mode=WAL");
     if (mode.CompareNoCase(u"wal") != 0 || !m_db.ExecuteSql(u"pragma synchronous=FULL")) {
-        m_inUse = Busy();
+        NoteFailure();
         if (m_inUse)
             return 0;
         WriteLog(3, u"write-ahead log not taken (%s): the rollback journal stays", mode);
@@ -112,12 +122,11 @@ int WorkingConnection::BeginWrite(const CString& name)
     if (!Open() || !TakeFile())
         return 0;
     if (!m_db.BeginTransaction(name)) {
-        m_inUse = Busy();
+        NoteFailure();
         Close();
         return 0;
     }
     if (!m_identity.ExecuteNonQuery()) {
-        m_inUse = Busy();
         Abandon(name);
         return 0;
     }
@@ -135,6 +144,7 @@ int WorkingConnection::EndOperation()
 
 void WorkingConnection::Abandon(const CString& name)
 {
+    NoteFailure();
     m_db.RollbackTransaction(name);
     Close();
 }

@@ -57,8 +57,10 @@ public:
     // A failed write: rolls the transaction back and closes the connection.
     void Abandon(const CString& name);
     void Close();
-    // Whether the last failure was another program holding the file.
+    // Whether the last failure was another program holding the file, or the
+    // disk having no room for what was written.
     bool InUse() const;
+    bool DiskFull() const { return m_diskFull; }
 
     enum class Settled { Yes, InUse, No };
     // Makes the file one self-contained file that this program alone holds:
@@ -73,6 +75,8 @@ private:
     // write-ahead log when it can be.
     int TakeFile();
     bool Busy() const;
+    // Notes why the last operation failed, before anything else runs on the connection.
+    void NoteFailure();
 
     const CString m_path;
     DbConnection m_db;
@@ -81,6 +85,7 @@ private:
     std::function<void()> m_beforeTaking;
     bool m_taken = false;
     bool m_inUse = false;
+    bool m_diskFull = false;
     bool m_startSteps = false;
     // Device and inode of the file the connection opened.
     std::pair<unsigned long, unsigned long> m_openedFile{};

@@ -33,6 +33,8 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_LOG_NOT_OWN, "had a log beside it that is not shown to be its own (the log was not applied)"},
     {IDS_WORKING_DB_LOG_IN_PART,
      "had its own log beside it, damaged (only the part of the log that SQLite proves whole was applied)"},
+    {IDS_WORKING_DB_LOG_NONE_APPLIED,
+     "had its own log beside it, damaged (SQLite proves no part of the log whole, so none of it was applied)"},
     {IDS_WORKING_DB_JOURNAL_NOT_USED,
      "had a journal beside it that SQLite cannot use whole (neither the file nor the journal was used)"},
     {IDS_WORKING_DB_LOG_NOT_USED, "had a log beside it that SQLite cannot use (neither the file nor the log was used)"},

@@ -2,7 +2,9 @@
 // of a file with no test to take, says what happened in the interface's
 // language: a journal SQLite can roll back only in part is asked about
 // first (No changes nothing), a journal not applied beside the file's own
-// log is told, and a file none of whose rows is a test is refused.
+// log is told, and a file none of whose rows is a test is refused. A set the
+// start kept aside is named as the start named it, and the box says that
+// the start offered what it could read of it then.
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -165,6 +167,42 @@ TEST_F(OpenDatabaseSideFilesTest, WhatWasNotTakenIsSaidInTheInterfacesLanguage)
         EXPECT_EQ(CString(c.refused), shown[1].text);
         EXPECT_EQ(4, Rows());
         EXPECT_EQ(before, DatabaseFiles(Profiles()));
+    }
+}
+
+TEST_F(OpenDatabaseSideFilesTest, AKeptSetIsNamedAsTheStartNamedItWithWhatItOfferedThen)
+{
+    std::string file;
+    std::string log;
+    WriteTestsInto(folder.Path() / "crashed", 4, true, file, log);
+    const fs::path set = Profiles() / "KOLM_tmp_unreadable_20261216100000.db";
+    const struct {
+        const char* locale;
+        std::u16string told;
+    } cases[] = {
+        {"en_US.UTF-8",
+         u"Tests taken in from \"profiles/KOLM_tmp_unreadable_20261216100000.db\": 4.\nA start of the program kept "
+         u"this set aside and offered what it could read of it at its restore question: tests restored then may be "
+         u"among these again.\nThe file and the files beside it are unchanged."},
+        {"zh_CN.UTF-8",
+         u"已从“profiles/KOLM_tmp_unreadable_20261216100000.db”读入测试数据：4条。\n这组文件是程序启动时另行保存的，"
+         u"当时已在恢复提示中提供了其中能够读取的测试数据：当时恢复的测试数据可能再次出现在这些数据中。\n"
+         u"该文件及其旁边的文件均未被改动。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        if (app.GetMainWnd() != nullptr) {
+            app.ExitInstance();
+            UseProgramResources();
+        }
+        fs::create_directories(Profiles());
+        WriteBytes(set, file);
+        WriteBytes(set.string() + "-wal", log);
+        StartIn(c.locale);
+        const std::vector<ScriptedMessageBox::Asked> shown = Open(set.string());
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(CString(c.told), shown[0].text);
+        EXPECT_EQ(4, Rows());
     }
 }
 

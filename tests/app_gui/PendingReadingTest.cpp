@@ -4,7 +4,8 @@
 // needed); Save Database and Open Database change nothing while it waits and
 // say what to do; a reading still pending at the exit is written into a file
 // of its own, the operator told where, and the tests the exit cannot archive
-// stay in the working file, the operator told so.
+// stay in the working file, the operator told so. A full disk is named as
+// such, with what to do.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/OtherProgramWrites.h"
 
 namespace {
@@ -119,9 +121,56 @@ protected:
         EXPECT_EQ(1, pendingFiles);
     }
 
+    // The disk that holds the program folder fills before a test: its box
+    // and the status bar say so and what to do, the box with the warning
+    // icon; once there is room the reading is stored without a further test.
+    void RunTheFullDiskSequence(const char* locale, const char* boxReason, const char* caption,
+                                const char* pendingStatus, const char* storedStatus)
+    {
+        FullDiskVfs disk;
+        ASSERT_TRUE(app.InitInstance({}, locale));
+        view = app.GetMainWnd()->GetActiveView();
+        ASSERT_TRUE(WaitUntilListening());
+        SingleTest();
+        const int asked = boxes.Count();
+        disk.SetFull(true);
+        SingleTest();
+        ASSERT_EQ(asked + 1, boxes.Count());
+        const ScriptedMessageBox::Asked box = boxes.AskedBoxes().back();
+        EXPECT_NE(std::string::npos, box.text.ToUtf8().find(boxReason)) << box.text.ToUtf8();
+        EXPECT_EQ(CString::FromUtf8(caption), box.caption);
+        EXPECT_EQ(MB_ICONWARNING, box.type & MB_ICONMASK);
+        EXPECT_EQ(QString::fromUtf8(pendingStatus), Message());
+        EXPECT_EQ(0, view->GetDocument()->Read([](const KOLMDocData& d) { return d.m_checkList[1].first; }));
+        disk.SetFull(false);
+        ASSERT_TRUE(WaitUntil([&] { return RowNumber(1) == QStringLiteral("2"); }));
+        EXPECT_EQ(QString::fromUtf8(storedStatus), Message());
+        EXPECT_EQ(2, StoredRows(WorkingFile()));
+        EXPECT_EQ(asked + 1, boxes.Count());
+    }
+
 private:
     int m_savedEnglish = g_english;
 };
+
+TEST_F(PendingReadingTest, AFullDiskIsNamedAsSuchWithWhatToDo)
+{
+    RunTheFullDiskSequence("en_US.UTF-8",
+                           "The disk that holds the program folder is full: free some space on it. The readings are "
+                           "kept, marked \"not stored\" in the data list, and stored as soon as there is room;",
+                           "Warning",
+                           "1 reading not stored yet: the disk that holds the program folder is full; free some space "
+                           "on it.",
+                           "The readings not stored before are stored now.");
+}
+
+TEST_F(PendingReadingTest, TheChineseInterfaceNamesAFullDiskToo)
+{
+    RunTheFullDiskSequence(
+        "zh_CN.UTF-8",
+        "存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，磁盘有空间后即保存；",
+        "警告", "1条读数尚未保存：存放程序文件夹的磁盘已满，请释放磁盘空间。", "先前未保存的读数现已保存。");
+}
 
 TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOnceItLetsGoAndKeptAtTheExit)
 {
@@ -192,7 +241,7 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
         g_english = c.english;
         SCOPED_TRACE(CString(c.kept).ToUtf8());
         EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
-        EXPECT_EQ(CString(c.status), PendingStatusText(c.count, false));
+        EXPECT_EQ(CString(c.status), PendingStatusText({c.count}));
     }
     g_english = savedEnglish;
 }

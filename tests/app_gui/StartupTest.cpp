@@ -549,7 +549,7 @@ TEST(StartSignalTest, WhatTheStartKeptAsideIsToldBeforeTheRestoreQuestion)
     ProgramProcess next("en_US.UTF-8", false);
     ASSERT_TRUE(next.WaitForOutput("Do you want to restore the last test data?")) << "the next start; the output:\n"
                                                                                   << next.Output();
-    const std::string named = "have not been named before:\n" + set + "\n";
+    const std::string named = "was closed with its button):\n" + set + "\n";
     EXPECT_NE(std::string::npos, next.Output().find(named)) << "the set not named; the output:\n" << next.Output();
     EXPECT_LT(next.Output().find(named), next.Output().find("Do you want to restore the last test data?"));
     EXPECT_EQ(0, next.EndWith(SIGTERM));

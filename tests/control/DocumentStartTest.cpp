@@ -22,6 +22,7 @@
 
 #include "control/KOLMDoc.h"
 #include "platform/Format.h"
+#include "control/StartBoxTexts.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
@@ -281,7 +282,7 @@ TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
         }
         std::vector<std::string> named;
         for (const auto& box : boxes.shown) {
-            if (box.text.Find(u"have not been named before") == -1)
+            if (box.text.Find(u"you have not confirmed them yet") == -1)
                 continue;
             const std::string text = box.text.ToUtf8();
             for (std::size_t at = text.find("\nprofiles/"); at != std::string::npos;
@@ -352,6 +353,15 @@ TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
         {"a signal at the pending readings' box",
          [&] { exitWithAPendingReading(true); },
          {{SignalAt::None, 0, {"pending"}}, {SignalAt::None, 0, {}}}},
+        // A name of a set that is a link to nothing, and a name that only
+        // looks like a set's side file, keep nothing of ours: never named.
+        {"a link to nothing and a name of no set's file",
+         [&] {
+             fs::create_symlink(Profiles() / "gone.db", Profiles() / "KOLM_tmp_unreadable_20261216100001.db");
+             fs::create_symlink(Profiles() / "gone.db", Profiles() / "20261216100002_pending.db");
+             WriteBytes((Profiles() / "KOLM_tmp_unreadable_20261216100003.db-wal-journal").string(), "x");
+         },
+         {{SignalAt::None, 0, {}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,6 +527,31 @@ TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
         EXPECT_FALSE(SerialsIn(archived.archive.ToUtf8()).empty());
         EXPECT_EQ(0, doc.LoadWorkingDatabase(nullptr));
     }
+}
+
+// The box of kept files names each as the other boxes name files, and says
+// they were not confirmed, not that they were never named: a box that named
+// them may have been closed by a signal.
+TEST(KeptFilesNotNamedText, NamesEachFileAndSaysItWasNotConfirmed)
+{
+    const int english = g_english;
+    const std::vector<CString> files{CString(u"/home/op/profiles/KOLM_tmp_unreadable_20261216100000.db"),
+                                     CString(u"/home/op/profiles/20261216100009_pending.db")};
+    const struct {
+        int english;
+        const char16_t* notConfirmed;
+        const char16_t* notNamed;  // what the box said before
+    } cases[] = {{1, u"you have not confirmed them yet", u"named before"}, {0, u"尚未经您确认", u"告知过"}};
+    for (const auto& c : cases) {
+        g_english = c.english;
+        const CString text = KeptFilesNotNamedText(files);
+        SCOPED_TRACE(text.ToUtf8());
+        EXPECT_NE(-1, text.Find(c.notConfirmed));
+        EXPECT_EQ(-1, text.Find(c.notNamed));
+        EXPECT_NE(-1,
+                  text.Find(u"\nprofiles/KOLM_tmp_unreadable_20261216100000.db\nprofiles/20261216100009_pending.db\n"));
+    }
+    g_english = english;
 }
 
 }  // namespace

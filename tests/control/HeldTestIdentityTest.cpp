@@ -93,11 +93,13 @@ protected:
 
 // A transmittance test of a type-25 instrument on screen; a light-source
 // instrument (type 0, other firmware) is connected on the same port. No keeps
-// the test as it is, Yes puts it aside: either way the test on screen is
-// still the transmittance test, and Save As writes it as it was.
+// the test as it is: the test on screen is still the transmittance test, and
+// Save As writes it as it was. Yes puts it aside, whole with its identity, and
+// the screen shows what the emptied list holds: no test, the identity of the
+// instrument connected.
 class HeldTestAnswer : public HeldTestIdentity, public ::testing::WithParamInterface<int> {};
 
-TEST_P(HeldTestAnswer, TheConnectionsQuestionLeavesTheTestOnScreenAsItWas)
+TEST_P(HeldTestAnswer, TheConnectionsQuestionKeepsTheTestsIdentityWhereverItIs)
 {
     const int answer = GetParam();
     CSpectDataInfo held = TestOf("VENK-760", 25, 1210);
@@ -112,25 +114,31 @@ TEST_P(HeldTestAnswer, TheConnectionsQuestionLeavesTheTestOnScreenAsItWas)
     Connect();
     ASSERT_EQ(1, boxes.Count());
 
-    const CSpectDataInfo current = doc->CurrentRecord();
-    EXPECT_EQ(25, current.TypeCode);
-    EXPECT_EQ(CString(u"VENK-760"), current.SysType);
-    EXPECT_EQ(1210, current.Ver);
-    EXPECT_EQ(4242, current.SN);
-    EXPECT_EQ(before, SavedCurrentTest());
     // The instrument connected is the light-source one.
     EXPECT_EQ(0, TheConnectedInstrument().typeCode);
     EXPECT_EQ(1220, TheConnectedInstrument().firmwareVersion);
+    const CSpectDataInfo current = doc->CurrentRecord();
     RawSqlite raw(WorkingFile());
     if (answer == IDNO) {
+        EXPECT_EQ(25, current.TypeCode);
+        EXPECT_EQ(CString(u"VENK-760"), current.SysType);
+        EXPECT_EQ(1210, current.Ver);
+        EXPECT_EQ(4242, current.SN);
+        EXPECT_EQ(before, SavedCurrentTest());
         EXPECT_EQ("VENK-760", raw.Value("select group_concat(SysType) from kolm_test_data"));
         EXPECT_EQ(1u, doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
         EXPECT_TRUE(Archives().empty());
     } else {
+        EXPECT_EQ(0, current.HasData);
+        EXPECT_EQ(0, current.ID);
+        EXPECT_EQ(0, current.TypeCode);
+        EXPECT_EQ(1220, current.Ver);
+        EXPECT_EQ(0.0f, current.Lx);
         EXPECT_EQ("0", raw.Value("select count(*) from kolm_test_data"));
         EXPECT_EQ(0u, doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
         ASSERT_EQ(1u, Archives().size());
-        EXPECT_EQ("VENK-760", RawSqlite(Archives()[0]).Value("select group_concat(SysType) from kolm_test_data"));
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"VENK-760", "1210", "4242"}}),
+                  RawSqlite(Archives()[0]).Rows("select SysType, Ver, SN from kolm_test_data"));
     }
 }
 

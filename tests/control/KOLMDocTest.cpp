@@ -206,7 +206,10 @@ TEST_F(KOLMDocTest, TheFirstRecordSetsTheRangeAndLaterOnesWidenIt)
     EXPECT_EQ(380, Data(doc).m_waveStart);
     EXPECT_EQ(780, Data(doc).m_waveEnd);
     EXPECT_TRUE(Data(doc).m_checkList.empty());
-    EXPECT_EQ(4.0f, Data(doc).m_curSpectData.Lx);  // the current record stays
+    // No test is current once none is listed: the record keeps only the instrument.
+    EXPECT_EQ(0, Data(doc).m_curSpectData.HasData);
+    EXPECT_EQ(0.0f, Data(doc).m_curSpectData.Lx);
+    EXPECT_EQ(CString(u"KOLM-630"), Data(doc).m_curSpectData.SysType);
 }
 
 // A commit that fails (here the file may not grow: the disk is full) leaves

@@ -415,12 +415,18 @@ TEST_F(TestCommands, ACancelledBarCodeDialogOrTheOperatorsNoEndsTheCommandListen
     held.HasData = 1;
     ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
     control->SetRecordsInstrument(600, 1220);
+    const int english = g_english.exchange(1);
     for (auto command : {&TestControl::OnSingleTest, &TestControl::OnContinuousTest}) {
         boxes.Answer(IDNO);
         (control.get()->*command)();
         ExpectListeningAndStopped();
     }
+    g_english = english;
     EXPECT_EQ(2, boxes.Count());
+    // Each says in the status bar that it took no test, and why.
+    EXPECT_EQ(std::vector<std::string>(2, "No test was taken: the tests held are of another instrument type or "
+                                          "version, and they are kept."),
+              ui.Read([](const RecordingUi& u) { return u.notes; }));
     EXPECT_EQ(600, control->MeterType());
     EXPECT_EQ(1u, doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
     RawSqlite raw(WorkingFile());

@@ -145,6 +145,10 @@ public:
         if (onStatus)
             onStatus(text.ToUtf8());
     }
+    void ShowNote(const CString& text) override
+    {
+        Note([&] { notes.push_back(text.ToUtf8()); });
+    }
     void ShowIntegrationTime(int autoIntegration, float ms) override
     {
         Note([&] { integration.emplace_back(autoIntegration, ms); });
@@ -217,6 +221,7 @@ public:
     }
 
     std::vector<std::string> statusTexts;
+    std::vector<std::string> notes;
     std::vector<std::pair<int, float>> integration;
     std::vector<CSpectDataInfo> appended;
     std::vector<DWORD> appendTimes;

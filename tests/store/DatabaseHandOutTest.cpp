@@ -918,13 +918,14 @@ TEST_F(DatabaseTakeInTest, ADatabaseWithALogOrJournalIsTakenAsSQLiteProvesIt)
         std::vector<int> serials;
     } cases[] = {
         {"its own log, whole", "", "", "-wal", "", TakenIn::SideFile::None, TakenIn::SideFile::Applied, {7, 8, 9, 10}},
+        // SQLite proves no part of it: it is told as not applied.
         {"a log whose header is damaged",
          "chosen/damaged_header.db",
          ReadBytes(live),
          "-wal",
          damagedHeader,
          TakenIn::SideFile::None,
-         TakenIn::SideFile::PartApplied,
+         TakenIn::SideFile::NotApplied,
          {}},
         {"a set kept aside, its own log damaged before later commits",
          "profiles/KOLM_tmp_unreadable_20261216100000.db",

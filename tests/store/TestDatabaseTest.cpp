@@ -30,6 +30,7 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SyncCountingVfs.h"
 
@@ -781,6 +782,47 @@ TEST_F(TestDatabaseTest, FailedInsertIsReportedAndStoresNothing)
     // Each failure left the connection closed and nothing pending.
     EXPECT_EQ(0, db.InsertTestRecord(r));
     EXPECT_EQ(1, r.ID);
+}
+
+// A full disk refuses a test wherever the write meets it, and the store says
+// so (rather than another program holding the file); the test goes in once
+// there is room. Each case meets it at another step: a new file's first
+// test, a later test's commit, and a connection opened anew, whose log index
+// cannot be made.
+TEST_F(TestDatabaseTest, AFullDiskRefusesATestAndTheStoreSaysSo)
+{
+    FullDiskVfs disk;
+    const struct {
+        const char* folder;
+        int stored;     // tests stored before the disk fills
+        bool reopened;  // the connection closed, with every test in the file
+        int refusedAt;
+    } cases[] = {
+        {"first", 0, false, TestDatabase::kInsertBegin},
+        {"commit", 2, false, TestDatabase::kInsertCommit},
+        {"reopened", 2, true, TestDatabase::kInsertConnect},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TestDatabase full(folder.Folder() + CString::FromUtf8(c.folder) + CString(u"/"));
+        ASSERT_TRUE(full.OpenTempDatabase());
+        for (int i = 1; i <= c.stored; ++i) {
+            CSpectDataInfo r = FilledRecord(i);
+            ASSERT_EQ(0, full.InsertTestRecord(r));
+        }
+        if (c.reopened)
+            full.CloseConnection();
+        disk.SetFull(true);
+        CSpectDataInfo r = FilledRecord(9);
+        EXPECT_EQ(c.refusedAt, full.InsertTestRecord(r));
+        EXPECT_TRUE(full.DiskFull());
+        EXPECT_FALSE(full.InUse());
+        disk.SetFull(false);
+        ASSERT_EQ(0, full.InsertTestRecord(r));
+        EXPECT_EQ(c.stored + 1, r.ID);
+        EXPECT_FALSE(full.DiskFull());
+        full.CloseConnection();
+    }
 }
 
 // The inserts stay prepared between tests: every field is bound again for

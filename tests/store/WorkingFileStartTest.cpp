@@ -437,6 +437,8 @@ TEST_F(WorkingFileStartTest, DamageInALogIsJudgedByWhetherACrashCanLeaveIt)
         ASSERT_EQ(1, Start());
         if (c.keptAside) {
             ExpectKeptAsTheyWere(WorkingDatabaseDamage::Kind::LogInPart, file, "-wal", c.log, Kept(), c.ids);
+            // Every test is in the log: a part of it was applied exactly when a test came back.
+            EXPECT_EQ(!c.ids.empty(), db.StartDamages()[0].logApplied);
         } else {
             EXPECT_TRUE(db.StartDamages().empty());
             EXPECT_TRUE(KeptNames().empty());
