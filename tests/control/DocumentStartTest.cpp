@@ -273,7 +273,7 @@ TEST_F(DocumentStartTest, KeptFilesAreNamedUntilABoxNamedThem)
         damagesTold = 0;
         boxes.shown.clear();
         boxes.answer = [&](const CString& text, UINT type) {
-            if (signalAt == SignalAt::NamedBox && text.Find(u"have not been named before") != -1)
+            if (signalAt == SignalAt::NamedBox && text.Find(u"you have not confirmed them yet") != -1)
                 return SignalAtTheBox(type);
             return DefaultButton(type);
         };

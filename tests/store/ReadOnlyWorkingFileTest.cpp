@@ -162,7 +162,7 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
         TakenIn::SideFile takenLog;
     } cases[] = {
         {"nothing beside", "", Serials(1, 5), Kind::ReadOnly, TakenIn::SideFile::None},
-        {"a damaged log beside", damagedLog, Serials(1, 5), Kind::LogInPart, TakenIn::SideFile::PartApplied},
+        {"a damaged log beside", damagedLog, Serials(1, 5), Kind::LogInPart, TakenIn::SideFile::NotApplied},
         {"its own log beside", log, Serials(1, 7), std::nullopt, TakenIn::SideFile::None},
     };
     for (const auto& c : cases) {
