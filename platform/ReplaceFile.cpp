@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
+#include "DatabaseSideFiles.h"
 #include "Log.h"
 #include "PendingFile.h"
-#include "TemporaryRecord.h"
 #include "WriteAll.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include <set>
 #include <string_view>
 
+#include "DatabaseSideFiles.h"
 #include "Log.h"
 #include "WriteAll.h"
 
@@ -28,8 +29,6 @@ namespace {
 // keeps none), the path with '%' and line feeds escaped, and a line feed.
 constexpr std::size_t kChecksumDigits = 16;
 constexpr char kNoBirth = '-';
-// A recorded file's name and those of SQLite's side files of it.
-constexpr const char* kSelfAndSides[] = {"", kDatabaseSideFiles[0], kDatabaseSideFiles[1], kDatabaseSideFiles[2]};
 
 // What tells a file or folder the program made from another one later given
 // its name: an inode is only reused once the file is gone, and then its time
@@ -304,7 +303,8 @@ int RemoveRecordedTemporaries(const CString& recordFile, const ReplaceFileCalls&
                                     ourFolders.contains(std::string_view(path).substr(0, path.rfind('/')));
         if (!ours)
             continue;
-        for (const char* side : kSelfAndSides) {
+        // The file and SQLite's side files of its name.
+        for (const char* side : kDatabaseFiles) {
             name.assign(path).append(side);
             if (IsKind(name, S_IFREG)) {
                 calls.remove(name);

@@ -24,10 +24,6 @@
 #include "CString.h"
 #include "ReplaceFile.h"
 
-// The side files SQLite may make beside a database; those of a recorded
-// file are removed with it.
-inline constexpr const char* kDatabaseSideFiles[] = {"-journal", "-wal", "-shm"};
-
 struct Temporary {
     enum class Kind : char {
         File = 'F',      // removed with SQLite's side files of its name while it is the file made

@@ -1,22 +1,30 @@
 #include "store/FileIdentity.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/CodePage.h"
+#include "platform/DatabaseSideFiles.h"
+#include "store/FileLook.h"
 
 std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
 {
-    struct stat info {};
-    if (stat(CStringToUtf8(path).c_str(), &info) != 0)
+    const std::optional<FileLook> look = LookAt(CStringToUtf8(path));
+    if (!look)
         return {};
-    return {static_cast<unsigned long>(info.st_dev), static_cast<unsigned long>(info.st_ino)};
+    return {static_cast<unsigned long>(look->device), static_cast<unsigned long>(look->inode)};
 }
 
 bool FileExists(const CString& path) { return FileIdentity(path) != std::pair<unsigned long, unsigned long>{}; }
+
+bool HasAppliedSideFile(const CString& database)
+{
+    return std::any_of(std::begin(kAppliedSideFiles), std::end(kAppliedSideFiles),
+                       [&database](const char* side) { return FileExists(database + CString(side)); });
+}
 
 bool SameFileBytes(const std::string& one, const std::string& other)
 {

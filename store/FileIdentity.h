@@ -10,5 +10,7 @@
 std::pair<unsigned long, unsigned long> FileIdentity(const CString& path);
 // Whether anything has that name (a link is followed).
 bool FileExists(const CString& path);
+// Whether a journal or log SQLite would apply as it opens the database lies beside it.
+bool HasAppliedSideFile(const CString& database);
 // Whether the two files hold the same bytes (false when either cannot be read).
 bool SameFileBytes(const std::string& one, const std::string& other);

@@ -1,17 +1,17 @@
 #include "store/KeptFilesTold.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
 #include "platform/ReplaceFile.h"
 #include "platform/WriteAll.h"
 #include "store/FileIdentity.h"
+#include "store/FileLook.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr std::string_view kKeptSetPrefix = "KOLM_tmp_unreadable_";
 constexpr std::string_view kPendingMark = "_pending";
 constexpr const char* kRecord = "kept-files-told.lst";
 // The files of a kept set, as a set is named: its database first.
-constexpr const char* kSetFiles[] = {"", "-journal", "-wal"};
+constexpr const auto& kSetFiles = kDatabaseAndAppliedFiles;
 
 bool AllDigits(std::string_view text)
 {
@@ -77,11 +77,11 @@ std::set<std::string> ReadRecord(const std::string& folder)
 std::string RecordKey(const std::string& folder, const std::string& name)
 {
     const CString named = KeptSetName(CString::FromUtf8(folder + name));
-    struct stat st {};
-    if (named.IsEmpty() || ::stat(named.ToUtf8().c_str(), &st) != 0)
+    const std::optional<FileLook> look = named.IsEmpty() ? std::nullopt : LookAt(named.ToUtf8());
+    if (!look)
         return std::string();
-    return name + "\t" + std::to_string(st.st_ino) + "." + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+    return name + "\t" + std::to_string(look->inode) + "." + std::to_string(look->changed.tv_sec) + "." +
+           std::to_string(look->changed.tv_nsec);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ std::string RecordKey(const std::string& folder, const std::string& name)
 std::optional<std::string> KeptSetBase(std::string_view fileName)
 {
     // One side file's suffix at most: "X.db-wal-journal" is no file of a set.
-    for (std::string_view side : {"-journal", "-wal"})
+    for (std::string_view side : kAppliedSideFiles)
         if (fileName.ends_with(side)) {
             fileName.remove_suffix(side.size());
             break;

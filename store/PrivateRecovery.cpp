@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
 #include "platform/PendingFile.h"
 #include "platform/TemporaryRecord.h"
@@ -19,12 +20,13 @@
 #include "store/DatabaseCopy.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
+#include "store/FileLook.h"
 #include "store/SuperJournalRecord.h"
 
 namespace {
 
 // The files copied: the database and the side files SQLite applies to it.
-constexpr const char* kSuffixes[] = {"", "-journal", "-wal"};
+constexpr const auto& kSuffixes = kDatabaseAndAppliedFiles;
 constexpr const char* kCopy = "copy.db";
 constexpr const char* kRecovered = "recovered.db";
 // The recovered copy written anew by SQLite, where it opens the copy only to read it.
@@ -36,29 +38,6 @@ constexpr const char* kMadeFiles[] = {kCopy, kRecovered, kRewritten};
 // refused as in use, and the pause between two tries.
 constexpr auto kChangingFilesWait = std::chrono::seconds(2);
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
-
-// What tells a file changed: its inode, size and time of change (none when
-// it does not exist).
-struct Look {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec changed{};
-    bool operator==(const Look& other) const
-    {
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-Look LookAt(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
 
 }  // namespace
 
@@ -105,7 +84,7 @@ PrivateRecovery::~PrivateRecovery()
 void PrivateRecovery::Remove(const char* name, const char* suffix)
 {
     const std::string path = m_folder + name + suffix;
-    if (LookAt(path).exists)
+    if (LookAt(path))
         m_calls.remove(path);
 }
 
@@ -136,11 +115,11 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
     m_noRoom = false;
     const auto giveUp = std::chrono::steady_clock::now() + kChangingFilesWait;
     for (;;) {
-        Look before[std::size(kSuffixes)];
+        std::optional<FileLook> before[std::size(kSuffixes)];
         bool any = false;
         for (std::size_t i = 0; i < std::size(kSuffixes); ++i) {
             before[i] = LookAt(source + kSuffixes[i]);
-            any = any || before[i].exists;
+            any = any || before[i];
         }
         if (!any)
             return Copied::Nothing;
@@ -148,8 +127,8 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
         int error = 0;
         for (std::size_t i = 0; i < std::size(kSuffixes); ++i) {
             Remove(kCopy, kSuffixes[i]);
-            m_copied[i] = before[i].exists && CopyInto(source + kSuffixes[i], m_folder + kCopy + kSuffixes[i]);
-            if (m_copied[i] != before[i].exists && copied) {
+            m_copied[i] = before[i] && CopyInto(source + kSuffixes[i], m_folder + kCopy + kSuffixes[i]);
+            if (m_copied[i] != before[i].has_value() && copied) {
                 copied = false;
                 error = errno;
             }
@@ -202,7 +181,7 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
         }
     // SQLite would follow a super-journal record (and delete the file it
     // names): such a journal is never played.
-    if (!m_copied[0] || HasSuperJournalRecord(recovered + "-journal"))
+    if (!m_copied[0] || HasSuperJournalRecord(recovered + kJournalSuffix))
         return false;
 
     // Opening the copy recovers it: the journal is rolled back, and the log's
@@ -229,8 +208,8 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
         (readOnly ? MakeEmpty(file) && VacuumInto(db, file) : db.ExecuteSql(u"pragma journal_mode=DELETE") != 0);
     const bool closed = db.Close();
     // A journal SQLite found nothing to roll back in stays: it is no part of the file.
-    Remove(kRecovered, "-journal");
-    if (!closed || !settled || LookAt(recovered + "-wal").exists) {
+    Remove(kRecovered, kJournalSuffix);
+    if (!closed || !settled || LookAt(recovered + kLogSuffix)) {
         WriteLog(3, u"database copy not recovered: %s", CString::FromUtf8(recovered));
         return false;
     }

@@ -18,9 +18,11 @@
 // recorded (TemporaryRecord) once it is made, before anything is made in it,
 // so that the next start removes what a crash leaves of them; this object
 // removes them with it.
+#include <iterator>
 #include <string>
 
 #include "platform/CString.h"
+#include "platform/DatabaseSideFiles.h"
 #include "platform/ReplaceFile.h"
 
 class PrivateRecovery {
@@ -68,7 +70,7 @@ private:
 
     const ReplaceFileCalls& m_calls;
     std::string m_folder;  // ends with '/'; empty when it could not be made
-    bool m_copied[3] = {};
+    bool m_copied[std::size(kDatabaseAndAppliedFiles)] = {};
     int m_provenFrames = 0;
     bool m_noRoom = false;
     std::string m_file;

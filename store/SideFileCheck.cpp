@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DatabaseSideFiles.h"
 #include "store/DatabaseMark.h"
 #include "store/DbConnection.h"
 #include "store/PrivateRecovery.h"
@@ -409,7 +410,7 @@ LogVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool withJour
                     bool& headerDamaged, std::string& reason)
 {
     DatabaseHeader file = HeaderIn(fileBytes);
-    const LogRead log = ReadLog(copy.Original("-wal"), file.pageSize);
+    const LogRead log = ReadLog(copy.Original(kLogSuffix), file.pageSize);
     if (!log.present)
         return LogVerdict::None;
     headerDamaged = DamagedInOneByte(fileBytes, log.firstImage);
@@ -484,7 +485,7 @@ SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired)
     bool logImages = false;
     std::string journalReason;
     std::string logReason;
-    check.journal = JudgeJournal(copy.Original("-journal"), fileBytes, markRequired, journalImage, journalReason);
+    check.journal = JudgeJournal(copy.Original(kJournalSuffix), fileBytes, markRequired, journalImage, journalReason);
     check.log = JudgeLog(copy, fileBytes, check.journal == JournalVerdict::Applies, markRequired, logImages, logReason);
     check.verdict = BothTogether(check.journal, check.log);
     check.headerDamaged = journalImage || logImages;

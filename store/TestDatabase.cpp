@@ -4,6 +4,7 @@
 #include <future>
 
 #include "platform/CodePage.h"
+#include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
 #include "platform/PendingFile.h"
 #include "store/DatabaseCopy.h"
@@ -18,10 +19,6 @@
 #include "store/WorkingFileCheck.h"
 
 namespace {
-
-// What SQLite keeps beside a database: the rollback journal, the write-ahead
-// log and the log's index (rebuilt from the log when missing).
-constexpr const char16_t* kSideFiles[] = {u"-journal", u"-wal", u"-shm"};
 
 // Runs of tests read while the restore question waits: enough for the list
 // to be filled from memory for a while after Yes, without holding a large
@@ -67,7 +64,7 @@ void TestDatabase::SyncFolder(const CString& path)
 
 void TestDatabase::RemoveSideFiles()
 {
-    for (const char16_t* side : kSideFiles)
+    for (const char* side : kDatabaseSideFiles)
         m_fileCalls->remove((GetDatabasePath() + CString(side)).ToUtf8());
 }
 
@@ -133,7 +130,7 @@ CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
     const CString path = GetDatabasePath();
     const CString target = FirstFreeName(stem, [&](const std::string& name) {
         // A name with a side file is taken: a set kept without its file has only those.
-        for (const char16_t* side : kSideFiles)
+        for (const char* side : kDatabaseSideFiles)
             if (FileExists(CString::FromUtf8(name) + CString(side))) {
                 errno = EEXIST;
                 return false;
@@ -143,7 +140,7 @@ CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
     if (target.IsEmpty())
         return target;
     // A journal or log goes with its file: it may hold tests.
-    for (const char16_t* side : kSideFiles)
+    for (const char* side : kDatabaseSideFiles)
         if (sideFiles && FileExists(path + CString(side)))
             m_fileCalls->renameNoReplace((path + CString(side)).ToUtf8(), (target + CString(side)).ToUtf8());
     // Renamed either way; after a power cut without this flush the file may
@@ -235,8 +232,8 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
                 return StartRefusal::Failed;
             }
             WriteLog(3, u"working database unreadable, kept as %s", keptAs);
-            m_startDamages.push_back({*found, keptAs, true, FileExists(keptAs + CString(u"-journal")),
-                                      FileExists(keptAs + CString(u"-wal"))});
+            m_startDamages.push_back({*found, keptAs, true, FileExists(keptAs + CString(kJournalSuffix)),
+                                      FileExists(keptAs + CString(kLogSuffix))});
         } else {
             if (!FinishPendingArchive(rows)) {
                 WriteLog(3, u"working database's interrupted archive not finished: %s", path);
@@ -337,7 +334,7 @@ TestDatabase::HandOutResult TestDatabase::HandOut(const CString& path)
     // Made in the profiles folder: a crash leaves nothing beside the target.
     DatabaseCopy copy(path, *m_fileCalls, m_profilesFolder);
     // A program opening the copy would apply a journal or log of its name.
-    for (const char16_t* side : kSideFiles)
+    for (const char* side : kDatabaseSideFiles)
         if (FileExists(path + CString(side)) || FileExists(CString::FromUtf8(copy.Place()) + CString(side)))
             return HandOutResult::TargetHasLog;
     if (!Connection().Open())

@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
 #include "store/FileIdentity.h"
 #include "store/KeptFilesTold.h"
@@ -31,7 +32,7 @@ namespace {
 
 // The files kept aside, in the order they are kept: side files first, so
 // that a set a kill left without its file is told by the side files it holds.
-constexpr const char* kKeptSuffixes[] = {"-journal", "-wal", ""};
+constexpr const char* kKeptSuffixes[] = {kJournalSuffix, kLogSuffix, ""};
 
 // What SQLite proves of the copied files without what the judgment found
 // unproven: the file with the log's proven frames when the log is the file's
@@ -135,7 +136,7 @@ CString TestDatabase::KeepCopies(PrivateRecovery& copy, const CString& stem)
 std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadableStem)
 {
     const CString path = GetDatabasePath();
-    if (!FileExists(path + CString(u"-journal")) && !FileExists(path + CString(u"-wal"))) {
+    if (!HasAppliedSideFile(path)) {
         // A log's index beside no file is nothing: SQLite rebuilds it.
         if (!FileExists(path))
             RemoveSideFiles();
@@ -181,7 +182,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     }
     WriteLog(3, u"working database and its side files kept as %s", keptAs);
     WorkingDatabaseDamage damage{WorkingDatabaseDamage::Kind::NothingUsed, keptAs, !copy.Original("").empty(),
-                                 !copy.Original("-journal").empty(), !copy.Original("-wal").empty()};
+                                 !copy.Original(kJournalSuffix).empty(), !copy.Original(kLogSuffix).empty()};
     const auto useNothing = [&](WorkingDatabaseDamage::Kind kind) {
         // The file goes before its side files, so that a kill in between
         // leaves side files beside no file, which are never applied.

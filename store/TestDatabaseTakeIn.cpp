@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
-#include "platform/TemporaryRecord.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
 #include "store/PrivateRecovery.h"
@@ -34,7 +34,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     // are recovered on private copies, and the result is taken in.
     std::optional<PrivateRecovery> recovery;
     CString source = path;
-    if (FileExists(path + CString(u"-journal")) || FileExists(path + CString(u"-wal"))) {
+    if (HasAppliedSideFile(path)) {
         recovery.emplace(m_profilesFolder, *m_fileCalls);
         switch (recovery->Copy(path)) {
         case PrivateRecovery::Copied::Nothing:

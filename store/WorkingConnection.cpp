@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/DatabaseSideFiles.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "store/DatabaseMark.h"
@@ -177,7 +178,7 @@ WorkingConnection::Settled WorkingConnection::SettleAsOneFile()
     // An empty write takes the exclusive lock, which the locking mode keeps:
     // also a file that had no log to end (never written) is held then.
     const bool held = mode.CompareNoCase(u"delete") == 0 && m_db.ExecuteSql(u"begin exclusive;commit");
-    if (!held || std::filesystem::exists(std::filesystem::path((m_path + CString(u"-wal")).ToUtf8()), ec)) {
+    if (!held || std::filesystem::exists(std::filesystem::path((m_path + CString(kLogSuffix)).ToUtf8()), ec)) {
         // Not settled: the hold goes with the connection.
         const bool inUse = !checkpointed || Busy();
         WriteLog(3, u"working database not made one file%s: %s", inUse ? u" (in use by another program)" : u"", m_path);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/DatabaseSideFiles.h"
 #include "platform/ModulePath.h"
 #include "platform/ReplaceFile.h"
 #include "store/FileIdentity.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The working file's own name first, then its side files'.
-constexpr const char16_t* kSuffixes[] = {u"", u"-journal", u"-wal", u"-shm"};
+constexpr const auto& kSuffixes = kDatabaseFiles;
 
 WorkingDatabaseFile Which(int suffix)
 {
@@ -37,7 +38,7 @@ WorkingDatabaseFile FindWorkingDatabaseFile(const CString& path, const CString& 
     const auto file = FileIdentity(target);
     if (file != none)
         for (int i = 0; i < int(std::size(kSuffixes)); ++i)
-            if (FileIdentity(workingFile + kSuffixes[i]) == file)
+            if (FileIdentity(workingFile + CString(kSuffixes[i])) == file)
                 return Which(i);
     const auto folder = FileIdentity(FolderOrCurrent(target));
     if (folder == none || folder != FileIdentity(FolderOrCurrent(workingFile)))
@@ -45,7 +46,7 @@ WorkingDatabaseFile FindWorkingDatabaseFile(const CString& path, const CString& 
     const CString name = target.Mid(FolderOf(target).GetLength());
     const CString workingName = workingFile.Mid(FolderOf(workingFile).GetLength());
     for (int i = 0; i < int(std::size(kSuffixes)); ++i)
-        if (name == workingName + kSuffixes[i])
+        if (name == workingName + CString(kSuffixes[i]))
             return Which(i);
     return WorkingDatabaseFile::None;
 }

@@ -1,45 +1,24 @@
 #include "store/WorkingFileCheck.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
+#include "store/FileLook.h"
 #include "store/TestTableColumns.h"
 #include "store/WorkingConnection.h"
 
 namespace {
 
-// What tells the file changed since the check began: its inode, size and
-// time of change.
-struct FileLook {
-    std::pair<unsigned long, unsigned long> file;  // device and inode
-    off_t size = 0;
-    timespec changed{};
-    bool operator==(const FileLook& other) const
-    {
-        return file == other.file && size == other.size && changed.tv_sec == other.changed.tv_sec &&
-               changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-std::optional<FileLook> LookAt(const CString& path)
-{
-    struct stat st {};
-    if (::stat(path.ToUtf8().c_str(), &st) != 0)
-        return std::nullopt;
-    return FileLook{
-        {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)}, st.st_size, st.st_mtim};
-}
-
 struct BegunCheck {
     CString path;
-    FileLook file;
+    FileLook file;  // as it was when the check began
     std::future<FileCheck> found;
 };
 
@@ -101,10 +80,10 @@ FileCheck CheckFile(const CString& path)
 
 void BeginWorkingFileCheck(const CString& path)
 {
-    const std::optional<FileLook> file = LookAt(path);
+    const std::optional<FileLook> file = LookAt(path.ToUtf8());
     if (!file)
         return;
-    for (const char16_t* side : {u"-journal", u"-wal", u"-shm"})
+    for (const char* side : kDatabaseSideFiles)
         if (FileExists(path + CString(side)))
             return;
     std::lock_guard lock(g_mutex);
@@ -124,7 +103,7 @@ std::future<FileCheck> TakeWorkingFileCheck(const CString& path)
     // still the same once it ended; else the file now there is checked anew.
     return std::async(std::launch::async, [begun = std::move(*begun)]() mutable {
         const FileCheck found = begun.found.get();
-        return LookAt(begun.path) == std::optional<FileLook>(begun.file) ? found : CheckFile(begun.path);
+        return LookAt(begun.path.ToUtf8()) == begun.file ? found : CheckFile(begun.path);
     });
 }
 
