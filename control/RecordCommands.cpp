@@ -46,28 +46,28 @@ CString ForCount(int count, const char16_t* one, const char16_t* several)
 
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending)
 {
+    // Why, what to do, and when they are stored, by cause.
+    struct Cause {
+        const char16_t* english[2];
+        const char16_t* chinese[2];
+    };
+    static constexpr Cause kInUse{
+        {u"Another program holds the working database: close it. ", u"it lets go of the file"},
+        {u"其它程序占用着工作数据库：请关闭该程序。", u"该程序释放文件后即保存"}};
+    static constexpr Cause kDiskFull{
+        {u"The disk that holds the program folder is full: free some space on it. ", u"there is room"},
+        {u"存放程序文件夹的磁盘已满：请释放磁盘空间。", u"磁盘有空间后即保存"}};
+    static constexpr Cause kOther{{u"", u"the working database takes them"}, {u"", u"工作数据库可以写入后即保存"}};
+    const Cause& cause = pending.inUse ? kInUse : pending.diskFull ? kDiskFull : kOther;
     // A pending reading lives only in memory: the box says what loses it.
-    if (pending.inUse)
-        return g_english ? CString(u"Another program holds the working database: close it. The readings are kept, "
-                                   u"marked \"not stored\" in the data list, and stored as soon as it lets go of "
-                                   u"the file; until then they are only in the program's memory, and a crash, a kill "
-                                   u"or a power cut before then loses them.")
-                         : CString(u"其它程序占用着工作数据库：请关闭该程序。读数已保留，在数据列表中标记为“未保存”，"
-                                   u"该程序释放文件后即保存；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会"
-                                   u"使其丢失。");
-    if (pending.diskFull)
-        return g_english ? CString(u"The disk that holds the program folder is full: free some space on it. The "
-                                   u"readings are kept, marked \"not stored\" in the data list, and stored as soon as "
-                                   u"there is room; until then they are only in the program's memory, and a crash, a "
-                                   u"kill or a power cut before then loses them.")
-                         : CString(u"存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，"
-                                   u"磁盘有空间后即保存；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其"
-                                   u"丢失。");
-    return g_english ? CString(u"The readings are kept, marked \"not stored\" in the data list, and stored as soon as "
-                               u"the working database takes them; until then they are only in the program's memory, "
-                               u"and a crash, a kill or a power cut before then loses them.")
-                     : CString(u"读数已保留，在数据列表中标记为“未保存”，工作数据库可以写入后即保存；在此之前读数只在"
-                               u"程序的内存中，程序崩溃、被终止或断电都会使其丢失。");
+    if (g_english)
+        return CString(cause.english[0]) +
+               u"The readings are kept, marked \"not stored\" in the data list, and stored as soon as " +
+               cause.english[1] +
+               u"; until then they are only in the program's memory, and a crash, a kill or a power cut before then "
+               u"loses them.";
+    return CString(cause.chinese[0]) + u"读数已保留，在数据列表中标记为“未保存”，" + cause.chinese[1] +
+           u"；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失。";
 }
 
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending)

@@ -10,7 +10,7 @@ inline constexpr const char* kLogIndexSuffix = "-shm";
 // Every file SQLite may make beside a database.
 inline constexpr const char* kDatabaseSideFiles[] = {kJournalSuffix, kLogSuffix, kLogIndexSuffix};
 // The database itself ("") first, then every file beside it.
-inline constexpr const char* kDatabaseFiles[] = {"", kJournalSuffix, kLogSuffix, kLogIndexSuffix};
+inline constexpr const char* kDatabaseAndSideFiles[] = {"", kJournalSuffix, kLogSuffix, kLogIndexSuffix};
 // What SQLite applies to a database as it opens it.
 inline constexpr const char* kAppliedSideFiles[] = {kJournalSuffix, kLogSuffix};
 // The database itself ("") first, then what SQLite applies to it.

@@ -304,7 +304,7 @@ int RemoveRecordedTemporaries(const CString& recordFile, const ReplaceFileCalls&
         if (!ours)
             continue;
         // The file and SQLite's side files of its name.
-        for (const char* side : kDatabaseFiles) {
+        for (const char* side : kDatabaseAndSideFiles) {
             name.assign(path).append(side);
             if (IsKind(name, S_IFREG)) {
                 calls.remove(name);

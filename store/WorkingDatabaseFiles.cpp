@@ -12,7 +12,7 @@
 namespace {
 
 // The working file's own name first, then its side files'.
-constexpr const auto& kSuffixes = kDatabaseFiles;
+constexpr const auto& kSuffixes = kDatabaseAndSideFiles;
 
 WorkingDatabaseFile Which(int suffix)
 {

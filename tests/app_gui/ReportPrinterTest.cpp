@@ -667,12 +667,7 @@ TEST_F(ReportViewTest, AChineseReportsPreviewShowsItsHeadingsAsItsPdfDoes)
         ASSERT_FALSE(boxes.empty());
         const QRectF inPoints = boxes.front();
         const QRect box = QRectF(inPoints.topLeft() * kDpi / 72, inPoints.bottomRight() * kDpi / 72).toAlignedRect();
-        const Ink drawn = InkIn(printed, box);
-        const Ink seen = InkIn(shown, box);
-        ASSERT_GT(drawn.pixels, 50);
-        EXPECT_NEAR(seen.pixels, drawn.pixels, drawn.pixels / 10) << "as heavy";
-        EXPECT_NEAR(seen.top, drawn.top, 1) << "on the same line";
-        EXPECT_NEAR(seen.bottom, drawn.bottom, 1);
+        ExpectDrawnAsPrinted(shown, printed, box, 50);
     }
 }
 

@@ -219,12 +219,7 @@ TEST_F(CDCPdfTest, APreviewPageShowsChineseTextAsThePdfDoes)
         SCOPED_TRACE(weights[i]);
         const int top = (int(i) * kLine) / kScale;
         const QRect line(200 / kScale, top, extents[i].cx / kScale, kLine / kScale);
-        const Ink drawn = InkIn(pdf, line);
-        const Ink shown = InkIn(preview, line);
-        ASSERT_GT(drawn.pixels, 100);
-        EXPECT_NEAR(shown.pixels, drawn.pixels, drawn.pixels / 10) << "as heavy";
-        EXPECT_NEAR(shown.top, drawn.top, 1) << "on the same line";
-        EXPECT_NEAR(shown.bottom, drawn.bottom, 1);
+        ExpectDrawnAsPrinted(preview, pdf, line, 100);
         const QRect latin(line.right() + 1, top, 600 / kScale, kLine / kScale);
         EXPECT_NEAR(InkIn(preview, latin).pixels, InkIn(pdf, latin).pixels, InkIn(pdf, latin).pixels / 10);
     }

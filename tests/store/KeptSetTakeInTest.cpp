@@ -22,6 +22,8 @@
 #include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/LeftWorkingFiles.h"
+#include "tests/support/ListedSerials.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
@@ -44,18 +46,9 @@ protected:
     // `last`, its writer still running: its log holds them, the file none.
     std::unique_ptr<TestDatabase> Running(const std::string& name, int first, int last)
     {
-        fs::create_directories(folder.Root() / name);
-        auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
-        EXPECT_TRUE(writer->OpenTempDatabase());
-        Store(*writer, first, last);
+        auto writer = WorkingFileWithSerials(folder.File(name + "/"), first, last);
+        EXPECT_TRUE(writer);
         return writer;
-    }
-    static void Store(TestDatabase& db, int first, int last)
-    {
-        for (int serial = first; serial <= last; ++serial) {
-            CSpectDataInfo r = SerialReading(serial);
-            EXPECT_EQ(0, db.InsertTestRecord(r));
-        }
     }
     std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
 
@@ -77,32 +70,6 @@ protected:
         return start.StartDamages()[0].keptAs.ToUtf8();
     }
 
-    // The serials of the working database's tests, as the loader lists them.
-    std::vector<int> Listed()
-    {
-        std::vector<int> serials;
-        std::vector<CSpectDataInfo> records;
-        int last = 0;
-        EXPECT_EQ(1, db.LoadTestRecordRange(0, 1000, records, last));
-        for (const CSpectDataInfo& r : records)
-            serials.push_back(r.SN);
-        return serials;
-    }
-    std::set<std::string> ProfileNames() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-    static std::vector<int> Serials(int first, int last)
-    {
-        std::vector<int> serials;
-        for (int serial = first; serial <= last; ++serial)
-            serials.push_back(serial);
-        return serials;
-    }
-
     AppTestFolder folder;
     TestDatabase db{folder.Folder() + CString(u"profiles/")};
 };
@@ -117,7 +84,7 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsLog)
     const std::string file = ReadBytes(File("crashed"));
     const std::string log = ReadBytes(File("crashed") + "-wal");
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 21, 22);
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
     const struct {
         const char* name;
         std::size_t at;  // the header's byte (its identity at 60-63, its page size at 16-17)
@@ -141,7 +108,7 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsLog)
         ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(keptFile), aside, taken));
         EXPECT_EQ(5, taken.tests);
         EXPECT_EQ(SideFile::Applied, taken.log);
-        EXPECT_EQ(Serials(1, 5), Listed());
+        EXPECT_EQ(SerialRange(1, 5), ListedSerials(db));
         EXPECT_TRUE(damaged == ReadBytes(keptFile));
         EXPECT_TRUE(log == ReadBytes(keptFile + "-wal"));
     }
@@ -170,7 +137,7 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsJournal)
     ASSERT_EQ("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", before);
     ASSERT_NE(before, readBySQLite("alone", file, {})) << "the file alone is in the middle of the change";
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 21, 22);
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
     const struct {
         const char* name;
         std::size_t at;  // the header's byte (its identity at 60-63, its page size at 16-17)
@@ -193,7 +160,7 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsJournal)
         ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(kept), aside, taken));
         EXPECT_EQ(20, taken.tests);
         EXPECT_EQ(SideFile::Applied, taken.journal);
-        EXPECT_EQ(Serials(1, 20), Listed());
+        EXPECT_EQ(SerialRange(1, 20), ListedSerials(db));
         EXPECT_TRUE(damaged == ReadBytes(kept));
         EXPECT_TRUE(journal == ReadBytes(kept + "-journal"));
     }
@@ -246,7 +213,7 @@ TEST_F(KeptSetTakeInTest, TheFilesOwnLogIsGivenBackBesideAJournalThatCannotBeUse
         ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(kept), aside, taken));
         EXPECT_EQ(SideFile::NotApplied, taken.journal);
         EXPECT_EQ(SideFile::Applied, taken.log);
-        EXPECT_EQ(Serials(1, 4), Listed());
+        EXPECT_EQ(SerialRange(1, 4), ListedSerials(db));
         EXPECT_TRUE(c.journal == ReadBytes(kept + "-journal"));
     }
 }
@@ -278,7 +245,7 @@ TEST_F(KeptSetTakeInTest, ALogOfAnotherDatabaseIsNotApplied)
         TakenIn taken;
         ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
         EXPECT_EQ(SideFile::NotApplied, taken.log);
-        EXPECT_EQ(Serials(1, 3), Listed());
+        EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
         EXPECT_TRUE(otherLog == ReadBytes(chosen + "-wal"));
     }
 }
@@ -308,21 +275,21 @@ TEST_F(KeptSetTakeInTest, AJournalPlayedInPartIsTakenOnlyWithConsent)
     WriteBytes(chosen, file);
     WriteBytes(chosen + "-journal", damaged);
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 31, 32);
-    const std::set<std::string> names = ProfileNames();
+    ASSERT_TRUE(StoreSerials(db, 31, 32));
+    const std::set<std::string> names = folder.NamesIn("profiles");
     const std::string working = ReadBytes(File("profiles"));
 
     WorkingFileAside aside;
     TakenIn taken;
     EXPECT_EQ(TestDatabase::TakeInResult::AskFirst, db.TakeIn(CString(chosen), aside, taken));
     EXPECT_FALSE(aside.done);
-    EXPECT_EQ(names, ProfileNames());
-    EXPECT_EQ(Serials(31, 32), Listed());
+    EXPECT_EQ(names, folder.NamesIn("profiles"));
+    EXPECT_EQ(SerialRange(31, 32), ListedSerials(db));
 
     ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken, true));
     EXPECT_EQ(SideFile::PartApplied, taken.journal);
     EXPECT_EQ(20, taken.tests);
-    EXPECT_EQ(Serials(1, 20), Listed());
+    EXPECT_EQ(SerialRange(1, 20), ListedSerials(db));
     EXPECT_EQ(2, aside.tests);
     EXPECT_TRUE(damaged == ReadBytes(chosen + "-journal"));
     EXPECT_TRUE(file == ReadBytes(chosen));
@@ -347,13 +314,13 @@ TEST_F(KeptSetTakeInTest, IdsStoredAsTextAreTakenInAsTheLoaderListsThem)
         ASSERT_EQ("text", raw.Value("select typeof(ID) from kolm_test_data limit 1"));
     }
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 21, 22);
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
     WorkingFileAside aside;
     TakenIn taken;
     ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
     EXPECT_EQ(3, taken.tests);
     EXPECT_EQ(1, taken.leftOut);
-    EXPECT_EQ(Serials(1, 3), Listed());
+    EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
     std::vector<int> ids;
     ASSERT_EQ(1, db.LoadTestIds(ids));
     EXPECT_EQ((std::vector<int>{1, 2, 3}), ids);
@@ -372,9 +339,9 @@ TEST_F(KeptSetTakeInTest, ATableWithNoTestToTakeIsRefused)
     RawSqlite(unreadable)
         .Exec("insert into kolm_test_data(ID,SN,WaveStart,WaveEnd) values(0,1,380,780),(5,2,380,5000)");
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 21, 22);
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
     db.CloseConnection();
-    const std::set<std::string> names = ProfileNames();
+    const std::set<std::string> names = folder.NamesIn("profiles");
     const std::string working = ReadBytes(File("profiles"));
 
     WorkingFileAside aside;
@@ -383,12 +350,12 @@ TEST_F(KeptSetTakeInTest, ATableWithNoTestToTakeIsRefused)
     EXPECT_EQ(0, taken.tests);
     EXPECT_EQ(2, taken.leftOut);
     EXPECT_FALSE(aside.done);
-    EXPECT_EQ(names, ProfileNames());
+    EXPECT_EQ(names, folder.NamesIn("profiles"));
     EXPECT_TRUE(working == ReadBytes(File("profiles")));
 
     ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(empty), aside, taken));
     EXPECT_EQ(0, taken.tests);
-    EXPECT_TRUE(Listed().empty());
+    EXPECT_TRUE(ListedSerials(db).empty());
     EXPECT_EQ(2, aside.tests);
 }
 
@@ -400,7 +367,7 @@ TEST_F(KeptSetTakeInTest, AWorkingFileThatCannotBeCountedIsNeverReplacedWithoutA
     Running("source", 1, 2).reset();
     const std::string chosen = File("source");
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 21, 22);
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
     db.CloseConnection();
     ASSERT_FALSE(fs::exists(File("profiles") + "-wal"));
     // The table's root, a leaf, told it holds no cell: its rows' pages are
@@ -413,14 +380,14 @@ TEST_F(KeptSetTakeInTest, AWorkingFileThatCannotBeCountedIsNeverReplacedWithoutA
     bytes[std::size_t(root - 1) * 4096 + 4] = 0;
     WriteBytes(File("profiles"), bytes);
     ASSERT_EQ("0", RawSqlite(File("profiles")).Value("select count(*) from kolm_test_data"));
-    const std::set<std::string> names = ProfileNames();
+    const std::set<std::string> names = folder.NamesIn("profiles");
 
     WorkingFileAside aside;
     TakenIn taken;
     EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside, taken));
     db.CloseConnection();
     EXPECT_FALSE(aside.done);
-    EXPECT_EQ(names, ProfileNames());
+    EXPECT_EQ(names, folder.NamesIn("profiles"));
     // Its pages as they were (its header may say it is no longer in the log's format).
     EXPECT_TRUE(bytes.substr(100) == ReadBytes(File("profiles")).substr(100));
     EXPECT_EQ("0", RawSqlite(File("profiles")).Value("select count(*) from kolm_test_data"));

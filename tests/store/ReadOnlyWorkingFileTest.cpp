@@ -26,6 +26,7 @@
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
 #include "tests/support/LeftWorkingFiles.h"
+#include "tests/support/ListedSerials.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
@@ -50,33 +51,6 @@ protected:
         file[18] = char(file[18] ^ 0x01);
         return file;
     }
-    static std::vector<int> Serials(int first, int last)
-    {
-        std::vector<int> serials;
-        for (int serial = first; serial <= last; ++serial)
-            serials.push_back(serial);
-        return serials;
-    }
-    // A start of `profiles` killed in a child process after `steps` file
-    // calls; whether the kill came before the start's end.
-    static bool StartKilledAfter(const CString& profiles, const CString& record, int steps)
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            KeepTemporaryRecord(record);
-            DyingFileCalls dying(steps);
-            TestDatabase start(profiles);
-            start.SetFileCalls(dying.calls);
-            start.SetClock([] { return StartTimeAt(7); });
-            start.OpenTempDatabase([](int, const WorkingFileAside*) { return true; });
-            _exit(1);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status));
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
     std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
     std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
 
@@ -84,28 +58,9 @@ protected:
     // `last` written by the program, its writer still running.
     std::unique_ptr<TestDatabase> Running(const std::string& name, int first, int last)
     {
-        fs::create_directories(folder.Root() / name);
-        auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
-        EXPECT_TRUE(writer->OpenTempDatabase());
-        for (int serial = first; serial <= last; ++serial)
-            EXPECT_TRUE(Stored(*writer, serial));
+        auto writer = WorkingFileWithSerials(folder.File(name + "/"), first, last);
+        EXPECT_TRUE(writer);
         return writer;
-    }
-    static bool Stored(TestDatabase& db, int serial)
-    {
-        CSpectDataInfo r = SerialReading(serial);
-        return db.InsertTestRecord(r) == 0;
-    }
-    // The serials of the tests the database lists.
-    static std::vector<int> Listed(TestDatabase& db)
-    {
-        std::vector<int> serials;
-        std::vector<CSpectDataInfo> records;
-        int last = 0;
-        EXPECT_EQ(1, db.LoadTestRecordRange(0, 1000, records, last));
-        for (const CSpectDataInfo& r : records)
-            serials.push_back(r.SN);
-        return serials;
     }
 
     // The folder "start" anew, holding the file and its log (none when empty).
@@ -161,20 +116,20 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
         std::optional<Kind> kept;  // how the start kept the set aside, if it did
         TakenIn::SideFile takenLog;
     } cases[] = {
-        {"nothing beside", "", Serials(1, 5), Kind::ReadOnly, TakenIn::SideFile::None},
-        {"a damaged log beside", damagedLog, Serials(1, 5), Kind::LogInPart, TakenIn::SideFile::NotApplied},
-        {"its own log beside", log, Serials(1, 7), std::nullopt, TakenIn::SideFile::None},
+        {"nothing beside", "", SerialRange(1, 5), Kind::ReadOnly, TakenIn::SideFile::None},
+        {"a damaged log beside", damagedLog, SerialRange(1, 5), Kind::LogInPart, TakenIn::SideFile::NotApplied},
+        {"its own log beside", log, SerialRange(1, 7), std::nullopt, TakenIn::SideFile::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lay(readOnly, c.log);
         ASSERT_EQ(1, Start());
         EXPECT_EQ(std::vector<int>{int(c.serials.size())}, asked);
-        EXPECT_EQ(c.serials, Listed(db));
-        EXPECT_TRUE(Stored(db, 8)) << "a test stored after the start";
+        EXPECT_EQ(c.serials, ListedSerials(db));
+        EXPECT_TRUE(StoreSerials(db, 8, 8)) << "a test stored after the start";
         std::vector<int> afterwards = c.serials;
         afterwards.push_back(8);
-        EXPECT_EQ(afterwards, Listed(db));
+        EXPECT_EQ(afterwards, ListedSerials(db));
         db.CloseConnection();
         if (!c.kept) {
             EXPECT_TRUE(db.StartDamages().empty());
@@ -206,8 +161,8 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
         ASSERT_EQ(TestDatabase::TakeInResult::Replaced, other.TakeIn(CString(Kept()), aside, taken));
         EXPECT_EQ(int(c.serials.size()), taken.tests);
         EXPECT_EQ(c.takenLog, taken.log);
-        EXPECT_EQ(c.serials, Listed(other));
-        EXPECT_TRUE(Stored(other, 9));
+        EXPECT_EQ(c.serials, ListedSerials(other));
+        EXPECT_TRUE(StoreSerials(other, 9, 9));
         EXPECT_TRUE(readOnly == ReadBytes(Kept())) << "the kept file unchanged by Open Database";
         EXPECT_EQ(c.log, ReadBytes(Kept() + "-wal"));
     }
@@ -239,8 +194,8 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
         RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
         ASSERT_EQ(1, Start());
         EXPECT_EQ(std::vector<int>{3}, asked);
-        EXPECT_EQ(Serials(1, 3), Listed(db));
-        EXPECT_TRUE(Stored(db, 4));
+        EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
+        EXPECT_TRUE(StoreSerials(db, 4, 4));
         bool keptAsItWas = false;
         for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
             keptAsItWas = keptAsItWas || (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_") &&

@@ -19,6 +19,8 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/FailingFileCalls.h"
+#include "tests/support/LeftWorkingFiles.h"
+#include "tests/support/ListedSerials.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
@@ -40,47 +42,11 @@ protected:
     // `last`, its writer still running: its log holds them.
     std::unique_ptr<TestDatabase> Running(const std::string& name, int first, int last)
     {
-        fs::create_directories(folder.Root() / name);
-        auto writer = std::make_unique<TestDatabase>(folder.Folder() + CString(name + "/"));
-        EXPECT_TRUE(writer->OpenTempDatabase());
-        EXPECT_TRUE(writer->StartDamages().empty());
-        Store(*writer, first, last);
+        auto writer = WorkingFileWithSerials(folder.File(name + "/"), first, last);
+        EXPECT_TRUE(writer && writer->StartDamages().empty());
         return writer;
     }
-    static void Store(TestDatabase& db, int first, int last)
-    {
-        for (int serial = first; serial <= last; ++serial) {
-            CSpectDataInfo r = SerialReading(serial);
-            EXPECT_EQ(0, db.InsertTestRecord(r));
-        }
-    }
     std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
-
-    // The serials of the working database's tests, as the loader lists them.
-    std::vector<int> Listed()
-    {
-        std::vector<int> serials;
-        std::vector<CSpectDataInfo> records;
-        int last = 0;
-        EXPECT_EQ(1, db.LoadTestRecordRange(0, 1000, records, last));
-        for (const CSpectDataInfo& r : records)
-            serials.push_back(r.SN);
-        return serials;
-    }
-    std::set<std::string> ProfileNames() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-    static std::vector<int> Serials(int first, int last)
-    {
-        std::vector<int> serials;
-        for (int serial = first; serial <= last; ++serial)
-            serials.push_back(serial);
-        return serials;
-    }
 
     AppTestFolder folder;
     ReplaceFileCalls calls = SystemReplaceFileCalls();
@@ -152,17 +118,17 @@ TEST_F(TakeInRefusalTest, AJournalThatMayNotHoldTheFilesStateIsNeverOfferedInPar
          ownFile,
          {{"-journal", DamagedPastItsHeaderPage(ownJournal)}, {"-wal", ownLog}},
          SideFile::Applied,
-         Serials(1, 22)},
+         SerialRange(1, 22)},
         {"another working file's",
          restored,
          {{"-journal", DamagedPastItsHeaderPage(anotherJournal)}},
          SideFile::None,
-         Serials(1, 3)},
+         SerialRange(1, 3)},
         {"another program's",
          restored,
          {{"-journal", DamagedPastItsHeaderPage(programJournal)}},
          SideFile::None,
-         Serials(1, 3)},
+         SerialRange(1, 3)},
     };
     ASSERT_TRUE(db.OpenTempDatabase());
     for (const auto& c : cases) {
@@ -179,7 +145,7 @@ TEST_F(TakeInRefusalTest, AJournalThatMayNotHoldTheFilesStateIsNeverOfferedInPar
             ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken, consent));
             EXPECT_EQ(SideFile::NotApplied, taken.journal);
             EXPECT_EQ(c.log, taken.log);
-            EXPECT_EQ(c.serials, Listed());
+            EXPECT_EQ(c.serials, ListedSerials(db));
             EXPECT_TRUE(c.file == ReadBytes(chosen));
             for (const auto& [suffix, bytes] : c.sides)
                 EXPECT_TRUE(bytes == ReadBytes(chosen + suffix)) << suffix << " as it was";
@@ -198,9 +164,9 @@ TEST_F(TakeInRefusalTest, ASetWithoutRoomForItsRecoveryIsNotTaken)
     WriteBytes(chosen, ReadBytes(File("crashed")));
     WriteBytes(chosen + "-wal", ReadBytes(File("crashed") + "-wal"));
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 21, 22);
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
     db.CloseConnection();
-    const std::set<std::string> names = ProfileNames();
+    const std::set<std::string> names = folder.NamesIn("profiles");
     for (const FileCall failing : {FileCall::Create, FileCall::Sync}) {
         SCOPED_TRACE(failing == FileCall::Create ? "no room to make it" : "no room to flush it");
         calls = FailingFileCalls([failing](FileCall call, const std::string& path) {
@@ -210,16 +176,16 @@ TEST_F(TakeInRefusalTest, ASetWithoutRoomForItsRecoveryIsNotTaken)
         TakenIn taken;
         EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside, taken));
         EXPECT_FALSE(aside.done);
-        EXPECT_EQ(Serials(21, 22), Listed());
+        EXPECT_EQ(SerialRange(21, 22), ListedSerials(db));
         db.CloseConnection();
-        EXPECT_EQ(names, ProfileNames());
+        EXPECT_EQ(names, folder.NamesIn("profiles"));
     }
     calls = SystemReplaceFileCalls();
     WorkingFileAside aside;
     TakenIn taken;
     ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
     EXPECT_EQ(SideFile::Applied, taken.log);
-    EXPECT_EQ(Serials(1, 5), Listed());
+    EXPECT_EQ(SerialRange(1, 5), ListedSerials(db));
 }
 
 // A working file whose tests cannot be counted (its test table renamed by
@@ -230,11 +196,11 @@ TEST_F(TakeInRefusalTest, AWorkingFileWhoseTestsCannotBeCountedIsNeverReplaced)
 {
     Running("source", 1, 2).reset();
     ASSERT_TRUE(db.OpenTempDatabase());
-    Store(db, 21, 22);
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
     db.CloseConnection();
     RawSqlite(File("profiles")).Exec("alter table kolm_test_data rename to kolm_test_data_kept");
     ASSERT_EQ("ok", RawSqlite(File("profiles")).Value("pragma quick_check"));
-    const std::set<std::string> names = ProfileNames();
+    const std::set<std::string> names = folder.NamesIn("profiles");
 
     WorkingFileAside aside;
     TakenIn taken;
@@ -242,7 +208,7 @@ TEST_F(TakeInRefusalTest, AWorkingFileWhoseTestsCannotBeCountedIsNeverReplaced)
     db.CloseConnection();
     EXPECT_FALSE(aside.done);
     EXPECT_TRUE(aside.archive.IsEmpty());
-    EXPECT_EQ(names, ProfileNames());
+    EXPECT_EQ(names, folder.NamesIn("profiles"));
     EXPECT_EQ("2", RawSqlite(File("profiles")).Value("select count(*) from kolm_test_data_kept"));
 }
 

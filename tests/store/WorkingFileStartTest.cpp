@@ -617,27 +617,6 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
     EXPECT_EQ(std::set<std::string>{"KOLM_tmp.db"}, watch.Opened());
 }
 
-// A start killed after `steps` file calls, in a child process that keeps a
-// record of its temporaries at `record`; whether the kill came before the
-// start's end.
-bool StartKilledAfter(const CString& profiles, const CString& record, int steps)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        KeepTemporaryRecord(record);
-        DyingFileCalls dying(steps);
-        TestDatabase start(profiles);
-        start.SetFileCalls(dying.calls);
-        start.SetClock([] { return StartTimeAt(7); });
-        start.OpenTempDatabase([](int, const WorkingFileAside*) { return true; });
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A start killed at any step of keeping files aside loses nothing, and the
 // next start keeps them aside no second time: it names the set kept before
 // (completed when the kill came while it was made), and goes on with the

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -39,6 +40,14 @@ public:
     CString Path(const std::string& name) const { return CString(File(name)); }
     CString Folder() const { return CString(m_path.string() + "/"); }
     std::filesystem::path Root() const { return m_path; }
+    // The names of every file in a folder of it (SQLite's side files too).
+    std::set<std::string> NamesIn(const std::string& name) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path / name))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
 
     std::string Log() const
     {

@@ -11,6 +11,7 @@
 //   the tests are archived by copying), killed at once when the archive has
 //   its name.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,25 +25,41 @@
 
 #include "platform/PendingFile.h"
 #include "platform/ReplaceFile.h"
+#include "platform/TemporaryRecord.h"
 #include "records/SpectDataInfo.h"
 #include "store/TestDatabase.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/DyingFileCalls.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
-// The working database of the folder, started, with the tests of serials 1
-// to `tests` stored in it; null when they could not be.
+// Stores the tests of serials `first` to `last`; false when one could not be.
+inline bool StoreSerials(TestDatabase& db, int first, int last)
+{
+    for (int serial = first; serial <= last; ++serial) {
+        CSpectDataInfo r = SerialReading(serial);
+        if (db.InsertTestRecord(r) != TestDatabase::kInsertStored)
+            return false;
+    }
+    return true;
+}
+
+// The working database of the folder (made when missing), started, with the
+// tests of serials `first` to `last` stored in it; null when they could not
+// be. Kept running, it holds them in its log.
+inline std::unique_ptr<TestDatabase> WorkingFileWithSerials(const std::string& profiles, int first, int last)
+{
+    std::filesystem::create_directories(profiles);
+    auto db = std::make_unique<TestDatabase>(CString::FromUtf8(profiles));
+    if (!db->OpenTempDatabase() || !StoreSerials(*db, first, last))
+        return nullptr;
+    return db;
+}
+
+// The same with the tests of serials 1 to `tests`.
 inline std::unique_ptr<TestDatabase> WorkingFileWithTests(const std::string& profiles, int tests)
 {
-    auto db = std::make_unique<TestDatabase>(CString::FromUtf8(profiles));
-    if (!db->OpenTempDatabase())
-        return nullptr;
-    for (int serial = 1; serial <= tests; ++serial) {
-        CSpectDataInfo r = SerialReading(serial);
-        if (db->InsertTestRecord(r) != TestDatabase::kInsertStored)
-            return nullptr;
-    }
-    return db;
+    return WorkingFileWithSerials(profiles, 1, tests);
 }
 
 // Tests of serials 1 to `tests` in the log beside the working file of the
@@ -85,6 +102,27 @@ inline std::tm StartTimeAt(int second)
     t.tm_hour = 10;
     t.tm_sec = second;
     return t;
+}
+
+// A start of `profiles` killed in a child process after `steps` file calls,
+// its temporaries recorded at `record`, its restore question answered Yes;
+// whether the kill came before the start's end.
+inline bool StartKilledAfter(const CString& profiles, const CString& record, int steps)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        KeepTemporaryRecord(record);
+        DyingFileCalls dying(steps);
+        TestDatabase start(profiles);
+        start.SetFileCalls(dying.calls);
+        start.SetClock([] { return StartTimeAt(7); });
+        start.OpenTempDatabase([](int, const WorkingFileAside*) { return true; });
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the start ended by the kill, not by a crash";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Writes one byte of the file in place as another program would, within one

@@ -1,6 +1,8 @@
 #pragma once
 // A print preview's page beside the PDF of the same page: the first page the
 // preview shows as an image, and how much ink an image has in a box.
+#include <gtest/gtest.h>
+
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -29,6 +31,18 @@ inline Ink InkIn(const QImage& img, const QRect& box)
                 ink.bottom = y;
             }
     return ink;
+}
+
+// The text in the box of the preview's page is as heavy, within a tenth, and
+// on the same line as on the printed page, which holds more than `leastInk`.
+inline void ExpectDrawnAsPrinted(const QImage& preview, const QImage& printed, const QRect& box, int leastInk)
+{
+    const Ink drawn = InkIn(printed, box);
+    const Ink shown = InkIn(preview, box);
+    ASSERT_GT(drawn.pixels, leastInk);
+    EXPECT_NEAR(shown.pixels, drawn.pixels, drawn.pixels / 10) << "as heavy";
+    EXPECT_NEAR(shown.top, drawn.top, 1) << "on the same line";
+    EXPECT_NEAR(shown.bottom, drawn.bottom, 1);
 }
 
 // The preview's first page, `dpi` pixels to the inch; `paper` is the size of

@@ -11,7 +11,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <mutex>
+
+#include "tests/support/PatchedFileMethods.h"
 
 class SyncCountingVfs {
 public:
@@ -44,31 +45,13 @@ public:
     }
 
 private:
-    // The real layer gives the database and its journal different method
-    // tables; each gets one patched copy, shared by all files that use it.
-    struct Patch {
-        const sqlite3_io_methods* original;
-        sqlite3_io_methods patched;
-    };
+    using Methods = PatchedFileMethods<SyncCountingVfs>;
 
     static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
     {
         const int rc = s_real->xOpen(s_real, name, file, flags, outFlags);
-        if (rc != SQLITE_OK || file->pMethods == nullptr)
-            return rc;
-        // Threads of the program open their connections at the same time.
-        std::lock_guard lock(s_patchesMutex);
-        for (Patch& p : s_patches) {
-            if (p.original == nullptr) {
-                p.original = file->pMethods;
-                p.patched = *file->pMethods;
-                p.patched.xSync = &Sync;
-            }
-            if (p.original == file->pMethods) {
-                file->pMethods = &p.patched;
-                break;
-            }
-        }
+        if (rc == SQLITE_OK)
+            Methods::Use(file, [](sqlite3_io_methods& methods) { methods.xSync = &Sync; });
         return rc;
     }
 
@@ -77,10 +60,8 @@ private:
         if (s_onStep)
             s_onStep();
         ++s_syncs;
-        for (const Patch& p : s_patches)
-            if (&p.patched == file->pMethods)
-                return p.original->xSync(file, flags);
-        return SQLITE_IOERR;
+        const sqlite3_io_methods* real = Methods::Original(file);
+        return real != nullptr ? real->xSync(file, flags) : SQLITE_IOERR;
     }
 
     static int Delete(sqlite3_vfs*, const char* name, int syncFolder)
@@ -103,8 +84,6 @@ private:
     // be after the counter is gone: the layer outlives every counter.
     static inline sqlite3_vfs s_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
-    static inline std::mutex s_patchesMutex;
-    static inline Patch s_patches[4] = {};
     static inline void (*s_onStep)() = nullptr;
     static inline std::atomic<int> s_syncs{0};
     static inline std::atomic<int> s_deletes{0};
