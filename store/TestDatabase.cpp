@@ -1,7 +1,9 @@
 #include "store/TestDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <future>
+#include <iterator>
 
 #include "platform/CodePage.h"
 #include "platform/DatabaseSideFiles.h"
@@ -117,7 +119,13 @@ CString TestDatabase::FirstFreeName(const CString& stem, const std::function<boo
         if (n > 0)
             target.AppendFormat(u"_%d", n);
         target += u".db";
-        if (place(target.ToUtf8()))
+        // A name with a side file is taken: a set kept without its file
+        // has only those, and a file placed beside them would take them.
+        const bool taken = std::any_of(std::begin(kDatabaseAndSideFiles), std::end(kDatabaseAndSideFiles),
+                                       [&target](const char* side) { return FileExists(target + CString(side)); });
+        if (taken)
+            errno = EEXIST;
+        else if (place(target.ToUtf8()))
             return target;
         if (errno != EEXIST)
             break;
@@ -128,15 +136,8 @@ CString TestDatabase::FirstFreeName(const CString& stem, const std::function<boo
 CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
 {
     const CString path = GetDatabasePath();
-    const CString target = FirstFreeName(stem, [&](const std::string& name) {
-        // A name with a side file is taken: a set kept without its file has only those.
-        for (const char* side : kDatabaseSideFiles)
-            if (FileExists(CString::FromUtf8(name) + CString(side))) {
-                errno = EEXIST;
-                return false;
-            }
-        return m_fileCalls->renameNoReplace(path.ToUtf8(), name);
-    });
+    const CString target =
+        FirstFreeName(stem, [&](const std::string& name) { return m_fileCalls->renameNoReplace(path.ToUtf8(), name); });
     if (target.IsEmpty())
         return target;
     // A journal or log goes with its file: it may hold tests.

@@ -217,7 +217,8 @@ private:
     // Removes the journal and logs beside the working file.
     void RemoveSideFiles();
     // Tries `place` on the names stem.db, stem_1.db, ... of the profiles
-    // folder until one is free; the name taken, empty when none could be.
+    // folder that neither a file nor a side file of it has, until one takes;
+    // the name taken, empty when none could be.
     CString FirstFreeName(const CString& stem, const std::function<bool(const std::string& path)>& place);
     // Renames the working file (with its journal and logs when `sideFiles`)
     // to a free name of the stem; the new path, or empty.

@@ -121,15 +121,8 @@ CString TestDatabase::KeepCopies(PrivateRecovery& copy, const CString& stem)
             return keepInto(kept, true) ? KeptSetName(kept) : CString();
         }
     }
-    const CString base = FirstFreeName(stem, [&](const std::string& path) {
-        const CString target = CString::FromUtf8(path);
-        for (const char* suffix : kKeptSuffixes)
-            if (FileExists(target + CString(suffix))) {
-                errno = EEXIST;
-                return false;
-            }
-        return keepInto(target, false);
-    });
+    const CString base =
+        FirstFreeName(stem, [&](const std::string& path) { return keepInto(CString::FromUtf8(path), false); });
     return base.IsEmpty() ? base : KeptSetName(base);
 }
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
 #include "store/DbConnection.h"
 #include "store/FileIdentity.h"
@@ -176,15 +175,7 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CSt
     // working file in one step: the working name never lacks a file, and a
     // crash leaves every test under one name.
     const CString working = GetDatabasePath();
-    const CString made = FirstFreeName(stem, [&](const std::string& name) {
-        // A name with a side file is taken: a set kept without its file has only those.
-        for (const char* side : kDatabaseSideFiles)
-            if (FileExists(CString::FromUtf8(name + side))) {
-                errno = EEXIST;
-                return false;
-            }
-        return file.PlaceAsNew(name);
-    });
+    const CString made = FirstFreeName(stem, [&](const std::string& name) { return file.PlaceAsNew(name); });
     if (made.IsEmpty())
         return false;
     if (m_fileCalls->exchange(made.ToUtf8(), working.ToUtf8())) {

@@ -46,3 +46,8 @@ const CString& TestIdOrder::Order() const
     static const CString byRule = CString(kTestIdOfRow) + u",typeof(ID),rowid";
     return m_byRowId ? byRowId : byRule;
 }
+
+CString TestIdOrder::Select(const CString& columns, const CString& condition) const
+{
+    return u"select " + columns + u" from kolm_test_data where " + condition + u" order by " + Order();
+}

@@ -26,6 +26,8 @@ public:
     CString From(const CString& from) const;
     // The SQL terms of the rows' order.
     const CString& Order() const;
+    // A query of the `columns` of the table's rows that meet `condition`, in that order.
+    CString Select(const CString& columns, const CString& condition) const;
 
 private:
     bool m_byRowId = false;

@@ -382,8 +382,7 @@ int TestRows::LoadTestRecords(int id, CSpectDataInfo& record)
         bool ready = reader.IsOpen();
         if (!ready) {
             ready = id >= 1 ? query.Open(Db(), u"select * from kolm_test_data where ID=:id")
-                            : query.Open(Db(), u"select * from kolm_test_data where " + IdOrder().From(u"1") +
-                                                   u" order by " + IdOrder().Order() + u" limit 1");
+                            : query.Open(Db(), IdOrder().Select(u"*", IdOrder().From(u"1")) + u" limit 1");
         }
         if (ready && id >= 1)
             ready = reader.Rewind() && reader.BindInt(u":id", id);
@@ -454,8 +453,7 @@ bool TestRows::ReadRangeByRowId(int maxRows, std::vector<CSpectDataInfo>& record
     RecordQuery& query = m_batchDepth > 0 ? *m_rangeQuery : local;
     DbReader& reader = query.reader;
     bool ready =
-        reader.IsOpen() || query.Open(Db(), u"select * from kolm_test_data where " + IdOrder().From(u":after+1") +
-                                                u" order by " + IdOrder().Order() + u" limit :count");
+        reader.IsOpen() || query.Open(Db(), IdOrder().Select(u"*", IdOrder().From(u":after+1")) + u" limit :count");
     for (int walked = 0; ready && walked < maxRows;) {
         ready = reader.Rewind() && reader.BindInt(u":after", lastId) && reader.BindInt(u":count", maxRows - walked);
         while (ready && reader.Read()) {
@@ -497,8 +495,7 @@ int TestRows::NextRowId(int afterId)
 {
     DbReader reader;
     int next = 0;
-    if (!reader.Open(Db(), u"select " + CString(IdOrder().Id()) + u" from kolm_test_data where " +
-                               IdOrder().From(u":after+1") + u" order by " + IdOrder().Order() + u" limit 1") ||
+    if (!reader.Open(Db(), IdOrder().Select(IdOrder().Id(), IdOrder().From(u":after+1")) + u" limit 1") ||
         !reader.BindInt(u":after", afterId) || !reader.Read() || !reader.GetIntAt(0, &next))
         next = 0;
     reader.Close();
@@ -509,10 +506,9 @@ bool TestRows::FindTestRows(std::int64_t from, int to, int count, std::vector<Te
 {
     const TestIdOrder& order = IdOrder();
     DbReader reader;
-    bool read =
-        reader.Open(Db(), u"select " + CString(order.Id()) + u",rowid from kolm_test_data where " +
-                              order.Between(u":from", u":to") + u" order by " + order.Order() + u" limit :count") &&
-        reader.BindInt64(u":from", from) && reader.BindInt(u":to", to) && reader.BindInt(u":count", count);
+    bool read = reader.Open(Db(), order.Select(CString(order.Id()) + u",rowid", order.Between(u":from", u":to")) +
+                                      u" limit :count") &&
+                reader.BindInt64(u":from", from) && reader.BindInt(u":to", to) && reader.BindInt(u":count", count);
     const std::size_t first = rows.size();
     while (read && reader.Read()) {
         TestRow row{};
@@ -551,8 +547,7 @@ int TestRows::LoadTestIds(std::vector<int>& ids)
     if (!m_connection.Open())
         return 0;
     DbReader reader;
-    if (!reader.Open(Db(), u"select " + CString(IdOrder().Id()) + u" from kolm_test_data where " +
-                               IdOrder().From(u"1") + u" order by " + IdOrder().Order())) {
+    if (!reader.Open(Db(), IdOrder().Select(IdOrder().Id(), IdOrder().From(u"1")))) {
         m_connection.EndOperation();
         return 0;
     }
@@ -596,8 +591,7 @@ int TestRows::LoadWaveRange(int& start, int& end)
     if (!m_connection.Open())
         return 0;
     DbReader reader;
-    if (!reader.Open(Db(), u"select " + CString(IdOrder().Id()) + u",WaveStart,WaveEnd from kolm_test_data where " +
-                               IdOrder().From(u"1") + u" order by " + IdOrder().Order())) {
+    if (!reader.Open(Db(), IdOrder().Select(CString(IdOrder().Id()) + u",WaveStart,WaveEnd", IdOrder().From(u"1")))) {
         m_connection.EndOperation();
         return 0;
     }

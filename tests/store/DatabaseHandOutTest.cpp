@@ -23,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -506,6 +507,40 @@ TEST_F(DatabaseHandOutTest, AnArchiveBesideAnotherReaderIsAWholeCopyMadeWithoutA
         ASSERT_EQ(1, db.LoadTestIds(ids));
         EXPECT_TRUE(ids.empty());
     }
+}
+
+// A log or journal left under an archive's name (by another program, or of
+// a file gone since) would be applied to a new file of that name: the
+// archive takes the next name, renamed or copied, and leaves those alone.
+TEST_F(DatabaseHandOutTest, AnArchiveNeverTakesANameWithSideFiles)
+{
+    const struct {
+        const char* name;
+        bool reader;  // another program has the working file open: the tests are copied
+    } ways[] = {{"renamed", false}, {"copied", true}};
+    const std::string stray = "not a log of the archive's";
+    for (const char* side : {"-wal", "-journal"})
+        for (const auto& c : ways) {
+            SCOPED_TRACE(std::string(c.name) + " beside " + side);
+            for (const std::string& name : ProfileNames())
+                if (name != "KOLM_tmp.db")
+                    fs::remove(folder.Root() / "profiles" / name);
+            WriteBytes(Archive() + side, stray);
+            ASSERT_TRUE(db.OpenTempDatabase());
+            Store(1, 2);
+            std::optional<RawSqlite> reader;
+            if (c.reader) {
+                reader.emplace(Working());
+                reader->Value("select count(*) from kolm_test_data");
+            }
+            const WorkingFileAside aside = db.PutAside();
+            ASSERT_TRUE(aside.done);
+            EXPECT_EQ(CString(folder.File("profiles/20261216110000_1.db")), aside.archive);
+            EXPECT_EQ(stray, ReadBytes(Archive() + side));
+            EXPECT_FALSE(fs::exists(Archive()));
+            EXPECT_EQ((std::vector<std::string>{"1", "2"}), Serials(aside.archive.ToUtf8()));
+            fs::remove(Archive() + side);
+        }
 }
 
 // Open Database copies the chosen file before anything else changes; when
