@@ -129,14 +129,14 @@ CKOLMDoc::~CKOLMDoc()
     }
     // Told once the files are as they stay, with no lock held.
     if (kept.count > 0) {
-        KMessageBox(PendingReadingsKeptText(kept.count, kept.file), g_english ? u"Warning" : u"警告",
+        KMessageBox(PendingReadingsKeptText(kept.count, kept.file, kept.diskFull), g_english ? u"Warning" : u"警告",
                     MB_OK | (kept.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
         // Closed by a termination signal, the box named nothing: the next start names the file.
         if (!Ending())
             NoteKeptFileTold(m_database.GetProfilesFolder(), kept.file);
     }
     if (!aside.done)
-        KMessageBox(TestsNotArchivedText(aside.inUse, true), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
+        KMessageBox(TestsNotArchivedText(aside, true), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
 }
 
 void CKOLMDoc::SetFileCalls(const ReplaceFileCalls& calls)
@@ -151,14 +151,18 @@ CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
     // The last chance for the working file, as long as any operation waits.
     if (StorePendingReadingsLocked(true))
         return {};
-    const std::vector<CSpectDataInfo> readings = Read([this](const KOLMDocData&) { return m_pending.All(); });
+    bool diskFull = false;
+    const std::vector<CSpectDataInfo> readings = Read([this, &diskFull](const KOLMDocData&) {
+        diskFull = m_pending.LastRefusal() == PendingReadingQueue::Refusal::DiskFull;
+        return m_pending.All();
+    });
     // Never in the working file beside its tests: the next start may restore them.
     const CString file =
         SeparateTestFile::Write(readings, m_database.GetProfilesFolder(), LocalTimeStamp() + u"_pending", *m_fileCalls);
     WriteLog(3, u"%d readings not stored in the working database, kept in: %s", int(readings.size()), file);
     const auto lock = LockData();
     m_pending.Clear();
-    return {int(readings.size()), file};
+    return {int(readings.size()), file, diskFull};
 }
 
 CKOLMDoc::PendingReadings CKOLMDoc::Pending() const

@@ -311,10 +311,12 @@ private:
     // true when none is left.
     bool StorePendingReadingsLocked(bool wait);
     // The exit: the pending readings stored, or else written into a database
-    // file of their own (empty when it could not be made), how many.
+    // file of their own (empty when it could not be made), how many, and
+    // whether the working file last refused them for a full disk.
     struct KeptReadings {
         int count = 0;
         CString file;
+        bool diskFull = false;
     };
     KeptReadings KeepPendingReadingsLocked();
     // "chroma.txt", "sdcm.txt" and sections SETTING and MARK of "kolm.cfg",

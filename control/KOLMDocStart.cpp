@@ -43,7 +43,7 @@ CKOLMDoc::CKOLMDoc(TellDamage tellDamage, const ReplaceFileCalls& fileCalls)
                     }
                 }
                 if (notArchived) {
-                    KMessageBox(TestsNotArchivedAtTheQuestionText(notArchived->inUse), g_english ? u"Warning" : u"警告",
+                    KMessageBox(TestsNotArchivedAtTheQuestionText(*notArchived), g_english ? u"Warning" : u"警告",
                                 MB_OK | MB_ICONWARNING);
                     if (Ending()) {
                         LeaveFilesAsTheyAre();

@@ -90,16 +90,18 @@ CString PendingStatusText(const CKOLMDoc::PendingReadings& pending)
                      : FormatText(u"%d条读数尚未保存：工作数据库无法写入。", count);
 }
 
-CString PendingReadingsKeptText(int count, const CString& file)
+CString PendingReadingsKeptText(int count, const CString& file, bool diskFull)
 {
+    if (file.IsEmpty() && g_english)
+        return Readings(count) +
+               ForCount(count, u" could not be stored in the working database nor in a file of its own: it is lost.",
+                        u" could not be stored in the working database nor in a file of their own: they are lost.") +
+               (diskFull ? u"\nThe disk that holds the program folder is full: free some space on it before the next "
+                           u"test."
+                         : u"");
     if (file.IsEmpty())
-        return g_english
-                   ? Readings(count) + ForCount(count,
-                                                u" could not be stored in the working database nor in a file of its "
-                                                u"own: it is lost.",
-                                                u" could not be stored in the working database nor in a file of "
-                                                u"their own: they are lost.")
-                   : FormatText(u"%d条读数未能保存到工作数据库，也未能另存为文件，已丢失。", count);
+        return FormatText(u"%d条读数未能保存到工作数据库，也未能另存为文件，已丢失。", count) +
+               (diskFull ? u"\n存放程序文件夹的磁盘已满：请在下次测试前释放磁盘空间。" : u"");
     return g_english ? Readings(count) +
                            ForCount(count, u" could not be stored in the working database and was saved in ",
                                     u" could not be stored in the working database and were saved in ") +
@@ -136,38 +138,45 @@ CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::Pendi
                              command));
 }
 
-CString TestsNotArchivedText(bool inUse, bool atExit)
+CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit)
 {
     // Each pair: for another instrument's tests, then at the exit.
     struct Words {
         const char16_t* inUse;
+        const char16_t* full;
         const char16_t* tests[2];
-        const char16_t* why[2];  // another program holds the file, or not
+        const char16_t* where[2];  // said when no cause is named
         const char16_t* stay[2];
         const char16_t* close[2];
+        const char16_t* free[2];
     };
     static const Words english{
         u"The working database is in use by another program.\n",
+        u"The disk that holds the program folder is full.\n",
         {u"The tests held could not be archived", u"The tests of this run could not be archived"},
         {u" in the \"profiles\" folder.\n", u".\n"},
         {u"They stay in \"%s\" and in the list; the next test asks again.",
          u"They stay in \"%s\" and are offered at the next start."},
         {u"\nClose that program (a database viewer, say) first.",
-         u"\nClose that program (a database viewer, say) before you start this program again."}};
+         u"\nClose that program (a database viewer, say) before you start this program again."},
+        {u"\nFree some space on it first.", u"\nFree some space on it before you start this program again."}};
     static const Words chinese{
         u"工作数据库正被其它程序使用：",
+        u"存放程序文件夹的磁盘已满：",
         {u"当前数据未能归档", u"本次测试数据未能归档"},
         {u"到profiles文件夹。\n", u"。\n"},
         {u"数据保留在“%s”及数据列表中；下次测试时将再次询问。", u"数据保留在“%s”中，下次启动时会提示恢复。"},
-        {u"\n请先关闭该程序（例如数据库查看器）。", u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"}};
+        {u"\n请先关闭该程序（例如数据库查看器）。", u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"},
+        {u"\n请先释放磁盘空间。", u"\n请在再次启动本程序前释放磁盘空间。"}};
     const Words& words = g_english ? english : chinese;
     const int when = atExit ? 1 : 0;
-    CString text = inUse ? CString(words.inUse) : CString();
+    const bool named = aside.inUse || aside.diskFull;
+    CString text = aside.inUse ? CString(words.inUse) : aside.diskFull ? CString(words.full) : CString();
     text += words.tests[when];
-    text += words.why[inUse ? 1 : 0];
+    text += words.where[named ? 1 : 0];
     text += FormatText(words.stay[when], InProfilesFolder(u"KOLM_tmp.db"));
-    if (inUse)
-        text += words.close[when];
+    if (named)
+        text += aside.inUse ? words.close[when] : words.free[when];
     return text;
 }
 

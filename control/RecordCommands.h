@@ -23,15 +23,16 @@ CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending);
 // The status of the pending readings for the status bar, and the words once
 // they are all stored (none pending).
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending);
-// Where the readings still pending at the exit were written (empty: nowhere);
-// the English words follow the count's number.
-CString PendingReadingsKeptText(int count, const CString& file);
+// Where the readings still pending at the exit were written (empty: nowhere,
+// `diskFull` when the disk that holds the program folder had no room for
+// them); the English words follow the count's number.
+CString PendingReadingsKeptText(int count, const CString& file, bool diskFull = false);
 // A command that stores the pending readings first (`command`, its name in
 // the interface's language) changed nothing, as they cannot be stored now.
 CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::PendingReadings& pending);
 // The tests of this run could not be put aside at the exit (`atExit`) or
-// for another instrument's tests: where they stay and what to do.
-CString TestsNotArchivedText(bool inUse, bool atExit);
+// for another instrument's tests: why, where they stay and what to do.
+CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit);
 
 // A double-clicked data-list row (1-based) becomes the current record, the
 // previous one the reference as the lock setting says. False when the row

@@ -98,19 +98,29 @@ CString StartRefusedText(const StartResult& start)
                       reason);
 }
 
-CString TestsNotArchivedAtTheQuestionText(bool inUse)
+CString TestsNotArchivedAtTheQuestionText(const WorkingFileAside& aside)
 {
+    const bool inUse = aside.inUse;
+    const bool full = !inUse && aside.diskFull;
     if (g_english)
-        return CString(inUse ? u"The working database is in use by another program.\n" : u"") +
+        return CString(inUse  ? u"The working database is in use by another program.\n"
+                       : full ? u"The disk that holds the program folder is full.\n"
+                              : u"") +
                FormatText(u"The tests not restored could not be archived.\nThey stay in \"%s\", and the question "
                           u"comes again: Yes lists them, No tries again to archive them.",
                           InProfilesFolder(u"KOLM_tmp.db")) +
-               (inUse ? u"\nClose that program (a database viewer, say) before you answer No." : u"");
-    return CString(inUse ? u"工作数据库正被其它程序使用：" : u"") +
+               (inUse  ? u"\nClose that program (a database viewer, say) before you answer No."
+                : full ? u"\nFree some space on it before you answer No."
+                       : u"");
+    return CString(inUse  ? u"工作数据库正被其它程序使用："
+                   : full ? u"存放程序文件夹的磁盘已满："
+                          : u"") +
            FormatText(u"未恢复的测试数据未能归档。\n数据保留在“%s”中，并将再次询问：选择“是”列出这些数据，"
                       u"选择“否”再次尝试归档。",
                       InProfilesFolder(u"KOLM_tmp.db")) +
-           (inUse ? u"\n请先关闭该程序（例如数据库查看器），再选择“否”。" : u"");
+           (inUse  ? u"\n请先关闭该程序（例如数据库查看器），再选择“否”。"
+            : full ? u"\n请先释放磁盘空间，再选择“否”。"
+                   : u"");
 }
 
 CString KeptFilesNotNamedText(const std::vector<CString>& files)

@@ -236,7 +236,7 @@ bool TestControl::ClearTestsAndViews()
     // could not show. Tests that cannot be archived stay where they are.
     const WorkingFileAside aside = m_doc.RenewWorkingDatabase();
     if (!aside.done) {
-        KMessageBox(TestsNotArchivedText(aside.inUse, false), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
+        KMessageBox(TestsNotArchivedText(aside, false), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
         return false;
     }
     m_ui.BuildParameterTree();

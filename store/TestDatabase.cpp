@@ -311,13 +311,18 @@ WorkingFileAside TestDatabase::PutAside()
         // Read beside another program, written through SQLite: the tests
         // can be copied out even while the file itself cannot be moved.
         aside.inUse = InUse();
+        aside.diskFull = DiskFull();
         aside.archive = ArchiveByCopy(stem);
         aside.inUse = aside.archive.IsEmpty() && (aside.inUse || InUse());
+        aside.diskFull = aside.archive.IsEmpty() && !aside.inUse && (aside.diskFull || DiskFull());
         break;
     }
     aside.done = !aside.archive.IsEmpty();
     if (!aside.done)
-        WriteLog(3, u"working database not archived%s: %s", aside.inUse ? u" (in use by another program)" : u"",
+        WriteLog(3, u"working database not archived%s: %s",
+                 aside.inUse      ? u" (in use by another program)"
+                 : aside.diskFull ? u" (no room on the disk)"
+                                  : u"",
                  GetDatabasePath());
     return aside;
 }

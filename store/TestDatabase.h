@@ -65,10 +65,11 @@ inline StartRefusal RefusalOf(int error) { return error == ENOSPC ? StartRefusal
 
 // What became of the working file's tests when they were put aside.
 struct WorkingFileAside {
-    bool done = false;   // the working file holds no test any more
-    bool inUse = false;  // refused: another program holds the file
-    int tests = 0;       // the tests archived
-    CString archive;     // where, when there were any
+    bool done = false;      // the working file holds no test any more
+    bool inUse = false;     // refused: another program holds the file
+    bool diskFull = false;  // refused: the disk that holds it has no room
+    int tests = 0;          // the tests archived
+    CString archive;        // where, when there were any
 };
 
 // What a start did: the working file ready, or why it is refused, with what

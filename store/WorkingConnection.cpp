@@ -168,9 +168,12 @@ WorkingConnection::Settled WorkingConnection::SettleAsOneFile()
     // it before it is renamed or removed. The log's tests go into the file,
     // then the file goes back to the rollback journal: both wait briefly for
     // other programs reading it, and the second for any that has it open.
-    // The checkpoint reports 1 in its first column when it could not finish.
-    const bool checkpointed = m_db.ExecuteSql(u"pragma locking_mode=EXCLUSIVE") &&
-                              PragmaValue(m_db, u"pragma wal_checkpoint(TRUNCATE)") == CString(u"0");
+    // The checkpoint reports 1 in its first column when a reader kept it
+    // from finishing; none when it failed (a full disk, say).
+    const CString checkpoint = m_db.ExecuteSql(u"pragma locking_mode=EXCLUSIVE")
+                                   ? PragmaValue(m_db, u"pragma wal_checkpoint(TRUNCATE)")
+                                   : CString();
+    const bool checkpointed = checkpoint == CString(u"0");
     const CString mode = checkpointed && m_db.ExecuteSql(u"pragma synchronous=EXTRA")
                              ? PragmaValue(m_db, u"pragma journal_mode=DELETE")
                              : CString();
@@ -180,11 +183,15 @@ WorkingConnection::Settled WorkingConnection::SettleAsOneFile()
     const bool held = mode.CompareNoCase(u"delete") == 0 && m_db.ExecuteSql(u"begin exclusive;commit");
     if (!held || std::filesystem::exists(std::filesystem::path((m_path + CString(kLogSuffix)).ToUtf8()), ec)) {
         // Not settled: the hold goes with the connection.
-        const bool inUse = !checkpointed || Busy();
-        WriteLog(3, u"working database not made one file%s: %s", inUse ? u" (in use by another program)" : u"", m_path);
+        NoteFailure();
+        m_inUse = m_inUse || checkpoint == CString(u"1");
+        WriteLog(3, u"working database not made one file%s: %s",
+                 m_inUse      ? u" (in use by another program)"
+                 : m_diskFull ? u" (no room on the disk)"
+                              : u"",
+                 m_path);
         Close();
-        m_inUse = inUse;
-        return inUse ? Settled::InUse : Settled::No;
+        return m_inUse ? Settled::InUse : Settled::No;
     }
     m_taken = false;
     return Settled::Yes;

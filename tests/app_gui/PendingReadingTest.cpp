@@ -124,8 +124,11 @@ protected:
     // The disk that holds the program folder fills before a test: its box
     // and the status bar say so and what to do, the box with the warning
     // icon; once there is room the reading is stored without a further test.
+    // A reading the full disk still refuses at the exit is lost, and the
+    // tests stay in the working file: the exit's boxes say why.
     void RunTheFullDiskSequence(const char* locale, const char* boxReason, const char* caption,
-                                const char* pendingStatus, const char* storedStatus)
+                                const char* pendingStatus, const char* storedStatus, const char* lostAtExit,
+                                const char* notArchivedAtExit)
     {
         FullDiskVfs disk;
         ASSERT_TRUE(app.InitInstance({}, locale));
@@ -147,6 +150,16 @@ protected:
         EXPECT_EQ(QString::fromUtf8(storedStatus), Message());
         EXPECT_EQ(2, StoredRows(WorkingFile()));
         EXPECT_EQ(asked + 1, boxes.Count());
+
+        disk.SetFull(true);
+        SingleTest();
+        app.ExitInstance();
+        const std::vector<CString> texts = boxes.Texts();
+        ASSERT_LE(2u, texts.size());
+        EXPECT_EQ(CString::FromUtf8(lostAtExit), texts[texts.size() - 2]);
+        EXPECT_EQ(CString::FromUtf8(notArchivedAtExit), texts.back());
+        disk.SetFull(false);
+        EXPECT_EQ(2, StoredRows(WorkingFile()));
     }
 
 private:
@@ -161,7 +174,13 @@ TEST_F(PendingReadingTest, AFullDiskIsNamedAsSuchWithWhatToDo)
                            "Warning",
                            "1 reading not stored yet: the disk that holds the program folder is full; free some space "
                            "on it.",
-                           "The readings not stored before are stored now.");
+                           "The readings not stored before are stored now.",
+                           "1 reading could not be stored in the working database nor in a file of its own: it is "
+                           "lost.\nThe disk that holds the program folder is full: free some space on it before the "
+                           "next test.",
+                           "The disk that holds the program folder is full.\nThe tests of this run could not be "
+                           "archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nFree "
+                           "some space on it before you start this program again.");
 }
 
 TEST_F(PendingReadingTest, TheChineseInterfaceNamesAFullDiskToo)
@@ -169,7 +188,11 @@ TEST_F(PendingReadingTest, TheChineseInterfaceNamesAFullDiskToo)
     RunTheFullDiskSequence(
         "zh_CN.UTF-8",
         "存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，磁盘有空间后即保存；",
-        "警告", "1条读数尚未保存：存放程序文件夹的磁盘已满，请释放磁盘空间。", "先前未保存的读数现已保存。");
+        "警告", "1条读数尚未保存：存放程序文件夹的磁盘已满，请释放磁盘空间。", "先前未保存的读数现已保存。",
+        "1条读数未能保存到工作数据库，也未能另存为文件，已丢失。\n存放程序文件夹的磁盘已满：请在下次测试前释放磁盘空间"
+        "。",
+        "存放程序文件夹的磁盘已满：本次测试数据未能归档。\n数据保留在“profiles/KOLM_tmp.db”中，下次启动时会提示恢复。\n"
+        "请在再次启动本程序前释放磁盘空间。");
 }
 
 TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOnceItLetsGoAndKeptAtTheExit)

@@ -173,7 +173,7 @@ TEST_F(PendingReadings, AReadingRefusedWhileAnotherProgramWritesIsStoredInOrderA
             const std::vector<CString> texts = boxes.Texts();
             EXPECT_NE(std::string::npos, texts[texts.size() - 2].ToUtf8().find("profiles/" + own->first))
                 << texts[texts.size() - 2].ToUtf8();
-            EXPECT_EQ(TestsNotArchivedText(true, true), texts.back());
+            EXPECT_EQ(TestsNotArchivedText({.inUse = true}, true), texts.back());
         }
         for (const auto& [lux, count] : StoredCounts(Profiles()))
             EXPECT_EQ(1, count) << lux << " lx stored " << count << " times";

@@ -825,6 +825,29 @@ TEST_F(TestDatabaseTest, AFullDiskRefusesATestAndTheStoreSaysSo)
     }
 }
 
+// A full disk keeps the tests from their archive (the log's tests cannot
+// move into the file, nor be copied out): they stay in the working file, and
+// the store says why, which is not another program.
+TEST_F(TestDatabaseTest, AnArchiveAFullDiskRefusesKeepsTheTestsAndSaysWhy)
+{
+    FullDiskVfs disk;
+    ASSERT_TRUE(db.OpenTempDatabase());
+    for (int i = 1; i <= 2; ++i) {
+        CSpectDataInfo r = FilledRecord(i);
+        ASSERT_EQ(0, db.InsertTestRecord(r));
+    }
+    disk.SetFull(true);
+    const WorkingFileAside aside = db.PutAside();
+    disk.SetFull(false);
+    EXPECT_FALSE(aside.done);
+    EXPECT_TRUE(aside.diskFull);
+    EXPECT_FALSE(aside.inUse);
+    std::vector<int> ids;
+    ASSERT_EQ(1, db.LoadTestIds(ids));
+    EXPECT_EQ((std::vector<int>{1, 2}), ids);
+    EXPECT_TRUE(db.PutAside().done);
+}
+
 // The inserts stay prepared between tests: every field is bound again for
 // each, a failure of a kept statement leaves nothing stored and nothing
 // pending, and a working file made anew is written through new statements.
