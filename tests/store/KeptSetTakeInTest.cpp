@@ -70,6 +70,22 @@ protected:
         return start.StartDamages()[0].keptAs.ToUtf8();
     }
 
+    // Open Database of the kept set gives back tests 1 to `tests`, the side
+    // file of `suffix` (the log or the journal) applied, and leaves the set's
+    // files as they were.
+    void ExpectGivenBack(const std::string& kept, int tests, const std::string& file, const std::string& suffix,
+                         const std::string& side)
+    {
+        WorkingFileAside aside;
+        TakenIn taken;
+        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(kept), aside, taken));
+        EXPECT_EQ(tests, taken.tests);
+        EXPECT_EQ(SideFile::Applied, suffix == "-wal" ? taken.log : taken.journal);
+        EXPECT_EQ(SerialRange(1, tests), ListedSerials(db));
+        EXPECT_TRUE(file == ReadBytes(kept));
+        EXPECT_TRUE(side == ReadBytes(kept + suffix));
+    }
+
     AppTestFolder folder;
     TestDatabase db{folder.Folder() + CString(u"profiles/")};
 };
@@ -102,15 +118,7 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsLog)
         const std::string kept = KeptByTheStart(damaged, {{"-wal", log}}, c.kind);
         ASSERT_FALSE(kept.empty());
         const std::string keptFile = kept.substr(0, kept.size() - (kept.ends_with("-wal") ? 4 : 0));
-
-        WorkingFileAside aside;
-        TakenIn taken;
-        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(keptFile), aside, taken));
-        EXPECT_EQ(5, taken.tests);
-        EXPECT_EQ(SideFile::Applied, taken.log);
-        EXPECT_EQ(SerialRange(1, 5), ListedSerials(db));
-        EXPECT_TRUE(damaged == ReadBytes(keptFile));
-        EXPECT_TRUE(log == ReadBytes(keptFile + "-wal"));
+        ExpectGivenBack(keptFile, 5, damaged, "-wal", log);
     }
 }
 
@@ -155,32 +163,8 @@ TEST_F(KeptSetTakeInTest, AFileWhoseHeaderIsDamagedIsGivenBackWithItsJournal)
 
         const std::string kept = KeptByTheStart(damaged, {{"-journal", journal}}, Kind::NothingUsed);
         ASSERT_FALSE(kept.empty());
-        WorkingFileAside aside;
-        TakenIn taken;
-        ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(kept), aside, taken));
-        EXPECT_EQ(20, taken.tests);
-        EXPECT_EQ(SideFile::Applied, taken.journal);
-        EXPECT_EQ(SerialRange(1, 20), ListedSerials(db));
-        EXPECT_TRUE(damaged == ReadBytes(kept));
-        EXPECT_TRUE(journal == ReadBytes(kept + "-journal"));
+        ExpectGivenBack(kept, 20, damaged, "-journal", journal);
     }
-}
-
-// A hot journal of another database, carrying that database's own header page.
-std::string ForeignJournalWithItsHeaderPage(const std::string& path)
-{
-    RawSqlite other(path);
-    other.Exec("create table t(x blob)");
-    other.Exec("with recursive n(i) as (select 1 union all select i+1 from n where i<60) "
-               "insert into t select randomblob(3000) from n");
-    other.Exec("pragma cache_size=2");
-    other.Exec("begin");
-    // The header page first, then a change larger than the cache: spilled.
-    other.Exec("pragma user_version=4242");
-    other.Exec("update t set x=randomblob(3000)");
-    std::string journal = ReadBytes(path + "-journal");
-    other.Exec("rollback");
-    return journal;
 }
 
 // The file's own log beside a journal that cannot be used (another

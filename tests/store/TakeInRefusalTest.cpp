@@ -91,21 +91,8 @@ TEST_F(TakeInRefusalTest, AJournalThatMayNotHoldTheFilesStateIsNeverOfferedInPar
     Running("another", 11, 30).reset();
     const std::string anotherJournal =
         JournalOfAKilledWriter(File("another"), "update kolm_test_data set Ri=randomblob(60)");
-    std::string programJournal;
-    {
-        fs::create_directories(folder.Root() / "program");
-        RawSqlite other(folder.File("program/x.db"));
-        other.Exec("create table t(x blob)");
-        other.Exec("with recursive n(i) as (select 1 union all select i+1 from n where i<60) "
-                   "insert into t select randomblob(3000) from n");
-        other.Exec("pragma cache_size=2");
-        other.Exec("begin");
-        // The header page first, then a change larger than the cache: spilled.
-        other.Exec("pragma user_version=4242");
-        other.Exec("update t set x=randomblob(3000)");
-        programJournal = ReadBytes(folder.File("program/x.db-journal"));
-        other.Exec("rollback");
-    }
+    fs::create_directories(folder.Root() / "program");
+    const std::string programJournal = ForeignJournalWithItsHeaderPage(folder.File("program/x.db"));
 
     const struct {
         const char* name;

@@ -117,6 +117,23 @@ inline std::string JournalOfAKilledWriter(const std::string& path, const std::st
     return ReadBytes(path + "-journal");
 }
 
+// A hot journal of another database, carrying that database's own header page.
+inline std::string ForeignJournalWithItsHeaderPage(const std::string& path)
+{
+    RawSqlite other(path);
+    other.Exec("create table t(x blob)");
+    other.Exec("with recursive n(i) as (select 1 union all select i+1 from n where i<60) "
+               "insert into t select randomblob(3000) from n");
+    other.Exec("pragma cache_size=2");
+    other.Exec("begin");
+    // The header page first, then a change larger than the cache: spilled.
+    other.Exec("pragma user_version=4242");
+    other.Exec("update t set x=randomblob(3000)");
+    std::string journal = ReadBytes(path + "-journal");
+    other.Exec("rollback");
+    return journal;
+}
+
 // Points the first overflow page past the middle of the file to a next page
 // that does not exist: the table's own pages stay intact, so only a check of
 // the whole file finds it. An overflow page starts with the big-endian number
