@@ -95,15 +95,26 @@ public:
             m_virtualMs += static_cast<unsigned long long>(ms) * m_scale;
             m_sleeps.push_back(ms);
             hook = m_hook;
+            m_hooksRunning += hook ? 1 : 0;
         }
-        if (hook)
+        if (hook) {
+            t_inHook = true;
             hook();
+            t_inHook = false;
+            std::lock_guard lock(m_mutex);
+            --m_hooksRunning;
+            m_hookDone.notify_all();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max<DWORD>(1, ms / 10)));
     }
+    // Once this returns no call of the hook before runs any more (unless the
+    // hook itself sets another), so a hook may use what the test owns.
     void SetHook(std::function<void()> hook)
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_hook = std::move(hook);
+        if (!t_inHook)
+            m_hookDone.wait(lock, [this] { return m_hooksRunning == 0; });
     }
     void SetScale(unsigned long long scale)
     {
@@ -132,6 +143,9 @@ private:
     unsigned long long m_scale = 20;
     std::vector<DWORD> m_sleeps;
     std::function<void()> m_hook;
+    std::condition_variable m_hookDone;
+    int m_hooksRunning = 0;
+    static inline thread_local bool t_inHook = false;
 };
 
 // Records every call, with the virtual time of each appended row.

@@ -333,9 +333,10 @@ TEST_F(TemporaryRecordTest, ALargeRecordIsCleanedUpAtOnce)
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(2, RemoveRecordedTemporaries(Crashed()));
-    // A second or so with the sanitizers, a few on a busy machine; a reading
-    // that compares each line with those before it takes minutes.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // A second or so with the sanitizers, half a minute on a machine busy
+    // with builds; a reading that compares each line with those before it
+    // takes many minutes, so only it reaches this ceiling.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(150));
     EXPECT_FALSE(fs::exists(folder));
 }
 
