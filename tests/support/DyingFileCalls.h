@@ -29,6 +29,9 @@ public:
         calls.renameNoReplace = [this, &system](const std::string& from, const std::string& to) {
             return Step() && system.renameNoReplace(from, to);
         };
+        calls.link = [this, &system](const std::string& from, const std::string& to) {
+            return Step() && system.link(from, to);
+        };
         calls.exchange = [this, &system](const std::string& one, const std::string& other) {
             return Step() && system.exchange(one, other);
         };
