@@ -552,8 +552,12 @@ bool TestDatabase::KeepWorkingFileAs(const std::string& base, bool byCopy, bool 
             break;
         const std::string from = working + suffix;
         const std::string to = base + suffix;
-        // Not there, or kept already by the start cut short that is completed.
-        if (!FileExists(CString::FromUtf8(from)) || (completing && FileExists(CString::FromUtf8(to))))
+        // Not there, or kept already by the start cut short that is
+        // completed; an empty journal or log (SQLite's reads leave one
+        // beside a file they cannot write) holds nothing.
+        struct stat st {};
+        if (::stat(from.c_str(), &st) != 0 || (*suffix != '\0' && st.st_size == 0) ||
+            (completing && FileExists(CString::FromUtf8(to))))
             continue;
         const bool kept = byCopy ? CopyFileAsNew(CString::FromUtf8(to), CString::FromUtf8(from), *m_fileCalls)
                                  : m_fileCalls->link(from, to);

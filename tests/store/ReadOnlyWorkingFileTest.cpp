@@ -1,6 +1,7 @@
 // A working file SQLite opens only to read: one bit of its header's write
 // version (2 to 3) makes SQLite take it for a file only a newer SQLite may
-// write. Every read of it passes, and every test stored in it would fail. The
+// write; a mode without write permission (a copy from a read-only medium)
+// does the same for a user who is not root. Every read of it passes, and every test stored in it would fail. The
 // start keeps it aside as it is and goes on with a new file of the program's
 // own holding the tests SQLite reads of it, offered at the restore question;
 // beside a damaged log it goes on with what SQLite proves, as for any file.
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include "tests/support/DyingFileCalls.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ListedSerials.h"
+#include "tests/support/ReadOnlyByModeVfs.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
@@ -52,6 +55,18 @@ protected:
         return file;
     }
     std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
+    static mode_t ModeOf(const std::string& path)
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    // The mode the program gives a file it makes: 0666 less the umask.
+    static mode_t NewFileMode()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }
     std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
 
     // A working database of the folder `name` holding tests `first` to
@@ -165,6 +180,62 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
         EXPECT_TRUE(StoreSerials(other, 9, 9));
         EXPECT_TRUE(readOnly == ReadBytes(Kept())) << "the kept file unchanged by Open Database";
         EXPECT_EQ(c.log, ReadBytes(Kept() + "-wal"));
+    }
+}
+
+// A working file whose mode refuses writing, alone or with its own log (a
+// folder copied from a read-only medium keeps both so): it is kept aside as
+// it is, with its log, and a file of the program's own mode, which SQLite
+// writes, takes its place with every test SQLite reads of them, offered at
+// the restore question. The next start keeps nothing again.
+TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfTheProgramsMode)
+{
+    std::string file;
+    std::string log;
+    {
+        Running("crashed", 1, 5).reset();
+        auto writer = Running("crashed", 6, 7);
+        file = ReadBytes(File("crashed"));
+        log = ReadBytes(File("crashed") + "-wal");
+    }
+    const ReadOnlyByModeVfs vfs;
+    const struct {
+        const char* name;
+        std::string log;
+        mode_t mode;
+        std::vector<int> serials;
+    } cases[] = {
+        {"alone, 0444", "", 0444, SerialRange(1, 5)},
+        {"alone, 0550", "", 0550, SerialRange(1, 5)},
+        {"with its own log, 0444", log, 0444, SerialRange(1, 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(file, c.log);
+        for (const std::string& path : {File("start"), File("start") + "-wal"})
+            if (fs::exists(path)) {
+                ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+            }
+        ASSERT_EQ(1, Start());
+        EXPECT_EQ(std::vector<int>{int(c.serials.size())}, asked);
+        EXPECT_EQ(c.serials, ListedSerials(db));
+        EXPECT_TRUE(StoreSerials(db, 8, 8)) << "a test stored after the start";
+        EXPECT_EQ(NewFileMode(), ModeOf(File("start")));
+        ASSERT_EQ(1u, db.StartDamages().size());
+        EXPECT_EQ(Kind::ReadOnly, db.StartDamages()[0].kind);
+        EXPECT_EQ(CString(Kept()), db.StartDamages()[0].keptAs);
+        EXPECT_EQ(!c.log.empty(), db.StartDamages()[0].log);
+        db.CloseConnection();
+        EXPECT_TRUE(file == ReadBytes(Kept())) << "the file kept as it was";
+        EXPECT_EQ(c.mode, ModeOf(Kept()));
+        EXPECT_EQ(c.log.empty(), !fs::exists(Kept() + "-wal"));
+        EXPECT_TRUE(c.log == ReadBytes(Kept() + "-wal")) << "the log kept as it was";
+
+        ASSERT_EQ(1, Start());
+        EXPECT_TRUE(db.StartDamages().empty()) << "kept again";
+        std::vector<int> afterwards = c.serials;
+        afterwards.push_back(8);
+        EXPECT_EQ(afterwards, ListedSerials(db));
     }
 }
 
