@@ -29,6 +29,7 @@
 #include "tests/support/DyingFileCalls.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ListedSerials.h"
+#include "tests/support/NoRenameFlags.h"
 #include "tests/support/ReadOnlyByModeVfs.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
@@ -239,39 +240,58 @@ TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfThe
     }
 }
 
-// Killed at any step, the start loses nothing: the working name holds the
-// file SQLite only reads (judged again at the next start) or the new file
-// with its tests, never neither, and the file is kept aside as it was.
+// Killed at any step, the start loses nothing, on a file system that takes
+// rename flags or none, and gives a file a second name or none (the file
+// then kept as a copy): the working
+// name holds the file SQLite only reads (judged again at the next start) or
+// the new file with its tests, never neither; the file is kept aside as it
+// was, once, and no kept set's name ever holds the program's own new file.
 TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
 {
     Running("crashed", 1, 3).reset();
     const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
     const CString profiles = folder.Folder() + CString(u"start/");
-    int steps = 0;
-    {
-        Lay(readOnly, "");
-        DyingFileCalls counted(1 << 30);
-        TestDatabase whole(profiles);
-        whole.SetFileCalls(counted.calls);
-        ASSERT_TRUE(whole.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
-        ASSERT_EQ(1u, whole.StartDamages().size());
-        steps = counted.Made();
-    }
-    ASSERT_GT(steps, 2);
-    for (int kill = 0; kill < steps; ++kill) {
-        SCOPED_TRACE("killed after step " + std::to_string(kill));
-        Lay(readOnly, "");
-        ASSERT_TRUE(StartKilledAfter(profiles, folder.Path("temporaries.lst"), kill));
-        RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
-        ASSERT_EQ(1, Start());
-        EXPECT_EQ(std::vector<int>{3}, asked);
-        EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
-        EXPECT_TRUE(StoreSerials(db, 4, 4));
-        bool keptAsItWas = false;
-        for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
-            keptAsItWas = keptAsItWas || (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_") &&
-                                          ReadBytes(entry.path()) == readOnly);
-        EXPECT_TRUE(keptAsItWas);
+    const struct {
+        const char* name;
+        const ReplaceFileCalls& calls;
+    } systems[] = {
+        {"rename flags", SystemReplaceFileCalls()},
+        {"no rename flags", NoRenameFlags()},
+        {"no second names nor swaps", NoSecondNamesNorSwaps()},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        int steps = 0;
+        {
+            Lay(readOnly, "");
+            DyingFileCalls counted(1 << 30, system.calls);
+            TestDatabase whole(profiles);
+            whole.SetFileCalls(counted.calls);
+            ASSERT_TRUE(whole.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
+            ASSERT_EQ(1u, whole.StartDamages().size());
+            steps = counted.Made();
+        }
+        ASSERT_GT(steps, 2);
+        for (int kill = 0; kill < steps; ++kill) {
+            SCOPED_TRACE("killed after step " + std::to_string(kill));
+            Lay(readOnly, "");
+            ASSERT_TRUE(StartKilledAfter(profiles, folder.Path("temporaries.lst"), kill, system.calls));
+            RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
+            db.SetFileCalls(system.calls);
+            ASSERT_EQ(1, Start());
+            db.SetFileCalls(SystemReplaceFileCalls());
+            EXPECT_EQ(std::vector<int>{3}, asked);
+            EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
+            EXPECT_TRUE(StoreSerials(db, 4, 4));
+            db.CloseConnection();
+            std::vector<std::string> kept;
+            for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
+                if (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_")) {
+                    kept.push_back(entry.path().filename().string());
+                    EXPECT_TRUE(ReadBytes(entry.path()) == readOnly) << entry.path() << " is not the file kept";
+                }
+            EXPECT_EQ(1u, kept.size()) << "kept once";
+        }
     }
 }
 
