@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ListedSerials.h"
 #include "tests/support/NoRenameFlags.h"
@@ -237,6 +240,71 @@ TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfThe
         std::vector<int> afterwards = c.serials;
         afterwards.push_back(8);
         EXPECT_EQ(afterwards, ListedSerials(db));
+    }
+}
+
+// The working file cannot be kept aside (its second name refused; no room
+// for its copy where a file system gives none), or the new file cannot take
+// the working name: the start refuses and changes nothing (the working file
+// under its name alone, nothing kept), and the retry goes on.
+TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNothing)
+{
+    Running("crashed", 1, 3).reset();
+    const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
+    const auto secondNameRefused = [] {
+        ReplaceFileCalls calls = SystemReplaceFileCalls();
+        calls.link = [](const std::string&, const std::string&) {
+            errno = EIO;
+            return false;
+        };
+        return calls;
+    };
+    const auto noRoomForTheCopy = [] {
+        ReplaceFileCalls calls = FailingFileCalls([](FileCall call, const std::string& path) {
+            return call == FileCall::Create && path.find("/.KOLM_tmp_unreadable_") != std::string::npos ? ENOSPC : 0;
+        });
+        calls.link = NoSecondNamesNorSwaps().link;
+        return calls;
+    };
+    const auto workingNameRefused = [this] {
+        return FailingFileCalls([this](FileCall call, const std::string& path) {
+            return call == FileCall::Rename && path == File("start") ? EIO : 0;
+        });
+    };
+    const struct {
+        const char* name;
+        ReplaceFileCalls calls;
+        StartRefusal why;
+    } cases[] = {
+        {"its second name refused", secondNameRefused(), StartRefusal::Failed},
+        {"no room for its copy", noRoomForTheCopy(), StartRefusal::NoRoom},
+        {"the new file refused the working name", workingNameRefused(), StartRefusal::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(readOnly, "");
+        db.SetFileCalls(c.calls);
+        asked.clear();
+        db.SetClock([] { return StartTimeAt(7); });
+        const StartResult refused = db.OpenTempDatabase([this](int rows, const WorkingFileAside*) {
+            asked.push_back(rows);
+            return true;
+        });
+        db.SetFileCalls(SystemReplaceFileCalls());
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(c.why, *refused.refused);
+        EXPECT_TRUE(refused.kept.empty());
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ((std::map<std::string, std::string>{{"KOLM_tmp.db", readOnly}}),
+                  FilesAsTheyAre(folder.Root() / "start"));
+        struct stat working {};
+        ASSERT_EQ(0, ::stat(File("start").c_str(), &working));
+        EXPECT_EQ(1u, working.st_nlink) << "the working file under another name too";
+
+        ASSERT_EQ(1, Start());
+        EXPECT_EQ(std::vector<int>{3}, asked);
+        ASSERT_EQ(1u, db.StartDamages().size());
+        EXPECT_TRUE(readOnly == ReadBytes(Kept()));
     }
 }
 
