@@ -55,8 +55,7 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
             [](const std::string& from, const std::string& to) {
                 return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
             },
-        .link = [](const std::string& from,
-                   const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; },
+        .link = [](const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; },
         .exchange =
             [](const std::string& one, const std::string& other) {
                 return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;

@@ -131,8 +131,8 @@ CString TestDatabase::FirstFreeName(const CString& stem, const std::function<boo
 CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
 {
     const CString path = GetDatabasePath();
-    const CString target =
-        FirstFreeName(stem, [&](const std::string& name) { return RenameNoReplace(path.ToUtf8(), name, *m_fileCalls); });
+    const CString target = FirstFreeName(
+        stem, [&](const std::string& name) { return RenameNoReplace(path.ToUtf8(), name, *m_fileCalls); });
     if (target.IsEmpty())
         return target;
     // A journal or log goes with its file: it may hold tests.

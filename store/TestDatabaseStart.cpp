@@ -219,8 +219,7 @@ void TestDatabase::FinishCutRenames(WorkingFileAside& archived)
     if (!names.empty() && std::none_of(names.begin(), names.end(), IsKeptSetFile)) {
         const CString archive = CString::FromUtf8(names.front());
         DbConnection counted;
-        archived.tests =
-            counted.Connect(archive, CString(), false) ? std::max(CountTests(counted), 0) : 0;
+        archived.tests = counted.Connect(archive, CString(), false) ? std::max(CountTests(counted), 0) : 0;
         counted.Close();
         m_fileCalls->remove(working);
         archived.done = true;
@@ -375,7 +374,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     WriteLog(3, u"working database and its side files kept as %s", keptAs);
     // Named from here on, also by a refusal that comes before the working
     // file's place is taken: the set is there.
-    m_startDamages.push_back({side.verdict == Verdict::LogInPart  ? WorkingDatabaseDamage::Kind::LogInPart
+    m_startDamages.push_back({side.verdict == Verdict::LogInPart   ? WorkingDatabaseDamage::Kind::LogInPart
                               : side.verdict == Verdict::LogNotOwn ? WorkingDatabaseDamage::Kind::LogNotOwn
                                                                    : WorkingDatabaseDamage::Kind::NothingUsed,
                               keptAs, !copy.Original("").empty(), !copy.Original(kJournalSuffix).empty(),
@@ -462,11 +461,10 @@ CString TestDatabase::KeptNameOfWorkingFile(bool sameBytes)
         const std::string base = entry.path().string();
         if (!IsKeptSetFile(base) || !SameFileBytes(base, working))
             continue;
-        const bool sidesKept = std::all_of(std::begin(kAppliedSideFiles), std::end(kAppliedSideFiles),
-                                           [&](const char* side) {
-                                               return !FileExists(CString::FromUtf8(base + side)) ||
-                                                      SameFileBytes(base + side, working + side);
-                                           });
+        const bool sidesKept =
+            std::all_of(std::begin(kAppliedSideFiles), std::end(kAppliedSideFiles), [&](const char* side) {
+                return !FileExists(CString::FromUtf8(base + side)) || SameFileBytes(base + side, working + side);
+            });
         if (sidesKept)
             return CString::FromUtf8(base);
     }
@@ -494,8 +492,8 @@ std::optional<StartRefusal> TestDatabase::KeepDamagedFile(const CString& unreada
         return StartRefusal::Failed;
     }
     WriteLog(3, u"working database unreadable, kept as %s", keptAs);
-    m_startDamages.push_back({kind, keptAs, true, FileExists(keptAs + CString(kJournalSuffix)),
-                              FileExists(keptAs + CString(kLogSuffix))});
+    m_startDamages.push_back(
+        {kind, keptAs, true, FileExists(keptAs + CString(kJournalSuffix)), FileExists(keptAs + CString(kLogSuffix))});
     return std::nullopt;
 }
 
@@ -592,9 +590,11 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CSt
         (!LinkRefused(errno) || !KeepWorkingFileAs(aside.ToUtf8(), true, true, !held)))
         return false;
     if (!keptBefore) {
-        aside = FirstFreeName(stem, [&](const std::string& name) { return KeepWorkingFileAs(name, false, false, !held); });
+        aside =
+            FirstFreeName(stem, [&](const std::string& name) { return KeepWorkingFileAs(name, false, false, !held); });
         if (aside.IsEmpty() && !held && LinkRefused(errno))
-            aside = FirstFreeName(stem, [&](const std::string& name) { return KeepWorkingFileAs(name, true, false, !held); });
+            aside = FirstFreeName(stem,
+                                  [&](const std::string& name) { return KeepWorkingFileAs(name, true, false, !held); });
     }
     if (!aside.IsEmpty()) {
         // The second name on the disk before the working name changes.

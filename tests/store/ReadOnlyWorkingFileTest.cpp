@@ -33,8 +33,8 @@
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ListedSerials.h"
 #include "tests/support/NoRenameFlags.h"
-#include "tests/support/ReadOnlyByModeVfs.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/ReadOnlyByModeVfs.h"
 #include "tests/support/SerialReading.h"
 
 namespace {

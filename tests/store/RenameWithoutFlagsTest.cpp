@@ -126,8 +126,8 @@ TEST_F(RenameWithoutFlagsTest, AnArchiveKilledAtAnyStepIsFinishedByTheNextStart)
     // No at the restore question, likewise.
     const auto answeredNo = [&](int kill) {
         if (kill >= 0) {
-            EXPECT_TRUE(StartKilledAfter(folder.Folder() + CString(u"profiles/"), Record(), kill, NoRenameFlags(),
-                                         false));
+            EXPECT_TRUE(
+                StartKilledAfter(folder.Folder() + CString(u"profiles/"), Record(), kill, NoRenameFlags(), false));
             return 0;
         }
         DyingFileCalls counted(1 << 30, NoRenameFlags());
