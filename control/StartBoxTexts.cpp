@@ -42,7 +42,9 @@ CString StartDoneText(const StartResult& start)
     using Kind = WorkingDatabaseDamage::Kind;
     std::vector<CString> done;
     for (const WorkingDatabaseDamage& set : start.kept) {
-        const bool placed = set.kind == Kind::LogInPart || set.kind == Kind::LogNotOwn;
+        // Told as it stands: a refusal may have come before the working
+        // file's place was taken.
+        const bool placed = set.replaced && (set.kind == Kind::LogInPart || set.kind == Kind::LogNotOwn);
         const CString name = InProfilesFolder(set.keptAs);
         if (g_english)
             done.push_back(FormatText(placed ? u"kept the working database's files aside as \"%s\" and put what "

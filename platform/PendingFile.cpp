@@ -69,13 +69,13 @@ std::string FinalLinkTarget(std::string path)
 }
 
 PendingFile::PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls,
-                         const CString& tempFolder)
-    : m_calls(calls), m_newFileMode(newFileMode), m_place(FinalLinkTarget(place.ToUtf8()))
+                         const CString& tempFolder, Mode mode)
+    : m_calls(calls), m_newFileMode(newFileMode), m_mode(mode), m_place(FinalLinkTarget(place.ToUtf8()))
 {
     if (m_place.empty())
         return;
     struct stat st {};
-    const bool exists = ::stat(m_place.c_str(), &st) == 0;
+    const bool exists = mode == Mode::KeepPlaces && ::stat(m_place.c_str(), &st) == 0;
     const std::string folder = tempFolder.IsEmpty() ? FolderOfPath(m_place) : tempFolder.ToUtf8();
     for (int attempt = 0; attempt < kMaxNameAttempts && m_fd < 0; ++attempt) {
         const std::string temp = TemporaryPathFor(m_place, folder);
@@ -133,7 +133,7 @@ bool PendingFile::Replace()
 
 bool PendingFile::CopyToPlace()
 {
-    PendingFile beside(CString::FromUtf8(m_place), m_newFileMode, m_calls);
+    PendingFile beside(CString::FromUtf8(m_place), m_newFileMode, m_calls, CString(), m_mode);
     const int in = ::open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
     const bool copied = in >= 0 && beside.IsOpen() && CopyAll(in, beside.Fd());
     if (in >= 0)
@@ -146,7 +146,7 @@ bool PendingFile::PlaceAsNew(const std::string& path)
 {
     if (!Seal())
         return false;
-    if (!m_calls.renameNoReplace(m_temp, path))
+    if (!RenameNoReplace(m_temp, path, m_calls))
         return false;
     return Placed(path);
 }

@@ -6,7 +6,8 @@
 //
 // The place is followed when it is a symbolic link: the file it points to is
 // replaced and the link stays a link. A replaced file keeps its permissions;
-// a new one gets the mode asked for, less the process's umask. The temporary
+// a new one gets the mode asked for, less the process's umask, and so does a
+// file of the program's own put in the place of another (Mode::New). The temporary
 // file's name is the place's name between "." and ".XXXXXX.kolm-tmp" (six
 // letters or digits). It is recorded (TemporaryRecord) once it is made,
 // before anything is written into it, so that the next start removes what a
@@ -27,9 +28,12 @@
 
 class PendingFile {
 public:
+    // The mode of the file placed where a file is: the one it replaces, or
+    // the one asked for (a file of the program's own, whatever the other).
+    enum class Mode { KeepPlaces, New };
     // `tempFolder`: where the temporary file is made; empty for the place's folder.
     PendingFile(const CString& place, mode_t newFileMode, const ReplaceFileCalls& calls = SystemReplaceFileCalls(),
-                const CString& tempFolder = CString());
+                const CString& tempFolder = CString(), Mode mode = Mode::KeepPlaces);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -63,6 +67,7 @@ private:
 
     const ReplaceFileCalls& m_calls;
     const mode_t m_newFileMode;
+    const Mode m_mode;
     std::string m_place;
     std::string m_temp;
     int m_fd = -1;

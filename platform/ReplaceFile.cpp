@@ -31,17 +31,13 @@ bool SyncFolder(const std::string& folder)
     return synced;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to)
+// The file a name holds, as the system tells it apart (no link followed).
+bool SameFile(const std::string& one, const std::string& other)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the flag: a hard link fails on an existing name too.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
+    struct stat a {};
+    struct stat b {};
+    return ::lstat(one.c_str(), &a) == 0 && ::lstat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -55,7 +51,11 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
         .closeFile = [](int fd) { return ::close(fd) == 0; },
         .rename = [](const std::string& from,
                      const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; },
-        .renameNoReplace = RenameNoReplace,
+        .renameNoReplace =
+            [](const std::string& from, const std::string& to) {
+                return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+            },
+        .link = [](const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; },
         .exchange =
             [](const std::string& one, const std::string& other) {
                 return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
@@ -65,6 +65,25 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
         .makeFolder = [](const std::string& folder) { return ::mkdir(folder.c_str(), 0777) == 0; },
     };
     return calls;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, const ReplaceFileCalls& calls)
+{
+    if (calls.renameNoReplace(from, to))
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A hard link fails on an existing name too.
+    if (!calls.link(from, to))
+        return false;
+    calls.remove(from);
+    if (!SameFile(from, to))
+        return true;
+    // The old name stays: the file is not to be left under two names.
+    const int error = errno;
+    calls.remove(to);
+    errno = error;
+    return false;
 }
 
 bool ReplaceFileWith(const CString& file, const ReplaceFileWriter& write, mode_t newFileMode,

@@ -22,8 +22,12 @@ struct ReplaceFileCalls {
     std::function<bool(int fd)> closeFile;
     std::function<bool(const std::string& from, const std::string& to)> rename;
     // Renames only while the new name is free: false with errno EEXIST when
-    // a file has it (a plain rename would replace that file).
+    // a file has it (a plain rename would replace that file), EINVAL or
+    // ENOSYS where the file system takes no flags for a rename (RenameNoReplace
+    // then goes on with the next two calls).
     std::function<bool(const std::string& from, const std::string& to)> renameNoReplace;
+    // Gives the file a second name, only while that name is free (EEXIST).
+    std::function<bool(const std::string& from, const std::string& to)> link;
     // Swaps the files of the two names in one step: false with errno EINVAL
     // or ENOSYS where the file system cannot.
     std::function<bool(const std::string& one, const std::string& other)> exchange;
@@ -35,6 +39,14 @@ struct ReplaceFileCalls {
 };
 
 const ReplaceFileCalls& SystemReplaceFileCalls();
+
+// Renames `from` to `to` only while `to` is free (false with errno EEXIST
+// when a file has it). Where the file system takes no flags for a rename,
+// the file gets the new name as a second one (link) and then loses the old
+// (remove): a kill in between leaves one file under both names, which the
+// caller's next start finishes; when the old name cannot be removed, the new
+// one goes again and the rename fails.
+bool RenameNoReplace(const std::string& from, const std::string& to, const ReplaceFileCalls& calls);
 
 // Writes the new content into the temporary file, open for writing as `fd`
 // (at `tempPath`, for writers that open files by name); false when it failed.

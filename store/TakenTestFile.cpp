@@ -139,7 +139,12 @@ ChosenDatabase OpenChosenDatabase(const CString& path, DbConnection& connection)
     return busy ? ChosenDatabase::InUse : ChosenDatabase::NotOurs;
 }
 
-TakenTestFile::TakenTestFile(const CString& place, const ReplaceFileCalls& calls) : m_file(place, 0666, calls) {}
+// A file of the program's own, whatever the mode of the file it replaces:
+// that one may refuse writing (a read-only working file).
+TakenTestFile::TakenTestFile(const CString& place, const ReplaceFileCalls& calls)
+    : m_file(place, 0666, calls, CString(), PendingFile::Mode::New)
+{
+}
 
 TakenTestFile::Made TakenTestFile::Make(DbConnection& chosen)
 {

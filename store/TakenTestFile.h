@@ -8,7 +8,8 @@
 // rows the loader lists are kept. Nothing else of the chosen file (its
 // triggers, indexes, views or other tables) comes along. The new file is
 // pending beside the place it is to take, marked (DatabaseMark), until it is
-// put there.
+// put there; it gets the program's mode for new files, not the mode of the
+// file it replaces.
 #include "platform/CString.h"
 #include "platform/PendingFile.h"
 

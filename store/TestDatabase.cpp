@@ -22,11 +22,6 @@
 
 namespace {
 
-// Runs of tests read while the restore question waits: enough for the list
-// to be filled from memory for a while after Yes, without holding a large
-// file's tests twice.
-constexpr std::size_t kRunsReadAtTheQuestion = 32;
-
 constexpr int kMaxNameSuffix = 1000;
 
 std::tm LocalNow()
@@ -136,146 +131,18 @@ CString TestDatabase::FirstFreeName(const CString& stem, const std::function<boo
 CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
 {
     const CString path = GetDatabasePath();
-    const CString target =
-        FirstFreeName(stem, [&](const std::string& name) { return m_fileCalls->renameNoReplace(path.ToUtf8(), name); });
+    const CString target = FirstFreeName(
+        stem, [&](const std::string& name) { return RenameNoReplace(path.ToUtf8(), name, *m_fileCalls); });
     if (target.IsEmpty())
         return target;
     // A journal or log goes with its file: it may hold tests.
     for (const char* side : kDatabaseSideFiles)
         if (sideFiles && FileExists(path + CString(side)))
-            m_fileCalls->renameNoReplace((path + CString(side)).ToUtf8(), (target + CString(side)).ToUtf8());
+            RenameNoReplace((path + CString(side)).ToUtf8(), (target + CString(side)).ToUtf8(), *m_fileCalls);
     // Renamed either way; after a power cut without this flush the file may
     // be back under the working name.
     SyncFolder(target);
     return target;
-}
-
-std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows, bool& inUse)
-{
-    using Kind = WorkingDatabaseDamage::Kind;
-    // The whole file is read on a worker (begun when the program started,
-    // where it was) while the tables are read here.
-    std::future<FileCheck> checked = TakeWorkingFileCheck(GetDatabasePath());
-    // Rows count, not only the ids that can be listed: a row is a test. The
-    // count walks every leaf of the table; the largest id must fit a record.
-    rows = 0;
-    int maxId = 0;
-    std::optional<Kind> found;
-    if (!CountTestRecords(rows) || !GetMaxTestId(maxId))
-        found = Kind::Unreadable;
-    else if (!CheckWorkingTable())
-        found = Kind::OtherTable;
-    // Known from the reads above: a header that asks for a newer SQLite to
-    // write the file, or a file that refuses writing.
-    const bool readOnly = !found && Connection().Db().ReadOnly();
-    inUse = found == Kind::Unreadable && Connection().Db().Busy();
-    const FileCheck check = checked.get();
-    inUse = inUse || (!found && check == FileCheck::InUse);
-    if (!found && check == FileCheck::Damaged)
-        found = Kind::Damaged;
-    else if (!found && readOnly)
-        found = Kind::ReadOnly;
-    Connection().Close();
-    return found;
-}
-
-StartResult TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
-{
-    m_startReader.reset();
-    Connection().Close();
-    m_startDamages.clear();
-    // Until this start ends well nothing of the program opens the file but
-    // the start's own steps.
-    const CString path = GetDatabasePath();
-    MarkUnjudged(path);
-    Connection().SetStartSteps(true);
-    StartResult result;
-    result.refused = StartWorkingFile(keep, result.archived);
-    Connection().SetStartSteps(false);
-    result.kept = m_startDamages;
-    if (result.refused) {
-        m_startReader.reset();
-        Connection().Close();
-        MarkUnjudged(path);
-        WriteLog(3, u"working database refused until a start ends well: %s", path);
-        return result;
-    }
-    MarkJudged(path);
-    return result;
-}
-
-std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived)
-{
-    const CString path = GetDatabasePath();
-    const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
-    if (const std::optional<StartRefusal> refused = TakeSideFiles(unreadableStem))
-        return refused;
-    if (FileExists(path)) {
-        int rows = 0;
-        bool inUse = false;
-        std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows, inUse);
-        if (inUse) {
-            // Another program is writing it: nothing can be told of it now.
-            WriteLog(3, u"working database not read, in use by another program: %s", path);
-            return StartRefusal::InUse;
-        }
-        if (found == WorkingDatabaseDamage::Kind::ReadOnly) {
-            // Every test stored would fail: its tests go on in a new file.
-            if (const std::optional<StartRefusal> refused = ReplaceReadOnlyFile(unreadableStem, rows))
-                return refused;
-            found.reset();
-        }
-        if (found) {
-            // Tests may still be in it: keep the file under another name.
-            const CString keptAs = RenameAside(unreadableStem, true);
-            if (keptAs.IsEmpty()) {
-                WriteLog(3, u"working database unreadable and could not be renamed: %s", path);
-                return StartRefusal::Failed;
-            }
-            WriteLog(3, u"working database unreadable, kept as %s", keptAs);
-            m_startDamages.push_back({*found, keptAs, true, FileExists(keptAs + CString(kJournalSuffix)),
-                                      FileExists(keptAs + CString(kLogSuffix))});
-        } else {
-            if (!FinishPendingArchive(rows)) {
-                WriteLog(3, u"working database's interrupted archive not finished: %s", path);
-                return InUse() ? StartRefusal::InUse : StartRefusal::Failed;
-            }
-            if (rows > 0) {
-                // Judged and ready: the tests are read while the operator
-                // answers, and handed on only when kept.
-                MarkJudged(path);
-                m_startReader = std::make_unique<StoredTestReader>(m_profilesFolder, rows, kRunsReadAtTheQuestion);
-                // Not kept, they are archived as the exit archives them;
-                // while they cannot be, they stay and the question comes again.
-                std::optional<WorkingFileAside> notArchived;
-                for (;;) {
-                    if (!keep || keep(rows, notArchived ? &*notArchived : nullptr))
-                        return std::nullopt;
-                    notArchived = PutAside();
-                    if (notArchived->done)
-                        break;
-                }
-                archived = *notArchived;
-                WriteLog(3, u"working database's %d tests archived at the start as %s", archived.tests,
-                         archived.archive);
-            }
-            // Empty, or emptied by the archive. A file another program has
-            // open is not removed under it: it is used on.
-            if (!RemoveWorkingFile())
-                return std::nullopt;
-        }
-    }
-    if (!FileExists(m_profilesFolder)) {
-        // Flushed into the program folder before any test is stored in it: a
-        // power cut must not take the folder's name, and the tests with it.
-        MakeFolderDurably(m_profilesFolder, *m_fileCalls);
-        const int error = errno;
-        if (!FileExists(m_profilesFolder))
-            return RefusalOf(error);
-    }
-    if (!CreateEmptyDatabase())
-        return RefusalOf(errno);
-    return std::nullopt;
 }
 
 WorkingFileAside TestDatabase::PutAside()

@@ -50,6 +50,9 @@ struct WorkingDatabaseDamage {
     bool log = false;      // a write-ahead log was kept beside it
     // LogInPart: SQLite proved a part of the log and applied it.
     bool logApplied = false;
+    // What takes the working file's place is there: false when the start
+    // was refused after the set was kept and before that.
+    bool replaced = true;
 };
 
 // Why a start could not judge the working file or make it ready. The store
@@ -206,10 +209,6 @@ public:
     void SetFileCalls(const ReplaceFileCalls& calls) { m_fileCalls = &calls; }
 
 private:
-    // What is wrong with the working file, if anything; `rows` the rows it
-    // holds. `inUse`: its tables could not be read because another program
-    // held the file past the wait, which says nothing of the file.
-    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows, bool& inUse);
     int CreateEmptyDatabase();
     // Removes the working file, holding it (no other program has it open,
     // to take a later file's log for its own); 0, removing nothing, when it
@@ -224,19 +223,20 @@ private:
     // Renames the working file (with its journal and logs when `sideFiles`)
     // to a free name of the stem; the new path, or empty.
     CString RenameAside(const CString& stem, bool sideFiles);
-    // The start's steps (OpenTempDatabase), the tests archived at No told in
+    // The start's steps (OpenTempDatabase), the tests archived told in
     // `archived`; why it could not go on, if so.
     std::optional<StartRefusal> StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived);
+    // Finishes the renames a kill cut short where the file system takes no
+    // flags (a second name made, the first not yet removed): the working file
+    // also under an archive's name is that archive (told in `archived`), and
+    // the working name goes; a side file also under another name whose file
+    // went before it goes from the working name. The working file also under
+    // a kept set's name is left to the step that keeps it aside.
+    void FinishCutRenames(WorkingFileAside& archived);
     // Judges what lies beside the working file on private copies before any
     // connection opens it, and acts on the verdict; why the start cannot go
-    // on, if so.
+    // on, if so. A set kept before a refusal is in StartDamages.
     std::optional<StartRefusal> TakeSideFiles(const CString& unreadableStem);
-    // Keeps the working file, which SQLite would not write to, aside under a
-    // free name of the stem, a new file of the program's own with the tests
-    // SQLite reads of it (`rows`) in its place; why the start cannot go on,
-    // if so: the working file then stays as it was (where the names cannot
-    // be swapped in one step and a rename fails twice, the log says where).
-    std::optional<StartRefusal> ReplaceReadOnlyFile(const CString& unreadableStem, int& rows);
     // Keeps the copied files under free names of the stem, or in the set a
     // start killed on the way kept of these very files, completed; the path
     // of the kept file (of its first side file when there was no file), or
@@ -245,6 +245,34 @@ private:
     // Whether the set kept at `base` (its path without suffix) is the one a
     // start killed on the way kept of these copies.
     bool KeptBefore(const std::string& base, PrivateRecovery& copy);
+    // What is wrong with the working file, if anything; `rows` the rows it
+    // holds. `inUse`: its tables could not be read because another program
+    // held the file past the wait, which says nothing of the file.
+    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows, bool& inUse);
+    // The kept set's name a start cut short gave the working file: a second
+    // name of it or, when `sameBytes`, a set with its very bytes (each side
+    // file the same or not kept yet); empty when none.
+    CString KeptNameOfWorkingFile(bool sameBytes);
+    // Keeps the damaged working file, with its journal and logs, under a free
+    // name of the stem (or the kept set's name a start cut short gave it);
+    // why the start cannot go on, if so.
+    std::optional<StartRefusal> KeepDamagedFile(const CString& unreadableStem, WorkingDatabaseDamage::Kind kind);
+    // Keeps the working file, which SQLite would not write to (its header,
+    // its mode, its owner), aside under a free name of the stem, a new file
+    // of the program's own with the tests SQLite reads of it (`rows`) in its
+    // place; why the start cannot go on, if so: the working file and what
+    // lies beside it then stay as they were.
+    std::optional<StartRefusal> ReplaceReadOnlyFile(const CString& unreadableStem, int& rows);
+    // Gives the working file (and its journal and log, when `sideFiles`)
+    // the names of the set at `base` (its path without suffix), as second
+    // names or, `byCopy`, as copies; `completing` a set a start cut short
+    // began. False, undoing what it made, when one cannot be (errno tells why).
+    bool KeepWorkingFileAs(const std::string& base, bool byCopy, bool completing, bool sideFiles);
+    // Puts the new file in the working file's place, the working file kept
+    // under a free name of the stem (or the name `aside` holds already),
+    // told in `aside` also when only that was done. `held`: Open Database,
+    // whose connection holds the working file (no copy of ours may touch it).
+    bool SwapInTakenFile(TakenTestFile& file, const CString& stem, CString& aside, bool held);
     // Whether no file of the working database may be opened or changed now.
     bool Unjudged() const;
     // The tests copied into an archive, checked there, then removed from the
@@ -264,10 +292,6 @@ private:
     // of its side files; false, recovering nothing, when a journal could be
     // played only in part and that is not accepted.
     bool RecoverChosen(PrivateRecovery& copy, bool partialJournalAccepted, TakenIn& taken);
-    // Puts a new file in the working file's place and the working file
-    // (held, for Open Database) under a free name of the stem, told in
-    // `aside` also when only that was done.
-    bool SwapInTakenFile(TakenTestFile& file, const CString& stem, CString& aside);
 
     CString m_profilesFolder;
     Clock m_clock;

@@ -1,15 +1,32 @@
-// The start-up's judgment of what lies beside the working file, acted on.
+// The start of the working database, in its order (OpenTempDatabase):
+//
+// 1. Names a kill left on one file are finished (FinishCutRenames): where the
+//    file system takes no flags for a rename, a rename is a second name
+//    given, then the first removed.
+// 2. What lies beside the working file is judged on private copies, before
+//    any connection opens it, and acted on (TakeSideFiles).
+// 3. The file is read and checked (FindStartDamage): a damaged one is kept
+//    aside under its set's name (KeepDamagedFile); one SQLite cannot write
+//    (its header, its mode, its owner) is kept aside as it is and a new file
+//    of the program's own, with the tests SQLite reads of it, takes its name
+//    (ReplaceReadOnlyFile, through SwapInTakenFile, the step Open Database
+//    puts its new file in place with too).
+// 4. An archive by copying a crash interrupted is finished, the tests are
+//    offered at the restore question, and those not restored archived.
+// 5. A new, empty working file is made where there is none.
 //
 // Every step is safe to kill. Files are kept aside first (each copy flushed
-// before its name appears), then a recovered file takes the working file's
-// place, and only then do the old side files go. A start killed on the way
-// finds the same side files again, and with them the set it kept: that set
+// before its name appears), then a new or recovered file takes the working
+// file's place, and only then do the old side files go. A start killed on
+// the way finds the same files again, and with them the set it kept: that set
 // is named again (completed when the kill came while it was made), never a
 // second one made. A recovered file beside the old side files recovers to
 // itself: the log's proven frames hold the same pages again. Other files
 // are never taken for such a set: the set must hold the very bytes found
 // now (its file, or the file SQLite makes of the set), so that a later
 // damage with the same side files beside another file keeps a set of its own.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -19,20 +36,35 @@
 
 #include "platform/DatabaseSideFiles.h"
 #include "platform/Log.h"
+#include "platform/ReplaceFile.h"
+#include "store/DbConnection.h"
 #include "store/FileIdentity.h"
 #include "store/KeptFilesTold.h"
 #include "store/PrivateRecovery.h"
 #include "store/SideFileCheck.h"
+#include "store/StoredTestReader.h"
 #include "store/TakenTestFile.h"
 #include "store/TestDatabase.h"
+#include "store/TestTableColumns.h"
+#include "store/UnjudgedWorkingFiles.h"
 #include "store/WorkingConnection.h"
 #include "store/WorkingFileCheck.h"
 
 namespace {
 
+// Runs of tests read while the restore question waits: enough for the list
+// to be filled from memory for a while after Yes, without holding a large
+// file's tests twice.
+constexpr std::size_t kRunsReadAtTheQuestion = 32;
+
 // The files kept aside, in the order they are kept: side files first, so
 // that a set a kill left without its file is told by the side files it holds.
 constexpr const char* kKeptSuffixes[] = {kJournalSuffix, kLogSuffix, ""};
+
+// The files a working file is kept aside with under another name, in the
+// order they get it: the file first, so that a kill in between leaves it
+// still judged as the working file with its side files beside it.
+constexpr const char* kMovedSuffixes[] = {"", kJournalSuffix, kLogSuffix};
 
 // What SQLite proves of the copied files without what the judgment found
 // unproven: the file with the log's proven frames when the log is the file's
@@ -44,7 +76,173 @@ bool RecoverWithoutUnproven(PrivateRecovery& copy, const SideFileCheck& side)
                          side.verdict == SideFileVerdict::LogInPart);
 }
 
+// The other names in `folder` of the plain file at `path`, temporaries left
+// out, in name order: a rename by a second name that a kill cut short.
+std::vector<std::string> OtherNamesOf(const std::string& folder, const std::string& path)
+{
+    std::vector<std::string> names;
+    struct stat file {};
+    if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink < 2)
+        return names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().string();
+        struct stat other {};
+        if (name != path && !IsLeftoverTemporaryName(entry.path().filename().string()) &&
+            ::lstat(name.c_str(), &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whether the name is a kept set's database ("KOLM_tmp_unreadable_<time>.db").
+bool IsKeptSetFile(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    return KeptSetBase(name) == name;
+}
+
+// Whether a second name was refused as the file system or its rules refuse
+// one for this file (no hard links there; another's file under protected
+// links), not for the name.
+bool LinkRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK; }
+
 }  // namespace
+
+StartResult TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
+{
+    m_startReader.reset();
+    Connection().Close();
+    m_startDamages.clear();
+    // Until this start ends well nothing of the program opens the file but
+    // the start's own steps.
+    const CString path = GetDatabasePath();
+    MarkUnjudged(path);
+    Connection().SetStartSteps(true);
+    StartResult result;
+    result.refused = StartWorkingFile(keep, result.archived);
+    Connection().SetStartSteps(false);
+    result.kept = m_startDamages;
+    if (result.refused) {
+        m_startReader.reset();
+        Connection().Close();
+        MarkUnjudged(path);
+        WriteLog(3, u"working database refused until a start ends well: %s", path);
+        return result;
+    }
+    MarkJudged(path);
+    return result;
+}
+
+std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived)
+{
+    const CString path = GetDatabasePath();
+    const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + ArchiveStem();
+    FinishCutRenames(archived);
+    if (const std::optional<StartRefusal> refused = TakeSideFiles(unreadableStem))
+        return refused;
+    if (FileExists(path)) {
+        int rows = 0;
+        bool inUse = false;
+        std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows, inUse);
+        if (inUse) {
+            // Another program is writing it: nothing can be told of it now.
+            WriteLog(3, u"working database not read, in use by another program: %s", path);
+            return StartRefusal::InUse;
+        }
+        // A start cut short while it kept the file aside left it also under
+        // its set's name: it goes on to a new file as that start did.
+        if (!found && !KeptNameOfWorkingFile(false).IsEmpty())
+            found = WorkingDatabaseDamage::Kind::ReadOnly;
+        if (found == WorkingDatabaseDamage::Kind::ReadOnly) {
+            // Every test stored would fail: its tests go on in a new file.
+            if (const std::optional<StartRefusal> refused = ReplaceReadOnlyFile(unreadableStem, rows))
+                return refused;
+            found.reset();
+        }
+        if (found) {
+            // Tests may still be in it: keep the file under another name.
+            if (const std::optional<StartRefusal> refused = KeepDamagedFile(unreadableStem, *found))
+                return refused;
+        } else {
+            if (!FinishPendingArchive(rows)) {
+                WriteLog(3, u"working database's interrupted archive not finished: %s", path);
+                return InUse() ? StartRefusal::InUse : StartRefusal::Failed;
+            }
+            if (rows > 0) {
+                // Judged and ready: the tests are read while the operator
+                // answers, and handed on only when kept.
+                MarkJudged(path);
+                m_startReader = std::make_unique<StoredTestReader>(m_profilesFolder, rows, kRunsReadAtTheQuestion);
+                // Not kept, they are archived as the exit archives them;
+                // while they cannot be, they stay and the question comes again.
+                std::optional<WorkingFileAside> notArchived;
+                for (;;) {
+                    if (!keep || keep(rows, notArchived ? &*notArchived : nullptr))
+                        return std::nullopt;
+                    notArchived = PutAside();
+                    if (notArchived->done)
+                        break;
+                }
+                archived = *notArchived;
+                WriteLog(3, u"working database's %d tests archived at the start as %s", archived.tests,
+                         archived.archive);
+            }
+            // Empty, or emptied by the archive. A file another program has
+            // open is not removed under it: it is used on.
+            if (!RemoveWorkingFile())
+                return std::nullopt;
+        }
+    }
+    if (!FileExists(m_profilesFolder)) {
+        // Flushed into the program folder before any test is stored in it: a
+        // power cut must not take the folder's name, and the tests with it.
+        MakeFolderDurably(m_profilesFolder, *m_fileCalls);
+        const int error = errno;
+        if (!FileExists(m_profilesFolder))
+            return RefusalOf(error);
+    }
+    if (!CreateEmptyDatabase())
+        return RefusalOf(errno);
+    return std::nullopt;
+}
+
+void TestDatabase::FinishCutRenames(WorkingFileAside& archived)
+{
+    const std::string folder = m_profilesFolder.ToUtf8();
+    const std::string working = GetDatabasePath().ToUtf8();
+    bool finished = false;
+    // The working file also under an archive's name: the archive was made,
+    // its tests are not the working file's any more.
+    const std::vector<std::string> names = OtherNamesOf(folder, working);
+    if (!names.empty() && std::none_of(names.begin(), names.end(), IsKeptSetFile)) {
+        const CString archive = CString::FromUtf8(names.front());
+        DbConnection counted;
+        archived.tests = counted.Connect(archive, CString(), false) ? std::max(CountTests(counted), 0) : 0;
+        counted.Close();
+        m_fileCalls->remove(working);
+        archived.done = true;
+        archived.archive = archive;
+        finished = true;
+        WriteLog(3, u"working database's archive a kill cut short finished: %d tests are in %s", archived.tests,
+                 archive);
+    }
+    // A side file also under another name whose file the working file no
+    // longer is: it went with its file, which went first.
+    for (const char* side : kDatabaseSideFiles)
+        for (const std::string& other : OtherNamesOf(folder, working + side))
+            if (other.ends_with(side) &&
+                FileIdentity(CString::FromUtf8(other.substr(0, other.size() - std::string(side).size()))) !=
+                    FileIdentity(GetDatabasePath())) {
+                m_fileCalls->remove(working + side);
+                finished = true;
+                WriteLog(3, u"working database's side file a kill cut short finished as %s", CString::FromUtf8(other));
+                break;
+            }
+    if (finished)
+        SyncFolder(GetDatabasePath());
+}
 
 bool TestDatabase::KeptBefore(const std::string& base, PrivateRecovery& copy)
 {
@@ -152,13 +350,13 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     case PrivateRecovery::Copied::Yes:
         break;
     }
+    using Verdict = SideFileVerdict;
     const SideFileCheck side = JudgeSideFiles(copy, true);
     if (copy.NoRoom()) {
         // Its recovery found no room: nothing is known of the files yet.
         WriteLog(3, u"working database's side files not judged, no room on the disk: %s", path);
         return StartRefusal::NoRoom;
     }
-    using Verdict = SideFileVerdict;
     if (side.verdict == Verdict::None || side.verdict == Verdict::Applies) {
         // Nothing in them, or SQLite applies them as the file opens; beside
         // no file they hold nothing (zeros, or no page counted).
@@ -174,16 +372,22 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
         return RefusalOf(error);
     }
     WriteLog(3, u"working database and its side files kept as %s", keptAs);
-    WorkingDatabaseDamage damage{WorkingDatabaseDamage::Kind::NothingUsed, keptAs, !copy.Original("").empty(),
-                                 !copy.Original(kJournalSuffix).empty(), !copy.Original(kLogSuffix).empty()};
+    // Named from here on, also by a refusal that comes before the working
+    // file's place is taken: the set is there.
+    m_startDamages.push_back({side.verdict == Verdict::LogInPart   ? WorkingDatabaseDamage::Kind::LogInPart
+                              : side.verdict == Verdict::LogNotOwn ? WorkingDatabaseDamage::Kind::LogNotOwn
+                                                                   : WorkingDatabaseDamage::Kind::NothingUsed,
+                              keptAs, !copy.Original("").empty(), !copy.Original(kJournalSuffix).empty(),
+                              !copy.Original(kLogSuffix).empty()});
+    m_startDamages.back().replaced = false;
     const auto useNothing = [&](WorkingDatabaseDamage::Kind kind) {
         // The file goes before its side files, so that a kill in between
         // leaves side files beside no file, which are never applied.
         m_fileCalls->remove(path.ToUtf8());
         RemoveSideFiles();
         SyncFolder(path);
-        damage.kind = kind;
-        m_startDamages.push_back(damage);
+        m_startDamages.back().kind = kind;
+        m_startDamages.back().replaced = true;
         return std::nullopt;
     };
     if (side.verdict == Verdict::NothingUsed)
@@ -206,10 +410,90 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
         WriteLog(3, u"folders not flushed to the disk after a move to %s", path);
     RemoveSideFiles();
     SyncFolder(path);
-    damage.kind = side.verdict == Verdict::LogInPart ? WorkingDatabaseDamage::Kind::LogInPart
-                                                     : WorkingDatabaseDamage::Kind::LogNotOwn;
-    damage.logApplied = side.verdict == Verdict::LogInPart && copy.ProvenFrames() > 0;
-    m_startDamages.push_back(damage);
+    m_startDamages.back().replaced = true;
+    m_startDamages.back().logApplied = side.verdict == Verdict::LogInPart && copy.ProvenFrames() > 0;
+    return std::nullopt;
+}
+
+std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows, bool& inUse)
+{
+    using Kind = WorkingDatabaseDamage::Kind;
+    // The whole file is read on a worker (begun when the program started,
+    // where it was) while the tables are read here.
+    std::future<FileCheck> checked = TakeWorkingFileCheck(GetDatabasePath());
+    // Rows count, not only the ids that can be listed: a row is a test. The
+    // count walks every leaf of the table; the largest id must fit a record.
+    rows = 0;
+    int maxId = 0;
+    std::optional<Kind> found;
+    if (!CountTestRecords(rows) || !GetMaxTestId(maxId))
+        found = Kind::Unreadable;
+    else if (!CheckWorkingTable())
+        found = Kind::OtherTable;
+    // Known from the reads above: a header that asks for a newer SQLite to
+    // write the file, or a file the system does not let SQLite write (its
+    // mode, its owner).
+    const bool readOnly = !found && Connection().Db().ReadOnly();
+    inUse = found == Kind::Unreadable && Connection().Db().Busy();
+    const FileCheck check = checked.get();
+    inUse = inUse || (!found && check == FileCheck::InUse);
+    if (!found && check == FileCheck::Damaged)
+        found = Kind::Damaged;
+    else if (!found && readOnly)
+        found = Kind::ReadOnly;
+    Connection().Close();
+    return found;
+}
+
+CString TestDatabase::KeptNameOfWorkingFile(bool sameBytes)
+{
+    const std::string folder = m_profilesFolder.ToUtf8();
+    const std::string working = GetDatabasePath().ToUtf8();
+    for (const std::string& name : OtherNamesOf(folder, working))
+        if (IsKeptSetFile(name))
+            return CString::FromUtf8(name);
+    if (!sameBytes)
+        return CString();
+    // A set copied of it: its file with the very bytes, each side file the
+    // same or not made yet.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string base = entry.path().string();
+        if (!IsKeptSetFile(base) || !SameFileBytes(base, working))
+            continue;
+        const bool sidesKept =
+            std::all_of(std::begin(kAppliedSideFiles), std::end(kAppliedSideFiles), [&](const char* side) {
+                return !FileExists(CString::FromUtf8(base + side)) || SameFileBytes(base + side, working + side);
+            });
+        if (sidesKept)
+            return CString::FromUtf8(base);
+    }
+    return CString();
+}
+
+std::optional<StartRefusal> TestDatabase::KeepDamagedFile(const CString& unreadableStem,
+                                                          WorkingDatabaseDamage::Kind kind)
+{
+    const CString path = GetDatabasePath();
+    CString keptAs = KeptNameOfWorkingFile(false);
+    if (keptAs.IsEmpty()) {
+        keptAs = RenameAside(unreadableStem, true);
+    } else {
+        // The rename a kill cut short is finished: the working name goes,
+        // then its side files follow the file.
+        m_fileCalls->remove(path.ToUtf8());
+        for (const char* side : kDatabaseSideFiles)
+            if (FileExists(path + CString(side)))
+                RenameNoReplace((path + CString(side)).ToUtf8(), (keptAs + CString(side)).ToUtf8(), *m_fileCalls);
+        SyncFolder(keptAs);
+    }
+    if (keptAs.IsEmpty()) {
+        WriteLog(3, u"working database unreadable and could not be renamed: %s", path);
+        return StartRefusal::Failed;
+    }
+    WriteLog(3, u"working database unreadable, kept as %s", keptAs);
+    m_startDamages.push_back(
+        {kind, keptAs, true, FileExists(keptAs + CString(kJournalSuffix)), FileExists(keptAs + CString(kLogSuffix))});
     return std::nullopt;
 }
 
@@ -239,15 +523,128 @@ std::optional<StartRefusal> TestDatabase::ReplaceReadOnlyFile(const CString& unr
     case TakenTestFile::Made::Yes:
         break;
     }
-    CString keptAs;
-    if (!SwapInTakenFile(file, unreadableStem, keptAs)) {
+    // A start cut short may have kept it aside already, by a second name or
+    // a copy: that set is completed, not a second one made.
+    CString keptAs = KeptNameOfWorkingFile(true);
+    if (!keptAs.IsEmpty())
+        WriteLog(3, u"working database opened only to read kept before as %s", keptAs);
+    if (!SwapInTakenFile(file, unreadableStem, keptAs, false)) {
         error = errno;
         WriteLog(3, u"working database opened only to read not replaced%s: %s",
                  keptAs.IsEmpty() ? CString() : u" (kept as " + keptAs + u")", path);
         return RefusalOf(error);
     }
     WriteLog(3, u"working database opened only to read kept as %s, its %d tests in a new file", keptAs, file.Tests());
-    m_startDamages.push_back({WorkingDatabaseDamage::Kind::ReadOnly, keptAs});
+    m_startDamages.push_back({WorkingDatabaseDamage::Kind::ReadOnly, keptAs, true,
+                              FileExists(keptAs + CString(kJournalSuffix)), FileExists(keptAs + CString(kLogSuffix))});
     rows = file.Tests();
     return std::nullopt;
+}
+
+bool TestDatabase::KeepWorkingFileAs(const std::string& base, bool byCopy, bool completing, bool sideFiles)
+{
+    const std::string working = GetDatabasePath().ToUtf8();
+    std::vector<std::string> made;
+    for (const char* suffix : kMovedSuffixes) {
+        if (!sideFiles && *suffix != '\0')
+            break;
+        const std::string from = working + suffix;
+        const std::string to = base + suffix;
+        // Not there, or kept already by the start cut short that is
+        // completed; an empty journal or log (SQLite's reads leave one
+        // beside a file they cannot write) holds nothing.
+        struct stat st {};
+        if (::stat(from.c_str(), &st) != 0 || (*suffix != '\0' && st.st_size == 0) ||
+            (completing && FileExists(CString::FromUtf8(to))))
+            continue;
+        const bool kept = byCopy ? CopyFileAsNew(CString::FromUtf8(to), CString::FromUtf8(from), *m_fileCalls)
+                                 : m_fileCalls->link(from, to);
+        if (!kept) {
+            const int error = errno;
+            for (const std::string& undo : made)
+                m_fileCalls->remove(undo);
+            errno = error;
+            return false;
+        }
+        made.push_back(to);
+    }
+    return true;
+}
+
+bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CString& aside, bool held)
+{
+    // The working file, with the journal and log beside it (at the start: a
+    // held file's are its connection's), is kept under a free name of the stem (or the one `aside` names, given by a start cut
+    // short) as a second name of the same files, costing no room; then the
+    // new file takes the working name in one rename: the working name never
+    // lacks a file, and a crash leaves every test under a name. A start cut
+    // short in between finds the working file under both names and goes on
+    // (FinishCutRenames, KeptNameOfWorkingFile). Where a second name is
+    // refused (no hard links, another's file), the start, which holds no
+    // connection to the file, keeps a byte-for-byte copy instead; Open
+    // Database, which holds the file, swaps the names in one step, or failing
+    // that renames them one after the other.
+    const CString working = GetDatabasePath();
+    const bool keptBefore = !aside.IsEmpty();
+    if (keptBefore && !KeepWorkingFileAs(aside.ToUtf8(), false, true, !held) &&
+        (!LinkRefused(errno) || !KeepWorkingFileAs(aside.ToUtf8(), true, true, !held)))
+        return false;
+    if (!keptBefore) {
+        aside =
+            FirstFreeName(stem, [&](const std::string& name) { return KeepWorkingFileAs(name, false, false, !held); });
+        if (aside.IsEmpty() && !held && LinkRefused(errno))
+            aside = FirstFreeName(stem,
+                                  [&](const std::string& name) { return KeepWorkingFileAs(name, true, false, !held); });
+    }
+    if (!aside.IsEmpty()) {
+        // The second name on the disk before the working name changes.
+        SyncFolder(aside);
+        if (file.Replace()) {
+            // The old file's journal and log went with it, and its log's
+            // index is SQLite's own; those of the held file go as its
+            // connection closes.
+            if (!held) {
+                RemoveSideFiles();
+                SyncFolder(working);
+            }
+            return true;
+        }
+        const int error = errno;
+        if (!keptBefore) {
+            for (const char* suffix : kMovedSuffixes)
+                m_fileCalls->remove((aside + CString(suffix)).ToUtf8());
+            SyncFolder(aside);
+            aside.Empty();
+        }
+        errno = error;
+        return false;
+    }
+    if (!held || !LinkRefused(errno))
+        return false;
+    const CString made = FirstFreeName(stem, [&](const std::string& name) { return file.PlaceAsNew(name); });
+    if (made.IsEmpty())
+        return false;
+    if (m_fileCalls->exchange(made.ToUtf8(), working.ToUtf8())) {
+        SyncFolder(working);
+        aside = made;
+        return true;
+    }
+    bool placed = false;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system that cannot swap names: the working file is renamed
+        // aside, and its name is free until the new file takes it. Should
+        // the new file not come, the working file goes back, or its tests
+        // stay under the name aside and the caller is told so.
+        aside = RenameAside(stem, false);
+        placed = !aside.IsEmpty() && RenameNoReplace(made.ToUtf8(), working.ToUtf8(), *m_fileCalls);
+        if (!placed && !aside.IsEmpty() && RenameNoReplace(aside.ToUtf8(), working.ToUtf8(), *m_fileCalls))
+            aside.Empty();
+    }
+    // Told as the failing step left it (ENOSPC: no room), not as the clean-up did.
+    const int error = errno;
+    if (!placed)
+        m_fileCalls->remove(made.ToUtf8());
+    SyncFolder(working);
+    errno = error;
+    return placed;
 }

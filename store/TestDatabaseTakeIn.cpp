@@ -110,7 +110,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
             return TakeInResult::CannotCopy;
         }
     }
-    const bool placed = aside.tests > 0 ? SwapInTakenFile(*file, ArchiveStem(), aside.archive) : file->Replace();
+    const bool placed = aside.tests > 0 ? SwapInTakenFile(*file, ArchiveStem(), aside.archive, true) : file->Replace();
     Connection().Close();
     aside.done = placed || !aside.archive.IsEmpty();
     return placed ? TakeInResult::Replaced : TakeInResult::CannotCopy;
@@ -167,38 +167,4 @@ bool TestDatabase::RecoverChosen(PrivateRecovery& copy, bool partialJournalAccep
         break;
     }
     return true;
-}
-
-bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CString& aside)
-{
-    // The new file takes a free name of the stem, then swaps names with the
-    // working file in one step: the working name never lacks a file, and a
-    // crash leaves every test under one name.
-    const CString working = GetDatabasePath();
-    const CString made = FirstFreeName(stem, [&](const std::string& name) { return file.PlaceAsNew(name); });
-    if (made.IsEmpty())
-        return false;
-    if (m_fileCalls->exchange(made.ToUtf8(), working.ToUtf8())) {
-        SyncFolder(working);
-        aside = made;
-        return true;
-    }
-    bool placed = false;
-    if (errno == EINVAL || errno == ENOSYS) {
-        // A file system that cannot swap names: the working file is renamed
-        // aside, and its name is free until the new file takes it. Should
-        // the new file not come, the working file goes back, or its tests
-        // stay under the name aside and the caller is told so.
-        aside = RenameAside(stem, false);
-        placed = !aside.IsEmpty() && m_fileCalls->renameNoReplace(made.ToUtf8(), working.ToUtf8());
-        if (!placed && !aside.IsEmpty() && m_fileCalls->renameNoReplace(aside.ToUtf8(), working.ToUtf8()))
-            aside.Empty();
-    }
-    // Told as the failing step left it (ENOSPC: no room), not as the clean-up did.
-    const int error = errno;
-    if (!placed)
-        m_fileCalls->remove(made.ToUtf8());
-    SyncFolder(working);
-    errno = error;
-    return placed;
 }

@@ -100,6 +100,9 @@ struct RecordingCalls {
         calls.renameNoReplace = [this, &system](const std::string& from, const std::string& to) {
             return Step("rename") && system.renameNoReplace(from, to);
         };
+        calls.link = [this, &system](const std::string& from, const std::string& to) {
+            return Step("link") && system.link(from, to);
+        };
         calls.syncFolder = [this, &system](const std::string& folder) {
             syncedFolders.push_back(folder);
             return Step("sync folder") && system.syncFolder(folder);

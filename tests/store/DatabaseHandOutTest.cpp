@@ -136,6 +136,7 @@ ReplaceFileCalls WatchedCalls(const ReplaceFileCalls& calls, const std::function
     watched.closeFile = Watched(calls.closeFile, look);
     watched.rename = Watched(calls.rename, look);
     watched.renameNoReplace = Watched(calls.renameNoReplace, look);
+    watched.link = Watched(calls.link, look);
     watched.exchange = Watched(calls.exchange, look);
     watched.syncFolder = Watched(calls.syncFolder, look);
     watched.remove = Watched(calls.remove, look);
@@ -555,7 +556,7 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
     const std::vector<std::string> names = ProfileNames();
     const struct {
         const char* failing;
-    } cases[] = {{"create"}, {"sync"}, {"rename"}, {"swap"}};
+    } cases[] = {{"create"}, {"sync"}, {"rename"}, {"link"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
         const std::string failing = c.failing;
@@ -575,12 +576,12 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
         calls.renameNoReplace = [&](const std::string& from, const std::string& to) {
             return failing != "rename" && system.renameNoReplace(from, to);
         };
-        calls.exchange = [&](const std::string& one, const std::string& other) {
-            if (failing == "swap") {
+        calls.link = [&](const std::string& from, const std::string& to) {
+            if (failing == "link") {
                 errno = EIO;
                 return false;
             }
-            return system.exchange(one, other);
+            return system.link(from, to);
         };
         db.SetFileCalls(calls);
         WorkingFileAside aside;
@@ -826,8 +827,12 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
     const struct {
         const char* name;
         int tests;       // in the working file before
-        bool swapWorks;  // whether the file system swaps two names in one step
-    } cases[] = {{"with tests", 2, true}, {"empty", 0, true}, {"names not swapped", 2, false}};
+        bool linkWorks;  // whether the file system gives a file a second name
+        bool swapWorks;  // whether it swaps two names in one step
+    } cases[] = {{"with tests", 2, true, true},
+                 {"empty", 0, true, true},
+                 {"no second names", 2, false, true},
+                 {"names neither linked nor swapped", 2, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& name : AllProfileNames())
@@ -857,6 +862,12 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
         };
         calls.rename = watched("rename", system.rename);
         calls.renameNoReplace = watched("renameNoReplace", system.renameNoReplace);
+        calls.link = watched("link", [&](const std::string& from, const std::string& to) {
+            if (c.linkWorks)
+                return system.link(from, to);
+            errno = EPERM;
+            return false;
+        });
         calls.exchange = watched("exchange", [&](const std::string& one, const std::string& other) {
             if (c.swapWorks)
                 return system.exchange(one, other);
@@ -868,9 +879,9 @@ TEST_F(DatabaseTakeInTest, TheWorkingFileIsHeldUntilTheNewFileHasItsName)
         TakenIn taken;
         EXPECT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(Chosen()), aside, taken));
         db.SetFileCalls(system);
-        // Where the file system cannot swap two names, the name is free for
-        // a moment, but never holds the old file unheld.
-        if (!c.swapWorks)
+        // Where the file system can neither link nor swap two names, the
+        // name is free for a moment, but never holds the old file unheld.
+        if (!c.linkWorks && !c.swapWorks)
             std::erase_if(found, [](const std::string& f) { return f.ends_with("no file under the name"); });
         EXPECT_EQ(std::vector<std::string>{}, found);
         EXPECT_TRUE(aside.done);

@@ -1,6 +1,7 @@
 // A working file SQLite opens only to read: one bit of its header's write
 // version (2 to 3) makes SQLite take it for a file only a newer SQLite may
-// write. Every read of it passes, and every test stored in it would fail. The
+// write; a mode without write permission (a copy from a read-only medium)
+// does the same for a user who is not root. Every read of it passes, and every test stored in it would fail. The
 // start keeps it aside as it is and goes on with a new file of the program's
 // own holding the tests SQLite reads of it, offered at the restore question;
 // beside a damaged log it goes on with what SQLite proves, as for any file.
@@ -8,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +29,12 @@
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DyingFileCalls.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ListedSerials.h"
+#include "tests/support/NoRenameFlags.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/ReadOnlyByModeVfs.h"
 #include "tests/support/SerialReading.h"
 
 namespace {
@@ -52,6 +59,18 @@ protected:
         return file;
     }
     std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
+    static mode_t ModeOf(const std::string& path)
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    // The mode the program gives a file it makes: 0666 less the umask.
+    static mode_t NewFileMode()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }
     std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
 
     // A working database of the folder `name` holding tests `first` to
@@ -168,39 +187,179 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
     }
 }
 
-// Killed at any step, the start loses nothing: the working name holds the
-// file SQLite only reads (judged again at the next start) or the new file
-// with its tests, never neither, and the file is kept aside as it was.
+// A working file whose mode refuses writing, alone or with its own log (a
+// folder copied from a read-only medium keeps both so): it is kept aside as
+// it is, with its log, and a file of the program's own mode, which SQLite
+// writes, takes its place with every test SQLite reads of them, offered at
+// the restore question. The next start keeps nothing again.
+TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfTheProgramsMode)
+{
+    std::string file;
+    std::string log;
+    {
+        Running("crashed", 1, 5).reset();
+        auto writer = Running("crashed", 6, 7);
+        file = ReadBytes(File("crashed"));
+        log = ReadBytes(File("crashed") + "-wal");
+    }
+    const ReadOnlyByModeVfs vfs;
+    const struct {
+        const char* name;
+        std::string log;
+        mode_t mode;
+        std::vector<int> serials;
+    } cases[] = {
+        {"alone, 0444", "", 0444, SerialRange(1, 5)},
+        {"alone, 0550", "", 0550, SerialRange(1, 5)},
+        {"with its own log, 0444", log, 0444, SerialRange(1, 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(file, c.log);
+        for (const std::string& path : {File("start"), File("start") + "-wal"})
+            if (fs::exists(path)) {
+                ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+            }
+        ASSERT_EQ(1, Start());
+        EXPECT_EQ(std::vector<int>{int(c.serials.size())}, asked);
+        EXPECT_EQ(c.serials, ListedSerials(db));
+        EXPECT_TRUE(StoreSerials(db, 8, 8)) << "a test stored after the start";
+        EXPECT_EQ(NewFileMode(), ModeOf(File("start")));
+        ASSERT_EQ(1u, db.StartDamages().size());
+        EXPECT_EQ(Kind::ReadOnly, db.StartDamages()[0].kind);
+        EXPECT_EQ(CString(Kept()), db.StartDamages()[0].keptAs);
+        EXPECT_EQ(!c.log.empty(), db.StartDamages()[0].log);
+        db.CloseConnection();
+        EXPECT_TRUE(file == ReadBytes(Kept())) << "the file kept as it was";
+        EXPECT_EQ(c.mode, ModeOf(Kept()));
+        EXPECT_EQ(c.log.empty(), !fs::exists(Kept() + "-wal"));
+        EXPECT_TRUE(c.log == ReadBytes(Kept() + "-wal")) << "the log kept as it was";
+
+        ASSERT_EQ(1, Start());
+        EXPECT_TRUE(db.StartDamages().empty()) << "kept again";
+        std::vector<int> afterwards = c.serials;
+        afterwards.push_back(8);
+        EXPECT_EQ(afterwards, ListedSerials(db));
+    }
+}
+
+// The working file cannot be kept aside (its second name refused; no room
+// for its copy where a file system gives none), or the new file cannot take
+// the working name: the start refuses and changes nothing (the working file
+// under its name alone, nothing kept), and the retry goes on.
+TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNothing)
+{
+    Running("crashed", 1, 3).reset();
+    const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
+    const auto secondNameRefused = [] {
+        ReplaceFileCalls calls = SystemReplaceFileCalls();
+        calls.link = [](const std::string&, const std::string&) {
+            errno = EIO;
+            return false;
+        };
+        return calls;
+    };
+    const auto noRoomForTheCopy = [] {
+        ReplaceFileCalls calls = FailingFileCalls([](FileCall call, const std::string& path) {
+            return call == FileCall::Create && path.find("/.KOLM_tmp_unreadable_") != std::string::npos ? ENOSPC : 0;
+        });
+        calls.link = NoSecondNamesNorSwaps().link;
+        return calls;
+    };
+    const auto workingNameRefused = [this] {
+        return FailingFileCalls([this](FileCall call, const std::string& path) {
+            return call == FileCall::Rename && path == File("start") ? EIO : 0;
+        });
+    };
+    const struct {
+        const char* name;
+        ReplaceFileCalls calls;
+        StartRefusal why;
+    } cases[] = {
+        {"its second name refused", secondNameRefused(), StartRefusal::Failed},
+        {"no room for its copy", noRoomForTheCopy(), StartRefusal::NoRoom},
+        {"the new file refused the working name", workingNameRefused(), StartRefusal::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(readOnly, "");
+        db.SetFileCalls(c.calls);
+        asked.clear();
+        db.SetClock([] { return StartTimeAt(7); });
+        const StartResult refused = db.OpenTempDatabase([this](int rows, const WorkingFileAside*) {
+            asked.push_back(rows);
+            return true;
+        });
+        db.SetFileCalls(SystemReplaceFileCalls());
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(c.why, *refused.refused);
+        EXPECT_TRUE(refused.kept.empty());
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ((std::map<std::string, std::string>{{"KOLM_tmp.db", readOnly}}),
+                  FilesAsTheyAre(folder.Root() / "start"));
+        struct stat working {};
+        ASSERT_EQ(0, ::stat(File("start").c_str(), &working));
+        EXPECT_EQ(1u, working.st_nlink) << "the working file under another name too";
+
+        ASSERT_EQ(1, Start());
+        EXPECT_EQ(std::vector<int>{3}, asked);
+        ASSERT_EQ(1u, db.StartDamages().size());
+        EXPECT_TRUE(readOnly == ReadBytes(Kept()));
+    }
+}
+
+// Killed at any step, the start loses nothing, on a file system that takes
+// rename flags or none, and gives a file a second name or none (the file
+// then kept as a copy): the working
+// name holds the file SQLite only reads (judged again at the next start) or
+// the new file with its tests, never neither; the file is kept aside as it
+// was, once, and no kept set's name ever holds the program's own new file.
 TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
 {
     Running("crashed", 1, 3).reset();
     const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
     const CString profiles = folder.Folder() + CString(u"start/");
-    int steps = 0;
-    {
-        Lay(readOnly, "");
-        DyingFileCalls counted(1 << 30);
-        TestDatabase whole(profiles);
-        whole.SetFileCalls(counted.calls);
-        ASSERT_TRUE(whole.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
-        ASSERT_EQ(1u, whole.StartDamages().size());
-        steps = counted.Made();
-    }
-    ASSERT_GT(steps, 2);
-    for (int kill = 0; kill < steps; ++kill) {
-        SCOPED_TRACE("killed after step " + std::to_string(kill));
-        Lay(readOnly, "");
-        ASSERT_TRUE(StartKilledAfter(profiles, folder.Path("temporaries.lst"), kill));
-        RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
-        ASSERT_EQ(1, Start());
-        EXPECT_EQ(std::vector<int>{3}, asked);
-        EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
-        EXPECT_TRUE(StoreSerials(db, 4, 4));
-        bool keptAsItWas = false;
-        for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
-            keptAsItWas = keptAsItWas || (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_") &&
-                                          ReadBytes(entry.path()) == readOnly);
-        EXPECT_TRUE(keptAsItWas);
+    const struct {
+        const char* name;
+        const ReplaceFileCalls& calls;
+    } systems[] = {
+        {"rename flags", SystemReplaceFileCalls()},
+        {"no rename flags", NoRenameFlags()},
+        {"no second names nor swaps", NoSecondNamesNorSwaps()},
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        int steps = 0;
+        {
+            Lay(readOnly, "");
+            DyingFileCalls counted(1 << 30, system.calls);
+            TestDatabase whole(profiles);
+            whole.SetFileCalls(counted.calls);
+            ASSERT_TRUE(whole.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }));
+            ASSERT_EQ(1u, whole.StartDamages().size());
+            steps = counted.Made();
+        }
+        ASSERT_GT(steps, 2);
+        for (int kill = 0; kill < steps; ++kill) {
+            SCOPED_TRACE("killed after step " + std::to_string(kill));
+            Lay(readOnly, "");
+            ASSERT_TRUE(StartKilledAfter(profiles, folder.Path("temporaries.lst"), kill, system.calls));
+            RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
+            db.SetFileCalls(system.calls);
+            ASSERT_EQ(1, Start());
+            db.SetFileCalls(SystemReplaceFileCalls());
+            EXPECT_EQ(std::vector<int>{3}, asked);
+            EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
+            EXPECT_TRUE(StoreSerials(db, 4, 4));
+            db.CloseConnection();
+            std::vector<std::string> kept;
+            for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
+                if (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_")) {
+                    kept.push_back(entry.path().filename().string());
+                    EXPECT_TRUE(ReadBytes(entry.path()) == readOnly) << entry.path() << " is not the file kept";
+                }
+            EXPECT_EQ(1u, kept.size()) << "kept once";
+        }
     }
 }
 

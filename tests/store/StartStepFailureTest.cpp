@@ -144,7 +144,19 @@ protected:
         ASSERT_TRUE(started.refused.has_value());
         EXPECT_EQ(why, *started.refused);
         EXPECT_TRUE(asked.empty()) << "nothing was offered";
-        EXPECT_TRUE(db.StartDamages().empty());
+        EXPECT_TRUE(started.kept.empty());
+    }
+    // Refused as `why` once the layout's set was kept: the refusal names the
+    // set, and says that nothing took the working file's place yet.
+    void ExpectRefusedWithTheSetKept(StartRefusal why, const CrashLayout& layout)
+    {
+        ASSERT_TRUE(started.refused.has_value());
+        EXPECT_EQ(why, *started.refused);
+        EXPECT_TRUE(asked.empty()) << "nothing was offered";
+        ASSERT_EQ(1u, started.kept.size());
+        EXPECT_EQ(layout.kind, started.kept[0].kind);
+        EXPECT_EQ(CString(Kept()), started.kept[0].keptAs);
+        EXPECT_FALSE(started.kept[0].replaced);
     }
 
     // The layout's files kept aside once, under the first name, byte for
@@ -243,8 +255,8 @@ TEST_F(StartStepFailureTest, ASetThatCannotBeKeptRefusesTheStartAndChangesNothin
 
 // A step after the set was kept fails (no room to make or to flush the file
 // SQLite recovers without the unproven part, that file refused the working
-// name): the start refuses; the working file and what lies beside it stay as
-// they were, and the set whole.
+// name): the start refuses, naming the set; the working file and what lies
+// beside it stay as they were, and the set whole.
 TEST_F(StartStepFailureTest, AStepFailingAfterTheSetWasKeptRefusesTheStartAndTheRetryNamesTheSet)
 {
     const CrashLayouts& layouts = TheCrashLayouts();
@@ -276,7 +288,7 @@ TEST_F(StartStepFailureTest, AStepFailingAfterTheSetWasKeptRefusesTheStartAndThe
         calls = FailingFileCalls(c.failure);
 
         ASSERT_EQ(0, Start());
-        ExpectRefused(c.why);
+        ExpectRefusedWithTheSetKept(c.why, c.layout);
         std::map<std::string, std::string> after = Files();
         EXPECT_TRUE(c.layout.file == after[Stem() + ".db"]) << "the set's file whole";
         EXPECT_TRUE(c.layout.sideBytes == after[Stem() + ".db" + c.layout.side]) << "the set's side file whole";

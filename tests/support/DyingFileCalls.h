@@ -2,7 +2,9 @@
 // File calls of a program killed after its first `steps` calls: the next
 // call ends the process at once (_exit, nothing unwound or flushed), so a
 // test runs the program's step in a child process and looks at what it left.
-// Counted without a kill, they tell how many kill points a run has.
+// Counted without a kill, they tell how many kill points a run has. They
+// forward to the system's calls, or to others given (refusing rename flags,
+// say).
 
 #include <unistd.h>
 
@@ -12,9 +14,9 @@
 
 class DyingFileCalls {
 public:
-    explicit DyingFileCalls(int steps) : m_left(steps)
+    // `system` must outlive the calls.
+    explicit DyingFileCalls(int steps, const ReplaceFileCalls& system = SystemReplaceFileCalls()) : m_left(steps)
     {
-        const ReplaceFileCalls& system = SystemReplaceFileCalls();
         calls.createFile = [this, &system](const std::string& path, mode_t mode) {
             Step();
             return system.createFile(path, mode);
@@ -28,6 +30,9 @@ public:
         };
         calls.renameNoReplace = [this, &system](const std::string& from, const std::string& to) {
             return Step() && system.renameNoReplace(from, to);
+        };
+        calls.link = [this, &system](const std::string& from, const std::string& to) {
+            return Step() && system.link(from, to);
         };
         calls.exchange = [this, &system](const std::string& one, const std::string& other) {
             return Step() && system.exchange(one, other);

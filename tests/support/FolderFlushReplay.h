@@ -1,6 +1,6 @@
 #pragma once
 // File calls that note what a power cut would keep of them. A change of a
-// folder's names (a file made, renamed, exchanged or removed; a folder made)
+// folder's names (a file made, renamed, linked, exchanged or removed; a folder made)
 // is on the disk only once every folder it touches has been flushed after
 // it: a rename between two folders needs both. A file's content is on the
 // disk once the file was flushed, through any descriptor of it (SQLite writes
@@ -59,6 +59,12 @@ public:
             if (!m_real.renameNoReplace(from, to))
                 return false;
             move(from, to);
+            return true;
+        };
+        calls.link = [this](const std::string& from, const std::string& to) {
+            if (!m_real.link(from, to))
+                return false;
+            Change({FolderOfPath(to)}, {{to, Live(from)}});
             return true;
         };
         calls.exchange = [this](const std::string& one, const std::string& other) {

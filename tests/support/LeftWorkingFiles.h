@@ -104,19 +104,20 @@ inline std::tm StartTimeAt(int second)
     return t;
 }
 
-// A start of `profiles` killed in a child process after `steps` file calls,
-// its temporaries recorded at `record`, its restore question answered Yes;
-// whether the kill came before the start's end.
-inline bool StartKilledAfter(const CString& profiles, const CString& record, int steps)
+// A start of `profiles` killed in a child process after `steps` file calls
+// (forwarded to `calls`), its temporaries recorded at `record`, its restore
+// question answered `keep`; whether the kill came before the start's end.
+inline bool StartKilledAfter(const CString& profiles, const CString& record, int steps,
+                             const ReplaceFileCalls& calls = SystemReplaceFileCalls(), bool keep = true)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         KeepTemporaryRecord(record);
-        DyingFileCalls dying(steps);
+        DyingFileCalls dying(steps, calls);
         TestDatabase start(profiles);
         start.SetFileCalls(dying.calls);
         start.SetClock([] { return StartTimeAt(7); });
-        start.OpenTempDatabase([](int, const WorkingFileAside*) { return true; });
+        start.OpenTempDatabase([keep](int, const WorkingFileAside*) { return keep; });
         _exit(1);
     }
     int status = 0;

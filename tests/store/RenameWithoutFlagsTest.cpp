@@ -1,0 +1,220 @@
+// A file system whose renames take no flags (as some network file systems):
+// a rename that must keep the new name free is a second name given, then
+// the first removed, and a kill may come between the two, leaving one file
+// under both names. The next start finishes what it finds: the working file
+// also under an archive's name is that archive (its tests never offered
+// again, never written into), and the working file also under a kept set's
+// name is that set. Each kill comes from the store's file calls (DyingFileCalls)
+// at every step, in a child process.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/PendingFile.h"
+#include "platform/TemporaryRecord.h"
+#include "store/StoredTestReader.h"
+#include "store/TestDatabase.h"
+#include "tests/support/AppTestFolder.h"
+#include "tests/support/CrashImages.h"
+#include "tests/support/DyingFileCalls.h"
+#include "tests/support/LeftWorkingFiles.h"
+#include "tests/support/ListedSerials.h"
+#include "tests/support/NoRenameFlags.h"
+#include "tests/support/RawSqlite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenameWithoutFlagsTest : public ::testing::Test {
+protected:
+    std::string Profiles() const { return folder.File("profiles/"); }
+    std::string Working() const { return folder.File("profiles/KOLM_tmp.db"); }
+    CString Record() const { return folder.Path("temporaries.lst"); }
+
+    // The profiles folder anew, holding these files.
+    void Lay(const std::map<std::string, std::string>& files)
+    {
+        db.TakeStartReader().reset();
+        db.CloseConnection();
+        fs::remove_all(folder.Root() / "profiles");
+        fs::create_directories(folder.Root() / "profiles");
+        for (const auto& [name, bytes] : files)
+            WriteBytes(Profiles() + name, bytes);
+    }
+    // The archives of the folder (neither the working file, a kept set nor a temporary).
+    std::vector<std::string> Archives() const
+    {
+        std::vector<std::string> archives;
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles")) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".db") && name != "KOLM_tmp.db" && !name.starts_with("KOLM_tmp_unreadable_") &&
+                !IsReplacementTemporaryName(name))
+                archives.push_back(entry.path().string());
+        }
+        std::sort(archives.begin(), archives.end());
+        return archives;
+    }
+    // The start on a file system without rename flags, its question answered Yes.
+    StartResult Start()
+    {
+        asked.clear();
+        db.SetFileCalls(NoRenameFlags());
+        db.SetClock([] { return StartTimeAt(9); });
+        StartResult started = db.OpenTempDatabase([this](int rows, const WorkingFileAside*) {
+            asked.push_back(rows);
+            return true;
+        });
+        return started;
+    }
+
+    AppTestFolder folder;
+    TestDatabase db{folder.Folder() + CString(u"profiles/")};
+    std::vector<int> asked;
+};
+
+// The exit's archive, and No at the restore question, killed at every step:
+// each test is offered or archived exactly once at the next start, an
+// archive the kill left under the working name too is finished and told as
+// archived, and a test stored afterwards goes into no archive.
+TEST_F(RenameWithoutFlagsTest, AnArchiveKilledAtAnyStepIsFinishedByTheNextStart)
+{
+    std::map<std::string, std::string> crashed;
+    {
+        fs::create_directories(folder.Root() / "profiles");
+        ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+        crashed = FilesAsTheyAre(folder.Root() / "profiles");
+    }
+    // The exit's archive, in a child process killed after `kill` file calls
+    // (none: counted); the calls made.
+    const auto exitArchive = [&](int kill) {
+        const auto archive = [&](DyingFileCalls& dying) {
+            TestDatabase exiting(folder.Folder() + CString(u"profiles/"));
+            exiting.SetClock([] { return StartTimeAt(1); });
+            if (!exiting.OpenTempDatabase([](int, const WorkingFileAside*) { return true; }))
+                return false;
+            exiting.SetFileCalls(dying.calls);
+            return exiting.PutAside().done;
+        };
+        if (kill < 0) {
+            DyingFileCalls counted(1 << 30, NoRenameFlags());
+            EXPECT_TRUE(archive(counted));
+            return counted.Made();
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            KeepTemporaryRecord(Record());
+            DyingFileCalls dying(kill, NoRenameFlags());
+            archive(dying);
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed before the archive's end";
+        return 0;
+    };
+    // No at the restore question, likewise.
+    const auto answeredNo = [&](int kill) {
+        if (kill >= 0) {
+            EXPECT_TRUE(
+                StartKilledAfter(folder.Folder() + CString(u"profiles/"), Record(), kill, NoRenameFlags(), false));
+            return 0;
+        }
+        DyingFileCalls counted(1 << 30, NoRenameFlags());
+        TestDatabase start(folder.Folder() + CString(u"profiles/"));
+        start.SetFileCalls(counted.calls);
+        const StartResult started = start.OpenTempDatabase([](int, const WorkingFileAside*) { return false; });
+        EXPECT_TRUE(started.archived.done);
+        return counted.Made();
+    };
+    const struct {
+        const char* name;
+        std::function<int(int kill)> run;
+    } cases[] = {{"the exit's archive", exitArchive}, {"No at the restore question", answeredNo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay(crashed);
+        const int steps = c.run(-1);
+        ASSERT_GT(steps, 2);
+        for (int kill = 0; kill < steps; ++kill) {
+            SCOPED_TRACE("killed after step " + std::to_string(kill));
+            Lay(crashed);
+            c.run(kill);
+            RemoveRecordedTemporaries(Record());
+            struct stat working {};
+            const bool twoNames = ::stat(Working().c_str(), &working) == 0 && working.st_nlink > 1;
+
+            const StartResult started = Start();
+            ASSERT_TRUE(started);
+            std::vector<int> serials = ListedSerials(db);
+            const std::vector<std::string> archives = Archives();
+            std::map<std::string, std::string> archived;
+            for (const std::string& archive : archives) {
+                for (const auto& row : RawSqlite(archive).Rows("select SN from kolm_test_data"))
+                    serials.push_back(std::stoi(row.at(0)));
+                archived[archive] = ReadBytes(archive);
+            }
+            std::sort(serials.begin(), serials.end());
+            EXPECT_EQ(SerialRange(1, 3), serials) << "each test offered or archived once";
+            EXPECT_EQ(ListedSerials(db).empty(), asked.empty());
+            if (twoNames) {
+                ASSERT_EQ(1u, archives.size());
+                EXPECT_TRUE(started.archived.done);
+                EXPECT_EQ(3, started.archived.tests);
+                EXPECT_EQ(CString(archives[0]), started.archived.archive);
+            }
+            EXPECT_TRUE(StoreSerials(db, 4, 4));
+            db.CloseConnection();
+            for (const auto& [archive, bytes] : archived)
+                EXPECT_TRUE(bytes == ReadBytes(archive)) << archive << " written into";
+        }
+    }
+}
+
+// A working file SQLite cannot read, its start killed at every step of
+// keeping it aside: the next start names one set, which holds the file's
+// very bytes, and goes on with a new file.
+TEST_F(RenameWithoutFlagsTest, ADamagedFileKeptAsideWhenKilledAtAnyStepIsKeptOnce)
+{
+    const std::string damaged(8192, 'x');
+    const std::map<std::string, std::string> files{{"KOLM_tmp.db", damaged}};
+    Lay(files);
+    int steps = 0;
+    {
+        DyingFileCalls counted(1 << 30, NoRenameFlags());
+        TestDatabase whole(folder.Folder() + CString(u"profiles/"));
+        whole.SetFileCalls(counted.calls);
+        ASSERT_TRUE(whole.OpenTempDatabase());
+        ASSERT_EQ(1u, whole.StartDamages().size());
+        steps = counted.Made();
+    }
+    ASSERT_GT(steps, 2);
+    for (int kill = 0; kill < steps; ++kill) {
+        SCOPED_TRACE("killed after step " + std::to_string(kill));
+        Lay(files);
+        ASSERT_TRUE(StartKilledAfter(folder.Folder() + CString(u"profiles/"), Record(), kill, NoRenameFlags()));
+        RemoveRecordedTemporaries(Record());
+        ASSERT_TRUE(Start());
+        EXPECT_TRUE(asked.empty());
+        std::vector<std::string> kept;
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
+            if (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_")) {
+                kept.push_back(entry.path().filename().string());
+                EXPECT_TRUE(damaged == ReadBytes(entry.path()));
+            }
+        EXPECT_EQ(1u, kept.size()) << "kept once";
+        EXPECT_TRUE(StoreSerials(db, 1, 1));
+    }
+}
+
+}  // namespace
