@@ -54,8 +54,9 @@ public:
     // journal that names a super-journal).
     bool Recover(bool withJournal, bool withLog);
     // Whether a recovery of these copies failed for want of room on the disk
-    // (a copy or the flush refused with ENOSPC): what was judged of them
-    // since Copy is not proven either way.
+    // (a copy or the flush refused with ENOSPC, or SQLite's own full-disk
+    // error as it opened, checkpointed or settled the copy): what was judged
+    // of them since Copy is not proven either way.
     bool NoRoom() const { return m_noRoom; }
     // The frames of the log SQLite proved and applied in the last recovery.
     int ProvenFrames() const { return m_provenFrames; }
