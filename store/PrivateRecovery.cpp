@@ -140,9 +140,9 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
             errno = error;
             return Copied::Failed;
         }
-        // A write within one tick of the clock may leave size, time of change
-        // and inode as they were: the copies count only when the files, read
-        // again once all were copied, still hold their bytes.
+        // A write within one tick of the clock may leave size, time of
+        // modification and inode as they were: the copies count only when the
+        // files, read again once all were copied, still hold their bytes.
         for (std::size_t i = 0; same && i < std::size(kSuffixes); ++i)
             same = !m_copied[i] || SameFileBytes(source + kSuffixes[i], m_folder + kCopy + kSuffixes[i]);
         if (same)

@@ -41,10 +41,11 @@ public:
 
     // Copies the database at `path` with its journal and log, each whichever
     // exists. A copy counts when the files look the same before and after it
-    // (size, time of change and inode of each) and, read again, still hold
-    // the bytes copied; otherwise it is taken again for about 2 s, then
+    // (size, time of modification and inode of each) and, read again, still
+    // hold the bytes copied; otherwise it is taken again for about 2 s, then
     // refused as InUse. Failed leaves errno as the failing copy set it
-    // (ENOSPC: no room for the copies).
+    // (ENOSPC: no room for the copies). A copy holds the data of the file,
+    // its holes left holes: it costs no more room than that data.
     Copied Copy(const CString& path);
     // The copy of the file (suffix "") or of a side file ("-journal", "-wal")
     // as it was found; empty when there was none. SQLite never opens these.

@@ -254,7 +254,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
 }
 
 // Copies taken while another program writes a file are not taken for the
-// files as they were, though its size, time of change and inode stay the
+// files as they were, though its size, time of modification and inode stay the
 // same: the files are read again once all are copied, and copied again until
 // they hold still, or refused as in use.
 TEST_F(StartThatCannotJudgeTest, CopiesTakenWhileAnotherProgramWritesAreNotTakenForTheFiles)
