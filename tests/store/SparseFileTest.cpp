@@ -188,4 +188,32 @@ TEST_F(SparseFileTest, AStartAndOpenDatabaseOfASparseWorkingFileCostItsData)
     db.SetFileCalls(SystemReplaceFileCalls());
 }
 
+// The working file grown sparse beside its own sound log: the start copies
+// both to judge them, applies the log and offers every test, and then SQLite
+// reads the file itself; none of it reads the hole, and no copy holds it.
+TEST_F(SparseFileTest, AStartOfASparseWorkingFileWithItsOwnLogReadsItsData)
+{
+    const std::string profiles = folder.File("profiles/");
+    ASSERT_TRUE(LeaveTestsInTheLog(profiles, 3));
+    ASSERT_TRUE(GrowTo(profiles + "KOLM_tmp.db", kSparseSize));
+
+    const ReplaceFileCalls calls = MeasuringCalls();
+    TestDatabase db{CString::FromUtf8(profiles)};
+    db.SetFileCalls(calls);
+    std::vector<int> offered;
+    const std::uint64_t read = BytesRead();
+    ASSERT_TRUE(db.OpenTempDatabase([&offered](int rows, const WorkingFileAside*) {
+        offered.push_back(rows);
+        return true;
+    }));
+    std::vector<int> ids;
+    ASSERT_EQ(1, db.LoadTestIds(ids));
+    EXPECT_LT(BytesRead() - read, 32 * kMiB);
+    EXPECT_TRUE(db.StartDamages().empty());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), ids);
+    EXPECT_EQ(std::vector<int>{3}, offered);
+    EXPECT_LT(mostRoom, kMiB);
+    db.SetFileCalls(SystemReplaceFileCalls());
+}
+
 }  // namespace
