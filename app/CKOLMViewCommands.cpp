@@ -264,6 +264,10 @@ void CKOLMView::OnOpenDatabase()
         TellReadingsPending(g_english ? u"Open Database" : u"打开数据库");
         return;
     }
+    const CString notOpened = g_english ? CString(u"\nThe database file was not opened; the tests of this run stay "
+                                                  u"in the list and in \"profiles/KOLM_tmp.db\".")
+                                        : CString(u"\n未打开该数据库文件；本次测试数据仍在数据列表及“profiles/"
+                                                  u"KOLM_tmp.db”中。");
     switch (result) {
     case CKOLMDoc::ReplaceResult::AskFirst:
         // Declined: nothing was changed.
@@ -278,11 +282,16 @@ void CKOLMView::OnOpenDatabase()
         // Its tests cannot be put aside whole while another program has it open.
         ErrorBox(WorkingDatabaseInUseText() +
                  (g_english
-                      ? CString(u"\nClose that program (a database viewer, say), then choose Open Database "
-                                u"again.\nThe database file was not opened; the tests of this run stay in the list "
-                                u"and in \"profiles/KOLM_tmp.db\".")
-                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。\n未打开该数据库文件；"
-                                u"本次测试数据仍在数据列表及“profiles/KOLM_tmp.db”中。")));
+                      ? CString(u"\nClose that program (a database viewer, say), then choose Open Database again.")
+                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。")) +
+                 notOpened);
+        return;
+    case CKOLMDoc::ReplaceResult::NoRoom:
+        ErrorBox((g_english ? CString(u"Can't open this database file: the disk that holds the program folder is "
+                                      u"full!\nFree some space on it, then choose Open Database again.")
+                            : CString(u"无法打开该数据库文件：存放程序文件夹的磁盘已满！\n请释放磁盘空间后再次选择“打开"
+                                      u"数据库”。")) +
+                 notOpened);
         return;
     case CKOLMDoc::ReplaceResult::ChosenInUse:
         ErrorBox(g_english ? u"Can't open this database file: another program is writing to it!\nClose that "

@@ -2,11 +2,25 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "platform/Log.h"
 #include "store/DatabaseMark.h"
 #include "store/DbConnection.h"
 #include "store/DbText.h"
 #include "store/TestTableColumns.h"
+
+namespace {
+
+// A copy refused; SQLite's own full disk told as the file steps tell theirs (ENOSPC).
+bool NoRoomIf(bool full)
+{
+    if (full)
+        errno = ENOSPC;
+    return false;
+}
+
+}  // namespace
 
 bool VacuumInto(DbConnection& source, const std::string& path)
 {
@@ -30,17 +44,20 @@ DatabaseCopy::DatabaseCopy(const CString& place, const ReplaceFileCalls& calls, 
 bool DatabaseCopy::Make(DbConnection& source)
 {
     m_rows = CountTests(source);
-    if (!m_file.IsOpen() || m_rows < 0 || !VacuumInto(source, m_file.TempPath()))
+    if (!m_file.IsOpen() || m_rows < 0)
         return false;
+    if (!VacuumInto(source, m_file.TempPath()))
+        return NoRoomIf(source.Full());
     DbConnection copy;
     // The pending file is the program's own until it is placed: a crash
     // leaves it to the clean-up, so its own writes need no journal.
     const bool made = copy.Connect(CString::FromUtf8(m_file.TempPath()), CString(), false) &&
                       copy.ExecuteSql(u"pragma journal_mode=OFF") && (m_identity = MarkDatabase(copy)) != 0 &&
                       PassesQuickCheck(copy) && CountTests(copy) == m_rows;
+    const bool full = !made && copy.Full();
     if (!copy.Close() || !made) {
         WriteLog(3, u"database copy not whole: %s", CString::FromUtf8(m_file.Place()));
-        return false;
+        return NoRoomIf(full);
     }
     return true;
 }

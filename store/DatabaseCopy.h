@@ -26,7 +26,9 @@ public:
 
     // Copies the database of the connection (no transaction of its own may
     // be pending); false when it cannot be written or does not hold every
-    // test of the source.
+    // test of the source, with errno ENOSPC where the disk had no room for
+    // it (the pending file's making refused so, or SQLite's own full-disk
+    // error as it wrote the copy).
     bool Make(DbConnection& source);
     // The file the copy is to replace (links followed).
     const std::string& Place() const { return m_file.Place(); }

@@ -11,6 +11,22 @@
 #include "store/DbText.h"
 #include "store/StoredTestId.h"
 
+namespace {
+
+// Whether the last failure on the handle was the disk refusing room: SQLite
+// says so of a write; of a flush, a file's growth or a side file it could
+// not make, its system error tells.
+bool FullIn(sqlite3* db)
+{
+    if (db == nullptr)
+        return false;
+    const int code = sqlite3_errcode(db) & 0xFF;
+    return code == SQLITE_FULL ||
+           ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sqlite3_system_errno(db) == ENOSPC);
+}
+
+}  // namespace
+
 DbConnection::~DbConnection() { Close(); }
 
 int DbConnection::Connect(const CString& path, const CString& key, bool create)
@@ -28,6 +44,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"open db fail! %d path: %s", rc, path);
+        m_connectFull = FullIn(db);
         sqlite3_close(db);
         return 0;
     }
@@ -57,7 +74,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     if (rc != SQLITE_OK) {
         WriteLog(3, u"db key auth fail! %d %s\n", rc, DbErrorMessage(m_db));
         m_connectBusy = (rc & 0xFF) == SQLITE_BUSY;
-        m_connectFull = Full();
+        m_connectFull = FullIn(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
         return 0;
@@ -86,13 +103,7 @@ bool DbConnection::Busy() const
 
 bool DbConnection::ReadOnly() const { return m_db != nullptr && sqlite3_db_readonly(m_db, "main") == 1; }
 
-bool DbConnection::Full() const
-{
-    if (m_db == nullptr)
-        return m_connectFull;
-    const int code = sqlite3_errcode(m_db) & 0xFF;
-    return code == SQLITE_FULL || (code == SQLITE_IOERR && sqlite3_system_errno(m_db) == ENOSPC);
-}
+bool DbConnection::Full() const { return m_db != nullptr ? FullIn(m_db) : m_connectFull; }
 
 int DbConnection::SetBusyTimeout(int ms)
 {

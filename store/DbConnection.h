@@ -38,8 +38,9 @@ public:
     // Whether the last failure of Connect, or the open connection's last
     // failure, was another program holding the file past the busy time-out.
     bool Busy() const;
-    // Whether that failure was the disk refusing to grow a file: SQLite says
-    // so of a write, and of a flush or a file's growth its system error tells.
+    // Whether that failure was the disk refusing room: SQLite says so of a
+    // write; of a flush, a file's growth or a side file it could not make,
+    // its system error tells.
     bool Full() const;
     int BusyTimeout() const { return m_busyTimeout; }
     // Whether SQLite writes nothing to the main database of the open

@@ -1,13 +1,16 @@
 #include "store/FileIdentity.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 
 #include "platform/CodePage.h"
 #include "platform/DatabaseSideFiles.h"
+#include "platform/WriteAll.h"
 #include "store/FileLook.h"
 
 std::pair<unsigned long, unsigned long> FileIdentity(const CString& path)
@@ -26,31 +29,45 @@ bool HasAppliedSideFile(const CString& database)
                        [&database](const char* side) { return FileExists(database + CString(side)); });
 }
 
+namespace {
+
+// `n` bytes of the file from `offset`; false when it has fewer.
+bool ReadAt(int fd, char* bytes, std::size_t n, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, bytes + done, n - done, offset + off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SameFileBytes(const std::string& one, const std::string& other)
 {
     const int a = ::open(one.c_str(), O_RDONLY | O_CLOEXEC);
     const int b = a < 0 ? -1 : ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
-    bool same = a >= 0 && b >= 0;
-    char x[1 << 14];
-    char y[1 << 14];
-    while (same) {
-        const ssize_t left = ::read(a, x, sizeof x);
-        // The other file is read to the same length, a short read at a time.
-        ssize_t right = 0;
-        while (left > 0 && right < left) {
-            const ssize_t got = ::read(b, y + right, std::size_t(left - right));
-            if (got <= 0)
-                break;
-            right += got;
-        }
-        if (left < 0 || right != std::max<ssize_t>(left, 0) || !std::equal(x, x + right, y)) {
-            same = false;
-        } else if (left == 0) {
-            // Both at their end: the other has no byte more.
-            same = ::read(b, y, 1) == 0;
-            break;
-        }
+    struct stat first {};
+    struct stat second {};
+    bool same =
+        a >= 0 && b >= 0 && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_size == second.st_size;
+    const off_t size = first.st_size;
+    char x[1 << 15];
+    char y[1 << 15];
+    // Only what either file holds as data is read: where both have a hole,
+    // both hold zeros.
+    for (off_t at = 0; same && (at = std::min(NextData(a, at, size), NextData(b, at, size))) < size;) {
+        const std::size_t n = std::size_t(std::min<off_t>(sizeof x, size - at));
+        same = ReadAt(a, x, n, at) && ReadAt(b, y, n, at) && std::equal(x, x + n, y);
+        at += off_t(n);
     }
+    // Neither has a byte more than the size both had.
+    same = same && ::pread(a, x, 1, size) == 0 && ::pread(b, y, 1, size) == 0;
     if (a >= 0)
         ::close(a);
     if (b >= 0)

@@ -12,5 +12,7 @@ std::pair<unsigned long, unsigned long> FileIdentity(const CString& path);
 bool FileExists(const CString& path);
 // Whether a journal or log SQLite would apply as it opens the database lies beside it.
 bool HasAppliedSideFile(const CString& database);
-// Whether the two files hold the same bytes (false when either cannot be read).
+// Whether the two files hold the same bytes (false when either cannot be
+// read). What both hold as holes, where the file system tells them, is not
+// read: comparing copies of a sparse file costs its data, not its size.
 bool SameFileBytes(const std::string& one, const std::string& other);

@@ -3,7 +3,7 @@
 bool FileLook::operator==(const FileLook& other) const
 {
     return device == other.device && inode == other.inode && size == other.size &&
-           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
 std::optional<FileLook> LookAt(const std::string& path)

@@ -1,8 +1,9 @@
 #pragma once
 // What tells that a file changed between two looks at it: which file its
-// path names (device and inode), its size and its time of change. A write
-// within one tick of the clock may leave all of them as they were; where
-// that matters the bytes are compared as well (SameFileBytes).
+// path names (device and inode), its size and the time of its last
+// modification. A write within one tick of the clock may leave all of them
+// as they were; where that matters the bytes are compared as well
+// (SameFileBytes).
 #include <sys/stat.h>
 
 #include <optional>
@@ -12,7 +13,7 @@ struct FileLook {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
-    timespec changed{};
+    timespec modified{};  // the time of its last modification (st_mtim)
     bool operator==(const FileLook& other) const;
 };
 

@@ -72,16 +72,16 @@ std::set<std::string> ReadRecord(const std::string& folder)
 }
 
 // What a kept file is recorded by: its name, with the inode and time of
-// change of the file it is named by, so that a file made later under a name
-// told before (the clock set back, say) is named again.
+// modification of the file it is named by, so that a file made later under a
+// name told before (the clock set back, say) is named again.
 std::string RecordKey(const std::string& folder, const std::string& name)
 {
     const CString named = KeptSetName(CString::FromUtf8(folder + name));
     const std::optional<FileLook> look = named.IsEmpty() ? std::nullopt : LookAt(named.ToUtf8());
     if (!look)
         return std::string();
-    return name + "\t" + std::to_string(look->inode) + "." + std::to_string(look->changed.tv_sec) + "." +
-           std::to_string(look->changed.tv_nsec);
+    return name + "\t" + std::to_string(look->inode) + "." + std::to_string(look->modified.tv_sec) + "." +
+           std::to_string(look->modified.tv_nsec);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 //   without one, by its first side file;
 // - the readings the exit could not store ("<time>_pending.db").
 // Each is named until a box naming it was closed with its button; then its
-// name, with the inode and time of change of the file it is named by, goes
-// into the record "kept-files-told.lst" beside the profiles folder (in the
+// name, with the inode and time of modification of the file it is named by,
+// goes into the record "kept-files-told.lst" beside the profiles folder (in the
 // program folder; one a line, the file written whole). A start names every
 // such file the record does not hold, whatever ended the program that made
 // it before its box.

@@ -140,9 +140,9 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
             errno = error;
             return Copied::Failed;
         }
-        // A write within one tick of the clock may leave size, time of change
-        // and inode as they were: the copies count only when the files, read
-        // again once all were copied, still hold their bytes.
+        // A write within one tick of the clock may leave size, time of
+        // modification and inode as they were: the copies count only when the
+        // files, read again once all were copied, still hold their bytes.
         for (std::size_t i = 0; same && i < std::size(kSuffixes); ++i)
             same = !m_copied[i] || SameFileBytes(source + kSuffixes[i], m_folder + kCopy + kSuffixes[i]);
         if (same)
@@ -188,8 +188,10 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
     // frames are read up to the last commit SQLite can prove. A passive
     // checkpoint then tells how many frames that is.
     DbConnection db;
-    if (!db.Connect(CString::FromUtf8(recovered), CString(), false))
+    if (!db.Connect(CString::FromUtf8(recovered), CString(), false)) {
+        m_noRoom = m_noRoom || db.Full();
         return false;
+    }
     int logFrames = 0;
     int moved = 0;
     bool settled =
@@ -206,6 +208,9 @@ bool PrivateRecovery::Recover(bool withJournal, bool withLog)
         settled &&
         sqlite3_wal_checkpoint_v2(db.Handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK &&
         (readOnly ? MakeEmpty(file) && VacuumInto(db, file) : db.ExecuteSql(u"pragma journal_mode=DELETE") != 0);
+    // SQLite's own full disk (the log's pages moved into the copy, the file
+    // written anew) is no room, as the copies' is.
+    m_noRoom = m_noRoom || (!settled && db.Full());
     const bool closed = db.Close();
     // A journal SQLite found nothing to roll back in stays: it is no part of the file.
     Remove(kRecovered, kJournalSuffix);

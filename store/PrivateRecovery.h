@@ -41,10 +41,11 @@ public:
 
     // Copies the database at `path` with its journal and log, each whichever
     // exists. A copy counts when the files look the same before and after it
-    // (size, time of change and inode of each) and, read again, still hold
-    // the bytes copied; otherwise it is taken again for about 2 s, then
+    // (size, time of modification and inode of each) and, read again, still
+    // hold the bytes copied; otherwise it is taken again for about 2 s, then
     // refused as InUse. Failed leaves errno as the failing copy set it
-    // (ENOSPC: no room for the copies).
+    // (ENOSPC: no room for the copies). A copy holds the data of the file,
+    // its holes left holes: it costs no more room than that data.
     Copied Copy(const CString& path);
     // The copy of the file (suffix "") or of a side file ("-journal", "-wal")
     // as it was found; empty when there was none. SQLite never opens these.
@@ -54,8 +55,9 @@ public:
     // journal that names a super-journal).
     bool Recover(bool withJournal, bool withLog);
     // Whether a recovery of these copies failed for want of room on the disk
-    // (a copy or the flush refused with ENOSPC): what was judged of them
-    // since Copy is not proven either way.
+    // (a copy or the flush refused with ENOSPC, or SQLite's own full-disk
+    // error as it opened, checkpointed or settled the copy): what was judged
+    // of them since Copy is not proven either way.
     bool NoRoom() const { return m_noRoom; }
     // The frames of the log SQLite proved and applied in the last recovery.
     int ProvenFrames() const { return m_provenFrames; }

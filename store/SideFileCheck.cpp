@@ -78,6 +78,19 @@ private:
 
 constexpr std::size_t kDatabaseHeader = 100;
 
+// A side file's judgment: the verdict, what it found of the file's header,
+// and why the side file does not apply whole.
+template <typename Verdict>
+struct Judgment {
+    Verdict verdict{};
+    // The file's header differs from the side file's image of it in one byte
+    // only: damaged there.
+    bool headerDamaged = false;
+    std::string reason;  // empty when it applies whole, or there is nothing in it
+};
+using JournalJudgment = Judgment<JournalVerdict>;
+using LogJudgment = Judgment<LogVerdict>;
+
 bool ValidPowerOfTwo(std::uint32_t size, std::uint32_t least)
 {
     return size >= least && size <= 65536 && (size & (size - 1)) == 0;
@@ -194,18 +207,20 @@ JournalPages ReadJournalPages(const CopiedFile& journal, Bytes header, std::uint
     return read;
 }
 
-JournalVerdict JudgeJournal(const std::string& path, const Bytes& fileBytes, bool markRequired, bool& headerDamaged,
-                            std::string& reason)
+JournalJudgment JudgeJournal(const std::string& path, const Bytes& fileBytes, bool markRequired)
 {
+    JournalJudgment judged;
     const CopiedFile journal(path);
     // Not counted yet: SQLite writes the magic number and the count only once
     // the pages are on the disk, and only then the file.
     if (journal.Size() == 0 || journal.ZeroFrom(0, 12))
-        return JournalVerdict::None;
-    const auto refused = [&reason](std::string why) {
-        reason = std::move(why);
-        return JournalVerdict::Refused;
+        return judged;
+    const auto judge = [&judged](JournalVerdict verdict, std::string why) {
+        judged.verdict = verdict;
+        judged.reason = std::move(why);
+        return judged;
     };
+    const auto refused = [&judge](std::string why) { return judge(JournalVerdict::Refused, std::move(why)); };
     Bytes header;
     if (!journal.Read(0, kJournalHeader, header) || !IsJournalMagic(header))
         return refused("a journal whose header is damaged");
@@ -219,10 +234,10 @@ JournalVerdict JudgeJournal(const std::string& path, const Bytes& fileBytes, boo
         return refused("a journal that names a super-journal");
     const JournalPages pages = ReadJournalPages(journal, header, sectorSize, pageSize);
     DatabaseHeader file = HeaderIn(fileBytes);
-    headerDamaged = !pages.headerImages.empty() && DamagedInOneByte(fileBytes, pages.headerImages.front());
+    judged.headerDamaged = !pages.headerImages.empty() && DamagedInOneByte(fileBytes, pages.headerImages.front());
     // SQLite writes the header page back from the journal: for a file taken
     // in, its image stands for a header damaged in one byte.
-    if (headerDamaged && !markRequired)
+    if (judged.headerDamaged && !markRequired)
         file = HeaderIn(pages.headerImages.front());
     if (const std::optional<std::string> why = Unmarked(file, markRequired))
         return refused("a journal " + *why);
@@ -235,13 +250,12 @@ JournalVerdict JudgeJournal(const std::string& path, const Bytes& fileBytes, boo
         // SQLite stops at the damage, having played the pages before it: the
         // file's own when they show its identity (any file's, where the mark
         // is not required and the file has none).
-        reason = pages.damage;
         const bool own = pages.played > 0 && (file.marked ? identityShown : !markRequired);
-        return own ? JournalVerdict::InPart : JournalVerdict::Refused;
+        return judge(own ? JournalVerdict::InPart : JournalVerdict::Refused, pages.damage);
     }
     if (file.marked && !identityShown)
         return refused("a journal of another database");
-    return JournalVerdict::Applies;
+    return judge(JournalVerdict::Applies, {});
 }
 
 // ---- The write-ahead log ----
@@ -252,10 +266,12 @@ constexpr std::size_t kFrameHeader = 24;
 // What the program reads of a log before SQLite sees its copy.
 struct LogFrame {
     std::uint32_t page = 0;
-    bool commits = false;
-    bool current = false;  // carries the log header's salts
-    bool thisLog = false;  // carries either of them (a damaged salt leaves the other)
-    DatabaseHeader image;  // what the image of a header-page frame says
+    std::uint32_t commitSize = 0;  // on a frame that commits, the database's size in pages after it; else 0
+    bool current = false;          // carries the log header's salts
+    bool thisLog = false;          // carries either of them (a damaged salt leaves the other)
+    DatabaseHeader image;          // what the image of a header-page frame says
+    std::uint32_t imageSize = 0;   // the database size that image holds; 0 when it holds none SQLite trusts
+    bool Commits() const { return commitSize != 0; }
 };
 
 struct LogRead {
@@ -282,6 +298,14 @@ bool HeaderSumRight(const Bytes& header, bool bigEndian)
         s1 += word(header.data() + i + 4) + s0;
     }
     return s0 == Big32(header.data() + 24) && s1 == Big32(header.data() + 28);
+}
+
+// The database size in pages a database header holds, where SQLite trusts
+// it: set, by a version that keeps it (the change counter repeated where the
+// header names the version that wrote it). 0 otherwise.
+std::uint32_t SizeInHeader(const Bytes& header)
+{
+    return Big32(header.data() + 24) == Big32(header.data() + 92) ? Big32(header.data() + 28) : 0;
 }
 
 // `filePageSize`: the frames' size where the log's header does not tell it.
@@ -311,9 +335,10 @@ LogRead ReadLog(const std::string& path, std::uint32_t filePageSize)
             break;
         const bool salt1 = std::equal(frame.begin() + 8, frame.begin() + 12, header.begin() + 16);
         const bool salt2 = std::equal(frame.begin() + 12, frame.begin() + 16, header.begin() + 20);
-        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4) != 0, salt1 && salt2, salt1 || salt2, {}};
+        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4), salt1 && salt2, salt1 || salt2, {}, 0};
         if (f.page == 1 && log.Read(at + kFrameHeader, kDatabaseHeader, image)) {
             f.image = HeaderIn(image);
+            f.imageSize = SizeInHeader(image);
             if (f.current && read.firstImage.empty())
                 read.firstImage = image;
         }
@@ -332,7 +357,7 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
         if (frames[i].page == 1 && !carries)
             return false;
         shown = shown || carries;
-        if (frames[i].commits) {
+        if (frames[i].Commits()) {
             if (!shown)
                 return false;
             shown = false;
@@ -349,31 +374,40 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 // first salt and draws the second anew), or this log's frame lost, as is one
 // whose page number is lost (0). Two transactions show in a frame of this
 // log after a commit, or in two frames of the header page (every write of
-// the program writes it once). A commit among the frames lost shows in the
-// order of the pages after them. SQLite writes a commit's pages in one batch
-// in ascending order, the header page first; only pages of a transaction
-// that overflows the cache come before the batch, in any order, and never
-// the header page, which a transaction holds to its end. So the frames on
-// either side of a lost run are of one batch only when the page after it
-// lies above the page before it (0 at the start of the tail) by more than
-// the frames lost, which must fit between them; the header page after a lost
-// run, or a page at or below the one before, begins another batch: the
-// commit of the one before was lost. Taking one transaction for two only
-// keeps the files aside; the other way would lose an acknowledged test.
-// What the rule cannot see is a commit lost together with the next batch's
-// first pages where the pages after the loss lie far enough above the page
-// before it. Every batch of the program's one-test transactions writes a
-// handful of pages, far below the cache, from the header page and the low
-// pages of the tables up to the row's new pages at the file's end, so the
-// loss must take the end of one test's frames and the beginning of the
-// next's: near two tests' frames, where a lost write of 8 KiB takes two at
-// most.
+// the program writes it once). A commit among the frames lost shows in two
+// ways:
+// - in the size of the database. A transaction's image of the header page
+//   holds the database's size after it (SQLite sets it as the transaction
+//   grows or shrinks the file, and the image is written at the commit), so
+//   every page it writes lies within that size, and its commit frame tells
+//   that size again. A page beyond the size the tail's image holds, or a
+//   commit at another size, is another transaction's;
+// - in the order of the pages. SQLite writes a commit's pages in one batch
+//   in ascending order, the header page first; only pages of a transaction
+//   that overflows the cache come before the batch, in any order, and never
+//   the header page, which a transaction holds to its end. So the frames on
+//   either side of a lost run are of one batch only when the page after it
+//   lies above the page before it (0 at the start of the tail) by more than
+//   the frames lost, which must fit between them; the header page after a
+//   lost run, or a page at or below the one before, begins another batch:
+//   the commit of the one before was lost.
+// Taking one transaction for two only keeps the files aside; the other way
+// would lose an acknowledged test. What neither shows is a run lost from the
+// very first frame of the tail (the header page with its size) into the next
+// transaction, where the pages after the loss lie far enough above its
+// start: the frames left may be the end of one batch. Every batch of the
+// program's one-test transactions writes a handful of pages, far below the
+// cache, from the header page and the low pages of the tables up to the
+// row's new pages at the file's end, so the loss must take all of one test's
+// frames and the beginning of the next's, where a lost write of 8 KiB takes
+// two frames at most.
 bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
 {
     bool committed = false;
     bool headerPage = false;
     std::uint64_t before = 0;  // the page of the last frame of this log seen
     std::uint64_t lost = 0;    // frames lost since
+    std::uint32_t size = 0;    // the database size the header page's image holds, once seen
     for (std::size_t i = proven; i < frames.size(); ++i) {
         const LogFrame& frame = frames[i];
         if (!frame.thisLog) {
@@ -382,14 +416,19 @@ bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
         }
         if (committed)
             return false;
-        committed = frame.commits;
+        committed = frame.Commits();
+        if (size != 0 && (frame.page > size || (frame.Commits() && frame.commitSize != size)))
+            return false;
         if (frame.page == 0) {
             ++lost;
             continue;
         }
         if ((frame.page == 1 && headerPage) || (lost > 0 && frame.page <= before + lost))
             return false;
-        headerPage = headerPage || frame.page == 1;
+        if (frame.page == 1) {
+            headerPage = true;
+            size = frame.imageSize;
+        }
         before = frame.page;
         lost = 0;
     }
@@ -404,55 +443,47 @@ std::uint32_t IdentityOf(const std::string& path)
     return identity;
 }
 
-// The log judged with the journal when `withJournal`; `reason` says why it
-// does not apply.
-LogVerdict JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool withJournal, bool markRequired,
-                    bool& headerDamaged, std::string& reason)
+// The log judged with the journal when `withJournal`.
+LogJudgment JudgeLog(PrivateRecovery& copy, const Bytes& fileBytes, bool withJournal, bool markRequired)
 {
+    LogJudgment judged;
     DatabaseHeader file = HeaderIn(fileBytes);
     const LogRead log = ReadLog(copy.Original(kLogSuffix), file.pageSize);
     if (!log.present)
-        return LogVerdict::None;
-    headerDamaged = DamagedInOneByte(fileBytes, log.firstImage);
+        return judged;
+    const auto judge = [&judged](LogVerdict verdict, std::string why) {
+        judged.verdict = verdict;
+        judged.reason = std::move(why);
+        return judged;
+    };
+    judged.headerDamaged = DamagedInOneByte(fileBytes, log.firstImage);
     // SQLite reads the header page from the log: for a file taken in, the
     // log's images of it stand for a header damaged in one byte.
-    if (headerDamaged && !markRequired)
+    if (judged.headerDamaged && !markRequired)
         file = HeaderIn(log.firstImage);
-    if (!file.valid) {
-        reason = "a log beside no database";
-        return LogVerdict::Unusable;
-    }
+    if (!file.valid)
+        return judge(LogVerdict::Unusable, "a log beside no database");
     // SQLite ignores a log whose header it rejects, and drops it.
-    if (!log.headerSound) {
-        if (!log.wholeFrame)
-            return LogVerdict::None;
-        reason = "a log whose header is damaged";
-        return LogVerdict::InPart;
-    }
-    const auto foreign = [&reason](std::string why) {
-        reason = "a log " + std::move(why);
-        return LogVerdict::NotOwn;
-    };
+    if (!log.headerSound)
+        return log.wholeFrame ? judge(LogVerdict::InPart, "a log whose header is damaged") : judged;
+    const auto foreign = [&judge](std::string why) { return judge(LogVerdict::NotOwn, "a log " + std::move(why)); };
     if (const std::optional<std::string> why = Unmarked(file, markRequired))
         return foreign(*why);
     if (!file.marked && HeaderIn(log.firstImage).marked)
         return foreign("of a database with the mark, beside one without it");
     if (log.pageSize != file.pageSize)
         return foreign("of pages of another size than the database's");
-    if (!copy.Recover(withJournal, true)) {
-        reason = "a log SQLite cannot recover";
-        return LogVerdict::Unusable;
-    }
+    if (!copy.Recover(withJournal, true))
+        return judge(LogVerdict::Unusable,
+                     copy.NoRoom() ? "a log not recovered, no room on the disk" : "a log SQLite cannot recover");
     const std::size_t proven = std::size_t(copy.ProvenFrames());
     if (file.marked && (!EveryTransactionCarriesTheIdentity(log.frames, proven, file.identity) ||
                         IdentityOf(copy.File()) != file.identity))
         return foreign("not shown to be the database's own");
-    if (!OnlyATornTail(log.frames, proven)) {
-        reason = "a log damaged before a later commit";
-        return LogVerdict::InPart;
-    }
+    if (!OnlyATornTail(log.frames, proven))
+        return judge(LogVerdict::InPart, "a log damaged before a later commit");
     // A log of which SQLite applies no frame is nothing more than the journal.
-    return proven > 0 ? LogVerdict::Applies : LogVerdict::None;
+    return judge(proven > 0 ? LogVerdict::Applies : LogVerdict::None, {});
 }
 
 // Both side files together, as the start takes them.
@@ -480,18 +511,16 @@ SideFileVerdict BothTogether(JournalVerdict journal, LogVerdict log)
 SideFileCheck JudgeSideFiles(PrivateRecovery& copy, bool markRequired)
 {
     const Bytes fileBytes = FirstBytes(copy.Original(""), kDatabaseHeader);
+    const JournalJudgment journal = JudgeJournal(copy.Original(kJournalSuffix), fileBytes, markRequired);
+    const LogJudgment log = JudgeLog(copy, fileBytes, journal.verdict == JournalVerdict::Applies, markRequired);
     SideFileCheck check;
-    bool journalImage = false;
-    bool logImages = false;
-    std::string journalReason;
-    std::string logReason;
-    check.journal = JudgeJournal(copy.Original(kJournalSuffix), fileBytes, markRequired, journalImage, journalReason);
-    check.log = JudgeLog(copy, fileBytes, check.journal == JournalVerdict::Applies, markRequired, logImages, logReason);
-    check.verdict = BothTogether(check.journal, check.log);
-    check.headerDamaged = journalImage || logImages;
-    check.reason = journalReason;
-    if (!logReason.empty())
-        check.reason += (check.reason.empty() ? "" : "; ") + logReason;
+    check.journal = journal.verdict;
+    check.log = log.verdict;
+    check.verdict = BothTogether(journal.verdict, log.verdict);
+    check.headerDamaged = journal.headerDamaged || log.headerDamaged;
+    check.reason = journal.reason;
+    if (!log.reason.empty())
+        check.reason += (check.reason.empty() ? "" : "; ") + log.reason;
     return check;
 }
 

@@ -15,8 +15,9 @@
 //   log held before (zeros, or frames of an older log, which carry neither of
 //   this log's salts). The tail is taken for a torn transaction only when its
 //   frames show one (OnlyATornTail): none follows a commit, one at most holds
-//   the header page, and where frames are lost those after them go on in the
-//   page order of one commit's batch;
+//   the header page, none lies beyond the database size that page's image
+//   holds nor commits at another size, and where frames are lost those after
+//   them go on in the page order of one commit's batch;
 // - a header SQLite rejects (magic number, version, checksum) while whole
 //   frames follow: SQLite applies nothing of such a log, and drops it;
 // - whether the log is the file's own: every transaction of the program

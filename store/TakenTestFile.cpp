@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/Log.h"
@@ -55,41 +56,52 @@ bool HasSideValues(DbConnection& chosen)
     return readable;
 }
 
-bool MakeOwnTables(const CString& file)
+// How a step of making the new file ended.
+enum class Step { Done, InUse, NoRoom, Failed };
+
+// The end of a step on the connection it went through, read before anything
+// else runs on it: another program holding the chosen file, or SQLite's own
+// full disk.
+Step Ended(bool done, const DbConnection& db)
+{
+    return done ? Step::Done : db.Busy() ? Step::InUse : db.Full() ? Step::NoRoom : Step::Failed;
+}
+
+Step MakeOwnTables(const CString& file)
 {
     DbConnection db;
     // The file is the program's own until it is placed: a crash leaves it to
     // the clean-up, so its writes need no journal.
-    const bool made = db.Connect(file, CString(), false) && db.ExecuteSql(u"pragma journal_mode=OFF") &&
-                      db.ExecuteSql(CreateTestTableStatement()) && db.ExecuteSql(CreateExtraTableStatement());
-    return db.Close() && made;
+    const Step made = Ended(db.Connect(file, CString(), false) && db.ExecuteSql(u"pragma journal_mode=OFF") &&
+                                db.ExecuteSql(CreateTestTableStatement()) && db.ExecuteSql(CreateExtraTableStatement()),
+                            db);
+    return db.Close() ? made : Step::Failed;
 }
 
 // Copies the rows and side values of the chosen file into `file`, in one read
 // transaction of the chosen file; `rows` the rows its table holds.
-TakenTestFile::Made CopyRows(DbConnection& chosen, const CString& file, int& rows)
+Step CopyRows(DbConnection& chosen, const CString& file, int& rows)
 {
     DbCommand attach;
     bool copied = chosen.CreateCommand(attach) && attach.PrepareCommand(u"attach database :file as taken") &&
                   attach.BindParameter(u":file", DbValue::Text(file)) == 1 && attach.ExecuteNonQuery();
     attach.Finalize();
     if (!copied)
-        return TakenTestFile::Made::Failed;
+        return Step::Failed;
     copied = chosen.ExecuteSql(u"pragma taken.journal_mode=OFF") && chosen.ExecuteSql(u"begin") &&
              (rows = CountTests(chosen)) >= 0 && chosen.ExecuteSql(CopyRowsStatement(TestIdOrder(chosen))) &&
              (!HasSideValues(chosen) || chosen.ExecuteSql(kCopySideValues)) && chosen.ExecuteSql(u"commit");
-    const bool busy = !copied && chosen.Busy();
+    const Step ended = Ended(copied, chosen);
     if (sqlite3_get_autocommit(chosen.Handle()) == 0)
         chosen.ExecuteSql(u"rollback");
-    copied = chosen.ExecuteSql(u"detach database taken") && copied;
-    if (copied)
-        return TakenTestFile::Made::Yes;
-    return busy ? TakenTestFile::Made::InUse : TakenTestFile::Made::Failed;
+    if (!chosen.ExecuteSql(u"detach database taken") && ended == Step::Done)
+        return Step::Failed;
+    return ended;
 }
 
 // Reads every row of `file` with the loader and keeps those it lists, with
 // their side values; the file is then marked and checked. `tests` the rows kept.
-bool KeepListedRows(const CString& file, int& tests)
+Step KeepListedRows(const CString& file, int& tests)
 {
     std::vector<int> listed;
     {
@@ -100,7 +112,7 @@ bool KeepListedRows(const CString& file, int& tests)
             int last = after;
             run.clear();
             if (!loader.LoadTestRecordRange(after, kRowsAtATime, run, last))
-                return false;
+                return Step::Failed;
             for (const CSpectDataInfo& record : run)
                 listed.push_back(record.ID);
             if (last == after)
@@ -121,22 +133,28 @@ bool KeepListedRows(const CString& file, int& tests)
            db.ExecuteSql(u"commit") && MarkDatabase(db) != 0 && PassesQuickCheck(db) &&
            CountTests(db) == int(listed.size());
     tests = int(listed.size());
-    return db.Close() && kept;
+    const Step ended = Ended(kept, db);
+    return db.Close() ? ended : Step::Failed;
 }
 
 }  // namespace
 
 ChosenDatabase OpenChosenDatabase(const CString& path, DbConnection& connection)
 {
+    const auto refused = [&connection] {
+        const ChosenDatabase why = connection.Busy()   ? ChosenDatabase::InUse
+                                   : connection.Full() ? ChosenDatabase::NoRoom
+                                                       : ChosenDatabase::NotOurs;
+        connection.Close();
+        return why;
+    };
     if (!connection.Connect(path, CString(), false))
-        return connection.Busy() ? ChosenDatabase::InUse : ChosenDatabase::NotOurs;
+        return refused();
     // The count fails (logged) where there is no such table or view at all.
     if (CountTests(connection) >= 0 && HasTable(connection, u"kolm_test_data") && HasOurColumns(connection) &&
         PassesIntegrityCheck(connection))
         return ChosenDatabase::Ours;
-    const bool busy = connection.Busy();
-    connection.Close();
-    return busy ? ChosenDatabase::InUse : ChosenDatabase::NotOurs;
+    return refused();
 }
 
 // A file of the program's own, whatever the mode of the file it replaces:
@@ -148,13 +166,26 @@ TakenTestFile::TakenTestFile(const CString& place, const ReplaceFileCalls& calls
 
 TakenTestFile::Made TakenTestFile::Make(DbConnection& chosen)
 {
+    if (!m_file.IsOpen())
+        return Made::Failed;
     const CString file = CString::FromUtf8(m_file.TempPath());
     int rows = 0;
-    if (!m_file.IsOpen() || !MakeOwnTables(file))
+    Step step = MakeOwnTables(file);
+    if (step == Step::Done)
+        step = CopyRows(chosen, file, rows);
+    if (step == Step::Done)
+        step = KeepListedRows(file, m_tests);
+    switch (step) {
+    case Step::Done:
+        break;
+    case Step::InUse:
+        return Made::InUse;
+    case Step::NoRoom:
+        WriteLog(3, u"tests not taken in, no room on the disk: %s", file);
+        // Told as the file steps tell it.
+        errno = ENOSPC;
         return Made::Failed;
-    if (const Made copied = CopyRows(chosen, file, rows); copied != Made::Yes)
-        return copied;
-    if (!KeepListedRows(file, m_tests)) {
+    case Step::Failed:
         WriteLog(3, u"tests not taken in whole: %s", file);
         return Made::Failed;
     }

@@ -20,6 +20,7 @@ enum class ChosenDatabase {
     Ours,     // an intact database whose table kolm_test_data has our columns
     NotOurs,  // not a database, damaged, or without such a table
     InUse,    // another program held it past the wait
+    NoRoom,   // the disk had no room for what SQLite makes to read it (a log's index)
 };
 // Opens the database at `path` (never making one) on `connection` and checks
 // it: kolm_test_data a table with our columns, and the whole file intact by
@@ -31,7 +32,9 @@ public:
     TakenTestFile(const CString& place, const ReplaceFileCalls& calls);
 
     enum class Made { Yes, InUse, Failed };
-    // Takes the rows of the database open and checked on `chosen`.
+    // Takes the rows of the database open and checked on `chosen`. Failed
+    // leaves errno ENOSPC where the disk had no room for the new file (its
+    // making refused so, or SQLite's own full-disk error as it wrote it).
     Made Make(DbConnection& chosen);
     // The tests taken in, and the rows of the chosen table left out.
     int Tests() const { return m_tests; }

@@ -178,6 +178,7 @@ public:
         ChosenInUse,
         NothingToTake,  // its test table has rows, none of which can be read as a test
         AskFirst,       // a journal beside it can be played only in part: taken only with consent
+        NoRoom,         // the disk that holds the profiles folder has no room for the copies or the new file
     };
     // Takes the tests of the database at `path` (an intact database whose
     // kolm_test_data is a table with our columns in our order and ids that
@@ -194,7 +195,9 @@ public:
     // working file is held from before it is put aside until the new file has
     // its name. Refused as InUse while another program has the working file
     // open, as ChosenInUse while one holds the chosen file, as NothingToTake
-    // when rows of the chosen table are there but none is a test. The working
+    // when rows of the chosen table are there but none is a test, as NoRoom
+    // when the disk refuses room to the private copies, to SQLite's recovery
+    // of them, to the new file or to settling the working file. The working
     // file itself, under any name, is not opened beside the working
     // connection: it is only to be reloaded. Anything but Replaced leaves the
     // working database as it was.

@@ -41,7 +41,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case PrivateRecovery::Copied::InUse:
             return TakeInResult::ChosenInUse;
         case PrivateRecovery::Copied::Failed:
-            return TakeInResult::CannotCopy;
+            return errno == ENOSPC ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
         case PrivateRecovery::Copied::Yes:
             break;
         }
@@ -49,7 +49,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         // No room for SQLite's recovery: nothing is proven of the set, nor
         // whether a question is due.
         if (recovery->NoRoom())
-            return TakeInResult::CannotCopy;
+            return TakeInResult::NoRoom;
         if (!recovered)
             return TakeInResult::AskFirst;
         if (recovery->File().empty())
@@ -67,6 +67,8 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
             return TakeInResult::CannotOpen;
         case ChosenDatabase::InUse:
             return TakeInResult::ChosenInUse;
+        case ChosenDatabase::NoRoom:
+            return TakeInResult::NoRoom;
         case ChosenDatabase::Ours:
             break;
         }
@@ -75,7 +77,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case TakenTestFile::Made::InUse:
             return TakeInResult::ChosenInUse;
         case TakenTestFile::Made::Failed:
-            return TakeInResult::CannotCopy;
+            return errno == ENOSPC ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
         case TakenTestFile::Made::Yes:
             break;
         }
@@ -99,7 +101,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case WorkingConnection::Settled::InUse:
             return TakeInResult::InUse;
         case WorkingConnection::Settled::No:
-            return TakeInResult::CannotCopy;
+            return DiskFull() ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
         case WorkingConnection::Settled::Yes:
             break;
         }

@@ -4,7 +4,8 @@
 // first (No changes nothing), a journal not applied beside the file's own
 // log is told, and a file none of whose rows is a test is refused. A set the
 // start kept aside is named as the start named it, and the box says that
-// the start offered what it could read of it then.
+// the start offered what it could read of it then. A disk without room for
+// SQLite's recovery of a set is named as full, and nothing changes.
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "store/TestTableColumns.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
@@ -203,6 +205,54 @@ TEST_F(OpenDatabaseSideFilesTest, AKeptSetIsNamedAsTheStartNamedItWithWhatItOffe
         ASSERT_EQ(1u, shown.size());
         EXPECT_EQ(CString(c.told), shown[0].text);
         EXPECT_EQ(4, Rows());
+    }
+}
+
+// The file's own log, sound, of a set whose recovery SQLite cannot write for
+// want of room: not told as damaged, but the disk named as full, and nothing
+// taken or changed; with room, every test comes in.
+TEST_F(OpenDatabaseSideFilesTest, AFullDiskIsNamedAndNothingChanges)
+{
+    FullDiskVfs disk;
+    std::string file;
+    std::string log;
+    WriteTestsInto(folder.Path() / "crashed", 4, true, file, log);
+    const std::string chosen = (Chosen() / "set.db").string();
+    WriteBytes(chosen, file);
+    WriteBytes(chosen + "-wal", log);
+    const struct {
+        const char* locale;
+        std::u16string told;
+    } cases[] = {
+        {"en_US.UTF-8",
+         u"Can't open this database file: the disk that holds the program folder is full!\nFree some space on it, "
+         u"then choose Open Database again.\nThe database file was not opened; the tests of this run stay in the "
+         u"list and in \"profiles/KOLM_tmp.db\"."},
+        {"zh_CN.UTF-8",
+         u"无法打开该数据库文件：存放程序文件夹的磁盘已满！\n请释放磁盘空间后再次选择“打开数据库”。\n未打开该数据库文"
+         u"件；本次测试数据仍在数据列表及“profiles/KOLM_tmp.db”中。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        if (app.GetMainWnd() != nullptr) {
+            app.ExitInstance();
+            UseProgramResources();
+        }
+        fs::remove_all(Profiles());
+        StartIn(c.locale);
+        const std::vector<fs::path> files = DatabaseFiles(Profiles());
+        disk.SetFull(true);
+        std::vector<ScriptedMessageBox::Asked> shown = Open(chosen);
+        disk.SetFull(false);
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(CString(c.told), shown[0].text);
+        EXPECT_EQ(0, Rows());
+        EXPECT_EQ(files, DatabaseFiles(Profiles()));
+
+        shown = Open(chosen);
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(4, Rows());
+        EXPECT_TRUE(file == ReadBytes(chosen) && log == ReadBytes(chosen + "-wal"));
     }
 }
 

@@ -554,9 +554,14 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
     ASSERT_EQ(TestDatabase::HandOutResult::Saved, db.HandOut(CString(chosen)));
     Store(3, 3);
     const std::vector<std::string> names = ProfileNames();
+    // No room for the new file is told as such.
     const struct {
         const char* failing;
-    } cases[] = {{"create"}, {"sync"}, {"rename"}, {"link"}};
+        TestDatabase::TakeInResult result;
+    } cases[] = {{"create", TestDatabase::TakeInResult::NoRoom},
+                 {"sync", TestDatabase::TakeInResult::CannotCopy},
+                 {"rename", TestDatabase::TakeInResult::CannotCopy},
+                 {"link", TestDatabase::TakeInResult::CannotCopy}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failing);
         const std::string failing = c.failing;
@@ -586,7 +591,7 @@ TEST_F(DatabaseHandOutTest, OpenDatabaseWhoseCopyFailsChangesNothing)
         db.SetFileCalls(calls);
         WorkingFileAside aside;
         TakenIn taken;
-        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_EQ(c.result, db.TakeIn(CString(chosen), aside, taken));
         EXPECT_FALSE(aside.done);
         db.SetFileCalls(SystemReplaceFileCalls());
         EXPECT_EQ(names, ProfileNames());

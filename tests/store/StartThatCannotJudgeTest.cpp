@@ -1,11 +1,12 @@
-// A start that cannot judge the working file (no room for the private copies,
-// files another program keeps changing, an interrupted archive's note that
-// another program's write lock keeps unfinished) changes nothing of the file
-// and what lies beside it, says why, and leaves the file refused by the store
-// itself: no read, reader thread, insert, archive or copy lets SQLite open it,
-// until a start (a retry, once the cause is gone) ends well. And what the
-// start keeps aside is kept once per damage: a second damage, or a later one
-// beside the same side files, gets a set of its own.
+// A start that cannot judge the working file (no room for the private copies
+// or for SQLite's recovery of them, files another program keeps changing, an
+// interrupted archive's note that another program's write lock keeps
+// unfinished) changes nothing of the file and what lies beside it, says why,
+// and leaves the file refused by the store itself: no read, reader thread,
+// insert, archive or copy lets SQLite open it, until a start (a retry, once
+// the cause is gone) ends well. And what the start keeps aside is kept once
+// per damage: a second damage, or a later one beside the same side files,
+// gets a set of its own.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
@@ -101,6 +103,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         RawSqlite chosen(folder.File("chosen.db"));
         chosen.Exec("create table x(y)");
     }
+    FullDiskVfs disk;
     ReplaceFileCalls calls = SystemReplaceFileCalls();
     std::function<void(const std::string& path)> whenCopied;
     bool full = false;
@@ -141,6 +144,18 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
          },
          [] {},
          [&] { full = false; },
+         {3},
+         {1, 2, 3}},
+        // The copies made, SQLite meets a full disk as it recovers them: its
+        // log is not taken for one it cannot recover.
+        {"no room for SQLite's recovery of the copies",
+         StartRefusal::NoRoom,
+         [&] {
+             LeaveTestsInTheLog();
+             disk.SetFull(true);
+         },
+         [] {},
+         [&] { disk.SetFull(false); },
          {3},
          {1, 2, 3}},
         // While its log is copied another program writes the file again,
@@ -239,7 +254,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
 }
 
 // Copies taken while another program writes a file are not taken for the
-// files as they were, though its size, time of change and inode stay the
+// files as they were, though its size, time of modification and inode stay the
 // same: the files are read again once all are copied, and copied again until
 // they hold still, or refused as in use.
 TEST_F(StartThatCannotJudgeTest, CopiesTakenWhileAnotherProgramWritesAreNotTakenForTheFiles)

@@ -1,8 +1,9 @@
 // Open Database taking nothing the operator did not agree to, and nothing it
 // did not judge: a journal SQLite could play only in part is played only where
-// it may hold the file's state, and never offered otherwise; a set without
-// room for its recovery is not taken; a working file whose tests cannot be
-// counted is never replaced without an archive.
+// it may hold the file's state, and never offered otherwise; nothing is taken
+// without room on the disk for its recovery or for the new file, and the full
+// disk is told; a working file whose tests cannot be counted is never
+// replaced without an archive.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/FailingFileCalls.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ListedSerials.h"
 #include "tests/support/RawSqlite.h"
@@ -141,27 +143,53 @@ TEST_F(TakeInRefusalTest, AJournalThatMayNotHoldTheFilesStateIsNeverOfferedInPar
 }
 
 // No room on the disk for SQLite's recovery of a chosen set (to make or to
-// flush the file it recovers): nothing is proven of the set, so its log is
-// not taken for a damaged one; Open Database says it cannot copy and changes
-// nothing. With room, the set's own log is applied whole.
-TEST_F(TakeInRefusalTest, ASetWithoutRoomForItsRecoveryIsNotTaken)
+// flush the file it recovers, or SQLite's own full disk as it recovers it) or
+// for the new file a chosen file's tests go into: nothing is proven of the
+// set, so its log is not taken for a damaged one; Open Database says the disk
+// is full and changes nothing. With room, the set's own log is applied whole.
+TEST_F(TakeInRefusalTest, WithoutRoomOnTheDiskNothingIsTaken)
 {
+    FullDiskVfs disk;
     const std::unique_ptr<TestDatabase> crashed = Running("crashed", 1, 5);
-    const std::string chosen = folder.File("chosen/set.db");
-    WriteBytes(chosen, ReadBytes(File("crashed")));
-    WriteBytes(chosen + "-wal", ReadBytes(File("crashed") + "-wal"));
+    const std::string set = folder.File("chosen/set.db");
+    WriteBytes(set, ReadBytes(File("crashed")));
+    WriteBytes(set + "-wal", ReadBytes(File("crashed") + "-wal"));
+    // A file on the write-ahead log, whose reading makes the log's index,
+    // and one on the rollback journal, which SQLite reads as it is.
+    Running("logged", 1, 3).reset();
+    const std::string logged = File("logged");
+    const std::string plain = folder.File("chosen/plain.db");
+    WriteBytes(plain, ReadBytes(logged));
+    RawSqlite(plain).Exec("pragma journal_mode=delete");
     ASSERT_TRUE(db.OpenTempDatabase());
     ASSERT_TRUE(StoreSerials(db, 21, 22));
     db.CloseConnection();
     const std::set<std::string> names = folder.NamesIn("profiles");
-    for (const FileCall failing : {FileCall::Create, FileCall::Sync}) {
-        SCOPED_TRACE(failing == FileCall::Create ? "no room to make it" : "no room to flush it");
-        calls = FailingFileCalls([failing](FileCall call, const std::string& path) {
+    const auto failingOn = [](FileCall failing) {
+        return FailingFileCalls([failing](FileCall call, const std::string& path) {
             return call == failing && path.ends_with("/recovered.db") ? ENOSPC : 0;
         });
+    };
+    const struct {
+        const char* name;
+        std::string chosen;
+        ReplaceFileCalls calls;
+        bool sqliteFull;
+    } cases[] = {
+        {"no room to make the recovered file", set, failingOn(FileCall::Create), false},
+        {"no room to flush it", set, failingOn(FileCall::Sync), false},
+        {"SQLite's full disk as it recovers the set", set, SystemReplaceFileCalls(), true},
+        {"SQLite's full disk as it reads a file on the log", logged, SystemReplaceFileCalls(), true},
+        {"SQLite's full disk as it writes the new file", plain, SystemReplaceFileCalls(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = c.calls;
+        disk.SetFull(c.sqliteFull);
         WorkingFileAside aside;
         TakenIn taken;
-        EXPECT_EQ(TestDatabase::TakeInResult::CannotCopy, db.TakeIn(CString(chosen), aside, taken));
+        EXPECT_EQ(TestDatabase::TakeInResult::NoRoom, db.TakeIn(CString(c.chosen), aside, taken));
+        disk.SetFull(false);
         EXPECT_FALSE(aside.done);
         EXPECT_EQ(SerialRange(21, 22), ListedSerials(db));
         db.CloseConnection();
@@ -170,7 +198,7 @@ TEST_F(TakeInRefusalTest, ASetWithoutRoomForItsRecoveryIsNotTaken)
     calls = SystemReplaceFileCalls();
     WorkingFileAside aside;
     TakenIn taken;
-    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(chosen), aside, taken));
+    ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(set), aside, taken));
     EXPECT_EQ(SideFile::Applied, taken.log);
     EXPECT_EQ(SerialRange(1, 5), ListedSerials(db));
 }

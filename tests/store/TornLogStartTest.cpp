@@ -1,12 +1,13 @@
 // A log of five tests written by the program, one transaction each, after
-// the tests before were checkpointed into the file: the log begins anew over
-// the older log, whose frames lie beyond it. Damaged in each place in turn,
-// the start either lists every acknowledged test, or keeps the file and its
-// log aside byte for byte and says so (noting the damage): only the last
-// test, whose commit a crash may have torn, may be dropped silently, where
-// the damage touches nothing before its frames. A power cut that tore the last
-// transaction (any of its frames on the disk, the others zeros or the older
-// log's frames) is applied silently, the last test dropped.
+// the tests before were checkpointed into the file (six in a small file, 300
+// in a larger one): the log begins anew over the older log, whose frames lie
+// beyond it. Damaged in each place in turn, the start either lists every
+// acknowledged test, or keeps the file and its log aside byte for byte and
+// says so (noting the damage): only the last test, whose commit a crash may
+// have torn, may be dropped silently, where the damage touches nothing before
+// its frames. A power cut that tore the last transaction (any of its frames on
+// the disk, the others zeros or the older log's frames) is applied silently,
+// the last test dropped.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
@@ -36,9 +38,11 @@ std::uint32_t LogWord(const std::string& bytes, std::size_t at)
            std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
 }
 
-// The files a crash left: the working file with tests 1 to 6, its log with
-// tests 7 to 11 and then the older log's frames; the older log as it was.
+// The files a crash left: the working file with the tests checkpointed into
+// it, its log with the five tests after them and then the older log's frames;
+// the older log as it was.
 struct CrashedRun {
+    int tests = 0;
     std::string file;
     std::string log;
     std::string older;
@@ -49,71 +53,107 @@ struct CrashedRun {
     std::size_t frameSize = 0;
     std::vector<std::size_t> commits;  // this log's frames that commit
     std::size_t At(std::size_t frame) const { return 32 + frame * frameSize; }
+    std::uint32_t Page(std::size_t frame) const { return LogWord(log, At(frame)); }
+    // The first frame of a transaction of this log, after the commit before.
+    bool BeginsATransaction(std::size_t frame) const
+    {
+        return frame == 0 || std::find(commits.begin(), commits.end(), frame - 1) != commits.end();
+    }
     // Whether the bytes from `from` on hold no acknowledged transaction: the
     // frames of the last one, and the older log's beyond.
     bool PastTheAcknowledged(std::size_t from) const { return from >= At(commits[3] + 1); }
 };
 
+// The tests of serials 1 to `checkpointed` in the working file, the next
+// five in its log.
+CrashedRun MakeCrashedRun(int checkpointed)
+{
+    AppTestFolder scratch;
+    fs::create_directories(scratch.Root() / "profiles");
+    const std::string working = scratch.File("profiles/KOLM_tmp.db");
+    TestDatabase writer(scratch.Folder() + CString(u"profiles/"));
+    EXPECT_TRUE(writer.OpenTempDatabase());
+    const auto store = [&writer](int first, int last) {
+        for (int serial = first; serial <= last; ++serial) {
+            CSpectDataInfo r = SerialReading(serial);
+            EXPECT_EQ(0, writer.InsertTestRecord(r));
+        }
+    };
+    store(1, checkpointed);
+    CrashedRun crashed;
+    crashed.tests = checkpointed + 5;
+    crashed.older = ReadBytes(working + "-wal");
+    // As the program's own checkpoints do: the next write begins the log anew.
+    RawSqlite(working).Exec("pragma wal_checkpoint(FULL)");
+    store(checkpointed + 1, crashed.tests);
+    crashed.file = ReadBytes(working);
+    crashed.log = ReadBytes(working + "-wal");
+    crashed.frameSize = 24 + LogWord(crashed.log, 8);
+    for (std::size_t frame = 0; crashed.At(frame + 1) <= crashed.log.size(); ++frame) {
+        const std::size_t at = crashed.At(frame);
+        if (crashed.log.compare(at + 8, 8, crashed.log, 16, 8) != 0)
+            break;
+        if (LogWord(crashed.log, at + 4) != 0)
+            crashed.commits.push_back(frame);
+    }
+    return crashed;
+}
+
 const CrashedRun& TheCrashedRun()
 {
-    static const CrashedRun run = [] {
-        AppTestFolder scratch;
-        fs::create_directories(scratch.Root() / "profiles");
-        const std::string working = scratch.File("profiles/KOLM_tmp.db");
-        TestDatabase writer(scratch.Folder() + CString(u"profiles/"));
-        EXPECT_TRUE(writer.OpenTempDatabase());
-        const auto store = [&writer](int first, int last) {
-            for (int serial = first; serial <= last; ++serial) {
-                CSpectDataInfo r = SerialReading(serial);
-                EXPECT_EQ(0, writer.InsertTestRecord(r));
-            }
-        };
-        store(1, 6);
-        CrashedRun crashed;
-        crashed.older = ReadBytes(working + "-wal");
-        // As the program's own checkpoints do: the next write begins the log anew.
-        RawSqlite(working).Exec("pragma wal_checkpoint(FULL)");
-        store(7, 11);
-        crashed.file = ReadBytes(working);
-        crashed.log = ReadBytes(working + "-wal");
-        crashed.frameSize = 24 + LogWord(crashed.log, 8);
-        for (std::size_t frame = 0; crashed.At(frame + 1) <= crashed.log.size(); ++frame) {
-            const std::size_t at = crashed.At(frame);
-            if (crashed.log.compare(at + 8, 8, crashed.log, 16, 8) != 0)
-                break;
-            if (LogWord(crashed.log, at + 4) != 0)
-                crashed.commits.push_back(frame);
-        }
-        return crashed;
-    }();
+    static const CrashedRun run = MakeCrashedRun(6);
     return run;
+}
+
+const CrashedRun& TheLargerRun()
+{
+    static const CrashedRun run = MakeCrashedRun(300);
+    return run;
+}
+
+// The log with its frames `first` to `last` lost: zeros, or with neither of
+// the log's salts (as an older log's frames hold).
+std::string WithFramesLost(const CrashedRun& run, std::size_t first, std::size_t last, bool zeros)
+{
+    std::string log = run.log;
+    for (std::size_t frame = first; frame <= last; ++frame) {
+        const std::size_t at = run.At(frame);
+        if (zeros) {
+            std::fill_n(log.begin() + std::ptrdiff_t(at), run.frameSize, '\0');
+        } else {
+            for (std::size_t salt = at + 8; salt < at + 16; ++salt)
+                log[salt] = char(~log[salt]);
+        }
+    }
+    return log;
 }
 
 class TornLogStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const CrashedRun& run = TheCrashedRun();
-        ASSERT_EQ(5u, run.commits.size());
-        // The log began anew (its salts are not the older log's) over a longer one.
-        ASSERT_NE(run.log.substr(16, 8), run.older.substr(16, 8));
-        ASSERT_EQ(run.older.size(), run.log.size());
-        ASSERT_LT(run.At(run.commits[4] + 1), run.log.size());
+        for (const CrashedRun* run : {&TheCrashedRun(), &TheLargerRun()}) {
+            ASSERT_EQ(5u, run->commits.size());
+            // The log began anew (its salts are not the older log's) over a longer one.
+            ASSERT_NE(run->log.substr(16, 8), run->older.substr(16, 8));
+            ASSERT_EQ(run->older.size(), run->log.size());
+            ASSERT_LT(run->At(run->commits[4] + 1), run->log.size());
+        }
     }
 
     std::string Working() const { return folder.File("start/KOLM_tmp.db"); }
     std::string Kept() const { return folder.File("start/KOLM_tmp_unreadable_20261216100007.db"); }
 
-    // The start with the working file and this log laid, its restore
-    // question answered Yes; what is wrong with the outcome, empty when
-    // nothing is: `onlyTheLast` when the damage touches only the frames of
-    // the last transaction.
-    std::string StartWith(const std::string& log, bool onlyTheLast)
+    // The start with the working file of the run and this log laid, its
+    // restore question answered Yes; what is wrong with the outcome, empty
+    // when nothing is: `onlyTheLast` when the damage touches only the frames
+    // of the last transaction.
+    std::string StartWith(const CrashedRun& run, const std::string& log, bool onlyTheLast)
     {
         db.TakeStartReader().reset();
         db.CloseConnection();
         fs::remove_all(folder.Root() / "start");
-        WriteBytes(Working(), TheCrashedRun().file);
+        WriteBytes(Working(), run.file);
         WriteBytes(Working() + "-wal", log);
         std::vector<int> asked;
         db.SetClock([] {
@@ -142,13 +182,14 @@ protected:
         if (db.StartDamages().empty()) {
             if (fs::exists(Kept()))
                 return "a set kept aside without a word";
-            if (ids.size() == 11 || (ids.size() == 10 && onlyTheLast))
+            const int listed = int(ids.size());
+            if (listed == run.tests || (listed == run.tests - 1 && onlyTheLast))
                 return {};
-            return std::to_string(11 - ids.size()) + " acknowledged tests dropped without a word";
+            return std::to_string(run.tests - listed) + " acknowledged tests dropped without a word";
         }
         if (db.StartDamages().size() != 1 || db.StartDamages()[0].keptAs != CString(Kept()))
             return "kept under another name";
-        if (ReadBytes(Kept()) != TheCrashedRun().file || ReadBytes(Kept() + "-wal") != log)
+        if (ReadBytes(Kept()) != run.file || ReadBytes(Kept() + "-wal") != log)
             return "not kept byte for byte";
         if (fs::exists(Working() + "-wal"))
             return "the log stays beside the working file";
@@ -156,9 +197,10 @@ protected:
     }
 
     // Each case's outcome, checked; the failures are listed together.
-    void Check(const std::string& name, const std::string& log, bool onlyTheLast)
+    void Check(const std::string& name, const std::string& log, bool onlyTheLast,
+               const CrashedRun& run = TheCrashedRun())
     {
-        const std::string wrong = StartWith(log, onlyTheLast);
+        const std::string wrong = StartWith(run, log, onlyTheLast);
         if (!wrong.empty())
             failures.push_back(name + ": " + wrong);
     }
@@ -294,6 +336,111 @@ TEST_F(TornLogStartTest, ATornLastTransactionIsAppliedSilently)
                 failures.push_back(name + ": kept aside");
         }
     }
+}
+
+// A run of whole frames lost from the first frame of the test before the
+// last (its header page, which holds its size) into the last test's first
+// frames, as zeros or as frames with neither of the log's salts: no image of
+// the header page is left before the loss to tell a size, but the pages after
+// it lie too low for the frames lost to fit below them in one batch, so the
+// loss took a commit, and the test before the last is not dropped silently.
+TEST_F(TornLogStartTest, ARunLostFromATestsFirstFrameIntoTheNextShowsTwoTransactions)
+{
+    const CrashedRun& run = TheCrashedRun();
+    const std::size_t first = run.commits[2] + 1;
+    for (std::size_t last = run.commits[3] + 1; last <= run.commits[3] + 3; ++last) {
+        ASSERT_LE(run.Page(last + 1), last + 1 - first) << "the page after the loss lies low enough";
+        for (const bool zeros : {true, false})
+            Check(std::string(zeros ? "zeros" : "salts lost") + " from frame " + std::to_string(first) + " to " +
+                      std::to_string(last),
+                  WithFramesLost(run, first, last, zeros), false);
+    }
+}
+
+// Every run of up to 14 whole frames that takes the commit of a test and
+// ends in the last test's frames before its commit, in the small file and in
+// the one of 300 tests: the frames left after it lie beyond the size that
+// the image of the header page before it holds, or commit at another size,
+// so no acknowledged test is dropped silently. (A run from a test's very
+// first frame leaves no such image: the test above tells what the order of
+// the pages shows then.)
+TEST_F(TornLogStartTest, ALostRunOverTwoTestsIsNeverTakenForATear)
+{
+    for (const CrashedRun* run : {&TheCrashedRun(), &TheLargerRun()}) {
+        const std::size_t lastFirst = run->commits[3] + 1;
+        for (std::size_t last = lastFirst; last < run->commits[4]; ++last) {
+            for (std::size_t first = last > 13 ? last - 13 : 0; first <= run->commits[3]; ++first) {
+                if (run->BeginsATransaction(first))
+                    continue;
+                Check(std::to_string(run->tests) + " tests, frames " + std::to_string(first) + " to " +
+                          std::to_string(last) + " lost",
+                      WithFramesLost(*run, first, last, true), false, *run);
+            }
+        }
+    }
+}
+
+// What the rule reads holds for every transaction the program writes into
+// the working file (a test stored, tests deleted, all of them deleted and
+// then stored again into the room they left, the archive's note and the
+// tests taken out with it): one frame of the header page, its first, whose
+// image holds the database size the transaction commits at, and no page
+// beyond that size.
+TEST(ProgramTransactionTest, EveryTransactionHoldsItsSizeInItsHeaderPage)
+{
+    AppTestFolder folder;
+    fs::create_directories(folder.Root() / "profiles");
+    const std::string working = folder.File("profiles/KOLM_tmp.db");
+    TestDatabase db(folder.Folder() + CString(u"profiles/"));
+    ASSERT_TRUE(db.OpenTempDatabase());
+    // The transactions in the log as it is now.
+    const auto checkTheLog = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        const std::string log = ReadBytes(working + "-wal");
+        ASSERT_GE(log.size(), 32u);
+        const std::size_t frameSize = 24 + LogWord(log, 8);
+        std::uint32_t size = 0;
+        bool begins = true;
+        int transactions = 0;
+        for (std::size_t at = 32; at + frameSize <= log.size() && log.compare(at + 8, 8, log, 16, 8) == 0;
+             at += frameSize) {
+            const std::uint32_t page = LogWord(log, at);
+            const std::uint32_t commit = LogWord(log, at + 4);
+            EXPECT_EQ(begins, page == 1) << "the header page first, and once";
+            if (page == 1) {
+                // Its size trusted as SQLite trusts it: the change counter repeated.
+                EXPECT_EQ(LogWord(log, at + 24 + 24), LogWord(log, at + 24 + 92));
+                size = LogWord(log, at + 24 + 28);
+            }
+            EXPECT_LE(page, size);
+            begins = commit != 0;
+            if (commit != 0) {
+                EXPECT_EQ(size, commit);
+                ++transactions;
+            }
+        }
+        EXPECT_GT(transactions, 0);
+    };
+    ASSERT_TRUE(StoreSerials(db, 1, 8));
+    checkTheLog("tests stored");
+    ASSERT_EQ(1, db.DeleteTestRecords({2, 3, 5}));
+    checkTheLog("tests deleted");
+    ASSERT_TRUE(StoreSerials(db, 9, 10));
+    checkTheLog("tests stored into the room deleted ones left");
+    std::vector<int> ids;
+    ASSERT_EQ(1, db.LoadTestIds(ids));
+    ASSERT_EQ(1, db.DeleteTestRecords(ids));
+    ASSERT_TRUE(StoreSerials(db, 11, 12));
+    checkTheLog("every test deleted, then more stored");
+    // Another program's connection keeps the file from being renamed: its
+    // tests are archived by copying, with the note.
+    RawSqlite reader(working);
+    reader.Value("select count(*) from kolm_test_data");
+    const WorkingFileAside aside = db.PutAside();
+    ASSERT_TRUE(aside.done);
+    ASSERT_EQ(2, aside.tests);
+    ASSERT_EQ("0", reader.Value("select count(*) from kolm_test_data")) << "copied out of the file, not renamed";
+    checkTheLog("the archive's note written and the tests taken out with it");
 }
 
 }  // namespace

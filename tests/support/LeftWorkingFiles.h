@@ -127,7 +127,7 @@ inline bool StartKilledAfter(const CString& profiles, const CString& record, int
 }
 
 // Writes one byte of the file in place as another program would, within one
-// tick of the clock: its size, inode and time of change stay as they were.
+// tick of the clock: its size, inode and time of modification stay as they were.
 inline bool WriteWithinOneTick(const std::string& path, off_t at, char byte)
 {
     struct stat before {};
