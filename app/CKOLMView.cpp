@@ -492,9 +492,9 @@ bool CKOLMView::PrepareExit()
         const CKOLMDoc::PendingReadings pending = m_pDocument->Pending();
         if (pending.count == 0)
             continue;  // the retry stored them meanwhile
-        const int answer = KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.diskFull),
-                                       g_english ? u"Warning" : u"警告",
-                                       MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
+        const int answer =
+            KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.diskFull),
+                        g_english ? u"Warning" : u"警告", MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
         if (MessageBoxesEnded() || answer == IDEXIT)
             return true;
         if (answer == IDCANCEL) {

@@ -133,7 +133,8 @@ CKOLMDoc::~CKOLMDoc()
         if (readings.count == 0)
             continue;
         KMessageBox(PendingReadingsKeptText(readings.count, readings.file, readings.diskFull),
-                    g_english ? u"Warning" : u"警告", MB_OK | (readings.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
+                    g_english ? u"Warning" : u"警告",
+                    MB_OK | (readings.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
         // Closed by a termination signal, the box named nothing: the next start names the file.
         if (!Ending())
             NoteKeptFileTold(m_database.GetProfilesFolder(), readings.file);

@@ -80,16 +80,16 @@ CString PendingReadingsLostAtExitQuestion(int count, bool diskFull)
                FormatText(u"%d条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n", count) +
                (diskFull ? u"请释放磁盘空间后选择“重试”以保存读数；" : u"选择“重试”再次尝试保存；") +
                u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。";
-    return (diskFull ? CString(u"The disk that holds the program folder is full: ") : CString()) +
-           Readings(count) +
+    return (diskFull ? CString(u"The disk that holds the program folder is full: ") : CString()) + Readings(count) +
            ForCount(count,
                     u" not stored yet can be kept neither in the working database nor in a file of its own, and "
                     u"would be lost.\n",
                     u" not stored yet can be kept neither in the working database nor in a file of their own, and "
                     u"would be lost.\n") +
            (diskFull ? u"Free some space on it and choose Retry to store " : u"Choose Retry to try again to store ") +
-           ForCount(count, u"it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading "
-                           u"still pending.",
+           ForCount(count,
+                    u"it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading "
+                    u"still pending.",
                     u"them; choose Exit to end the program and lose them; or choose Cancel to go on, the readings "
                     u"still pending.");
 }

@@ -65,10 +65,10 @@ int ShowOnUiThread(const CString& text, const CString& caption, UINT type)
     const std::vector<ButtonMap> buttons = ButtonsOf(type);
     std::vector<QAbstractButton*> added;
     for (const ButtonMap& b : buttons)
-        added.push_back(b.button != QMessageBox::NoButton
-                            ? box.addButton(b.button)
-                            : box.addButton(ToQString(CString(g_english ? b.english : b.chinese)),
-                                            QMessageBox::DestructiveRole));
+        added.push_back(
+            b.button != QMessageBox::NoButton
+                ? box.addButton(b.button)
+                : box.addButton(ToQString(CString(g_english ? b.english : b.chinese)), QMessageBox::DestructiveRole));
     const int defaultId = DefaultButton(type);
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].id == defaultId)

@@ -5,16 +5,17 @@
 // KOLM_LEAVE_BOXES set in its environment a box's text is written and the box
 // is left up, for the test to act while the program waits in it; with
 // KOLM_LEAVE_BOXES_WITH set, only a box whose text holds its value is. Any
-// other modal dialog is left up, a line "dialog <its class>" written; a file
-// dialog is given the path KOLM_CHOOSE_FILE names, when it names one. With
-// KOLM_EXIT_WITH_WINDOW_UP naming a file, the process calls exit() once that
-// file exists while the main window shows, as the toolkit does when the
-// display goes away. With KOLM_EXIT_WHEN naming a file, File > Exit is chosen
-// once that file exists while the main window shows; with KOLM_COMMAND_WHEN
-// naming one, the command whose id it holds is given once it exists while
-// the window shows with nothing over it, and the file removed. With
-// KOLM_FULL_DISK_WHEN naming a file, the disk is full for SQLite while that
-// file exists (a line "disk full" or "disk roomy" written at each change).
+// other modal dialog is left up, a line `dialog <its class> "<its title>"`
+// written; a file dialog is given the path KOLM_CHOOSE_FILE names, when it
+// names one. With KOLM_EXIT_WITH_WINDOW_UP naming a file, the process calls
+// exit() once that file exists while the main window shows, as the toolkit
+// does when the display goes away. With KOLM_EXIT_WHEN naming a file, File >
+// Exit is chosen once that file exists while the main window shows; with
+// KOLM_COMMAND_WHEN naming one, the command whose id it holds is given once
+// it exists while the window shows with nothing over it and the command is
+// enabled, and the file removed. With KOLM_FULL_DISK_WHEN naming a file, the
+// disk is full for SQLite while that file exists (a line "disk full" or
+// "disk roomy" written at each change).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,15 +63,19 @@ void FollowTheDisk(const std::string& fullWhen)
     Say(g_diskFull ? QStringLiteral("disk full") : QStringLiteral("disk roomy"));
 }
 
-// The command the test asks for, once: its id is in the file.
+// The command the test asks for, once, as soon as it is enabled: its id is
+// in the file.
 void GiveCommand(CMainFrame& frame, const std::string& commandWhen)
 {
     if (commandWhen.empty() || !std::filesystem::exists(commandWhen) || QApplication::activeModalWidget() != nullptr)
         return;
     UINT id = 0;
     std::ifstream(commandWhen) >> id;
+    if (!frame.Commands().Enabled(id))
+        return;
     std::filesystem::remove(commandWhen);
-    frame.Commands().Execute(id);
+    // Given outside this poll, which answers the boxes the command shows.
+    QTimer::singleShot(0, &frame, [&frame, id] { frame.Commands().Execute(id); });
 }
 
 void AnswerDialog(QDialog& dialog, const QString& chosenFile)
@@ -83,7 +88,8 @@ void AnswerDialog(QDialog& dialog, const QString& chosenFile)
         dialog.accept();
         return;
     }
-    Say(QStringLiteral("dialog ") + QString::fromLatin1(dialog.metaObject()->className()));
+    Say(QStringLiteral("dialog ") + QString::fromLatin1(dialog.metaObject()->className()) + QStringLiteral(" \"") +
+        dialog.windowTitle() + QStringLiteral("\""));
     dialog.setProperty("kolm_told", true);
 }
 
