@@ -268,6 +268,8 @@ struct ExitOnAFullDisk {
     bool lost;  // the exit says that the reading is lost
 };
 
+void PrintTo(const ExitOnAFullDisk& c, std::ostream* os) { *os << c.name; }
+
 class ExitOnAFullDiskTest : public PendingReadingTest, public ::testing::WithParamInterface<ExitOnAFullDisk> {};
 
 TEST_P(ExitOnAFullDiskTest, AsksBeforeTheReadingIsLostAndDoesWhatTheAnswerSays)

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -82,9 +83,11 @@ void AnswerDialog(QDialog& dialog, const QString& chosenFile)
 {
     if (dialog.property("kolm_told").isValid())
         return;
-    auto* files = qobject_cast<QFileDialog*>(&dialog);
-    if (files != nullptr && !chosenFile.isEmpty()) {
-        files->selectFile(chosenFile);
+    // Typed into the file name field, as an operator does.
+    auto* field =
+        qobject_cast<QFileDialog*>(&dialog) ? dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (field != nullptr && !chosenFile.isEmpty()) {
+        field->setText(chosenFile);
         dialog.accept();
         return;
     }
