@@ -285,23 +285,26 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
     }
 }
 
-// File > Exit on a full disk with a reading pending that can be kept
-// nowhere: before the window goes the program asks whether to lose it. One
-// signal at that question ends the program (exit code 0): the reading is
-// lost, no box follows, and the working file keeps the stored test for the
-// next start, as an exit on a full disk leaves it.
+// The exit on a full disk with a reading pending that can be kept nowhere:
+// before the window goes the program asks whether to lose it, also when a
+// signal began the exit (the operator may be there). One signal at that
+// question ends the program (exit code 0): the reading is lost, no box
+// follows, and the working file keeps the stored test for the next start,
+// as an exit on a full disk leaves it.
 TEST(ProgramExit, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
 {
     const struct {
         const char* locale;
+        bool exitBySignal;
         const char* notStored;  // a part of the test's box
         const char* question;   // a part of the exit's question
-    } languages[] = {
-        {"en_US.UTF-8", "not stored", "would be lost"},
-        {"zh_CN.UTF-8", "未被保存", "退出将使其丢失"},
+    } cases[] = {
+        {"en_US.UTF-8", false, "not stored", "would be lost"},
+        {"zh_CN.UTF-8", false, "未被保存", "退出将使其丢失"},
+        {"en_US.UTF-8", true, "not stored", "would be lost"},
     };
-    for (const auto& language : languages) {
-        SCOPED_TRACE(language.locale);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.exitBySignal ? ", begun by a signal" : ""));
         const ProgramFolder folder(kShippedFiles);
         InstrumentSimulator sim(DemoInstrument());
         const std::filesystem::path profiles = folder.Path() / "profiles";
@@ -310,19 +313,23 @@ TEST(ProgramExit, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsThePro
         const std::filesystem::path fullDisk = folder.Path() / "full";
         WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
                                    CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
-        ProgramProcess program(language.locale, false,
+        ProgramProcess program(c.locale, false,
                                {"KOLM_SERIAL_READ_SLACK_MS=400", "KOLM_SERIAL_PORTS=" + sim.Path(),
-                                std::string("KOLM_LEAVE_BOXES_WITH=") + language.question,
+                                std::string("KOLM_LEAVE_BOXES_WITH=") + c.question,
                                 "KOLM_COMMAND_WHEN=" + commandFile.string(),
                                 "KOLM_FULL_DISK_WHEN=" + fullDisk.string()});
         ASSERT_TRUE(TestTakenWithTheKey(sim, working)) << program.Output();
         std::ofstream(fullDisk).put('\n');
         ASSERT_TRUE(program.WaitForOutput("disk full")) << program.Output();
         sim.Configure([](SimInstrument& s) { s.trigger = 1; });
-        ASSERT_TRUE(program.WaitForOutput(language.notStored)) << program.Output();
-        std::ofstream(commandFile.string() + ".tmp") << ID_APP_EXIT;
-        std::filesystem::rename(commandFile.string() + ".tmp", commandFile);
-        ASSERT_TRUE(program.WaitForOutput(language.question)) << program.Output();
+        ASSERT_TRUE(program.WaitForOutput(c.notStored)) << program.Output();
+        if (c.exitBySignal) {
+            program.Signal(SIGTERM);
+        } else {
+            std::ofstream(commandFile.string() + ".tmp") << ID_APP_EXIT;
+            std::filesystem::rename(commandFile.string() + ".tmp", commandFile);
+        }
+        ASSERT_TRUE(program.WaitForOutput(c.question)) << program.Output();
         const std::size_t told = program.Output().size();
         EXPECT_EQ(0, program.EndWith(SIGTERM)) << program.Output();
         EXPECT_EQ(told, program.Output().size()) << program.Output();
