@@ -478,10 +478,8 @@ bool CKOLMView::PrepareExit()
 {
     if (m_destroyed)
         return true;
-    if (!m_exitLease) {
-        m_testControl->OnStopTest();
-        m_exitLease.emplace(*m_testControl);
-    }
+    m_testControl->OnStopTest();
+    m_exitLease.emplace(*m_testControl);
     for (;;) {
         bool kept = false;
         WaitForWorker([&] { kept = m_pDocument->KeepPendingReadingsForExit(); }, Qt::WaitCursor);

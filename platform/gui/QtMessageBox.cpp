@@ -74,7 +74,7 @@ int ShowOnUiThread(const CString& text, const CString& caption, UINT type)
         if (buttons[i].id == defaultId)
             box.setDefaultButton(qobject_cast<QPushButton*>(added[i]));
     box.exec();
-    // Escape presses the box's Cancel, where it has one.
+    // The button pressed (Escape presses Cancel, where the box has one).
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == added[i])
             return buttons[i].id;
