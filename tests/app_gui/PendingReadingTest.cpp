@@ -386,6 +386,24 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
         EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
         EXPECT_EQ(CString(c.status), PendingStatusText({c.count}));
     }
+    // The exit's question, where the disk is not said to be full.
+    const struct {
+        int english;
+        int count;
+        const char16_t* question;
+    } questions[] = {
+        {1, 2,
+         u"2 readings not stored yet can be kept neither in the working database nor in a file of their own, and "
+         u"would be lost.\nChoose Retry to try again to store them; choose Exit to end the program and lose them; or "
+         u"choose Cancel to go on, the readings still pending."},
+        {0, 2,
+         u"2条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n选择“重试”再次尝试保存；"
+         u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。"},
+    };
+    for (const auto& q : questions) {
+        g_english = q.english;
+        EXPECT_EQ(CString(q.question), PendingReadingsLostAtExitQuestion(q.count, false));
+    }
     g_english = savedEnglish;
 }
 
