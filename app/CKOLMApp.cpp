@@ -1,7 +1,6 @@
 #include "CKOLMApp.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -21,6 +20,7 @@
 #include "platform/TemporaryRecord.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/NameOnlyFileTypes.h"
+#include "platform/gui/QtMessageBox.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "records/ParameterNames.h"
@@ -71,18 +71,20 @@ int CKOLMApp::Run(const std::vector<CString>& args, const std::string& systemLoc
 void CKOLMApp::OnExitSignal()
 {
     m_exitRequested = true;
-    // With the window up the exit begins, and its boxes show: the operator
-    // may still be there to read them.
-    if (m_pMainWnd && m_pMainWnd->isVisible()) {
-        m_pMainWnd->close();
+    CMainFrame* frame = m_pMainWnd && m_pMainWnd->isVisible() ? m_pMainWnd.get() : nullptr;
+    // With the window up and nothing over it the exit begins, and its boxes
+    // show: the operator may still be there to read them.
+    if (frame && !frame->Exiting() && frame->AtRest()) {
+        frame->close();
         return;
     }
-    // The start or the exit waits in a box: it closes unanswered, no later
-    // box shows, and the start, which looks after each box, ends there.
-    EndMessageBoxes();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QDialog*>(window); box && box->isVisible() && box->isModal())
-            box->reject();
+    // A box, a dialog or a wait is up: the box closes unanswered, and so does
+    // every modal dialog, whatever window it belongs to; the start, which
+    // looks after each box, ends there, as does a box of the exit. Over the
+    // window the exit begins once the command that showed them has unwound.
+    EndModalWindows();
+    if (frame && !frame->Exiting())
+        frame->CloseOnceAtRest();
 }
 
 BOOL CKOLMApp::EndStartForExit()
@@ -231,6 +233,9 @@ void CKOLMApp::WireCommands()
     commands.SetHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
     commands.SetHandler(ID_APP_EXIT, [this] { m_pMainWnd->close(); });
     RefreshRecentFileMenu();
+    // A restart is an exit first: the operator who stays there stays in this run.
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::exitRefused, m_pMainWnd.get(),
+                     [this] { m_restartRequested = false; });
     QObject::connect(m_pMainWnd.get(), &CMainFrame::filesDropped, m_pMainWnd.get(), [this](const QStringList& paths) {
         for (const QString& path : paths)
             OpenDocumentFile(FromQString(path));

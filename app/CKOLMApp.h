@@ -23,15 +23,17 @@ public:
 
     // The whole run: start-up, the event loop and the exit; the process's exit
     // code, not 0 when start-up failed. SIGTERM, SIGINT and SIGHUP while the
-    // main window shows take the Exit command's path, whose boxes still
-    // show. With no window up they end the boxes (EndMessageBoxes): the box
-    // up closes unanswered and no later box of the run shows. During the
-    // start, before the main window shows, that ends the start there, with
-    // the normal exit's code: the working database and the settings are
-    // left as they are (no test restored, emptied or archived, no setting
-    // written), so the next start finds them as this one did. At a box of
-    // the exit the program ends with the files as the exit left them, and
-    // the box counts as not told.
+    // main window shows with nothing over it take the Exit command's path,
+    // whose boxes still show. At any box, dialog or wait they end the boxes
+    // (EndModalWindows): the box up and every modal dialog close
+    // unanswered, nothing is acted on, and no later box shows; over the
+    // window the exit then begins once the command that showed them has
+    // unwound, its own boxes shown again. During the start, before the main
+    // window shows, that ends the start there, with the normal exit's code:
+    // the working database and the settings are left as they are (no test
+    // restored, emptied or archived, no setting written), so the next start
+    // finds them as this one did. At a box of the exit the program ends with
+    // the files as the exit left them, and the box counts as not told.
     int Run(const std::vector<CString>& args, const std::string& systemLocale);
     // Takes the program folder for this run, waiting a little for a copy that
     // is still ending; once the folder is ours, begins the working database's
@@ -76,8 +78,9 @@ public:
     bool m_hResDll = false;
 
 private:
-    // A termination signal: the Exit command once the window shows; before,
-    // the start's boxes close and the start ends at its next step.
+    // A termination signal: the Exit command once the window shows with
+    // nothing over it; else the boxes and dialogs up close, and the start
+    // ends at its next step, or the exit begins once they have unwound.
     void OnExitSignal();
     // The start ends for a termination signal: nothing of the folder is
     // written or put aside. Returns FALSE for InitInstance to return.

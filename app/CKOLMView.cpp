@@ -461,6 +461,7 @@ void CKOLMView::OnDestroy()
         m_linkStatusTimer->Stop();
     // Every worker ends before the view goes; the events keep running meanwhile.
     m_testControl->Shutdown();
+    m_exitLease.reset();
     m_pendingRetry.stop();
     if (m_pendingStore.valid())
         m_pendingStore.wait();
@@ -471,6 +472,34 @@ void CKOLMView::OnDestroy()
         d.m_sysSetting.m_comPort = m_meterLink.PortName();
         d.m_sysSetting.m_commId = m_meterLink.Address();
     });
+}
+
+bool CKOLMView::PrepareExit()
+{
+    if (m_destroyed)
+        return true;
+    m_testControl->OnStopTest();
+    m_exitLease.emplace(*m_testControl);
+    for (;;) {
+        bool kept = false;
+        WaitForWorker([&] { kept = m_pDocument->KeepPendingReadingsForExit(); }, Qt::WaitCursor);
+        ApplyDocumentChanges();
+        // A signal during the step ends the program as one at its question.
+        if (kept || MessageBoxesEnded())
+            return true;
+        const CKOLMDoc::PendingReadings pending = m_pDocument->Pending();
+        if (pending.count == 0)
+            continue;  // the retry stored them meanwhile
+        const int answer =
+            KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.diskFull),
+                        g_english ? u"Warning" : u"警告", MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
+        if (MessageBoxesEnded() || answer == IDEXIT)
+            return true;
+        if (answer == IDCANCEL) {
+            m_exitLease.reset();
+            return false;
+        }
+    }
 }
 
 int CKOLMView::ShowPane(QWidget* pane, const CString& caption, int image)

@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "UserMessages.h"
 #include "control/DeleteSelectedResult.h"
 #include "control/DocumentListener.h"
+#include "control/LinkLease.h"
 #include "control/TestControl.h"
 #include "control/TestControlUi.h"
 #include "control/TestTiming.h"
@@ -87,6 +89,16 @@ public:
     // Saves the layout, stops the workers (events keep running) and writes the
     // link's state back into the settings. Runs once.
     void OnDestroy();
+    // The exit's first step, while the window still shows: no reading comes
+    // any more (a test running stops as Stop Test stops it, the listener
+    // waits), and the pending readings are stored, or else kept in a file of
+    // their own. Where neither takes them the operator is asked: Retry tries
+    // again, Exit goes on and loses them, Cancel (false) stays, the listener
+    // listening again and the readings still pending. A termination signal
+    // at the question ends the program: the exit goes on, and they are lost.
+    bool PrepareExit();
+    // The UI thread waits for work with its events running (BusyGate).
+    bool Waiting() const { return m_busy.Busy(); }
     // The application's restart; see RestartProgram.
     void SetRestartHandler(std::function<void()> restart) { m_restartProgram = std::move(restart); }
     // Told of every document file File Open read and Save As wrote.
@@ -324,4 +336,7 @@ private:
     std::vector<DocumentChange> m_changes;  // told by the document, not yet applied
     QTimer m_pendingRetry;
     std::future<void> m_pendingStore;  // the retry's worker
+    // Held from the exit's first step until the workers have ended: no
+    // reading comes meanwhile. After the test control, so it goes first.
+    std::optional<LinkLease> m_exitLease;
 };

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -18,6 +21,8 @@
 #include "RecentFileList.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
+#include "platform/MessageBox.h"
+#include "platform/gui/QtMessageBox.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
 #include "platform/gui/UiThread.h"
@@ -185,6 +190,56 @@ void CMainFrame::timerEvent(QTimerEvent* event)
         UpdateClock();
         m_clockTimer = startTimer(1000);
     }
+}
+
+bool CMainFrame::AtRest() const
+{
+    // The main loop is the thread's first; a modal run or a popup menu adds
+    // one, and a wait with events running opens the view's busy gate.
+    return QThread::currentThread()->loopLevel() <= 1 && QApplication::activeModalWidget() == nullptr &&
+           QApplication::activePopupWidget() == nullptr && !(m_view && m_view->Waiting());
+}
+
+void CMainFrame::CloseOnceAtRest()
+{
+    if (!m_closeAtRest) {
+        m_closeAtRest = new QTimer(this);
+        m_closeAtRest->setInterval(10);
+        connect(m_closeAtRest, &QTimer::timeout, this, [this] {
+            if (!isVisible() || m_exiting) {
+                m_closeAtRest->stop();
+            } else if (!AtRest()) {
+                if (MessageBoxesEnded())
+                    EndModalWindows();
+            } else {
+                m_closeAtRest->stop();
+                close();
+            }
+        });
+    }
+    m_closeAtRest->start();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    // A second request while the first step runs: that step decides.
+    if (m_exiting)
+        return;
+    if (!AtRest()) {
+        CloseOnceAtRest();
+        return;
+    }
+    m_exiting = true;
+    // The exit's boxes show, also after a signal ended a command's box: the
+    // operator may be there to read them (one more signal ends them).
+    AllowMessageBoxes();
+    if (m_view && !m_view->PrepareExit()) {
+        m_exiting = false;
+        emit exitRefused();
+        return;
+    }
+    event->accept();
 }
 
 void CMainFrame::changeEvent(QEvent* event)

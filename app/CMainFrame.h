@@ -15,6 +15,7 @@ class CMyDlgBar;
 class CRecentFileList;
 class QLabel;
 class QMenu;
+class QTimer;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -33,6 +34,16 @@ public:
     void SetTestProgressRange(int lower, int upper);
     void SetTestProgress(int position);
 
+    // The UI thread runs its main loop: no box, modal dialog, popup menu or
+    // wait with events running is up (a command that showed one has unwound).
+    bool AtRest() const;
+    // Closes the window as the Exit command does once the UI thread is at
+    // rest; meanwhile, while the boxes are ended (a termination signal came),
+    // every dialog the unwinding command still shows closes unanswered.
+    void CloseOnceAtRest();
+    // The exit's first step runs, the window still up: its boxes are the exit's.
+    bool Exiting() const { return m_exiting; }
+
     CommandManager& Commands() { return m_commands; }
     CMyDlgBar* GetDialogBar() const { return m_wndDlgBar; }
     CKOLMView* GetActiveView() const { return m_view; }
@@ -44,8 +55,14 @@ public:
 
 signals:
     void filesDropped(const QStringList& paths);
+    // The operator chose to stay at the exit's first step: the window stays.
+    void exitRefused();
 
 protected:
+    // The exit begins only at rest (else once there), with its boxes shown
+    // whatever boxes a signal ended before; the view's first step may keep
+    // the window (the operator stays).
+    void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -62,6 +79,8 @@ private:
     QMenu* m_recentMenu = nullptr;
     QString m_recentPlaceholderText;
     int m_clockTimer = 0;
+    QTimer* m_closeAtRest = nullptr;
+    bool m_exiting = false;
 };
 
 // The main frame while it exists; worker threads hand their status texts to it.

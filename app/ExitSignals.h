@@ -3,9 +3,10 @@
 // than abruptly: the handler only writes the signal to a pipe, and the UI
 // thread, woken by the pipe (in any event loop, a modal box's included), runs
 // the exit action: the Exit command once the window shows, so the workers
-// stop, the settings are written and the working database archived; at a
-// box of the start, the end of the start with the files left as they are;
-// at a box of the exit, the end of the exit's boxes.
+// stop, the settings are written and the working database archived (at a
+// box or dialog over the window, once it has closed unanswered and its
+// command has ended); at a box of the start, the end of the start with the
+// files left as they are; at a box of the exit, the end of the exit's boxes.
 #include <functional>
 #include <memory>
 

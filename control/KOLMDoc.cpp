@@ -119,21 +119,25 @@ CKOLMDoc::~CKOLMDoc()
     if (m_leaveFiles)
         return;
     SaveSettings();
-    KeptReadings kept;
+    KeptReadings kept[2];
     WorkingFileAside aside;
     {
         std::lock_guard lock(m_databaseMutex);
-        kept = KeepPendingReadingsLocked();
+        kept[0] = m_keptForExit;
+        kept[1] = KeepPendingReadingsLocked();
         // Left in place when it cannot be put aside: the next start offers it.
         aside = m_database.PutAside();
     }
     // Told once the files are as they stay, with no lock held.
-    if (kept.count > 0) {
-        KMessageBox(PendingReadingsKeptText(kept.count, kept.file, kept.diskFull), g_english ? u"Warning" : u"警告",
-                    MB_OK | (kept.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
+    for (const KeptReadings& readings : kept) {
+        if (readings.count == 0)
+            continue;
+        KMessageBox(PendingReadingsKeptText(readings.count, readings.file, readings.diskFull),
+                    g_english ? u"Warning" : u"警告",
+                    MB_OK | (readings.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
         // Closed by a termination signal, the box named nothing: the next start names the file.
         if (!Ending())
-            NoteKeptFileTold(m_database.GetProfilesFolder(), kept.file);
+            NoteKeptFileTold(m_database.GetProfilesFolder(), readings.file);
     }
     if (!aside.done)
         KMessageBox(TestsNotArchivedText(aside, true), g_english ? u"Warning" : u"警告", MB_OK | MB_ICONWARNING);
@@ -160,9 +164,25 @@ CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
     const CString file =
         SeparateTestFile::Write(readings, m_database.GetProfilesFolder(), LocalTimeStamp() + u"_pending", *m_fileCalls);
     WriteLog(3, u"%d readings not stored in the working database, kept in: %s", int(readings.size()), file);
-    const auto lock = LockData();
-    m_pending.Clear();
+    if (!file.IsEmpty()) {
+        const auto lock = LockData();
+        m_pending.Clear();
+    }
     return {int(readings.size()), file, diskFull};
+}
+
+bool CKOLMDoc::KeepPendingReadingsForExit()
+{
+    bool kept = false;
+    {
+        std::lock_guard lock(m_databaseMutex);
+        const KeptReadings readings = KeepPendingReadingsLocked();
+        kept = readings.count == 0 || !readings.file.IsEmpty();
+        if (!readings.file.IsEmpty())
+            m_keptForExit = readings;
+    }
+    DeliverChanges();
+    return kept;
 }
 
 CKOLMDoc::PendingReadings CKOLMDoc::Pending() const

@@ -167,6 +167,12 @@ public:
     // them now: waits neither for another program nor for the database's
     // lock (whoever holds it stores them first where it must). Any thread.
     void StorePendingReadings();
+    // The exit's first step, the window still up and no reading coming any
+    // more: the pending readings stored, or else written into a database
+    // file of their own, which the destruction then tells. False when
+    // neither takes them (the disk full, say): they stay pending, and the
+    // operator decides before the exit goes on.
+    bool KeepPendingReadingsForExit();
     // Empties the lists (the tests stay stored). No test is current then:
     // the current record keeps the instrument's identity and the mark in force.
     void ClearTestLists();
@@ -311,8 +317,9 @@ private:
     // true when none is left.
     bool StorePendingReadingsLocked(bool wait);
     // The exit: the pending readings stored, or else written into a database
-    // file of their own (empty when it could not be made), how many, and
-    // whether the working file last refused them for a full disk.
+    // file of their own (empty when it could not be made: they stay
+    // pending), how many, and whether the working file last refused them for
+    // a full disk.
     struct KeptReadings {
         int count = 0;
         CString file;
@@ -358,5 +365,7 @@ private:
     // The readings not stored yet, beside the lists (under m_mutex); they
     // are taken or stored only under m_databaseMutex too.
     PendingReadingQueue m_pending;
+    // Where the exit's first step kept them (under m_databaseMutex).
+    KeptReadings m_keptForExit;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
 };

@@ -59,15 +59,39 @@ CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending)
         {u"存放程序文件夹的磁盘已满：请释放磁盘空间。", u"磁盘有空间后即保存"}};
     static constexpr Cause kOther{{u"", u"the working database takes them"}, {u"", u"工作数据库可以写入后即保存"}};
     const Cause& cause = pending.inUse ? kInUse : pending.diskFull ? kDiskFull : kOther;
-    // A pending reading lives only in memory: the box says what loses it.
+    // A pending reading lives only in memory: the box says what loses it. A
+    // full disk refuses it a file of its own at the exit too.
     if (g_english)
         return CString(cause.english[0]) +
                u"The readings are kept, marked \"not stored\" in the data list, and stored as soon as " +
                cause.english[1] +
                u"; until then they are only in the program's memory, and a crash, a kill or a power cut before then "
-               u"loses them.";
+               u"loses them" +
+               (pending.diskFull ? u", as does the exit while the disk stays full (it asks first)." : u".");
     return CString(cause.chinese[0]) + u"读数已保留，在数据列表中标记为“未保存”，" + cause.chinese[1] +
-           u"；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失。";
+           u"；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失" +
+           (pending.diskFull ? u"；磁盘仍满时退出程序（会先询问）也会使其丢失。" : u"。");
+}
+
+CString PendingReadingsLostAtExitQuestion(int count, bool diskFull)
+{
+    if (!g_english)
+        return (diskFull ? CString(u"存放程序文件夹的磁盘已满：") : CString()) +
+               FormatText(u"%d条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n", count) +
+               (diskFull ? u"请释放磁盘空间后选择“重试”以保存读数；" : u"选择“重试”再次尝试保存；") +
+               u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。";
+    return (diskFull ? CString(u"The disk that holds the program folder is full: ") : CString()) + Readings(count) +
+           ForCount(count,
+                    u" not stored yet can be kept neither in the working database nor in a file of its own, and "
+                    u"would be lost.\n",
+                    u" not stored yet can be kept neither in the working database nor in a file of their own, and "
+                    u"would be lost.\n") +
+           (diskFull ? u"Free some space on it and choose Retry to store " : u"Choose Retry to try again to store ") +
+           ForCount(count,
+                    u"it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading "
+                    u"still pending.",
+                    u"them; choose Exit to end the program and lose them; or choose Cancel to go on, the readings "
+                    u"still pending.");
 }
 
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending)

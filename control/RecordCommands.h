@@ -18,8 +18,13 @@ CString PutAsideText(int tests, const CString& archive);
 // What becomes of readings the working database did not take (after the
 // box's own words): why, where the operator can act (another program holds
 // the file, the disk is full), kept, marked, and stored later, lost to a
-// crash before then.
+// crash before then, and to the exit while the disk stays full.
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending);
+// The exit's question when the pending readings can be kept nowhere, neither
+// in the working database nor in a file of their own (`diskFull`: the disk
+// that holds the program folder is full): Retry, Exit (they are lost) or
+// Cancel (the program goes on, they stay pending).
+CString PendingReadingsLostAtExitQuestion(int count, bool diskFull);
 // The status of the pending readings for the status bar, and the words once
 // they are all stored (none pending).
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending);

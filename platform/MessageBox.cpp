@@ -32,6 +32,11 @@ int DefaultButton(UINT type)
         buttons[1] = IDNO;
         buttons[2] = IDCANCEL;
         break;
+    case MB_RETRYEXITCANCEL:
+        buttons[0] = IDRETRY;
+        buttons[1] = IDEXIT;
+        buttons[2] = IDCANCEL;
+        break;
     default:
         break;
     }
@@ -51,6 +56,7 @@ int UnansweredButton(UINT type)
     case MB_OKCANCEL:
     case MB_YESNOCANCEL:
     case MB_RETRYCANCEL:
+    case MB_RETRYEXITCANCEL:
         return IDCANCEL;
     case MB_YESNO:
         return IDNO;

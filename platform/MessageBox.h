@@ -16,6 +16,9 @@ inline constexpr UINT MB_OKCANCEL = 0x1;
 inline constexpr UINT MB_YESNOCANCEL = 0x3;
 inline constexpr UINT MB_YESNO = 0x4;
 inline constexpr UINT MB_RETRYCANCEL = 0x5;
+// Not a Win32 type, made in its manner: Retry, Exit and Cancel, for a
+// question whose second answer ends the program (IDRETRY, IDEXIT, IDCANCEL).
+inline constexpr UINT MB_RETRYEXITCANCEL = 0x7;
 inline constexpr UINT MB_ICONERROR = 0x10;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONWARNING = 0x30;
@@ -32,6 +35,8 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDRETRY = 4;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+// The Exit button of MB_RETRYEXITCANCEL, after the Win32 ids.
+inline constexpr int IDEXIT = 12;
 
 class IMessageBox {
 public:

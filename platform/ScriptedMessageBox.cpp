@@ -4,21 +4,28 @@ ScriptedMessageBox::ScriptedMessageBox() : m_previous(SetMessageBoxHandler(this)
 
 ScriptedMessageBox::~ScriptedMessageBox() { SetMessageBoxHandler(m_previous); }
 
-void ScriptedMessageBox::Answer(int id)
+void ScriptedMessageBox::Answer(int id) { AnswerAfter({}, id); }
+
+void ScriptedMessageBox::AnswerAfter(std::function<void()> act, int id)
 {
     std::lock_guard lock(m_mutex);
-    m_answers.push_back(id);
+    m_answers.push_back({id, std::move(act)});
 }
 
 int ScriptedMessageBox::Show(const CString& text, const CString& caption, UINT type)
 {
-    std::lock_guard lock(m_mutex);
-    m_asked.push_back({text, caption, type});
-    if (m_answers.empty())
-        return DefaultButton(type);
-    const int id = m_answers.front();
-    m_answers.pop_front();
-    return id;
+    Answered answer{DefaultButton(type), {}};
+    {
+        std::lock_guard lock(m_mutex);
+        m_asked.push_back({text, caption, type});
+        if (!m_answers.empty()) {
+            answer = std::move(m_answers.front());
+            m_answers.pop_front();
+        }
+    }
+    if (answer.act)
+        answer.act();
+    return answer.id;
 }
 
 std::vector<ScriptedMessageBox::Asked> ScriptedMessageBox::AskedBoxes() const

@@ -23,6 +23,7 @@
 #include "records/RecordGlobals.h"
 #include "store/TestDatabase.h"
 #include "tests/support/CopiedTestRows.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TestFileOfRecord.h"
 
@@ -172,6 +173,45 @@ TEST_F(BusyCommandsTest, WhileTheStartUpLoadRunsChangingCommandsAndDropsAreRefus
     ASSERT_TRUE(WaitUntil([&] { return StatusText() == QStringLiteral("Listening"); }));
     EXPECT_TRUE(Drop(file));
     EXPECT_EQ(77.0f, app.GetDocument()->CurrentRecord().Lx);
+}
+
+// File > Exit given while the tests restored at start are loaded (the
+// window's events run meanwhile) waits for the load: the window stays until
+// the load has ended, then closes, and the exit archives every test.
+TEST_F(BusyCommandsTest, AnExitAskedDuringTheStartUpLoadWaitsForItsEnd)
+{
+    FillWorkingDatabase(FirstTest(), 1000);
+    boxes.Answer(IDYES);  // restore the last test data
+    bool asked = false;
+    bool closedAtOnce = true;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        CMainFrame* frame = app.GetMainWnd();
+        CKOLMView* shown = frame ? frame->GetActiveView() : nullptr;
+        CKOLMDoc* doc = app.GetDocument();
+        if (asked || !shown || shown->IsInitialized() || !doc ||
+            doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size() < 2; }))
+            return;
+        asked = true;
+        EXPECT_TRUE(frame->Commands().Execute(ID_APP_EXIT));
+        closedAtOnce = !frame->isVisible();
+    });
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    probe.start();
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntil([&] { return !app.GetMainWnd()->isVisible(); }));
+    probe.stop();
+    ASSERT_TRUE(asked) << "the exit came after the load";
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_TRUE(view->IsInitialized());
+    EXPECT_EQ(1000, Rows());
+    app.ExitInstance();
+    int archived = 0;
+    for (const std::filesystem::path& file : DatabaseFiles(folder.Path() / "profiles"))
+        archived += std::stoi(RawSqlite(file.string()).Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ(1000, archived);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "profiles" / "KOLM_tmp.db"));
 }
 
 }  // namespace

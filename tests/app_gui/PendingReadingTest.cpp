@@ -124,11 +124,12 @@ protected:
     // The disk that holds the program folder fills before a test: its box
     // and the status bar say so and what to do, the box with the warning
     // icon; once there is room the reading is stored without a further test.
-    // A reading the full disk still refuses at the exit is lost, and the
-    // tests stay in the working file: the exit's boxes say why.
+    // A reading the full disk still refuses at the exit is lost only once
+    // the operator chose Exit at the question before the window goes, and
+    // the tests stay in the working file: the exit's boxes say why.
     void RunTheFullDiskSequence(const char* locale, const char* boxReason, const char* caption,
-                                const char* pendingStatus, const char* storedStatus, const char* lostAtExit,
-                                const char* notArchivedAtExit)
+                                const char* pendingStatus, const char* storedStatus, const char* question,
+                                const char* lostAtExit, const char* notArchivedAtExit)
     {
         FullDiskVfs disk;
         ASSERT_TRUE(app.InitInstance({}, locale));
@@ -153,6 +154,12 @@ protected:
 
         disk.SetFull(true);
         SingleTest();
+        boxes.Answer(IDEXIT);
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+        EXPECT_FALSE(app.GetMainWnd()->isVisible());
+        const ScriptedMessageBox::Asked exitQuestion = boxes.AskedBoxes().back();
+        EXPECT_EQ(CString::FromUtf8(question), exitQuestion.text);
+        EXPECT_EQ(MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3, exitQuestion.type);
         app.ExitInstance();
         const std::vector<CString> texts = boxes.Texts();
         ASSERT_LE(2u, texts.size());
@@ -170,11 +177,17 @@ TEST_F(PendingReadingTest, AFullDiskIsNamedAsSuchWithWhatToDo)
 {
     RunTheFullDiskSequence("en_US.UTF-8",
                            "The disk that holds the program folder is full: free some space on it. The readings are "
-                           "kept, marked \"not stored\" in the data list, and stored as soon as there is room;",
+                           "kept, marked \"not stored\" in the data list, and stored as soon as there is room; until "
+                           "then they are only in the program's memory, and a crash, a kill or a power cut before then "
+                           "loses them, as does the exit while the disk stays full (it asks first).",
                            "Warning",
                            "1 reading not stored yet: the disk that holds the program folder is full; free some space "
                            "on it.",
                            "The readings not stored before are stored now.",
+                           "The disk that holds the program folder is full: 1 reading not stored yet can be kept "
+                           "neither in the working database nor in a file of its own, and would be lost.\nFree some "
+                           "space on it and choose Retry to store it; choose Exit to end the program and lose it; or "
+                           "choose Cancel to go on, the reading still pending.",
                            "1 reading could not be stored in the working database nor in a file of its own: it is "
                            "lost.\nThe disk that holds the program folder is full: free some space on it before the "
                            "next test.",
@@ -187,8 +200,13 @@ TEST_F(PendingReadingTest, TheChineseInterfaceNamesAFullDiskToo)
 {
     RunTheFullDiskSequence(
         "zh_CN.UTF-8",
-        "存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，磁盘有空间后即保存；",
+        "存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，磁盘有空间后即保存；"
+        "在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失；磁盘仍满时退出程序（会先询问）也会使其丢失"
+        "。",
         "警告", "1条读数尚未保存：存放程序文件夹的磁盘已满，请释放磁盘空间。", "先前未保存的读数现已保存。",
+        "存放程序文件夹的磁盘已满：1条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n"
+        "请释放磁盘空间后选择“重试”以保存读数；选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存"
+        "。",
         "1条读数未能保存到工作数据库，也未能另存为文件，已丢失。\n存放程序文件夹的磁盘已满：请在下次测试前释放磁盘空间"
         "。",
         "存放程序文件夹的磁盘已满：本次测试数据未能归档。\n数据保留在“profiles/KOLM_tmp.db”中，下次启动时会提示恢复。\n"
@@ -228,6 +246,108 @@ TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
                     "下次启动时会提示恢复。\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"});
 }
 
+// File > Exit with a reading that the full disk keeps out of the working
+// file and out of a file of its own: the question comes before the window
+// goes, and each answer does what it says. Retry stores the reading once
+// there is room (in the working file, or in a file of its own while another
+// program holds that), and on a disk still full asks again; Exit loses it,
+// and the exit says so; Cancel keeps the window, the reading pending, and
+// the instrument listened to: a key pressed at the question takes its test
+// once the program goes on, never while the question is up.
+enum class Act { Nothing, Room, RoomWhileAnotherProgramHoldsTheFile, KeyPressed };
+struct ExitAnswer {
+    int id;
+    Act act;  // what the operator does before answering
+};
+struct ExitOnAFullDisk {
+    const char* name;
+    std::vector<ExitAnswer> answers;
+    bool closes;
+    int tests;  // in the working file and its archives after the exit
+    int kept;   // in a file of their own
+    bool lost;  // the exit says that the reading is lost
+};
+
+void PrintTo(const ExitOnAFullDisk& c, std::ostream* os) { *os << c.name; }
+
+class ExitOnAFullDiskTest : public PendingReadingTest, public ::testing::WithParamInterface<ExitOnAFullDisk> {};
+
+TEST_P(ExitOnAFullDiskTest, AsksBeforeTheReadingIsLostAndDoesWhatTheAnswerSays)
+{
+    const ExitOnAFullDisk& c = GetParam();
+    FullDiskVfs disk;
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntilListening());
+    SingleTest();
+    // The other program has the file open before the disk fills, and takes
+    // its write lock before there is room again.
+    RawSqlite other(WorkingFile());
+    other.Value("select count(*) from kolm_test_data");
+    disk.SetFull(true);
+    SingleTest();
+    const int asked = boxes.Count();
+    for (const ExitAnswer& answer : c.answers)
+        boxes.AnswerAfter(
+            [&, act = answer.act] {
+                if (act == Act::RoomWhileAnotherProgramHoldsTheFile)
+                    other.Exec("begin immediate");
+                if (act == Act::Room || act == Act::RoomWhileAnotherProgramHoldsTheFile)
+                    disk.SetFull(false);
+                if (act == Act::KeyPressed)
+                    sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+            },
+            answer.id);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+    EXPECT_EQ(0, boxes.PendingAnswers());
+    ASSERT_EQ(asked + int(c.answers.size()), boxes.Count()) << "one question for each answer";
+    for (int i = asked; i < boxes.Count(); ++i)
+        EXPECT_EQ(MB_RETRYEXITCANCEL, boxes.AskedBoxes()[std::size_t(i)].type & MB_TYPEMASK);
+    EXPECT_EQ(!c.closes, app.GetMainWnd()->isVisible());
+    if (!c.closes) {
+        EXPECT_EQ(1, view->GetDocument()->Pending().count);
+        EXPECT_EQ(QStringLiteral("2 (not stored)"), RowNumber(1));
+        // The key's test comes now; with room, both readings are stored.
+        ASSERT_TRUE(WaitUntil([&] { return Rows() == 3; }));
+        ASSERT_TRUE(WaitUntilListening());
+        disk.SetFull(false);
+        ASSERT_TRUE(WaitUntil([&] { return view->GetDocument()->Pending().count == 0; }));
+        const int before = boxes.Count();
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+        EXPECT_FALSE(app.GetMainWnd()->isVisible());
+        EXPECT_EQ(before, boxes.Count()) << "nothing to ask";
+    }
+    app.ExitInstance();
+    if (c.answers.front().act == Act::RoomWhileAnotherProgramHoldsTheFile)
+        other.Exec("commit");
+    disk.SetFull(false);
+    int tests = 0;
+    int kept = 0;
+    for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+        (file.filename().string().ends_with("_pending.db") ? kept : tests) += StoredRows(file);
+    EXPECT_EQ(c.tests, tests);
+    EXPECT_EQ(c.kept, kept);
+    bool lost = false;
+    for (const CString& text : boxes.Texts())
+        lost = lost || text.ToUtf8().find("it is lost") != std::string::npos;
+    EXPECT_EQ(c.lost, lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ExitOnAFullDiskTest,
+    ::testing::Values(
+        ExitOnAFullDisk{"RetryOnceThereIsRoom", {{IDRETRY, Act::Room}}, true, 2, 0, false},
+        ExitOnAFullDisk{"RetryOnceThereIsRoomWhileAnotherProgramHoldsTheWorkingFile",
+                        {{IDRETRY, Act::RoomWhileAnotherProgramHoldsTheFile}},
+                        true,
+                        1,
+                        1,
+                        false},
+        ExitOnAFullDisk{
+            "RetryOnADiskStillFullThenExit", {{IDRETRY, Act::Nothing}, {IDEXIT, Act::Nothing}}, true, 1, 0, true},
+        ExitOnAFullDisk{"CancelWithAKeyPressedAtTheQuestion", {{IDCANCEL, Act::KeyPressed}}, false, 3, 0, false}),
+    [](const ::testing::TestParamInfo<ExitOnAFullDisk>& info) { return std::string(info.param.name); });
+
 // The texts about readings not stored say one reading in the singular and
 // several in the plural, whatever became of them.
 TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
@@ -265,6 +385,24 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
         SCOPED_TRACE(CString(c.kept).ToUtf8());
         EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
         EXPECT_EQ(CString(c.status), PendingStatusText({c.count}));
+    }
+    // The exit's question, where the disk is not said to be full.
+    const struct {
+        int english;
+        int count;
+        const char16_t* question;
+    } questions[] = {
+        {1, 2,
+         u"2 readings not stored yet can be kept neither in the working database nor in a file of their own, and "
+         u"would be lost.\nChoose Retry to try again to store them; choose Exit to end the program and lose them; or "
+         u"choose Cancel to go on, the readings still pending."},
+        {0, 2,
+         u"2条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n选择“重试”再次尝试保存；"
+         u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。"},
+    };
+    for (const auto& q : questions) {
+        g_english = q.english;
+        EXPECT_EQ(CString(q.question), PendingReadingsLostAtExitQuestion(q.count, false));
     }
     g_english = savedEnglish;
 }

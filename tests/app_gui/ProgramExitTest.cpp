@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,10 +19,13 @@
 
 #include "ProgramProcess.h"
 #include "SimulatedProgramTest.h"
+#include "records/InstrumentType.h"
+#include "resources/CommandIds.h"
 #include "store/KeptFilesTold.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/TestFileOfRecord.h"
 
 namespace {
 
@@ -202,6 +206,135 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
         EXPECT_EQ(c.told ? std::vector<std::string>{} : std::vector<std::string>{pending[0].filename().string()},
                   untold)
             << program.Output();
+    }
+}
+
+// One termination signal at a box or a dialog over the window, whatever
+// window it belongs to (a box shown after a wait in the background, or after
+// a file dialog, has none of the program's): it closes unanswered, nothing
+// is acted on, and the program ends through its normal exit (exit code 0),
+// which archives the tests of the run: none is lost, and none is taken in
+// from a file the question was about.
+TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
+{
+    enum class File { None, DatabaseWithAnUnreadableRow, TestOfAnotherInstrument };
+    const struct {
+        const char* name;
+        UINT command;
+        File chosen;         // what the command's file dialog is given
+        const char* leftUp;  // the line of the box or dialog the signal comes at
+        int tests;           // in the archives after the exit
+    } cases[] = {
+        {"the box of what Open Database took in, after its wait", ID_OPEN_DATABASE, File::DatabaseWithAnUnreadableRow,
+         "Tests taken in from", 2},
+        {"File Open's question about a test file of another instrument type", ID_FILE_OPEN,
+         File::TestOfAnotherInstrument, "test file of different type", 1},
+        {"File Open's file dialog", ID_FILE_OPEN, File::None, "dialog QFileDialog", 1},
+        {"System Setting's dialog", ID_SYSTEM_SETTING, File::None, "dialog CDialog \"System Setting\"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramFolder folder(kShippedFiles);
+        InstrumentSimulator sim(DemoInstrument());
+        const std::filesystem::path profiles = folder.Path() / "profiles";
+        const std::filesystem::path working = profiles / "KOLM_tmp.db";
+        const std::filesystem::path commandFile = folder.Path() / "command";
+        const std::filesystem::path chosen =
+            folder.Path() / (c.chosen == File::DatabaseWithAnUnreadableRow ? "many.db" : "other.venk");
+        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
+                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
+        std::vector<std::string> environment = {"KOLM_SERIAL_READ_SLACK_MS=400", "KOLM_SERIAL_PORTS=" + sim.Path(),
+                                                std::string("KOLM_LEAVE_BOXES_WITH=") + c.leftUp,
+                                                "KOLM_COMMAND_WHEN=" + commandFile.string()};
+        if (c.chosen != File::None)
+            environment.push_back("KOLM_CHOOSE_FILE=" + chosen.string());
+        ProgramProcess program("en_US.UTF-8", false, environment);
+        ASSERT_TRUE(TestTakenWithTheKey(sim, working)) << program.Output();
+        if (c.chosen == File::DatabaseWithAnUnreadableRow) {
+            // The run's test, and a copy of it that cannot be read as a test.
+            RawSqlite(working.string()).Exec("vacuum into '" + chosen.string() + "'");
+            RawSqlite copy(chosen.string());
+            copy.Exec("create temp table second as select * from kolm_test_data");
+            copy.Exec("update second set ID = ID + 1, WaveEnd = 5000");
+            copy.Exec("insert into kolm_test_data select * from second");
+        } else if (c.chosen == File::TestOfAnotherInstrument) {
+            CSpectDataInfo other;
+            other.SysType = u"VENK-180";
+            other.TypeCode = GetInstrumentType(other.SysType);
+            std::memcpy(other.ModelBytes, "VENK-180", 8);
+            other.Ver = 1220;
+            other.WaveStart = 380;
+            other.WaveEnd = 780;
+            other.HasData = 1;
+            WriteTestFileOf(other, chosen.string());
+        }
+        // Whole when the program finds it.
+        std::ofstream(commandFile.string() + ".tmp") << c.command;
+        std::filesystem::rename(commandFile.string() + ".tmp", commandFile);
+        ASSERT_TRUE(program.WaitForOutput(c.leftUp)) << program.Output();
+        const std::size_t told = program.Output().size();
+        EXPECT_EQ(0, program.EndWith(SIGTERM)) << program.Output();
+        // No box after the one the signal closed: the exit had nothing to say.
+        const std::string& output = program.Output();
+        EXPECT_EQ(told, output.size()) << output;
+        int tests = 0;
+        for (const std::filesystem::path& file : DatabaseFiles(profiles))
+            tests += StoredTests(file);
+        EXPECT_EQ(c.tests, tests) << output;
+        EXPECT_FALSE(std::filesystem::exists(working)) << "archived at the exit";
+    }
+}
+
+// The exit on a full disk with a reading pending that can be kept nowhere:
+// before the window goes the program asks whether to lose it, also when a
+// signal began the exit (the operator may be there). One signal at that
+// question ends the program (exit code 0): the reading is lost, no box
+// follows, and the working file keeps the stored test for the next start,
+// as an exit on a full disk leaves it.
+TEST(ProgramExit, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
+{
+    const struct {
+        const char* locale;
+        bool exitBySignal;
+        const char* notStored;  // a part of the test's box
+        const char* question;   // a part of the exit's question
+    } cases[] = {
+        {"en_US.UTF-8", false, "not stored", "would be lost"},
+        {"zh_CN.UTF-8", false, "未被保存", "退出将使其丢失"},
+        {"en_US.UTF-8", true, "not stored", "would be lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.exitBySignal ? ", begun by a signal" : ""));
+        const ProgramFolder folder(kShippedFiles);
+        InstrumentSimulator sim(DemoInstrument());
+        const std::filesystem::path profiles = folder.Path() / "profiles";
+        const std::filesystem::path working = profiles / "KOLM_tmp.db";
+        const std::filesystem::path commandFile = folder.Path() / "command";
+        const std::filesystem::path fullDisk = folder.Path() / "full";
+        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
+                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
+        ProgramProcess program(c.locale, false,
+                               {"KOLM_SERIAL_READ_SLACK_MS=400", "KOLM_SERIAL_PORTS=" + sim.Path(),
+                                std::string("KOLM_LEAVE_BOXES_WITH=") + c.question,
+                                "KOLM_COMMAND_WHEN=" + commandFile.string(),
+                                "KOLM_FULL_DISK_WHEN=" + fullDisk.string()});
+        ASSERT_TRUE(TestTakenWithTheKey(sim, working)) << program.Output();
+        std::ofstream(fullDisk).put('\n');
+        ASSERT_TRUE(program.WaitForOutput("disk full")) << program.Output();
+        sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+        ASSERT_TRUE(program.WaitForOutput(c.notStored)) << program.Output();
+        if (c.exitBySignal) {
+            program.Signal(SIGTERM);
+        } else {
+            std::ofstream(commandFile.string() + ".tmp") << ID_APP_EXIT;
+            std::filesystem::rename(commandFile.string() + ".tmp", commandFile);
+        }
+        ASSERT_TRUE(program.WaitForOutput(c.question)) << program.Output();
+        const std::size_t told = program.Output().size();
+        EXPECT_EQ(0, program.EndWith(SIGTERM)) << program.Output();
+        EXPECT_EQ(told, program.Output().size()) << program.Output();
+        EXPECT_EQ(std::vector<std::filesystem::path>{working}, DatabaseFiles(profiles));
+        EXPECT_EQ(1, StoredTests(working));
     }
 }
 

@@ -22,6 +22,9 @@ TEST(MessageBoxTest, DefaultButtonOfEachType)
         {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
         {MB_RETRYCANCEL, IDRETRY},
         {MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONWARNING, IDCANCEL},
+        {MB_RETRYEXITCANCEL, IDRETRY},
+        {MB_RETRYEXITCANCEL | MB_DEFBUTTON2, IDEXIT},
+        {MB_RETRYEXITCANCEL | MB_DEFBUTTON3 | MB_ICONWARNING, IDCANCEL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DefaultButton(c.type), c.expected) << std::hex << c.type;
@@ -36,9 +39,18 @@ TEST(MessageBoxTest, ScriptAnswersAndRecords)
         ScriptedMessageBox box;
         EXPECT_EQ(GetMessageBoxHandler(), &box);
         box.Answer(IDNO);
-        box.Answer(IDCANCEL);
+        // What the operator does before answering happens as the box is up.
+        bool acted = false;
+        box.AnswerAfter(
+            [&] {
+                EXPECT_EQ(box.Count(), 2);
+                acted = true;
+            },
+            IDCANCEL);
         EXPECT_EQ(AfxMessageBox(u"Do you want to restore the last test data?", MB_YESNO), IDNO);
+        EXPECT_FALSE(acted);
         EXPECT_EQ(KMessageBox(u"Save?", u"Caption", MB_YESNOCANCEL), IDCANCEL);
+        EXPECT_TRUE(acted);
         EXPECT_EQ(AfxMessageBox(u"Done"), IDOK);  // queue empty: default button
         // A worker thread may ask too.
         std::thread([] { AfxMessageBox(u"from a worker", MB_OK | MB_ICONERROR); }).join();
@@ -71,6 +83,7 @@ TEST(MessageBoxTest, EndedBoxesAnswerNothingAndShowNoMore)
         {MB_OKCANCEL, IDOK, IDCANCEL},
         {MB_YESNOCANCEL, IDYES, IDCANCEL},
         {MB_RETRYCANCEL | MB_DEFBUTTON2, IDRETRY, IDCANCEL},
+        {MB_RETRYEXITCANCEL, IDEXIT, IDCANCEL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
