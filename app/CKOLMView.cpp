@@ -387,6 +387,14 @@ void CKOLMView::ApplyDocumentChanges()
         std::lock_guard lock(m_changesMutex);
         changes.swap(m_changes);
     }
+    // A command's note in the status bar tells of the list as the command
+    // left it: once the list changes, the note goes, and a status tip that
+    // gives way shows no note of a list that is gone.
+    const bool listChanged = std::any_of(changes.begin(), changes.end(), [](const DocumentChange& change) {
+        return change.kind != DocumentChange::Kind::Stored;
+    });
+    if (listChanged && m_pMainFrame)
+        m_pMainFrame->ClearMessageText();
     bool pendingChanged = false;
     bool stored = false;
     bool cleared = false;

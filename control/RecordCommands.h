@@ -16,17 +16,16 @@ CString WorkingDatabaseInUseText();
 // Where the tests of the lists went when they were put aside.
 CString PutAsideText(int tests, const CString& archive);
 // What becomes of readings the working database did not take (after the
-// box's own words): why, where the operator can act (another program holds
-// the file, the disk is full), kept, marked, and stored later, lost to a
-// crash before then.
+// box's own words): why and what to do, kept, marked, and stored later, lost
+// to a crash before then.
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending);
 // The status of the pending readings for the status bar, and the words once
 // they are all stored (none pending).
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending);
 // Where the readings still pending at the exit were written (empty: nowhere,
-// `diskFull` when the disk that holds the program folder had no room for
-// them); the English words follow the count's number.
-CString PendingReadingsKeptText(int count, const CString& file, bool diskFull = false);
+// and why when the disk or the folder refused the working file); the English
+// words follow the count's number.
+CString PendingReadingsKeptText(int count, const CString& file, const RefusalCause& why = RefusalCause());
 // A command that stores the pending readings first (`command`, its name in
 // the interface's language) changed nothing, as they cannot be stored now.
 CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::PendingReadings& pending);

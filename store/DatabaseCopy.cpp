@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "platform/Log.h"
 #include "store/DatabaseMark.h"
 #include "store/DbConnection.h"
@@ -25,19 +27,27 @@ bool VacuumInto(DbConnection& source, const std::string& path)
 DatabaseCopy::DatabaseCopy(const CString& place, const ReplaceFileCalls& calls, const CString& tempFolder)
     : m_file(place, 0666, calls, tempFolder)
 {
+    if (!m_file.IsOpen())
+        m_failure = RefusalOf(errno);
 }
 
 bool DatabaseCopy::Make(DbConnection& source)
 {
-    m_rows = CountTests(source);
-    if (!m_file.IsOpen() || m_rows < 0 || !VacuumInto(source, m_file.TempPath()))
+    if (!m_file.IsOpen())
         return false;
+    m_rows = CountTests(source);
+    if (m_rows < 0 || !VacuumInto(source, m_file.TempPath())) {
+        m_failure = source.Failure();
+        return false;
+    }
     DbConnection copy;
     // The pending file is the program's own until it is placed: a crash
     // leaves it to the clean-up, so its own writes need no journal.
     const bool made = copy.Connect(CString::FromUtf8(m_file.TempPath()), CString(), false) &&
                       copy.ExecuteSql(u"pragma journal_mode=OFF") && (m_identity = MarkDatabase(copy)) != 0 &&
                       PassesQuickCheck(copy) && CountTests(copy) == m_rows;
+    if (!made)
+        m_failure = copy.Failure();
     if (!copy.Close() || !made) {
         WriteLog(3, u"database copy not whole: %s", CString::FromUtf8(m_file.Place()));
         return false;

@@ -11,6 +11,7 @@
 
 #include "platform/CString.h"
 #include "platform/PendingFile.h"
+#include "store/RefusalCause.h"
 
 class DbConnection;
 
@@ -28,6 +29,8 @@ public:
     // be pending); false when it cannot be written or does not hold every
     // test of the source.
     bool Make(DbConnection& source);
+    // Why the copy could not be made.
+    const RefusalCause& Failure() const { return m_failure; }
     // The file the copy is to replace (links followed).
     const std::string& Place() const { return m_file.Place(); }
     // The number of tests the copy holds.
@@ -42,6 +45,7 @@ public:
 
 private:
     PendingFile m_file;
+    RefusalCause m_failure;
     int m_rows = 0;
     std::uint32_t m_identity = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/CString.h"
+#include "store/RefusalCause.h"
 
 struct sqlite3;
 class DbCommand;
@@ -41,6 +42,11 @@ public:
     // Whether that failure was the disk refusing to grow a file: SQLite says
     // so of a write, and of a flush or a file's growth its system error tells.
     bool Full() const;
+    // Why that failure happened: another program, no room, a file or folder
+    // the program may not write to (SQLite's "unable to open database file"
+    // and "attempt to write a readonly database" included), or else what the
+    // system said.
+    RefusalCause Failure() const;
     int BusyTimeout() const { return m_busyTimeout; }
     // Whether SQLite writes nothing to the main database of the open
     // connection: a file that refuses writing, or whose header asks for a
@@ -54,6 +60,7 @@ private:
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 30000;
     int m_opened = 0;
-    bool m_connectBusy = false;
-    bool m_connectFull = false;
+    // SQLite's result code and the system's error number of Connect's failure.
+    int m_connectCode = 0;
+    int m_connectErrno = 0;
 };

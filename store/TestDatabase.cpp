@@ -204,11 +204,11 @@ StartResult TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
     return result;
 }
 
-std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived)
+std::optional<RefusalCause> TestDatabase::StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived)
 {
     const CString path = GetDatabasePath();
     const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + TimeStamp(m_clock());
-    if (const std::optional<StartRefusal> refused = TakeSideFiles(unreadableStem))
+    if (const std::optional<RefusalCause> refused = TakeSideFiles(unreadableStem))
         return refused;
     if (FileExists(path)) {
         int rows = 0;
@@ -217,11 +217,11 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
         if (inUse) {
             // Another program is writing it: nothing can be told of it now.
             WriteLog(3, u"working database not read, in use by another program: %s", path);
-            return StartRefusal::InUse;
+            return RefusalCause::InUse;
         }
         if (found == WorkingDatabaseDamage::Kind::ReadOnly) {
             // Every test stored would fail: its tests go on in a new file.
-            if (const std::optional<StartRefusal> refused = ReplaceReadOnlyFile(unreadableStem, rows))
+            if (const std::optional<RefusalCause> refused = ReplaceReadOnlyFile(unreadableStem, rows))
                 return refused;
             found.reset();
         }
@@ -229,16 +229,18 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
             // Tests may still be in it: keep the file under another name.
             const CString keptAs = RenameAside(unreadableStem, true);
             if (keptAs.IsEmpty()) {
-                WriteLog(3, u"working database unreadable and could not be renamed: %s", path);
-                return StartRefusal::Failed;
+                const RefusalCause why = RefusalOf(errno);
+                WriteLog(3, u"working database unreadable and could not be renamed%s: %s", RefusalLogText(why), path);
+                return why;
             }
             WriteLog(3, u"working database unreadable, kept as %s", keptAs);
             m_startDamages.push_back({*found, keptAs, true, FileExists(keptAs + CString(kJournalSuffix)),
                                       FileExists(keptAs + CString(kLogSuffix))});
         } else {
             if (!FinishPendingArchive(rows)) {
-                WriteLog(3, u"working database's interrupted archive not finished: %s", path);
-                return InUse() ? StartRefusal::InUse : StartRefusal::Failed;
+                WriteLog(3, u"working database's interrupted archive not finished%s: %s", RefusalLogText(Failure()),
+                         path);
+                return Failure();
             }
             if (rows > 0) {
                 // Judged and ready: the tests are read while the operator
@@ -304,26 +306,26 @@ WorkingFileAside TestDatabase::PutAside()
         // Renamed while held; the connection's closing then removes what
         // it left under the working name.
         aside.archive = RenameAside(stem, false);
+        if (aside.archive.IsEmpty())
+            aside.why = RefusalOf(errno);
         Connection().Close();
         break;
     case WorkingConnection::Settled::InUse:
-    case WorkingConnection::Settled::No:
+    case WorkingConnection::Settled::No: {
         // Read beside another program, written through SQLite: the tests
         // can be copied out even while the file itself cannot be moved.
-        aside.inUse = InUse();
-        aside.diskFull = DiskFull();
-        aside.archive = ArchiveByCopy(stem);
-        aside.inUse = aside.archive.IsEmpty() && (aside.inUse || InUse());
-        aside.diskFull = aside.archive.IsEmpty() && !aside.inUse && (aside.diskFull || DiskFull());
+        const RefusalCause settling = Connection().Failure();
+        aside.archive = ArchiveByCopy(stem, aside.why);
+        // The copy's cause where it names one (what stops the copy stops
+        // the archive now), else what kept the file from being moved.
+        if (aside.why.kind == RefusalCause::Failed && settling.kind != RefusalCause::Failed)
+            aside.why = settling;
         break;
+    }
     }
     aside.done = !aside.archive.IsEmpty();
     if (!aside.done)
-        WriteLog(3, u"working database not archived%s: %s",
-                 aside.inUse      ? u" (in use by another program)"
-                 : aside.diskFull ? u" (no room on the disk)"
-                                  : u"",
-                 GetDatabasePath());
+        WriteLog(3, u"working database not archived%s: %s", RefusalLogText(aside.why), GetDatabasePath());
     return aside;
 }
 

@@ -126,7 +126,7 @@ CString TestDatabase::KeepCopies(PrivateRecovery& copy, const CString& stem)
     return base.IsEmpty() ? base : KeptSetName(base);
 }
 
-std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadableStem)
+std::optional<RefusalCause> TestDatabase::TakeSideFiles(const CString& unreadableStem)
 {
     const CString path = GetDatabasePath();
     if (!HasAppliedSideFile(path)) {
@@ -143,7 +143,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
         return std::nullopt;
     case PrivateRecovery::Copied::InUse:
         WriteLog(3, u"working database's side files kept changing while they were copied to be judged: %s", path);
-        return StartRefusal::KeepsChanging;
+        return RefusalCause::KeepsChanging;
     case PrivateRecovery::Copied::Failed: {
         const int error = errno;
         WriteLog(3, u"working database's side files could not be copied to be judged: %s", path);
@@ -156,7 +156,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     if (copy.NoRoom()) {
         // Its recovery found no room: nothing is known of the files yet.
         WriteLog(3, u"working database's side files not judged, no room on the disk: %s", path);
-        return StartRefusal::NoRoom;
+        return RefusalCause::NoRoom;
     }
     using Verdict = SideFileVerdict;
     if (side.verdict == Verdict::None || side.verdict == Verdict::Applies) {
@@ -192,7 +192,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     // the log's proven frames when it is the file's own, else the file alone.
     if (!RecoverWithoutUnproven(copy, side)) {
         if (copy.NoRoom())
-            return StartRefusal::NoRoom;
+            return RefusalCause::NoRoom;
         // SQLite makes no database of the file: it is kept, as it was, and a new file is made.
         WriteLog(3, u"working database could not be recovered without its log: %s", path);
         return useNothing(WorkingDatabaseDamage::Kind::Unreadable);
@@ -213,7 +213,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     return std::nullopt;
 }
 
-std::optional<StartRefusal> TestDatabase::ReplaceReadOnlyFile(const CString& unreadableStem, int& rows)
+std::optional<RefusalCause> TestDatabase::ReplaceReadOnlyFile(const CString& unreadableStem, int& rows)
 {
     const CString path = GetDatabasePath();
     // Its tests are taken as Open Database takes a file's, through SQLite,
@@ -232,7 +232,7 @@ std::optional<StartRefusal> TestDatabase::ReplaceReadOnlyFile(const CString& unr
     switch (made) {
     case TakenTestFile::Made::InUse:
         WriteLog(3, u"working database not read, in use by another program: %s", path);
-        return StartRefusal::InUse;
+        return RefusalCause::InUse;
     case TakenTestFile::Made::Failed:
         WriteLog(3, u"working database opened only to read, its tests not taken into a new file: %s", path);
         return RefusalOf(error);
