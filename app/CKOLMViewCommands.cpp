@@ -8,6 +8,7 @@
 #include "control/KOLMDoc.h"
 #include "control/LinkLease.h"
 #include "control/RecordCommands.h"
+#include "control/RefusalCauseTexts.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgBinEditer.h"
 #include "dialogs/CDlgCalibration.h"
@@ -278,11 +279,12 @@ void CKOLMView::OnOpenDatabase()
         // Its tests cannot be put aside whole while another program has it open.
         ErrorBox(WorkingDatabaseInUseText() +
                  (g_english
-                      ? CString(u"\nClose that program (a database viewer, say), then choose Open Database "
-                                u"again.\nThe database file was not opened; the tests of this run stay in the list "
-                                u"and in \"profiles/KOLM_tmp.db\".")
-                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。\n未打开该数据库文件；"
-                                u"本次测试数据仍在数据列表及“profiles/KOLM_tmp.db”中。")));
+                      ? FormatText(u"\n%s, then choose Open Database again.\nThe database file was not opened; "
+                                   u"the tests of this run stay in the list and in \"profiles/KOLM_tmp.db\".",
+                                   Capitalized(RefusalRemedy(RefusalCause::InUse)))
+                      : FormatText(u"\n请%s后再次选择“打开数据库”。\n未打开该数据库文件；本次测试数据仍在数据列表及"
+                                   u"“profiles/KOLM_tmp.db”中。",
+                                   RefusalRemedy(RefusalCause::InUse))));
         return;
     case CKOLMDoc::ReplaceResult::ChosenInUse:
         ErrorBox(g_english ? u"Can't open this database file: another program is writing to it!\nClose that "

@@ -16,7 +16,7 @@ struct RefusalCause {
         Failed,         // anything else: `error` tells what, when a system call did
     };
     // Any kind converts, so that a cause is written as its kind.
-    RefusalCause(Kind kind = Failed, int error = 0) : kind(kind), error(kind == Failed ? error : 0) {}
+    RefusalCause(Kind why = Failed, int systemError = 0) : kind(why), error(why == Failed ? systemError : 0) {}
 
     Kind kind;
     // The system's error number of a failure, 0 when none told it.
