@@ -387,18 +387,11 @@ void CKOLMView::ApplyDocumentChanges()
         std::lock_guard lock(m_changesMutex);
         changes.swap(m_changes);
     }
-    // A command's note in the status bar tells of the list as the command
-    // left it: once the list changes, the note goes, and a status tip that
-    // gives way shows no note of a list that is gone.
-    const bool listChanged = std::any_of(changes.begin(), changes.end(), [](const DocumentChange& change) {
-        return change.kind != DocumentChange::Kind::Stored;
-    });
-    if (listChanged && m_pMainFrame)
-        m_pMainFrame->ClearMessageText();
     bool pendingChanged = false;
     bool stored = false;
     bool cleared = false;
     for (const DocumentChange& change : changes) {
+        EndNoteOfAnotherList(change);
         switch (change.kind) {
         case DocumentChange::Kind::Cleared:
             m_dlgDataList.ClearRows();
@@ -431,6 +424,19 @@ void CKOLMView::ApplyDocumentChanges()
     // The test shown went with the lists: every pane shows what is current now.
     if (cleared)
         RefreshResultPanes();
+}
+
+void CKOLMView::EndNoteOfAnotherList(const DocumentChange& change)
+{
+    if (change.kind == DocumentChange::Kind::Stored)
+        return;
+    // A reading of another kind puts the tests held aside and takes the
+    // emptied list's first row: the note of the archive tells of that list.
+    const bool readingOfTheClearing =
+        m_noteOfAClearing && change.kind == DocumentChange::Kind::Added && change.first == 0;
+    m_noteOfAClearing = change.kind == DocumentChange::Kind::Cleared && change.archived > 0;
+    if (!readingOfTheClearing && m_pMainFrame)
+        m_pMainFrame->ClearMessageText();
 }
 
 void CKOLMView::ShowPendingReadings(bool stored)
