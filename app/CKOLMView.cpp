@@ -391,6 +391,7 @@ void CKOLMView::ApplyDocumentChanges()
     bool stored = false;
     bool cleared = false;
     for (const DocumentChange& change : changes) {
+        EndNoteOfAnotherList(change);
         switch (change.kind) {
         case DocumentChange::Kind::Cleared:
             m_dlgDataList.ClearRows();
@@ -423,6 +424,19 @@ void CKOLMView::ApplyDocumentChanges()
     // The test shown went with the lists: every pane shows what is current now.
     if (cleared)
         RefreshResultPanes();
+}
+
+void CKOLMView::EndNoteOfAnotherList(const DocumentChange& change)
+{
+    if (change.kind == DocumentChange::Kind::Stored)
+        return;
+    // A reading of another kind puts the tests held aside and takes the
+    // emptied list's first row: the note of the archive tells of that list.
+    const bool readingOfTheClearing =
+        m_noteOfAClearing && change.kind == DocumentChange::Kind::Added && change.first == 0;
+    m_noteOfAClearing = change.kind == DocumentChange::Kind::Cleared && change.archived > 0;
+    if (!readingOfTheClearing && m_pMainFrame)
+        m_pMainFrame->ClearMessageText();
 }
 
 void CKOLMView::ShowPendingReadings(bool stored)
@@ -491,7 +505,7 @@ bool CKOLMView::PrepareExit()
         if (pending.count == 0)
             continue;  // the retry stored them meanwhile
         const int answer =
-            KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.diskFull),
+            KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.why),
                         g_english ? u"Warning" : u"警告", MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
         if (MessageBoxesEnded() || answer == IDEXIT)
             return true;

@@ -179,6 +179,10 @@ private:
     // The data list (and, for a new instrument type, its columns and the
     // parameter tree) follows the changes told so far. UI thread.
     void ApplyDocumentChanges();
+    // A command's note in the status bar tells of the list as the command
+    // left it: a change of the list takes it away (a status tip that gives
+    // way would show it again over another list). UI thread.
+    void EndNoteOfAnotherList(const DocumentChange& change);
     // The status bar tells of the pending readings (`stored`: some were
     // stored just now), and their retry runs while any is pending.
     void ShowPendingReadings(bool stored);
@@ -334,6 +338,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::mutex m_changesMutex;
     std::vector<DocumentChange> m_changes;  // told by the document, not yet applied
+    // The status bar's note tells of tests put aside, and the list is empty since.
+    bool m_noteOfAClearing = false;
     QTimer m_pendingRetry;
     std::future<void> m_pendingStore;  // the retry's worker
     // Held from the exit's first step until the workers have ended: no

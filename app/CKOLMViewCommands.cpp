@@ -8,6 +8,7 @@
 #include "control/KOLMDoc.h"
 #include "control/LinkLease.h"
 #include "control/RecordCommands.h"
+#include "control/RefusalCauseTexts.h"
 #include "dialogs/CDlgBarCode.h"
 #include "dialogs/CDlgBinEditer.h"
 #include "dialogs/CDlgCalibration.h"
@@ -268,6 +269,11 @@ void CKOLMView::OnOpenDatabase()
                                                   u"in the list and in \"profiles/KOLM_tmp.db\".")
                                         : CString(u"\n未打开该数据库文件；本次测试数据仍在数据列表及“profiles/"
                                                   u"KOLM_tmp.db”中。");
+    // What to do about the cause, then Open Database again.
+    const auto tryAgain = [](const RefusalCause& why) {
+        return g_english ? FormatText(u"\n%s, then choose Open Database again.", Capitalized(RefusalRemedy(why)))
+                         : FormatText(u"\n请%s后再次选择“打开数据库”。", RefusalRemedy(why));
+    };
     switch (result) {
     case CKOLMDoc::ReplaceResult::AskFirst:
         // Declined: nothing was changed.
@@ -280,18 +286,12 @@ void CKOLMView::OnOpenDatabase()
         return;
     case CKOLMDoc::ReplaceResult::InUse:
         // Its tests cannot be put aside whole while another program has it open.
-        ErrorBox(WorkingDatabaseInUseText() +
-                 (g_english
-                      ? CString(u"\nClose that program (a database viewer, say), then choose Open Database again.")
-                      : CString(u"\n请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。")) +
-                 notOpened);
+        ErrorBox(WorkingDatabaseInUseText() + tryAgain(RefusalCause::InUse) + notOpened);
         return;
     case CKOLMDoc::ReplaceResult::NoRoom:
-        ErrorBox((g_english ? CString(u"Can't open this database file: the disk that holds the program folder is "
-                                      u"full!\nFree some space on it, then choose Open Database again.")
-                            : CString(u"无法打开该数据库文件：存放程序文件夹的磁盘已满！\n请释放磁盘空间后再次选择“打开"
-                                      u"数据库”。")) +
-                 notOpened);
+        ErrorBox((g_english ? u"Can't open this database file: " + RefusalWhy(RefusalCause::NoRoom) + u"!"
+                            : u"无法打开该数据库文件：" + RefusalWhy(RefusalCause::NoRoom) + u"！") +
+                 tryAgain(RefusalCause::NoRoom) + notOpened);
         return;
     case CKOLMDoc::ReplaceResult::ChosenInUse:
         ErrorBox(g_english ? u"Can't open this database file: another program is writing to it!\nClose that "

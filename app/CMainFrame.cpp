@@ -146,6 +146,13 @@ void CMainFrame::OnMessageText(const CString& text)
     statusBar()->clearMessage();
 }
 
+void CMainFrame::ClearMessageText()
+{
+    // A status tip up now stays: the idle text shows once it goes.
+    if (m_statusPanes[0])
+        m_statusPanes[0]->setText(ToQString(LoadResString(IDS_IDLE_MESSAGE)));
+}
+
 void CMainFrame::SetTestProgressRange(int lower, int upper)
 {
     if (m_wndDlgBar)

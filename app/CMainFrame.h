@@ -31,6 +31,8 @@ public:
     // A note in the message pane, kept until the next one; a status tip
     // shows over it only while the pointer rests on a button or menu item.
     void OnMessageText(const CString& text);
+    // The note no longer holds: the message pane shows the idle text again.
+    void ClearMessageText();
     void SetTestProgressRange(int lower, int upper);
     void SetTestProgress(int position);
 

@@ -47,13 +47,6 @@ CString LocalTimeStamp()
     return CString::FromUtf8(text);
 }
 
-// Why the working file refused the reading it was last given.
-PendingReadingQueue::Refusal WhyRefused(const TestDatabase& database)
-{
-    using Refusal = PendingReadingQueue::Refusal;
-    return database.InUse() ? Refusal::InUse : database.DiskFull() ? Refusal::DiskFull : Refusal::Other;
-}
-
 // The record holds no test any more, only the instrument's identity.
 void EmptyKeepingIdentity(CSpectDataInfo& record)
 {
@@ -132,7 +125,7 @@ CKOLMDoc::~CKOLMDoc()
     for (const KeptReadings& readings : kept) {
         if (readings.count == 0)
             continue;
-        KMessageBox(PendingReadingsKeptText(readings.count, readings.file, readings.diskFull),
+        KMessageBox(PendingReadingsKeptText(readings.count, readings.file, readings.why),
                     g_english ? u"Warning" : u"警告",
                     MB_OK | (readings.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
         // Closed by a termination signal, the box named nothing: the next start names the file.
@@ -155,9 +148,9 @@ CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
     // The last chance for the working file, as long as any operation waits.
     if (StorePendingReadingsLocked(true))
         return {};
-    bool diskFull = false;
-    const std::vector<CSpectDataInfo> readings = Read([this, &diskFull](const KOLMDocData&) {
-        diskFull = m_pending.LastRefusal() == PendingReadingQueue::Refusal::DiskFull;
+    RefusalCause why;
+    const std::vector<CSpectDataInfo> readings = Read([this, &why](const KOLMDocData&) {
+        why = m_pending.LastRefusal();
         return m_pending.All();
     });
     // Never in the working file beside its tests: the next start may restore them.
@@ -168,7 +161,7 @@ CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
         const auto lock = LockData();
         m_pending.Clear();
     }
-    return {int(readings.size()), file, diskFull};
+    return {int(readings.size()), file, why};
 }
 
 bool CKOLMDoc::KeepPendingReadingsForExit()
@@ -188,9 +181,7 @@ bool CKOLMDoc::KeepPendingReadingsForExit()
 CKOLMDoc::PendingReadings CKOLMDoc::Pending() const
 {
     const auto lock = LockData();
-    const PendingReadingQueue::Refusal why = m_pending.LastRefusal();
-    return PendingReadings{m_pending.Count(), why == PendingReadingQueue::Refusal::InUse,
-                           why == PendingReadingQueue::Refusal::DiskFull};
+    return PendingReadings{m_pending.Count(), m_pending.LastRefusal()};
 }
 
 void CKOLMDoc::StorePendingReadings()
@@ -216,7 +207,7 @@ bool CKOLMDoc::StorePendingReadingsLocked(bool wait)
             wait ? m_database.InsertTestRecord(*reading) : m_database.InsertTestRecordWithoutWait(*reading);
         const auto lock = LockData();
         if (inserted != TestDatabase::kInsertStored) {
-            m_pending.NoteRefusal(WhyRefused(m_database));
+            m_pending.NoteRefusal(m_database.Failure());
             return false;
         }
         KOLMDocData& d = m_data;
@@ -255,7 +246,7 @@ WorkingFileAside CKOLMDoc::RenewWorkingDatabase()
     {
         std::lock_guard databaseLock(m_databaseMutex);
         if (!StorePendingReadingsLocked(false)) {
-            aside.inUse = Pending().inUse;
+            aside.why = Pending().why;
         } else {
             aside = m_database.PutAside();
             if (PutTestsAsideLocked(aside) && !m_database.EnsureWorkingFile())
@@ -285,7 +276,7 @@ CKOLMDoc::ReplaceResult CKOLMDoc::ReplaceWorkingDatabase(const CString& path, Ta
     {
         std::lock_guard lock(m_databaseMutex);
         if (!StorePendingReadingsLocked(false)) {
-            result = Pending().inUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
+            result = Pending().why == RefusalCause::InUse ? ReplaceResult::InUse : ReplaceResult::CannotCopy;
         } else {
             result = m_database.TakeIn(path, putAside, takenIn, partialJournalAccepted);
             PutTestsAsideLocked(putAside);
@@ -398,7 +389,7 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
     const bool pendingLeft = !StorePendingReadingsLocked(false);
     const WorkingFileAside aside = PutOtherKindAsideLocked(TestKind::Of(record), pendingLeft);
     if (!aside.done)
-        return aside.inUse ? AddResult::InUse : AddResult::NotArchived;
+        return aside.why == RefusalCause::InUse ? AddResult::InUse : AddResult::NotArchived;
     RefreshTm30(record);
     const bool stored = !pendingLeft && m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
     if (!stored)
@@ -407,7 +398,7 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
     const auto lock = LockData();
     KOLMDocData& d = m_data;
     if (!stored && !pendingLeft)
-        m_pending.NoteRefusal(WhyRefused(m_database));
+        m_pending.NoteRefusal(m_database.Failure());
     if (stored)
         d.m_dataType = record.TypeCode;
     if (replacesCurrent) {
@@ -444,7 +435,7 @@ WorkingFileAside CKOLMDoc::PutOtherKindAsideLocked(const TestKind& kind, bool pe
     // The pending readings would be stored after the archive, beside the new kind.
     if (pendingLeft) {
         WorkingFileAside refused;
-        refused.inUse = Pending().inUse;
+        refused.why = Pending().why;
         return refused;
     }
     // Nothing deletes stored tests without the operator's consent: those of

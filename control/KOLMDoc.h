@@ -155,12 +155,10 @@ public:
     // then the listener hears of it.
     // `record` comes back as it was stored.
     AddResult AddReading(CSpectDataInfo& record);
-    // The readings pending, and why the working file last refused one, where
-    // the operator can act: another program holding it, or a full disk.
+    // The readings pending, and why the working file last refused one.
     struct PendingReadings {
         int count = 0;
-        bool inUse = false;
-        bool diskFull = false;
+        RefusalCause why;
     };
     PendingReadings Pending() const;
     // Stores the pending readings, in order, as far as the working file takes
@@ -225,7 +223,7 @@ public:
     // and starts an empty working database with its table, one operation
     // that the listener hears of as one clearing (with the archive's name).
     // Not done, changing nothing, when the tests cannot be archived or a
-    // reading is still pending (inUse when another program holds the file);
+    // reading is still pending (why: as Pending tells);
     // a new file that cannot be made is logged, and the readings then pend.
     WorkingFileAside RenewWorkingDatabase();
     using ReplaceResult = TestDatabase::TakeInResult;
@@ -318,12 +316,11 @@ private:
     bool StorePendingReadingsLocked(bool wait);
     // The exit: the pending readings stored, or else written into a database
     // file of their own (empty when it could not be made: they stay
-    // pending), how many, and whether the working file last refused them for
-    // a full disk.
+    // pending), how many, and why the working file last refused them.
     struct KeptReadings {
         int count = 0;
         CString file;
-        bool diskFull = false;
+        RefusalCause why;
     };
     KeptReadings KeepPendingReadingsLocked();
     // "chroma.txt", "sdcm.txt" and sections SETTING and MARK of "kolm.cfg",

@@ -17,15 +17,14 @@
 #include <vector>
 
 #include "records/SpectDataInfo.h"
+#include "store/RefusalCause.h"
 
 class PendingReadingQueue {
 public:
-    // Why the working file last refused a reading, where the operator can act.
-    enum class Refusal { Other, InUse, DiskFull };
-
     int Count() const { return static_cast<int>(m_readings.size()); }
     bool Empty() const { return m_readings.empty(); }
-    Refusal LastRefusal() const { return m_refusal; }
+    // Why the working file last refused a reading.
+    const RefusalCause& LastRefusal() const { return m_refusal; }
     // The next to store.
     const CSpectDataInfo& Oldest() const { return m_readings.front(); }
     std::vector<CSpectDataInfo> All() const { return {m_readings.begin(), m_readings.end()}; }
@@ -36,7 +35,7 @@ public:
     // A reading the working file refused, or that came while others wait:
     // listed as the last row and made the current record.
     void Add(const CSpectDataInfo& reading);
-    void NoteRefusal(Refusal why) { m_refusal = why; }
+    void NoteRefusal(const RefusalCause& why) { m_refusal = why; }
     // Another record became current.
     void CurrentReplaced() { m_currentPending = false; }
     // The lists were emptied: the readings stay pending, listed nowhere.
@@ -61,5 +60,5 @@ private:
     std::deque<CSpectDataInfo> m_readings;
     std::size_t m_listed = 0;  // the newest m_listed are the last rows listed
     bool m_currentPending = false;
-    Refusal m_refusal = Refusal::Other;
+    RefusalCause m_refusal;
 };

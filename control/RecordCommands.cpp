@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "control/RefusalCauseTexts.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
@@ -17,11 +18,7 @@ void TellDeleteRefused()
     KMessageBox(text, g_english ? u"Error" : u"错误", MB_ICONERROR);
 }
 
-CString WorkingDatabaseInUseText()
-{
-    return g_english ? CString(u"The working database is in use by another program.")
-                     : CString(u"工作数据库正被其它程序使用。");
-}
+CString WorkingDatabaseInUseText() { return AsSentence(RefusalWhy(RefusalCause::InUse)); }
 
 CString PutAsideText(int tests, const CString& archive)
 {
@@ -46,47 +43,40 @@ CString ForCount(int count, const char16_t* one, const char16_t* several)
 
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending)
 {
-    // Why, what to do, and when they are stored, by cause.
-    struct Cause {
-        const char16_t* english[2];
-        const char16_t* chinese[2];
-    };
-    static constexpr Cause kInUse{
-        {u"Another program holds the working database: close it. ", u"it lets go of the file"},
-        {u"其它程序占用着工作数据库：请关闭该程序。", u"该程序释放文件后即保存"}};
-    static constexpr Cause kDiskFull{
-        {u"The disk that holds the program folder is full: free some space on it. ", u"there is room"},
-        {u"存放程序文件夹的磁盘已满：请释放磁盘空间。", u"磁盘有空间后即保存"}};
-    static constexpr Cause kOther{{u"", u"the working database takes them"}, {u"", u"工作数据库可以写入后即保存"}};
-    const Cause& cause = pending.inUse ? kInUse : pending.diskFull ? kDiskFull : kOther;
-    // A pending reading lives only in memory: the box says what loses it. A
-    // full disk refuses it a file of its own at the exit too.
+    // Why and what to do, then what becomes of them: a pending reading
+    // lives only in memory, and the box says what loses it. A full disk
+    // refuses it a file of its own at the exit too.
+    const CString remedy = RefusalRemedy(pending.why);
+    const bool full = pending.why == RefusalCause::NoRoom;
     if (g_english)
-        return CString(cause.english[0]) +
-               u"The readings are kept, marked \"not stored\" in the data list, and stored as soon as " +
-               cause.english[1] +
-               u"; until then they are only in the program's memory, and a crash, a kill or a power cut before then "
-               u"loses them" +
-               (pending.diskFull ? u", as does the exit while the disk stays full (it asks first)." : u".");
-    return CString(cause.chinese[0]) + u"读数已保留，在数据列表中标记为“未保存”，" + cause.chinese[1] +
-           u"；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失" +
-           (pending.diskFull ? u"；磁盘仍满时退出程序（会先询问）也会使其丢失。" : u"。");
+        return Capitalized(RefusalWhy(pending.why)) + (remedy.IsEmpty() ? CString() : u": " + remedy) +
+               u". The readings are kept, marked \"not stored\" in the data list, and stored as soon as the working "
+               u"database takes them; until then they are only in the program's memory, and a crash, a kill or a "
+               u"power cut before then loses them" +
+               (full ? u", as does the exit while the disk stays full (it asks first)." : u".");
+    return RefusalWhy(pending.why) + (remedy.IsEmpty() ? CString() : u"：请" + remedy) +
+           u"。读数已保留，在数据列表中标记为“未保存”，工作数据库可以写入后即保存；在此之前读数只在程序的内存中，"
+           u"程序崩溃、被终止或断电都会使其丢失" +
+           (full ? u"；磁盘仍满时退出程序（会先询问）也会使其丢失。" : u"。");
 }
 
-CString PendingReadingsLostAtExitQuestion(int count, bool diskFull)
+CString PendingReadingsLostAtExitQuestion(int count, const RefusalCause& why)
 {
+    const CString remedy = RefusalRemedy(why);
     if (!g_english)
-        return (diskFull ? CString(u"存放程序文件夹的磁盘已满：") : CString()) +
+        return RefusalWhy(why) + u"：" +
                FormatText(u"%d条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n", count) +
-               (diskFull ? u"请释放磁盘空间后选择“重试”以保存读数；" : u"选择“重试”再次尝试保存；") +
+               (remedy.IsEmpty() ? CString(u"选择“重试”再次尝试保存；")
+                                 : u"请" + remedy + u"后选择“重试”以保存读数；") +
                u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。";
-    return (diskFull ? CString(u"The disk that holds the program folder is full: ") : CString()) + Readings(count) +
+    return Capitalized(RefusalWhy(why)) + u": " + Readings(count) +
            ForCount(count,
                     u" not stored yet can be kept neither in the working database nor in a file of its own, and "
                     u"would be lost.\n",
                     u" not stored yet can be kept neither in the working database nor in a file of their own, and "
                     u"would be lost.\n") +
-           (diskFull ? u"Free some space on it and choose Retry to store " : u"Choose Retry to try again to store ") +
+           (remedy.IsEmpty() ? CString(u"Choose Retry to try again to store ")
+                             : Capitalized(remedy) + u", then choose Retry to store ") +
            ForCount(count,
                     u"it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading "
                     u"still pending.",
@@ -100,32 +90,29 @@ CString PendingStatusText(const CKOLMDoc::PendingReadings& pending)
     if (count == 0)
         return g_english ? CString(u"The readings not stored before are stored now.")
                          : CString(u"先前未保存的读数现已保存。");
-    if (pending.inUse)
-        return g_english ? Readings(count) +
-                               CString(u" not stored yet: another program holds the working database; close it.")
-                         : FormatText(u"%d条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", count);
-    if (pending.diskFull)
-        return g_english
-                   ? Readings(count) + CString(u" not stored yet: the disk that holds the program folder is full; "
-                                               u"free some space on it.")
-                   : FormatText(u"%d条读数尚未保存：存放程序文件夹的磁盘已满，请释放磁盘空间。", count);
-    return g_english ? Readings(count) + ForCount(count, u" not stored yet: the working database does not take it.",
-                                                  u" not stored yet: the working database does not take them.")
-                     : FormatText(u"%d条读数尚未保存：工作数据库无法写入。", count);
+    const CString remedy = RefusalRemedy(pending.why);
+    if (g_english)
+        return Readings(count) + u" not stored yet: " + RefusalWhy(pending.why) +
+               (remedy.IsEmpty() ? CString() : u"; " + remedy) + u".";
+    return FormatText(u"%d条读数尚未保存：", count) + RefusalWhy(pending.why) +
+           (remedy.IsEmpty() ? CString() : u"，请" + remedy) + u"。";
 }
 
-CString PendingReadingsKeptText(int count, const CString& file, bool diskFull)
+CString PendingReadingsKeptText(int count, const CString& file, const RefusalCause& why)
 {
+    // Where the working file was refused for the disk or the folder, the
+    // file of their own was too, and so will the next test be.
+    const bool folderCause = why.kind == RefusalCause::NoRoom || why.kind == RefusalCause::NotWritable;
     if (file.IsEmpty() && g_english)
         return Readings(count) +
                ForCount(count, u" could not be stored in the working database nor in a file of its own: it is lost.",
                         u" could not be stored in the working database nor in a file of their own: they are lost.") +
-               (diskFull ? u"\nThe disk that holds the program folder is full: free some space on it before the next "
-                           u"test."
-                         : u"");
+               (folderCause
+                    ? FormatText(u"\n%s: %s before the next test.", Capitalized(RefusalWhy(why)), RefusalRemedy(why))
+                    : CString());
     if (file.IsEmpty())
         return FormatText(u"%d条读数未能保存到工作数据库，也未能另存为文件，已丢失。", count) +
-               (diskFull ? u"\n存放程序文件夹的磁盘已满：请在下次测试前释放磁盘空间。" : u"");
+               (folderCause ? FormatText(u"\n%s：请在下次测试前%s。", RefusalWhy(why), RefusalRemedy(why)) : CString());
     return g_english ? Readings(count) +
                            ForCount(count, u" could not be stored in the working database and was saved in ",
                                     u" could not be stored in the working database and were saved in ") +
@@ -137,70 +124,44 @@ CString PendingReadingsKeptText(int count, const CString& file, bool diskFull)
 CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::PendingReadings& pending)
 {
     const int count = pending.count;
+    const CString remedy = RefusalRemedy(pending.why);
     if (!g_english)
         return FormatText(u"%d条读数尚未保存到工作数据库，须先保存；在此之前“%s”不做任何改动。\n", count, command) +
-               (pending.inUse
-                    ? FormatText(u"其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“%s”。", command)
-                : pending.diskFull
-                    ? FormatText(u"存放程序文件夹的磁盘已满：请释放磁盘空间，状态栏显示读数已保存后再次选择“%s”。",
-                                 command)
-                    : FormatText(u"工作数据库目前无法写入；状态栏显示读数已保存后，请再次选择“%s”。", command));
+               RefusalWhy(pending.why) + u"：" + (remedy.IsEmpty() ? CString() : u"请" + remedy + u"，") +
+               FormatText(u"状态栏显示读数已保存后再次选择“%s”。", command);
     return Readings(count) + (count == 1 ? CString(u" is") : CString(u" are")) +
            FormatText(u" not stored in the working database yet and must be stored first: %s changes nothing until "
                       u"then.\n",
                       command) +
-           (pending.inUse
-                ? FormatText(u"Another program holds the working database: close it (a database viewer, say), then "
-                             u"choose %s again.",
-                             command)
-            : pending.diskFull
-                ? FormatText(u"The disk that holds the program folder is full: free some space on it, then choose %s "
-                             u"again once the status bar says they are stored.",
-                             command)
-                : FormatText(u"The working database does not take them now: choose %s again once the status bar "
-                             u"says they are stored.",
-                             command));
+           Capitalized(RefusalWhy(pending.why)) + u": " + (remedy.IsEmpty() ? CString() : remedy + u", then ") +
+           FormatText(u"choose %s again once the status bar says they are stored.", command);
 }
 
 CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit)
 {
-    // Each pair: for another instrument's tests, then at the exit.
+    // For another instrument's tests, then at the exit.
     struct Words {
-        const char16_t* inUse;
-        const char16_t* full;
         const char16_t* tests[2];
-        const char16_t* where[2];  // said when no cause is named
         const char16_t* stay[2];
-        const char16_t* close[2];
-        const char16_t* free[2];
+        const char16_t* remedy[2];  // a format for what to do
     };
     static const Words english{
-        u"The working database is in use by another program.\n",
-        u"The disk that holds the program folder is full.\n",
-        {u"The tests held could not be archived", u"The tests of this run could not be archived"},
-        {u" in the \"profiles\" folder.\n", u".\n"},
+        {u"The tests held could not be archived.\n", u"The tests of this run could not be archived.\n"},
         {u"They stay in \"%s\" and in the list; the next test asks again.",
          u"They stay in \"%s\" and are offered at the next start."},
-        {u"\nClose that program (a database viewer, say) first.",
-         u"\nClose that program (a database viewer, say) before you start this program again."},
-        {u"\nFree some space on it first.", u"\nFree some space on it before you start this program again."}};
+        {u"\n%s first.", u"\n%s before you start this program again."}};
     static const Words chinese{
-        u"工作数据库正被其它程序使用：",
-        u"存放程序文件夹的磁盘已满：",
-        {u"当前数据未能归档", u"本次测试数据未能归档"},
-        {u"到profiles文件夹。\n", u"。\n"},
+        {u"当前数据未能归档。\n", u"本次测试数据未能归档。\n"},
         {u"数据保留在“%s”及数据列表中；下次测试时将再次询问。", u"数据保留在“%s”中，下次启动时会提示恢复。"},
-        {u"\n请先关闭该程序（例如数据库查看器）。", u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"},
-        {u"\n请先释放磁盘空间。", u"\n请在再次启动本程序前释放磁盘空间。"}};
+        {u"\n请先%s。", u"\n请在再次启动本程序前%s。"}};
     const Words& words = g_english ? english : chinese;
     const int when = atExit ? 1 : 0;
-    const bool named = aside.inUse || aside.diskFull;
-    CString text = aside.inUse ? CString(words.inUse) : aside.diskFull ? CString(words.full) : CString();
+    const CString remedy = RefusalRemedy(aside.why);
+    CString text = g_english ? AsSentence(RefusalWhy(aside.why)) + u"\n" : RefusalWhy(aside.why) + u"：";
     text += words.tests[when];
-    text += words.where[named ? 1 : 0];
     text += FormatText(words.stay[when], InProfilesFolder(u"KOLM_tmp.db"));
-    if (named)
-        text += aside.inUse ? words.close[when] : words.free[when];
+    if (!remedy.IsEmpty())
+        text += FormatText(words.remedy[when], g_english ? Capitalized(remedy) : remedy);
     return text;
 }
 

@@ -16,22 +16,21 @@ CString WorkingDatabaseInUseText();
 // Where the tests of the lists went when they were put aside.
 CString PutAsideText(int tests, const CString& archive);
 // What becomes of readings the working database did not take (after the
-// box's own words): why, where the operator can act (another program holds
-// the file, the disk is full), kept, marked, and stored later, lost to a
-// crash before then, and to the exit while the disk stays full.
+// box's own words): why and what to do, kept, marked, and stored later, lost
+// to a crash before then, and to the exit while the disk stays full.
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending);
 // The exit's question when the pending readings can be kept nowhere, neither
-// in the working database nor in a file of their own (`diskFull`: the disk
-// that holds the program folder is full): Retry, Exit (they are lost) or
+// in the working database nor in a file of their own (`why`: as the working
+// file last refused them, a full disk say): Retry, Exit (they are lost) or
 // Cancel (the program goes on, they stay pending).
-CString PendingReadingsLostAtExitQuestion(int count, bool diskFull);
+CString PendingReadingsLostAtExitQuestion(int count, const RefusalCause& why);
 // The status of the pending readings for the status bar, and the words once
 // they are all stored (none pending).
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending);
 // Where the readings still pending at the exit were written (empty: nowhere,
-// `diskFull` when the disk that holds the program folder had no room for
-// them); the English words follow the count's number.
-CString PendingReadingsKeptText(int count, const CString& file, bool diskFull = false);
+// and why when the disk or the folder refused the working file); the English
+// words follow the count's number.
+CString PendingReadingsKeptText(int count, const CString& file, const RefusalCause& why = RefusalCause());
 // A command that stores the pending readings first (`command`, its name in
 // the interface's language) changed nothing, as they cannot be stored now.
 CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::PendingReadings& pending);

@@ -1,40 +1,11 @@
 #include "control/StartBoxTexts.h"
 
+#include "control/RefusalCauseTexts.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
 #include "store/KeptFilesTold.h"
 
 namespace {
-
-// Why, and what the operator can do about it, by refusal; whether the box
-// says that nothing has been changed when the start had done nothing.
-struct RefusalText {
-    StartRefusal why;
-    const char16_t* english[2];
-    const char16_t* chinese[2];
-    bool saysNothingChanged;
-};
-
-constexpr RefusalText kRefusals[] = {
-    {StartRefusal::NoRoom,
-     {u"the disk has no room for the copies its check needs or for the files it makes.",
-      u"Free some space on the disk, then choose Retry."},
-     {u"磁盘空间不足，无法存放检查所需的副本或启动时建立的文件。", u"请释放磁盘空间，然后选择“重试”。"},
-     true},
-    {StartRefusal::KeepsChanging,
-     {u"another program keeps changing it or the files beside it.",
-      u"Close that program (a database viewer, say), then choose Retry."},
-     {u"其它程序正在不断修改该文件或其旁边的文件。", u"请关闭该程序（例如数据库查看程序），然后选择“重试”。"},
-     true},
-    {StartRefusal::InUse,
-     {u"another program is writing to it.", u"Close that program (a database viewer, say), then choose Retry."},
-     {u"其它程序正在写入该文件。", u"请关闭该程序（例如数据库查看程序），然后选择“重试”。"},
-     true},
-    {StartRefusal::Failed,
-     {u"it could not be read or written (the log file \"log.log\" tells why).", u"Choose Retry to try again."},
-     {u"无法读取或写入该文件（原因见日志文件“log.log”）。", u"请选择“重试”再试一次。"},
-     false},
-};
 
 // What the start had done before it was refused, in a sentence; empty when nothing.
 CString StartDoneText(const StartResult& start)
@@ -79,19 +50,21 @@ CString StartDoneText(const StartResult& start)
 
 CString StartRefusedText(const StartResult& start)
 {
-    const StartRefusal why = start.refused.value_or(StartRefusal::Failed);
-    const RefusalText* text = &kRefusals[0];
-    for (const RefusalText& t : kRefusals)
-        if (t.why == why)
-            text = &t;
+    const RefusalCause why = start.refused.value_or(RefusalCause::Failed);
     const CString done = StartDoneText(start);
-    const char16_t* const* words = g_english ? text->english : text->chinese;
-    CString reason = words[0];
+    CString reason = RefusalWhy(why) + (g_english ? u"." : u"。");
+    // A cause met while the start judged changed nothing; a failure of
+    // another kind may have left a step half done (the log says where).
     if (!done.IsEmpty())
         reason += CString(u"\n") + done;
-    else if (text->saysNothingChanged)
+    else if (why.kind != RefusalCause::Failed)
         reason += g_english ? u" Nothing has been changed." : u"未做任何改动。";
-    reason += CString(u"\n") + words[1];
+    const CString remedy = RefusalRemedy(why);
+    if (remedy.IsEmpty())
+        reason += g_english ? u"\nChoose Retry to try again." : u"\n请选择“重试”再试一次。";
+    else
+        reason += g_english ? FormatText(u"\n%s, then choose Retry.", Capitalized(remedy))
+                            : FormatText(u"\n请%s，然后选择“重试”。", remedy);
     if (g_english)
         return FormatText(u"The working database \"profiles/KOLM_tmp.db\" cannot be opened now: %s\nCancel ends the "
                           u"program and leaves every file as it is.",
@@ -102,27 +75,18 @@ CString StartRefusedText(const StartResult& start)
 
 CString TestsNotArchivedAtTheQuestionText(const WorkingFileAside& aside)
 {
-    const bool inUse = aside.inUse;
-    const bool full = !inUse && aside.diskFull;
+    const CString remedy = RefusalRemedy(aside.why);
     if (g_english)
-        return CString(inUse  ? u"The working database is in use by another program.\n"
-                       : full ? u"The disk that holds the program folder is full.\n"
-                              : u"") +
-               FormatText(u"The tests not restored could not be archived.\nThey stay in \"%s\", and the question "
+        return AsSentence(RefusalWhy(aside.why)) +
+               FormatText(u"\nThe tests not restored could not be archived.\nThey stay in \"%s\", and the question "
                           u"comes again: Yes lists them, No tries again to archive them.",
                           InProfilesFolder(u"KOLM_tmp.db")) +
-               (inUse  ? u"\nClose that program (a database viewer, say) before you answer No."
-                : full ? u"\nFree some space on it before you answer No."
-                       : u"");
-    return CString(inUse  ? u"工作数据库正被其它程序使用："
-                   : full ? u"存放程序文件夹的磁盘已满："
-                          : u"") +
-           FormatText(u"未恢复的测试数据未能归档。\n数据保留在“%s”中，并将再次询问：选择“是”列出这些数据，"
+               (remedy.IsEmpty() ? CString() : FormatText(u"\n%s before you answer No.", Capitalized(remedy)));
+    return RefusalWhy(aside.why) +
+           FormatText(u"：未恢复的测试数据未能归档。\n数据保留在“%s”中，并将再次询问：选择“是”列出这些数据，"
                       u"选择“否”再次尝试归档。",
                       InProfilesFolder(u"KOLM_tmp.db")) +
-           (inUse  ? u"\n请先关闭该程序（例如数据库查看器），再选择“否”。"
-            : full ? u"\n请先释放磁盘空间，再选择“否”。"
-                   : u"");
+           (remedy.IsEmpty() ? CString() : FormatText(u"\n请先%s，再选择“否”。", remedy));
 }
 
 CString KeptFilesNotNamedText(const std::vector<CString>& files)

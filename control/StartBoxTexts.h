@@ -12,6 +12,6 @@
 // `start` refused, with what its tries had done before.
 CString StartRefusedText(const StartResult& start);
 // The tests the operator did not restore stay in the working file, and the
-// question comes again, with why where it is known.
+// question comes again: why, and what to do before the answer No.
 CString TestsNotArchivedAtTheQuestionText(const WorkingFileAside& aside);
 CString KeptFilesNotNamedText(const std::vector<CString>& files);

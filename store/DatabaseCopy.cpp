@@ -10,18 +10,6 @@
 #include "store/DbText.h"
 #include "store/TestTableColumns.h"
 
-namespace {
-
-// A copy refused; SQLite's own full disk told as the file steps tell theirs (ENOSPC).
-bool NoRoomIf(bool full)
-{
-    if (full)
-        errno = ENOSPC;
-    return false;
-}
-
-}  // namespace
-
 bool VacuumInto(DbConnection& source, const std::string& path)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -39,25 +27,30 @@ bool VacuumInto(DbConnection& source, const std::string& path)
 DatabaseCopy::DatabaseCopy(const CString& place, const ReplaceFileCalls& calls, const CString& tempFolder)
     : m_file(place, 0666, calls, tempFolder)
 {
+    if (!m_file.IsOpen())
+        m_failure = RefusalOf(errno);
 }
 
 bool DatabaseCopy::Make(DbConnection& source)
 {
-    m_rows = CountTests(source);
-    if (!m_file.IsOpen() || m_rows < 0)
+    if (!m_file.IsOpen())
         return false;
-    if (!VacuumInto(source, m_file.TempPath()))
-        return NoRoomIf(source.Full());
+    m_rows = CountTests(source);
+    if (m_rows < 0 || !VacuumInto(source, m_file.TempPath())) {
+        m_failure = source.Failure();
+        return false;
+    }
     DbConnection copy;
     // The pending file is the program's own until it is placed: a crash
     // leaves it to the clean-up, so its own writes need no journal.
     const bool made = copy.Connect(CString::FromUtf8(m_file.TempPath()), CString(), false) &&
                       copy.ExecuteSql(u"pragma journal_mode=OFF") && (m_identity = MarkDatabase(copy)) != 0 &&
                       PassesQuickCheck(copy) && CountTests(copy) == m_rows;
-    const bool full = !made && copy.Full();
+    if (!made)
+        m_failure = copy.Failure();
     if (!copy.Close() || !made) {
         WriteLog(3, u"database copy not whole: %s", CString::FromUtf8(m_file.Place()));
-        return NoRoomIf(full);
+        return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/CString.h"
 #include "platform/PendingFile.h"
+#include "store/RefusalCause.h"
 
 class DbConnection;
 
@@ -26,10 +27,11 @@ public:
 
     // Copies the database of the connection (no transaction of its own may
     // be pending); false when it cannot be written or does not hold every
-    // test of the source, with errno ENOSPC where the disk had no room for
-    // it (the pending file's making refused so, or SQLite's own full-disk
-    // error as it wrote the copy).
+    // test of the source.
     bool Make(DbConnection& source);
+    // Why the copy could not be made: no room where the pending file's
+    // making was refused so, or SQLite met a full disk as it wrote the copy.
+    const RefusalCause& Failure() const { return m_failure; }
     // The file the copy is to replace (links followed).
     const std::string& Place() const { return m_file.Place(); }
     // The number of tests the copy holds.
@@ -44,6 +46,7 @@ public:
 
 private:
     PendingFile m_file;
+    RefusalCause m_failure;
     int m_rows = 0;
     std::uint32_t m_identity = 0;
 };

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/Log.h"
@@ -11,30 +12,14 @@
 #include "store/DbText.h"
 #include "store/StoredTestId.h"
 
-namespace {
-
-// Whether the last failure on the handle was the disk refusing room: SQLite
-// says so of a write; of a flush, a file's growth or a side file it could
-// not make, its system error tells.
-bool FullIn(sqlite3* db)
-{
-    if (db == nullptr)
-        return false;
-    const int code = sqlite3_errcode(db) & 0xFF;
-    return code == SQLITE_FULL ||
-           ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sqlite3_system_errno(db) == ENOSPC);
-}
-
-}  // namespace
-
 DbConnection::~DbConnection() { Close(); }
 
 int DbConnection::Connect(const CString& path, const CString& key, bool create)
 {
     if (m_opened)
         Close();
-    m_connectBusy = false;
-    m_connectFull = false;
+    m_connectCode = 0;
+    m_connectErrno = 0;
 
     sqlite3* db = nullptr;
     // One thread at a time uses a connection (its owner serialises the
@@ -44,7 +29,8 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"open db fail! %d path: %s", rc, path);
-        m_connectFull = FullIn(db);
+        m_connectCode = rc;
+        m_connectErrno = sqlite3_system_errno(db);
         sqlite3_close(db);
         return 0;
     }
@@ -73,8 +59,8 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     rc = sqlite3_exec(m_db, "select name from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"db key auth fail! %d %s\n", rc, DbErrorMessage(m_db));
-        m_connectBusy = (rc & 0xFF) == SQLITE_BUSY;
-        m_connectFull = FullIn(m_db);
+        m_connectCode = rc;
+        m_connectErrno = sqlite3_system_errno(m_db);
         sqlite3_close(m_db);
         m_db = nullptr;
         return 0;
@@ -96,14 +82,43 @@ int DbConnection::Close()
     return 1;
 }
 
-bool DbConnection::Busy() const
+namespace {
+
+// The primary result code and the system's error number of the last failure.
+std::pair<int, int> LastFailure(sqlite3* db, int connectCode, int connectErrno)
 {
-    return m_db != nullptr ? (sqlite3_errcode(m_db) & 0xFF) == SQLITE_BUSY : m_connectBusy;
+    if (db == nullptr)
+        return {connectCode & 0xFF, connectErrno};
+    return {sqlite3_errcode(db) & 0xFF, sqlite3_system_errno(db)};
 }
+
+}  // namespace
+
+bool DbConnection::Busy() const { return LastFailure(m_db, m_connectCode, m_connectErrno).first == SQLITE_BUSY; }
 
 bool DbConnection::ReadOnly() const { return m_db != nullptr && sqlite3_db_readonly(m_db, "main") == 1; }
 
-bool DbConnection::Full() const { return m_db != nullptr ? FullIn(m_db) : m_connectFull; }
+bool DbConnection::Full() const
+{
+    const auto [code, error] = LastFailure(m_db, m_connectCode, m_connectErrno);
+    // SQLite says so of a write; of a flush, a file's growth or a side file
+    // it could not make, the system's error tells.
+    return code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error == ENOSPC);
+}
+
+RefusalCause DbConnection::Failure() const
+{
+    const auto [code, error] = LastFailure(m_db, m_connectCode, m_connectErrno);
+    if (code == SQLITE_BUSY)
+        return RefusalCause::InUse;
+    if (Full())
+        return RefusalCause::NoRoom;
+    // A file SQLite opened only to read, or whose side files it cannot make.
+    if (code == SQLITE_READONLY || code == SQLITE_PERM)
+        return RefusalCause::NotWritable;
+    // The system's error is that of the failure only where SQLite met one.
+    return RefusalOf(code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? error : 0);
+}
 
 int DbConnection::SetBusyTimeout(int ms)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/CString.h"
+#include "store/RefusalCause.h"
 
 struct sqlite3;
 class DbCommand;
@@ -42,6 +43,11 @@ public:
     // write; of a flush, a file's growth or a side file it could not make,
     // its system error tells.
     bool Full() const;
+    // Why that failure happened: another program, no room, a file or folder
+    // the program may not write to (SQLite's "unable to open database file"
+    // and "attempt to write a readonly database" included), or else what the
+    // system said.
+    RefusalCause Failure() const;
     int BusyTimeout() const { return m_busyTimeout; }
     // Whether SQLite writes nothing to the main database of the open
     // connection: a file that refuses writing, or whose header asks for a
@@ -55,6 +61,7 @@ private:
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 30000;
     int m_opened = 0;
-    bool m_connectBusy = false;
-    bool m_connectFull = false;
+    // SQLite's result code and the system's error number of Connect's failure.
+    int m_connectCode = 0;
+    int m_connectErrno = 0;
 };

@@ -171,26 +171,26 @@ WorkingFileAside TestDatabase::PutAside()
         // Renamed while held; the connection's closing then removes what
         // it left under the working name.
         aside.archive = RenameAside(stem, false);
+        if (aside.archive.IsEmpty())
+            aside.why = RefusalOf(errno);
         Connection().Close();
         break;
     case WorkingConnection::Settled::InUse:
-    case WorkingConnection::Settled::No:
+    case WorkingConnection::Settled::No: {
         // Read beside another program, written through SQLite: the tests
         // can be copied out even while the file itself cannot be moved.
-        aside.inUse = InUse();
-        aside.diskFull = DiskFull();
-        aside.archive = ArchiveByCopy(stem);
-        aside.inUse = aside.archive.IsEmpty() && (aside.inUse || InUse());
-        aside.diskFull = aside.archive.IsEmpty() && !aside.inUse && (aside.diskFull || DiskFull());
+        const RefusalCause settling = Connection().Failure();
+        aside.archive = ArchiveByCopy(stem, aside.why);
+        // The copy's cause where it names one (what stops the copy stops
+        // the archive now), else what kept the file from being moved.
+        if (aside.why.kind == RefusalCause::Failed && settling.kind != RefusalCause::Failed)
+            aside.why = settling;
         break;
+    }
     }
     aside.done = !aside.archive.IsEmpty();
     if (!aside.done)
-        WriteLog(3, u"working database not archived%s: %s",
-                 aside.inUse      ? u" (in use by another program)"
-                 : aside.diskFull ? u" (no room on the disk)"
-                                  : u"",
-                 GetDatabasePath());
+        WriteLog(3, u"working database not archived%s: %s", RefusalLogText(aside.why), GetDatabasePath());
     return aside;
 }
 

@@ -12,7 +12,6 @@
 // self-contained file (WorkingConnection), so that no other program's
 // connection outlives it and takes a later file's log for its own.
 
-#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -22,6 +21,7 @@
 
 #include "platform/CString.h"
 #include "platform/ReplaceFile.h"
+#include "store/RefusalCause.h"
 #include "store/TestRows.h"
 
 class PrivateRecovery;
@@ -55,24 +55,12 @@ struct WorkingDatabaseDamage {
     bool replaced = true;
 };
 
-// Why a start could not judge the working file or make it ready. The store
-// refuses the file (UnjudgedWorkingFiles) until a start ends well.
-enum class StartRefusal {
-    NoRoom,         // no room on the disk for the copies the judgment needs, or for the new file
-    KeepsChanging,  // another program kept changing the file or what lies beside it
-    InUse,          // another program holds the file's write lock
-    Failed,         // anything else (the log tells)
-};
-// The refusal of a step that failed with `error` (errno): no room, or anything else.
-inline StartRefusal RefusalOf(int error) { return error == ENOSPC ? StartRefusal::NoRoom : StartRefusal::Failed; }
-
 // What became of the working file's tests when they were put aside.
 struct WorkingFileAside {
-    bool done = false;      // the working file holds no test any more
-    bool inUse = false;     // refused: another program holds the file
-    bool diskFull = false;  // refused: the disk that holds it has no room
-    int tests = 0;          // the tests archived
-    CString archive;        // where, when there were any
+    bool done = false;  // the working file holds no test any more
+    RefusalCause why;   // not done: why
+    int tests = 0;      // the tests archived
+    CString archive;    // where, when there were any
 };
 
 // What a start did: the working file ready, or why it is refused, with what
@@ -81,7 +69,10 @@ struct WorkingFileAside {
 // on from there, losing nothing: the sets kept aside are named again, what
 // SQLite proved of the file is in its place, the archive stays.
 struct StartResult {
-    std::optional<StartRefusal> refused;  // none: ready
+    // Why a start could not judge the working file or make it ready; none:
+    // ready. The store refuses the file (UnjudgedWorkingFiles) until a start
+    // ends well.
+    std::optional<RefusalCause> refused;
     // The sets kept aside, as StartDamages tells them (each with what took
     // the working file's place).
     std::vector<WorkingDatabaseDamage> kept;
@@ -228,7 +219,7 @@ private:
     CString RenameAside(const CString& stem, bool sideFiles);
     // The start's steps (OpenTempDatabase), the tests archived told in
     // `archived`; why it could not go on, if so.
-    std::optional<StartRefusal> StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived);
+    std::optional<RefusalCause> StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived);
     // Finishes the renames a kill cut short where the file system takes no
     // flags (a second name made, the first not yet removed): the working file
     // also under an archive's name is that archive (told in `archived`), and
@@ -239,7 +230,7 @@ private:
     // Judges what lies beside the working file on private copies before any
     // connection opens it, and acts on the verdict; why the start cannot go
     // on, if so. A set kept before a refusal is in StartDamages.
-    std::optional<StartRefusal> TakeSideFiles(const CString& unreadableStem);
+    std::optional<RefusalCause> TakeSideFiles(const CString& unreadableStem);
     // Keeps the copied files under free names of the stem, or in the set a
     // start killed on the way kept of these very files, completed; the path
     // of the kept file (of its first side file when there was no file), or
@@ -259,13 +250,13 @@ private:
     // Keeps the damaged working file, with its journal and logs, under a free
     // name of the stem (or the kept set's name a start cut short gave it);
     // why the start cannot go on, if so.
-    std::optional<StartRefusal> KeepDamagedFile(const CString& unreadableStem, WorkingDatabaseDamage::Kind kind);
+    std::optional<RefusalCause> KeepDamagedFile(const CString& unreadableStem, WorkingDatabaseDamage::Kind kind);
     // Keeps the working file, which SQLite would not write to (its header,
     // its mode, its owner), aside under a free name of the stem, a new file
     // of the program's own with the tests SQLite reads of it (`rows`) in its
     // place; why the start cannot go on, if so: the working file and what
     // lies beside it then stay as they were.
-    std::optional<StartRefusal> ReplaceReadOnlyFile(const CString& unreadableStem, int& rows);
+    std::optional<RefusalCause> ReplaceReadOnlyFile(const CString& unreadableStem, int& rows);
     // Gives the working file (and its journal and log, when `sideFiles`)
     // the names of the set at `base` (its path without suffix), as second
     // names or, `byCopy`, as copies; `completing` a set a start cut short
@@ -279,10 +270,11 @@ private:
     // Whether no file of the working database may be opened or changed now.
     bool Unjudged() const;
     // The tests copied into an archive, checked there, then removed from the
-    // working file; the archive's path, or empty (nothing changed). A note in
-    // the working file names the archive while it is placed, so that a crash
-    // in between neither offers the tests again nor archives them twice.
-    CString ArchiveByCopy(const CString& stem);
+    // working file; the archive's path, or empty (nothing changed, `why`
+    // told). A note in the working file names the archive while it is
+    // placed, so that a crash in between neither offers the tests again nor
+    // archives them twice.
+    CString ArchiveByCopy(const CString& stem, RefusalCause& why);
     // Finishes an archive by copying a crash interrupted: its tests go from
     // the working file when the archive was placed (`rows` counted again).
     // 0 when the file refuses.

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/Format.h"
@@ -43,14 +44,22 @@ std::uint32_t IdentityInHeader(const std::string& path)
 
 }  // namespace
 
-CString TestDatabase::ArchiveByCopy(const CString& stem)
+CString TestDatabase::ArchiveByCopy(const CString& stem, RefusalCause& why)
 {
+    const auto refused = [&why](const RefusalCause& cause) {
+        why = cause;
+        return CString();
+    };
     std::vector<int> ids;
-    if (!Connection().Open() || !LoadTestIds(ids) || ids.empty())
-        return CString();
+    if (!Connection().Open())
+        return refused(Connection().Failure());
+    if (!LoadTestIds(ids) || ids.empty())
+        return refused(Connection().Db().Failure());
     DatabaseCopy copy(m_profilesFolder + stem + CString(u".db"), *m_fileCalls);
-    if (!copy.Make(Connection().Db()) || !Connection().BeginWrite(kNoteTransaction))
-        return CString();
+    if (!copy.Make(Connection().Db()))
+        return refused(copy.Failure());
+    if (!Connection().BeginWrite(kNoteTransaction))
+        return refused(Connection().Failure());
     DbConnection& db = Connection().Db();
     const bool noted =
         db.ExecuteSql(FormatText(u"create table if not exists %s(Identity integer not null, LastId integer not null)",
@@ -59,12 +68,15 @@ CString TestDatabase::ArchiveByCopy(const CString& stem)
         db.ExecuteSql(FormatText(u"insert into %s values(%d, %d)", kNoteTable, int(copy.Identity()), ids.back()));
     if (!noted || !db.CommitTransaction(kNoteTransaction)) {
         Connection().Abandon(kNoteTransaction);
-        return CString();
+        return refused(Connection().Failure());
     }
     const CString archive = FirstFreeName(stem, [&](const std::string& name) { return copy.PlaceAsNew(name); });
+    if (archive.IsEmpty())
+        return refused(RefusalOf(errno));
     // The archive holds every test now; one transaction takes them out of
     // the working file, or the archive goes again: no test is kept twice.
-    if (!archive.IsEmpty() && !DeleteTestRecordsWith(ids, kDropNote)) {
+    if (!DeleteTestRecordsWith(ids, kDropNote)) {
+        why = Connection().Failure();
         m_fileCalls->remove(archive.ToUtf8());
         SyncFolder(archive);
         return CString();

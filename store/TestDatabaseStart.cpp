@@ -135,12 +135,12 @@ StartResult TestDatabase::OpenTempDatabase(const RestoreQuestion& keep)
     return result;
 }
 
-std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived)
+std::optional<RefusalCause> TestDatabase::StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived)
 {
     const CString path = GetDatabasePath();
     const CString unreadableStem = CString(u"KOLM_tmp_unreadable_") + ArchiveStem();
     FinishCutRenames(archived);
-    if (const std::optional<StartRefusal> refused = TakeSideFiles(unreadableStem))
+    if (const std::optional<RefusalCause> refused = TakeSideFiles(unreadableStem))
         return refused;
     if (FileExists(path)) {
         int rows = 0;
@@ -149,7 +149,7 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
         if (inUse) {
             // Another program is writing it: nothing can be told of it now.
             WriteLog(3, u"working database not read, in use by another program: %s", path);
-            return StartRefusal::InUse;
+            return RefusalCause::InUse;
         }
         // A start cut short while it kept the file aside left it also under
         // its set's name: it goes on to a new file as that start did.
@@ -157,18 +157,19 @@ std::optional<StartRefusal> TestDatabase::StartWorkingFile(const RestoreQuestion
             found = WorkingDatabaseDamage::Kind::ReadOnly;
         if (found == WorkingDatabaseDamage::Kind::ReadOnly) {
             // Every test stored would fail: its tests go on in a new file.
-            if (const std::optional<StartRefusal> refused = ReplaceReadOnlyFile(unreadableStem, rows))
+            if (const std::optional<RefusalCause> refused = ReplaceReadOnlyFile(unreadableStem, rows))
                 return refused;
             found.reset();
         }
         if (found) {
             // Tests may still be in it: keep the file under another name.
-            if (const std::optional<StartRefusal> refused = KeepDamagedFile(unreadableStem, *found))
+            if (const std::optional<RefusalCause> refused = KeepDamagedFile(unreadableStem, *found))
                 return refused;
         } else {
             if (!FinishPendingArchive(rows)) {
-                WriteLog(3, u"working database's interrupted archive not finished: %s", path);
-                return InUse() ? StartRefusal::InUse : StartRefusal::Failed;
+                WriteLog(3, u"working database's interrupted archive not finished%s: %s", RefusalLogText(Failure()),
+                         path);
+                return Failure();
             }
             if (rows > 0) {
                 // Judged and ready: the tests are read while the operator
@@ -324,7 +325,7 @@ CString TestDatabase::KeepCopies(PrivateRecovery& copy, const CString& stem)
     return base.IsEmpty() ? base : KeptSetName(base);
 }
 
-std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadableStem)
+std::optional<RefusalCause> TestDatabase::TakeSideFiles(const CString& unreadableStem)
 {
     const CString path = GetDatabasePath();
     if (!HasAppliedSideFile(path)) {
@@ -341,7 +342,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
         return std::nullopt;
     case PrivateRecovery::Copied::InUse:
         WriteLog(3, u"working database's side files kept changing while they were copied to be judged: %s", path);
-        return StartRefusal::KeepsChanging;
+        return RefusalCause::KeepsChanging;
     case PrivateRecovery::Copied::Failed: {
         const int error = errno;
         WriteLog(3, u"working database's side files could not be copied to be judged: %s", path);
@@ -355,7 +356,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     if (copy.NoRoom()) {
         // Its recovery found no room: nothing is known of the files yet.
         WriteLog(3, u"working database's side files not judged, no room on the disk: %s", path);
-        return StartRefusal::NoRoom;
+        return RefusalCause::NoRoom;
     }
     if (side.verdict == Verdict::None || side.verdict == Verdict::Applies) {
         // Nothing in them, or SQLite applies them as the file opens; beside
@@ -396,7 +397,7 @@ std::optional<StartRefusal> TestDatabase::TakeSideFiles(const CString& unreadabl
     // the log's proven frames when it is the file's own, else the file alone.
     if (!RecoverWithoutUnproven(copy, side)) {
         if (copy.NoRoom())
-            return StartRefusal::NoRoom;
+            return RefusalCause::NoRoom;
         // SQLite makes no database of the file: it is kept, as it was, and a new file is made.
         WriteLog(3, u"working database could not be recovered without its log: %s", path);
         return useNothing(WorkingDatabaseDamage::Kind::Unreadable);
@@ -471,7 +472,7 @@ CString TestDatabase::KeptNameOfWorkingFile(bool sameBytes)
     return CString();
 }
 
-std::optional<StartRefusal> TestDatabase::KeepDamagedFile(const CString& unreadableStem,
+std::optional<RefusalCause> TestDatabase::KeepDamagedFile(const CString& unreadableStem,
                                                           WorkingDatabaseDamage::Kind kind)
 {
     const CString path = GetDatabasePath();
@@ -488,8 +489,9 @@ std::optional<StartRefusal> TestDatabase::KeepDamagedFile(const CString& unreada
         SyncFolder(keptAs);
     }
     if (keptAs.IsEmpty()) {
-        WriteLog(3, u"working database unreadable and could not be renamed: %s", path);
-        return StartRefusal::Failed;
+        const RefusalCause why = RefusalOf(errno);
+        WriteLog(3, u"working database unreadable and could not be renamed%s: %s", RefusalLogText(why), path);
+        return why;
     }
     WriteLog(3, u"working database unreadable, kept as %s", keptAs);
     m_startDamages.push_back(
@@ -497,7 +499,7 @@ std::optional<StartRefusal> TestDatabase::KeepDamagedFile(const CString& unreada
     return std::nullopt;
 }
 
-std::optional<StartRefusal> TestDatabase::ReplaceReadOnlyFile(const CString& unreadableStem, int& rows)
+std::optional<RefusalCause> TestDatabase::ReplaceReadOnlyFile(const CString& unreadableStem, int& rows)
 {
     const CString path = GetDatabasePath();
     // Its tests are taken as Open Database takes a file's, through SQLite,
@@ -516,7 +518,7 @@ std::optional<StartRefusal> TestDatabase::ReplaceReadOnlyFile(const CString& unr
     switch (made) {
     case TakenTestFile::Made::InUse:
         WriteLog(3, u"working database not read, in use by another program: %s", path);
-        return StartRefusal::InUse;
+        return RefusalCause::InUse;
     case TakenTestFile::Made::Failed:
         WriteLog(3, u"working database opened only to read, its tests not taken into a new file: %s", path);
         return RefusalOf(error);

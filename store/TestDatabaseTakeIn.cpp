@@ -101,7 +101,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case WorkingConnection::Settled::InUse:
             return TakeInResult::InUse;
         case WorkingConnection::Settled::No:
-            return DiskFull() ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
+            return Failure() == RefusalCause::NoRoom ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
         case WorkingConnection::Settled::Yes:
             break;
         }

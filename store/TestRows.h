@@ -98,10 +98,10 @@ public:
     // Ends the kept connection, and with it the hold on the file; the next
     // operation connects again.
     void CloseConnection() { m_connection.Close(); }
-    // Whether the last write failed because another program holds the file,
-    // or because the disk has no room for it.
+    // Why the last write failed (another program holds the file, the disk
+    // has no room for it, ...); whether that was another program.
+    const RefusalCause& Failure() const { return m_connection.Failure(); }
     bool InUse() const { return m_connection.InUse(); }
-    bool DiskFull() const { return m_connection.DiskFull(); }
 
 protected:
     WorkingConnection& Connection() { return m_connection; }

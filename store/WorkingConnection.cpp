@@ -42,20 +42,11 @@ WorkingConnection::~WorkingConnection()
     Close();
 }
 
-bool WorkingConnection::Busy() const { return m_db.Busy(); }
-
-bool WorkingConnection::InUse() const { return m_inUse; }
-
-void WorkingConnection::NoteFailure()
-{
-    m_inUse = Busy();
-    m_diskFull = m_db.Full();
-}
+void WorkingConnection::NoteFailure() { m_failure = m_db.Failure(); }
 
 int WorkingConnection::Open()
 {
-    m_inUse = false;
-    m_diskFull = false;
+    m_failure = RefusalCause();
     if (!m_startSteps && IsUnjudged(m_path)) {
         Close();
         WriteLog(3, u"working database not opened, its start did not end well: %s", m_path);
@@ -96,7 +87,7 @@ int WorkingConnection::TakeFile()
     std::uint32_t identity = DatabaseIdentity(m_db);
     if (identity == 0 && (identity = MarkDatabase(m_db)) == 0) {
         NoteFailure();
-        WriteLog(3, u"working database not marked%s: %s", m_inUse ? u" (in use by another program)" : u"", m_path);
+        WriteLog(3, u"working database not marked%s: %s", RefusalLogText(m_failure), m_path);
         return 0;
     }
     // A commit is then one flush of the log, durable with FULL: the log is
@@ -106,7 +97,7 @@ int WorkingConnection::TakeFile()
     const CString mode = PragmaValue(m_db, u"pragma journal_mode=WAL");
     if (mode.CompareNoCase(u"wal") != 0 || !m_db.ExecuteSql(u"pragma synchronous=FULL")) {
         NoteFailure();
-        if (m_inUse)
+        if (InUse())
             return 0;
         WriteLog(3, u"write-ahead log not taken (%s): the rollback journal stays", mode);
     }
@@ -184,14 +175,11 @@ WorkingConnection::Settled WorkingConnection::SettleAsOneFile()
     if (!held || std::filesystem::exists(std::filesystem::path((m_path + CString(kLogSuffix)).ToUtf8()), ec)) {
         // Not settled: the hold goes with the connection.
         NoteFailure();
-        m_inUse = m_inUse || checkpoint == CString(u"1");
-        WriteLog(3, u"working database not made one file%s: %s",
-                 m_inUse      ? u" (in use by another program)"
-                 : m_diskFull ? u" (no room on the disk)"
-                              : u"",
-                 m_path);
+        if (checkpoint == CString(u"1"))
+            m_failure = RefusalCause::InUse;
+        WriteLog(3, u"working database not made one file%s: %s", RefusalLogText(m_failure), m_path);
         Close();
-        return m_inUse ? Settled::InUse : Settled::No;
+        return InUse() ? Settled::InUse : Settled::No;
     }
     m_taken = false;
     return Settled::Yes;

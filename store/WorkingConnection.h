@@ -18,6 +18,7 @@
 #include "platform/CString.h"
 #include "store/DbCommand.h"
 #include "store/DbConnection.h"
+#include "store/RefusalCause.h"
 
 // How long another program holding the working file, or a database being
 // taken in, is waited for before the operation is refused: long enough for a
@@ -57,10 +58,10 @@ public:
     // A failed write: rolls the transaction back and closes the connection.
     void Abandon(const CString& name);
     void Close();
-    // Whether the last failure was another program holding the file, or the
-    // disk having no room for what was written.
-    bool InUse() const;
-    bool DiskFull() const { return m_diskFull; }
+    // Why the last operation failed (another program holding the file, no
+    // room for what was written, ...); whether that was another program.
+    const RefusalCause& Failure() const { return m_failure; }
+    bool InUse() const { return m_failure == RefusalCause::InUse; }
 
     enum class Settled { Yes, InUse, No };
     // Makes the file one self-contained file that this program alone holds:
@@ -74,7 +75,6 @@ private:
     // The first write's steps: the file marked when it is not, and on the
     // write-ahead log when it can be.
     int TakeFile();
-    bool Busy() const;
     // Notes why the last operation failed, before anything else runs on the connection.
     void NoteFailure();
 
@@ -84,8 +84,7 @@ private:
     std::function<void()> m_beforeClose;
     std::function<void()> m_beforeTaking;
     bool m_taken = false;
-    bool m_inUse = false;
-    bool m_diskFull = false;
+    RefusalCause m_failure;
     bool m_startSteps = false;
     // Device and inode of the file the connection opened.
     std::pair<unsigned long, unsigned long> m_openedFile{};

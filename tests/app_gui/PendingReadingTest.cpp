@@ -175,33 +175,35 @@ private:
 
 TEST_F(PendingReadingTest, AFullDiskIsNamedAsSuchWithWhatToDo)
 {
-    RunTheFullDiskSequence("en_US.UTF-8",
-                           "The disk that holds the program folder is full: free some space on it. The readings are "
-                           "kept, marked \"not stored\" in the data list, and stored as soon as there is room; until "
-                           "then they are only in the program's memory, and a crash, a kill or a power cut before then "
-                           "loses them, as does the exit while the disk stays full (it asks first).",
-                           "Warning",
-                           "1 reading not stored yet: the disk that holds the program folder is full; free some space "
-                           "on it.",
-                           "The readings not stored before are stored now.",
-                           "The disk that holds the program folder is full: 1 reading not stored yet can be kept "
-                           "neither in the working database nor in a file of its own, and would be lost.\nFree some "
-                           "space on it and choose Retry to store it; choose Exit to end the program and lose it; or "
-                           "choose Cancel to go on, the reading still pending.",
-                           "1 reading could not be stored in the working database nor in a file of its own: it is "
-                           "lost.\nThe disk that holds the program folder is full: free some space on it before the "
-                           "next test.",
-                           "The disk that holds the program folder is full.\nThe tests of this run could not be "
-                           "archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nFree "
-                           "some space on it before you start this program again.");
+    RunTheFullDiskSequence(
+        "en_US.UTF-8",
+        "The disk that holds the program folder is full: free some space on the disk. The readings "
+        "are kept, marked \"not stored\" in the data list, and stored as soon as the working "
+        "database takes them; until then they are only in the program's memory, and a crash, a kill "
+        "or a power cut before then loses them, as does the exit while the disk stays full (it asks "
+        "first).",
+        "Warning",
+        "1 reading not stored yet: the disk that holds the program folder is full; free some space "
+        "on the disk.",
+        "The readings not stored before are stored now.",
+        "The disk that holds the program folder is full: 1 reading not stored yet can be kept "
+        "neither in the working database nor in a file of its own, and would be lost.\nFree some "
+        "space on the disk, then choose Retry to store it; choose Exit to end the program and lose it; or "
+        "choose Cancel to go on, the reading still pending.",
+        "1 reading could not be stored in the working database nor in a file of its own: it is "
+        "lost.\nThe disk that holds the program folder is full: free some space on the disk before "
+        "the next test.",
+        "The disk that holds the program folder is full.\nThe tests of this run could not be "
+        "archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nFree "
+        "some space on the disk before you start this program again.");
 }
 
 TEST_F(PendingReadingTest, TheChineseInterfaceNamesAFullDiskToo)
 {
     RunTheFullDiskSequence(
         "zh_CN.UTF-8",
-        "存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，磁盘有空间后即保存；"
-        "在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失；磁盘仍满时退出程序（会先询问）也会使其丢失"
+        "存放程序文件夹的磁盘已满：请释放磁盘空间。读数已保留，在数据列表中标记为“未保存”，工作数据库可以写入后即保存"
+        "；在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失；磁盘仍满时退出程序（会先询问）也会使其丢失"
         "。",
         "警告", "1条读数尚未保存：存放程序文件夹的磁盘已满，请释放磁盘空间。", "先前未保存的读数现已保存。",
         "存放程序文件夹的磁盘已满：1条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n"
@@ -215,17 +217,22 @@ TEST_F(PendingReadingTest, TheChineseInterfaceNamesAFullDiskToo)
 
 TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOnceItLetsGoAndKeptAtTheExit)
 {
-    RunTheSequence({"en_US.UTF-8", "2 (not stored)", "Another program holds the working database: close it.",
+    RunTheSequence({"en_US.UTF-8", "2 (not stored)",
+                    "The working database is in use by another program: close that program (a database viewer, "
+                    "say).",
                     "until then they are only in the program's memory, and a crash, a kill or a power cut before then "
                     "loses them.",
-                    "1 reading not stored yet: another program holds the working database; close it.",
+                    "1 reading not stored yet: the working database is in use by another program; close that "
+                    "program (a database viewer, say).",
                     "The readings not stored before are stored now.",
                     "1 reading is not stored in the working database yet and must be stored first: Save Database "
-                    "changes nothing until then.\nAnother program holds the working database: close it (a database "
-                    "viewer, say), then choose Save Database again.",
+                    "changes nothing until then.\nThe working database is in use by another program: close that "
+                    "program (a database viewer, say), then choose Save Database again once the status bar says "
+                    "they are stored.",
                     "1 reading is not stored in the working database yet and must be stored first: Open Database "
-                    "changes nothing until then.\nAnother program holds the working database: close it (a database "
-                    "viewer, say), then choose Open Database again.",
+                    "changes nothing until then.\nThe working database is in use by another program: close that "
+                    "program (a database viewer, say), then choose Open Database again once the status bar says "
+                    "they are stored.",
                     "1 reading could not be stored in the working database and was saved in \"profiles/",
                     "The working database is in use by another program.\nThe tests of this run could not be "
                     "archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nClose "
@@ -234,13 +241,16 @@ TEST_F(PendingReadingTest, AReadingAnotherProgramKeptFromTheDiskIsMarkedStoredOn
 
 TEST_F(PendingReadingTest, TheChineseInterfaceSaysTheSame)
 {
-    RunTheSequence({"zh_CN.UTF-8", "2（未保存）", "其它程序占用着工作数据库：请关闭该程序。",
+    RunTheSequence({"zh_CN.UTF-8", "2（未保存）", "工作数据库正被其它程序使用：请关闭该程序（例如数据库查看器）。",
                     "在此之前读数只在程序的内存中，程序崩溃、被终止或断电都会使其丢失。",
-                    "1条读数尚未保存：其它程序占用着工作数据库，请关闭该程序。", "先前未保存的读数现已保存。",
+                    "1条读数尚未保存：工作数据库正被其它程序使用，请关闭该程序（例如数据库查看器）。",
+                    "先前未保存的读数现已保存。",
                     "1条读数尚未保存到工作数据库，须先保存；在此之前“保存到数据库”不做任何改动。\n"
-                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“保存到数据库”。",
+                    "工作数据库正被其它程序使用：请关闭该程序（例如数据库查看器），状态栏显示读数已保存后再次选择"
+                    "“保存到数据库”。",
                     "1条读数尚未保存到工作数据库，须先保存；在此之前“打开数据库”不做任何改动。\n"
-                    "其它程序占用着工作数据库：请关闭该程序（例如数据库查看器）后再次选择“打开数据库”。",
+                    "工作数据库正被其它程序使用：请关闭该程序（例如数据库查看器），状态栏显示读数已保存后再次选择"
+                    "“打开数据库”。",
                     "1条读数未能保存到工作数据库，已另存为“profiles/",
                     "工作数据库正被其它程序使用：本次测试数据未能归档。\n数据保留在“profiles/KOLM_tmp.db”中，"
                     "下次启动时会提示恢复。\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"});
@@ -364,45 +374,52 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
         {1, 1, true,
          u"1 reading could not be stored in the working database and was saved in "
          u"\"profiles/20240517093005_pending.db\" instead (Open Database opens it).",
-         u"1 reading not stored yet: the working database does not take it."},
+         u"1 reading not stored yet: the working database could not be read or written (the log file \"log.log\" tells "
+         u"more)."},
         {1, 3, true,
          u"3 readings could not be stored in the working database and were saved in "
          u"\"profiles/20240517093005_pending.db\" instead (Open Database opens it).",
-         u"3 readings not stored yet: the working database does not take them."},
+         u"3 readings not stored yet: the working database could not be read or written (the log file \"log.log\" "
+         u"tells more)."},
         {1, 1, false, u"1 reading could not be stored in the working database nor in a file of its own: it is lost.",
-         u"1 reading not stored yet: the working database does not take it."},
+         u"1 reading not stored yet: the working database could not be read or written (the log file \"log.log\" tells "
+         u"more)."},
         {1, 2, false,
          u"2 readings could not be stored in the working database nor in a file of their own: they are lost.",
-         u"2 readings not stored yet: the working database does not take them."},
+         u"2 readings not stored yet: the working database could not be read or written (the log file \"log.log\" "
+         u"tells more)."},
         {0, 1, true,
          u"1条读数未能保存到工作数据库，已另存为“profiles/20240517093005_pending.db”（可用“打开数据库”打开）。",
-         u"1条读数尚未保存：工作数据库无法写入。"},
+         u"1条读数尚未保存：无法读取或写入工作数据库（详情见日志文件“log.log”）。"},
         {0, 2, false, u"2条读数未能保存到工作数据库，也未能另存为文件，已丢失。",
-         u"2条读数尚未保存：工作数据库无法写入。"},
+         u"2条读数尚未保存：无法读取或写入工作数据库（详情见日志文件“log.log”）。"},
     };
     for (const auto& c : cases) {
         g_english = c.english;
         SCOPED_TRACE(CString(c.kept).ToUtf8());
         EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
-        EXPECT_EQ(CString(c.status), PendingStatusText({c.count}));
+        EXPECT_EQ(CString(c.status), PendingStatusText({c.count, RefusalCause()}));
     }
-    // The exit's question, where the disk is not said to be full.
+    // The exit's question, where no cause is named.
     const struct {
         int english;
         int count;
         const char16_t* question;
     } questions[] = {
         {1, 2,
-         u"2 readings not stored yet can be kept neither in the working database nor in a file of their own, and "
+         u"The working database could not be read or written (the log file \"log.log\" tells more): 2 readings not "
+         u"stored yet can be kept neither in the working database nor in a file of their own, and "
          u"would be lost.\nChoose Retry to try again to store them; choose Exit to end the program and lose them; or "
          u"choose Cancel to go on, the readings still pending."},
         {0, 2,
-         u"2条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n选择“重试”再次尝试保存；"
+         u"无法读取或写入工作数据库（详情见日志文件“log."
+         u"log”）：2条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n选择“重试”再次尝试保存"
+         u"；"
          u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。"},
     };
     for (const auto& q : questions) {
         g_english = q.english;
-        EXPECT_EQ(CString(q.question), PendingReadingsLostAtExitQuestion(q.count, false));
+        EXPECT_EQ(CString(q.question), PendingReadingsLostAtExitQuestion(q.count, RefusalCause()));
     }
     g_english = savedEnglish;
 }

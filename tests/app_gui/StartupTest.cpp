@@ -650,11 +650,11 @@ TEST(StartSignalTest, AStartThatCannotJudgeSaysWhyAndGoesOnOnceTheOtherProgramLe
         const char* what;
     } languages[] = {
         {"en_US.UTF-8",
-         "The working database \"profiles/KOLM_tmp.db\" cannot be opened now: another program is "
-         "writing to it. Nothing has been changed.",
+         "The working database \"profiles/KOLM_tmp.db\" cannot be opened now: the working database is in use "
+         "by another program. Nothing has been changed.",
          "Close that program (a database viewer, say), then choose Retry"},
-        {"zh_CN.UTF-8", "现在无法打开工作数据库“profiles/KOLM_tmp.db”：其它程序正在写入该文件。未做任何改动。",
-         "请关闭该程序（例如数据库查看程序），然后选择“重试”"},
+        {"zh_CN.UTF-8", "现在无法打开工作数据库“profiles/KOLM_tmp.db”：工作数据库正被其它程序使用。未做任何改动。",
+         "请关闭该程序（例如数据库查看器），然后选择“重试”"},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.locale);
@@ -715,7 +715,7 @@ TEST(StartSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
     const std::map<std::string, std::string> folderBefore = ProgramFolderFiles(folder.Path());
     {
         ProgramProcess program("zh_CN.UTF-8");
-        ASSERT_TRUE(program.WaitForOutput("其它程序正在写入该文件")) << program.Output();
+        ASSERT_TRUE(program.WaitForOutput("工作数据库正被其它程序使用")) << program.Output();
         EXPECT_EQ(0, program.EndWith(SIGTERM)) << program.Output();
     }
     EXPECT_TRUE(before == InterruptedArchiveFiles(profiles));

@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "SimulatedProgramTest.h"
@@ -295,6 +296,49 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     EXPECT_EQ(3, Rows());
     EXPECT_EQ(CString(u"Can't open this database file!"), boxes.Texts().back());
+}
+
+// What the message pane shows once a status tip over it (a toolbar button's
+// or a menu item's, as the pointer passes) has come and gone.
+QString MessageAfterATip(CMainFrame* frame)
+{
+    frame->statusBar()->showMessage(QStringLiteral("Change the system settings"));
+    frame->statusBar()->clearMessage();
+    QLabel* pane = frame->GetStatusPane(0);
+    return pane->isVisibleTo(frame) ? pane->text() : QString();
+}
+
+// A command's note in the status bar tells of the list as the command left
+// it: a status tip gives it back while the list is unchanged, and never once
+// a test or Delete Selected has changed the list.
+TEST_F(ViewCommandsTest, ACommandsNoteGoesOnceTheListChanges)
+{
+    StartListening();
+    SingleTest();
+    SingleTest();
+    const std::string copy = (folder.Path() / "two.db").string();
+    view->SetFileChooser([&](bool, const QString&) { return CString(copy); });
+    CMainFrame* frame = app.GetMainWnd();
+    ASSERT_TRUE(frame->Commands().Execute(ID_SAVE_DATABASE));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a test", [this] { SingleTest(); }},
+        {"Delete Selected", [frame] { ASSERT_TRUE(frame->Commands().Execute(ID_DELETE_SELECTED)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        boxes.Answer(IDYES);  // the current record holds a test
+        ASSERT_TRUE(frame->Commands().Execute(ID_OPEN_DATABASE));
+        ASSERT_EQ(2, Rows());
+        const QString note = MessageAfterATip(frame);
+        EXPECT_TRUE(note.endsWith(QStringLiteral("; 2 tests taken in from \"two.db\""))) << note.toStdString();
+        EXPECT_EQ(note, MessageAfterATip(frame));
+        c.change();
+        ASSERT_NE(2, Rows());
+        EXPECT_EQ(QStringLiteral("Ready"), MessageAfterATip(frame));
+    }
 }
 
 // Open Database with more tests than a run of rows read at once: every

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "control/KOLMDoc.h"
-#include "platform/Format.h"
 #include "control/StartBoxTexts.h"
+#include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
@@ -31,9 +31,11 @@
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/UnwritableFilesVfs.h"
 
 namespace {
 
@@ -176,19 +178,20 @@ TEST_F(DocumentStartTest, AStartThatCannotJudgeAsksToRetryOrToEndAndChangesNothi
         std::function<void()> gone;
         int restored;  // tests listed once it could judge
     } cases[] = {
-        {"no room, Retry", Answer::RetryOnceGone, 1, u"the disk has no room for the copies its check needs", noRoom,
-         nothing, roomAgain, 3},
-        {"no room, Cancel", Answer::Cancel, 0, u"磁盘空间不足", noRoom, nothing, roomAgain, 3},
+        {"no room, Retry", Answer::RetryOnceGone, 1, u"the disk that holds the program folder is full", noRoom, nothing,
+         roomAgain, 3},
+        {"no room, Cancel", Answer::Cancel, 0, u"存放程序文件夹的磁盘已满", noRoom, nothing, roomAgain, 3},
         {"files that keep changing, Retry", Answer::RetryOnceGone, 1,
-         u"another program keeps changing it or the files beside it", keepsChanging, stillAgain, nothing, 3},
-        {"files that keep changing, Cancel", Answer::Cancel, 0, u"其它程序正在不断修改该文件", keepsChanging,
+         u"another program keeps changing the working database or the files beside it", keepsChanging, stillAgain,
+         nothing, 3},
+        {"files that keep changing, Cancel", Answer::Cancel, 0, u"其它程序正在不断修改工作数据库", keepsChanging,
          stillAgain, nothing, 3},
-        {"a note under a write lock, Retry", Answer::RetryOnceGone, 1, u"another program is writing to it", noteLocked,
-         nothing, unlocked, 0},
-        {"a note under a write lock, Cancel", Answer::Cancel, 0, u"其它程序正在写入该文件", noteLocked, nothing,
+        {"a note under a write lock, Retry", Answer::RetryOnceGone, 1,
+         u"the working database is in use by another program", noteLocked, nothing, unlocked, 0},
+        {"a note under a write lock, Cancel", Answer::Cancel, 0, u"工作数据库正被其它程序使用", noteLocked, nothing,
          unlocked, 0},
-        {"a note under a write lock, a signal at the box", Answer::Signal, 1, u"another program is writing to it",
-         noteLocked, nothing, unlocked, 0},
+        {"a note under a write lock, a signal at the box", Answer::Signal, 1,
+         u"the working database is in use by another program", noteLocked, nothing, unlocked, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,6 +451,81 @@ TEST_F(DocumentStartTest, NoAtTheRestoreQuestionArchivesTheTests)
     }
 }
 
+// Whatever keeps the tests not restored from their archive, the box says it
+// with what to do (unless there is nothing but to answer No again), as the
+// store met it: a profiles folder that takes no new name (the rename
+// refused), SQLite refused the archive's copy beside another program that
+// has the file (the folder's cause told, not the other program), no room for
+// a new name, a disk that fails (told in words, the log telling more). Once
+// the cause is gone, No archives them.
+TEST_F(DocumentStartTest, TheTestsNotArchivedAtTheQuestionAreToldWhy)
+{
+    int failure = 0;  // the error of every rename to a new name
+    const ReplaceFileCalls calls = FailingFileCalls(
+        [&failure](FileCall call, const std::string&) { return call == FileCall::RenameNoReplace ? failure : 0; });
+    UnwritableFilesVfs copies(".kolm-tmp");
+    std::unique_ptr<OtherProgramWrites> other;
+    const struct {
+        const char* name;
+        int error;
+        bool copyRefused;
+        const char16_t* why;
+        const char16_t* remedy;  // none: nothing to do but No
+    } cases[] = {
+        {"the folder takes no new name", EACCES, false,
+         u"The program may not write to the \"profiles\" folder or to a file in it.\n",
+         u"\nMake the folder and its files writable for the program (check their permissions, and whether the disk is "
+         u"read-only) before you answer No."},
+        {"SQLite may not open the copy", 0, true,
+         u"The program may not write to the \"profiles\" folder or to a file in it.\n",
+         u"\nMake the folder and its files writable for the program"},
+        {"no room for a new name", ENOSPC, false, u"The disk that holds the program folder is full.\n",
+         u"\nFree some space on the disk before you answer No."},
+        {"a disk that fails", EIO, false,
+         u"The disk reported an input/output error (the log file \"log.log\" tells more).\n", nullptr},
+    };
+    g_english = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Profiles());
+        fs::create_directories(Profiles());
+        ASSERT_TRUE(WorkingFileWithTests(ProfilesText(), 3));
+        failure = c.error;
+        copies.SetRefusing(c.copyRefused);
+        if (c.copyRefused)
+            other = std::make_unique<OtherProgramWrites>(Working());
+        boxes.shown.clear();
+        boxes.answer = [&](const CString&, UINT type) {
+            if ((type & MB_TYPEMASK) == MB_YESNO)
+                return IDNO;
+            // The operator sees to the cause.
+            failure = 0;
+            copies.SetRefusing(false);
+            other.reset();
+            return IDOK;
+        };
+        WorkingFileAside archived;
+        {
+            CKOLMDoc doc({}, calls);
+            archived = doc.StartArchive();
+        }
+        ASSERT_EQ(3u, boxes.shown.size());
+        const CString told = boxes.shown[1].text;
+        EXPECT_EQ(0, told.Find(c.why)) << told.ToUtf8();
+        EXPECT_NE(-1, told.Find(u"The tests not restored could not be archived.")) << told.ToUtf8();
+        if (c.remedy) {
+            EXPECT_NE(-1, told.Find(c.remedy)) << told.ToUtf8();
+        } else {
+            EXPECT_EQ(-1, told.Find(u"before you answer No")) << told.ToUtf8();
+        }
+        if (c.copyRefused) {
+            EXPECT_TRUE(folder.LogContains("unable to open database")) << folder.Log();
+        }
+        ASSERT_TRUE(archived.done);
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), SerialsIn(archived.archive.ToUtf8()));
+    }
+}
+
 // A start refused after it had kept the working database's files aside,
 // put what SQLite proves of them in their place and archived the tests the
 // operator did not restore (then no room for a new working file) says what
@@ -459,14 +537,14 @@ TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
         int english;
         const char16_t* text;  // the set's and the archive's names in their order
     } languages[] = {
-        {1, u"The working database \"profiles/KOLM_tmp.db\" cannot be opened now: the disk has no room for the copies "
-            u"its check needs or for the files it makes.\nBefore that, the start kept the working database's files "
+        {1, u"The working database \"profiles/KOLM_tmp.db\" cannot be opened now: the disk that holds the program "
+            u"folder is full.\nBefore that, the start kept the working database's files "
             u"aside as \"%s\" and put what SQLite proves of them in its place; it archived the tests not restored as "
             u"\"%s\". Nothing is lost: Retry gives everything back.\nFree some space on the disk, then choose "
             u"Retry.\nCancel ends the program and leaves every file as it is."},
         {0,
          u"现在无法打开工作数据库“profiles/"
-         u"KOLM_tmp.db”：磁盘空间不足，无法存放检查所需的副本或启动时建立的文件。\n在此之前，"
+         u"KOLM_tmp.db”：存放程序文件夹的磁盘已满。\n在此之前，"
          u"程序已将工作数据库的文件另行保存为“%s”，并以SQLite能证实的内容取代了工作数据库；已将未恢复的测试数据归档为“%"
          u"s”。"
          u"没有丢失任何数据：选择“重试”即可全部取回。\n请释放磁盘空间，然后选择“重试”。\n选择“取消”将退出程序，所有文件"

@@ -292,7 +292,7 @@ TEST_F(TypeChangeBesideAnotherProgram, YesIsCarriedOutOnlyOnceTheReadingThatWait
     boxes.Answer(IDYES);
     SwapInstrument("KOLM-630UV", 1300, 777);
     ASSERT_EQ(3, boxes.Count());
-    EXPECT_EQ(TestsNotArchivedText({.inUse = true}, false), boxes.Texts().back());
+    EXPECT_EQ(TestsNotArchivedText({.why = RefusalCause::InUse}, false), boxes.Texts().back());
     EXPECT_EQ(std::vector<std::string>{first}, StoredIdentities());
     EXPECT_EQ(1, doc->Pending().count);
     EXPECT_EQ(2u, doc->Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
@@ -301,7 +301,7 @@ TEST_F(TypeChangeBesideAnotherProgram, YesIsCarriedOutOnlyOnceTheReadingThatWait
     boxes.Answer(IDYES);
     control->OnSingleTest();
     ASSERT_EQ(5, boxes.Count());
-    EXPECT_EQ(TestsNotArchivedText({.inUse = true}, false), boxes.Texts().back());
+    EXPECT_EQ(TestsNotArchivedText({.why = RefusalCause::InUse}, false), boxes.Texts().back());
     EXPECT_TRUE(Listening());
     EXPECT_EQ(2u, ui.Read([](const RecordingUi& u) { return u.appended.size(); }));
 

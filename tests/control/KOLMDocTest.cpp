@@ -872,10 +872,14 @@ TEST_F(KOLMDocTest, AnExitThatCannotArchiveSaysWhereTheTestsStay)
          u"KOLM_tmp.db”中，下次启动时会提示恢复。"
          u"\n请在再次启动本程序前关闭该程序（例如数据库查看器）。"},
         {false, 1,
-         u"The tests of this run could not be archived in the \"profiles\" folder.\nThey stay in "
-         u"\"profiles/KOLM_tmp.db\" and are offered at the next start."},
+         u"The program may not write to the \"profiles\" folder or to a file in it.\nThe tests of this run could not "
+         u"be archived.\nThey stay in \"profiles/KOLM_tmp.db\" and are offered at the next start.\nMake the folder "
+         u"and its files writable for the program (check their permissions, and whether the disk is read-only) "
+         u"before you start this program again."},
         {false, 0,
-         u"本次测试数据未能归档到profiles文件夹。\n数据保留在“profiles/KOLM_tmp.db”中，下次启动时会提示恢复。"},
+         u"本程序无权写入profiles文件夹或其中的文件：本次测试数据未能归档。\n数据保留在“profiles/KOLM_tmp.db”中，"
+         u"下次启动时会提示恢复。\n请在再次启动本程序前使本程序可以写入该文件夹及其中的文件（检查其权限，以及磁盘是否为"
+         u"只读）。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.text).ToUtf8());

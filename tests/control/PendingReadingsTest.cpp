@@ -173,7 +173,7 @@ TEST_F(PendingReadings, AReadingRefusedWhileAnotherProgramWritesIsStoredInOrderA
             const std::vector<CString> texts = boxes.Texts();
             EXPECT_NE(std::string::npos, texts[texts.size() - 2].ToUtf8().find("profiles/" + own->first))
                 << texts[texts.size() - 2].ToUtf8();
-            EXPECT_EQ(TestsNotArchivedText({.inUse = true}, true), texts.back());
+            EXPECT_EQ(TestsNotArchivedText({.why = RefusalCause::InUse}, true), texts.back());
         }
         for (const auto& [lux, count] : StoredCounts(Profiles()))
             EXPECT_EQ(1, count) << lux << " lx stored " << count << " times";
@@ -235,7 +235,7 @@ TEST_F(PendingReadings, TheListenerHearsWhatIsPendingWhyAndWhenItIsStored)
         EXPECT_TRUE(noted[i].pending);
     }
     EXPECT_EQ(2, doc.Pending().count);
-    EXPECT_TRUE(doc.Pending().inUse);
+    EXPECT_EQ(RefusalCause::InUse, doc.Pending().why);
 
     doc.StorePendingReadings();
     EXPECT_EQ(2, doc.Pending().count) << "stored while the other program writes";
@@ -328,7 +328,7 @@ TEST_F(PendingReadings, SaveDatabaseStoresThemFirstOrWritesNothing)
         EXPECT_EQ(CKOLMDoc::CopyResult::ReadingsPending, doc.CopyWorkingDatabase(CString::FromUtf8(copy)));
         EXPECT_TRUE(content() == "kept") << "the file chosen was written";
         EXPECT_EQ(2, doc.Pending().count);
-        EXPECT_TRUE(doc.Pending().inUse);
+        EXPECT_EQ(RefusalCause::InUse, doc.Pending().why);
         EXPECT_EQ(Ids({{1, 1}, {0, 2}, {0, 3}}), Listed(doc));
     }
     ASSERT_EQ(CKOLMDoc::CopyResult::Saved, doc.CopyWorkingDatabase(CString::FromUtf8(copy)));
@@ -389,8 +389,9 @@ TEST_F(PendingTestReading, TheBoxTellsWhyInBothLanguagesAndTheNextTestStoresItFi
         const char* reason;
     } languages[] = {
         {1, "The test data could not be saved in the database!\nThe readings are shown but not stored.",
-         "Another program holds the working database: close it."},
-        {0, "测试数据未能保存到数据库！\n读数仅显示，未被保存。", "其它程序占用着工作数据库：请关闭该程序。"},
+         "The working database is in use by another program: close that program (a database viewer, say)."},
+        {0, "测试数据未能保存到数据库！\n读数仅显示，未被保存。",
+         "工作数据库正被其它程序使用：请关闭该程序（例如数据库查看器）。"},
     };
     Connect();
     for (const auto& language : languages) {

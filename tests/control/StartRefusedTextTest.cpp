@@ -27,7 +27,7 @@ TEST(StartRefusedTextTest, NamesTheSetKeptBeforeTheRefusalAndSaysNothingChangedO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StartResult refused;
-        refused.refused = StartRefusal::NoRoom;
+        refused.refused = RefusalCause::NoRoom;
         refused.kept = c.kept;
         const std::string text = StartRefusedText(refused).ToUtf8();
         EXPECT_EQ(c.namesTheSet, text.find("\"profiles/KOLM_tmp_unreadable_20261216100007.db\"") != std::string::npos)

@@ -1129,7 +1129,7 @@ TEST_F(DatabaseHandOutTest, AnArchiveByCopyingWhoseDeleteIsRefusedGoesAgain)
     db.SetFileCalls(SystemReplaceFileCalls());
     ASSERT_TRUE(locked);
     EXPECT_FALSE(aside.done);
-    EXPECT_TRUE(aside.inUse);
+    EXPECT_EQ(RefusalCause::InUse, aside.why);
     EXPECT_FALSE(fs::exists(Archive()));
     reader.Exec("commit");
     EXPECT_EQ("3", reader.Value("select count(*) from kolm_test_data"));

@@ -274,11 +274,11 @@ TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNo
     const struct {
         const char* name;
         ReplaceFileCalls calls;
-        StartRefusal why;
+        RefusalCause why;
     } cases[] = {
-        {"its second name refused", secondNameRefused(), StartRefusal::Failed},
-        {"no room for its copy", noRoomForTheCopy(), StartRefusal::NoRoom},
-        {"the new file refused the working name", workingNameRefused(), StartRefusal::Failed},
+        {"its second name refused", secondNameRefused(), RefusalCause::Failed},
+        {"no room for its copy", noRoomForTheCopy(), RefusalCause::NoRoom},
+        {"the new file refused the working name", workingNameRefused(), RefusalCause::Failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,7 +139,7 @@ protected:
     }
 
     // Refused as `why`, nothing offered nor told kept.
-    void ExpectRefused(StartRefusal why)
+    void ExpectRefused(RefusalCause why)
     {
         ASSERT_TRUE(started.refused.has_value());
         EXPECT_EQ(why, *started.refused);
@@ -148,7 +148,7 @@ protected:
     }
     // Refused as `why` once the layout's set was kept: the refusal names the
     // set, and says that nothing took the working file's place yet.
-    void ExpectRefusedWithTheSetKept(StartRefusal why, const CrashLayout& layout)
+    void ExpectRefusedWithTheSetKept(RefusalCause why, const CrashLayout& layout)
     {
         ASSERT_TRUE(started.refused.has_value());
         EXPECT_EQ(why, *started.refused);
@@ -206,29 +206,29 @@ TEST_F(StartStepFailureTest, ASetThatCannotBeKeptRefusesTheStartAndChangesNothin
         const CrashLayout& layout;
         int namesTaken;  // the names stem.db, stem_1.db, ... laid as taken
         FileCallFailure failure;
-        StartRefusal why;
+        RefusalCause why;
     } cases[] = {
-        {"every name taken", layouts.foreignJournal, 1000, nullptr, StartRefusal::Failed},
+        {"every name taken", layouts.foreignJournal, 1000, nullptr, RefusalCause::Failed},
         {"a name refused", layouts.damagedLog, 0,
          [&](FileCall call, const std::string& path) {
              return call == FileCall::RenameNoReplace && named(path, Stem()) ? EIO : 0;
          },
-         StartRefusal::Failed},
+         RefusalCause::Failed},
         {"the file's name refused after its journal took one", layouts.foreignJournal, 0, fileNameRefused,
-         StartRefusal::Failed},
+         RefusalCause::Failed},
         {"the file's name refused after its log took one", layouts.damagedLog, 0, fileNameRefused,
-         StartRefusal::Failed},
+         RefusalCause::Failed},
         {"no room for the set", layouts.damagedLog, 0,
          [&](FileCall call, const std::string& path) {
              return call == FileCall::Create && named(path, "." + Stem()) ? ENOSPC : 0;
          },
-         StartRefusal::NoRoom},
+         RefusalCause::NoRoom},
         // Room for the copies, none for the file SQLite recovers of them.
         {"no room for the recovery that judges the log", layouts.damagedLog, 0,
          [&](FileCall call, const std::string& path) {
              return call == FileCall::Create && path.ends_with("/recovered.db") ? ENOSPC : 0;
          },
-         StartRefusal::NoRoom},
+         RefusalCause::NoRoom},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + c.layout.name);
@@ -272,14 +272,14 @@ TEST_F(StartStepFailureTest, AStepFailingAfterTheSetWasKeptRefusesTheStartAndThe
         const char* name;
         const CrashLayout& layout;
         FileCallFailure failure;
-        StartRefusal why;
+        RefusalCause why;
     } cases[] = {
         {"no room to make the recovered file", layouts.otherRunsLog, recoveredOnceKept(FileCall::Create, ENOSPC),
-         StartRefusal::NoRoom},
+         RefusalCause::NoRoom},
         {"no room to flush the recovered file", layouts.otherRunsLog, recoveredOnceKept(FileCall::Sync, ENOSPC),
-         StartRefusal::NoRoom},
-        {"the recovered file refused the working name", layouts.otherRunsLog, renameToWorking, StartRefusal::Failed},
-        {"the recovered file refused the working name", layouts.damagedLog, renameToWorking, StartRefusal::Failed},
+         RefusalCause::NoRoom},
+        {"the recovered file refused the working name", layouts.otherRunsLog, renameToWorking, RefusalCause::Failed},
+        {"the recovered file refused the working name", layouts.damagedLog, renameToWorking, RefusalCause::Failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + c.layout.name);

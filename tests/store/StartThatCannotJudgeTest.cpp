@@ -128,7 +128,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
 
     const struct {
         const char* name;
-        StartRefusal why;
+        RefusalCause why;
         std::function<void()> cause;
         // What the other program itself did undone, before the files are compared.
         std::function<void()> settle;
@@ -137,7 +137,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         std::vector<int> ids;
     } cases[] = {
         {"no room for the private copies",
-         StartRefusal::NoRoom,
+         RefusalCause::NoRoom,
          [&] {
              LeaveTestsInTheLog();
              full = true;
@@ -149,7 +149,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         // The copies made, SQLite meets a full disk as it recovers them: its
         // log is not taken for one it cannot recover.
         {"no room for SQLite's recovery of the copies",
-         StartRefusal::NoRoom,
+         RefusalCause::NoRoom,
          [&] {
              LeaveTestsInTheLog();
              disk.SetFull(true);
@@ -161,7 +161,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         // While its log is copied another program writes the file again,
         // within one tick of the clock, at every try.
         {"files that keep changing",
-         StartRefusal::KeepsChanging,
+         RefusalCause::KeepsChanging,
          [&] {
              LeaveTestsInTheLog();
              original = lastByte();
@@ -182,7 +182,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         // name: finishing it takes the tests out of the working file, which
         // another program's write lock refuses.
         {"a note another program's write lock keeps unfinished",
-         StartRefusal::InUse,
+         RefusalCause::InUse,
          [&] {
              ASSERT_TRUE(LeaveInterruptedArchive(Profiles(), 3));
              lock = std::make_unique<OtherProgramWrites>(Working());
@@ -195,7 +195,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         // journal holds all of it (its exclusive lock): the tables cannot be
         // read, which says nothing of the file.
         {"a file another program is writing",
-         StartRefusal::InUse,
+         RefusalCause::InUse,
          [&] {
              ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
              writer = std::make_unique<RawSqlite>(Working());

@@ -815,12 +815,10 @@ TEST_F(TestDatabaseTest, AFullDiskRefusesATestAndTheStoreSaysSo)
         disk.SetFull(true);
         CSpectDataInfo r = FilledRecord(9);
         EXPECT_EQ(c.refusedAt, full.InsertTestRecord(r));
-        EXPECT_TRUE(full.DiskFull());
-        EXPECT_FALSE(full.InUse());
+        EXPECT_EQ(RefusalCause::NoRoom, full.Failure());
         disk.SetFull(false);
         ASSERT_EQ(0, full.InsertTestRecord(r));
         EXPECT_EQ(c.stored + 1, r.ID);
-        EXPECT_FALSE(full.DiskFull());
         full.CloseConnection();
     }
 }
@@ -840,8 +838,7 @@ TEST_F(TestDatabaseTest, AnArchiveAFullDiskRefusesKeepsTheTestsAndSaysWhy)
     const WorkingFileAside aside = db.PutAside();
     disk.SetFull(false);
     EXPECT_FALSE(aside.done);
-    EXPECT_TRUE(aside.diskFull);
-    EXPECT_FALSE(aside.inUse);
+    EXPECT_EQ(RefusalCause::NoRoom, aside.why);
     std::vector<int> ids;
     ASSERT_EQ(1, db.LoadTestIds(ids));
     EXPECT_EQ((std::vector<int>{1, 2}), ids);

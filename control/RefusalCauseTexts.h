@@ -1,0 +1,18 @@
+#pragma once
+// Why the working database or the profiles folder refused, and what the
+// operator can do about it, in the interface's language: the one wording of
+// every cause, which each box puts among its own sentences.
+#include "platform/CString.h"
+#include "store/RefusalCause.h"
+
+// Why, as a clause that starts in lower case and has no full stop ("the disk
+// that holds the program folder is full"). A failure of no named cause says
+// what the system reported where it is known, and that the log tells more.
+CString RefusalWhy(const RefusalCause& cause);
+// What the operator can do, as such a clause ("free some space on the
+// disk"); empty when there is nothing but to try again.
+CString RefusalRemedy(const RefusalCause& cause);
+// The clause as a sentence of its own: a capital, a full stop.
+CString AsSentence(const CString& clause);
+// The clause starting with a capital, for a sentence that goes on.
+CString Capitalized(const CString& clause);
