@@ -505,8 +505,8 @@ bool CKOLMView::PrepareExit()
         if (pending.count == 0)
             continue;  // the retry stored them meanwhile
         const int answer =
-            KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.why),
-                        g_english ? u"Warning" : u"警告", MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
+            KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.why), g_english ? u"Warning" : u"警告",
+                        MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
         if (MessageBoxesEnded() || answer == IDEXIT)
             return true;
         if (answer == IDCANCEL) {
