@@ -225,8 +225,8 @@ TEST_F(OpenDatabaseSideFilesTest, AFullDiskIsNamedAndNothingChanges)
         std::u16string told;
     } cases[] = {
         {"en_US.UTF-8",
-         u"Can't open this database file: the disk that holds the program folder is full!\nFree some space on it, "
-         u"then choose Open Database again.\nThe database file was not opened; the tests of this run stay in the "
+         u"Can't open this database file: the disk that holds the program folder is full!\nFree some space on the "
+         u"disk, then choose Open Database again.\nThe database file was not opened; the tests of this run stay in the "
          u"list and in \"profiles/KOLM_tmp.db\"."},
         {"zh_CN.UTF-8",
          u"无法打开该数据库文件：存放程序文件夹的磁盘已满！\n请释放磁盘空间后再次选择“打开数据库”。\n未打开该数据库文"
