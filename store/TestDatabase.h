@@ -240,9 +240,10 @@ private:
     // start killed on the way kept of these copies.
     bool KeptBefore(const std::string& base, PrivateRecovery& copy);
     // What is wrong with the working file, if anything; `rows` the rows it
-    // holds. `inUse`: its tables could not be read because another program
-    // held the file past the wait, which says nothing of the file.
-    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows, bool& inUse);
+    // holds. `unread`: why it could not be read for a cause that says
+    // nothing of the file (another program held it past the wait; no room
+    // for what SQLite makes to read it).
+    std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows, std::optional<RefusalCause>& unread);
     // The kept set's name a start cut short gave the working file: a second
     // name of it or, when `sameBytes`, a set with its very bytes (each side
     // file the same or not kept yet); empty when none.

@@ -144,12 +144,13 @@ std::optional<RefusalCause> TestDatabase::StartWorkingFile(const RestoreQuestion
         return refused;
     if (FileExists(path)) {
         int rows = 0;
-        bool inUse = false;
-        std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows, inUse);
-        if (inUse) {
-            // Another program is writing it: nothing can be told of it now.
-            WriteLog(3, u"working database not read, in use by another program: %s", path);
-            return RefusalCause::InUse;
+        std::optional<RefusalCause> unread;
+        std::optional<WorkingDatabaseDamage::Kind> found = FindStartDamage(rows, unread);
+        if (unread) {
+            // Another program is writing it, or SQLite had no room for what
+            // it makes to read it: nothing can be told of it now.
+            WriteLog(3, u"working database not read%s: %s", RefusalLogText(*unread), path);
+            return unread;
         }
         // A start cut short while it kept the file aside left it also under
         // its set's name: it goes on to a new file as that start did.
@@ -416,7 +417,7 @@ std::optional<RefusalCause> TestDatabase::TakeSideFiles(const CString& unreadabl
     return std::nullopt;
 }
 
-std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows, bool& inUse)
+std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& rows, std::optional<RefusalCause>& unread)
 {
     using Kind = WorkingDatabaseDamage::Kind;
     // The whole file is read on a worker (begun when the program started,
@@ -435,10 +436,18 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& ro
     // write the file, or a file the system does not let SQLite write (its
     // mode, its owner).
     const bool readOnly = !found && Connection().Db().ReadOnly();
-    inUse = found == Kind::Unreadable && Connection().Db().Busy();
+    // Tables that could not be read because another program held the file
+    // past the wait, or because the disk had no room for what SQLite makes
+    // to read it (the log's index of a file in the log's format), say
+    // nothing of the file.
+    if (found == Kind::Unreadable && (Connection().Db().Busy() || Connection().Db().Full()))
+        unread = Connection().Db().Busy() ? RefusalCause::InUse : RefusalCause::NoRoom;
     const FileCheck check = checked.get();
-    inUse = inUse || (!found && check == FileCheck::InUse);
-    if (!found && check == FileCheck::Damaged)
+    if (!found && check == FileCheck::InUse)
+        unread = RefusalCause::InUse;
+    else if (!found && check == FileCheck::NoRoom)
+        unread = RefusalCause::NoRoom;
+    else if (!found && check == FileCheck::Damaged)
         found = Kind::Damaged;
     else if (!found && readOnly)
         found = Kind::ReadOnly;

@@ -68,9 +68,9 @@ FileCheck CheckFile(const CString& path)
     DbConnection file(kOtherProgramWaitMs);
     if (file.Connect(path, CString(), false) && PassesQuickCheck(file))
         return FileCheck::Intact;
-    if (file.Busy()) {
-        WriteLog(3, u"working database not checked, in use by another program: %s", path);
-        return FileCheck::InUse;
+    if (file.Busy() || file.Full()) {
+        WriteLog(3, u"working database not checked%s: %s", RefusalLogText(file.Failure()), path);
+        return file.Busy() ? FileCheck::InUse : FileCheck::NoRoom;
     }
     WriteLog(3, u"working database damaged: %s", path);
     return FileCheck::Damaged;

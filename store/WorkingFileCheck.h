@@ -8,8 +8,9 @@
 #include "platform/CString.h"
 
 // What the check found: the file intact or damaged, or held by another
-// program past the wait, which says nothing of the file.
-enum class FileCheck { Intact, Damaged, InUse };
+// program past the wait, or no room on the disk for what SQLite makes to
+// read it, which say nothing of the file.
+enum class FileCheck { Intact, Damaged, InUse, NoRoom };
 
 // Begins the check of the file at `path` on a thread of its own, when the
 // file exists with nothing beside it: a journal or log is judged first,

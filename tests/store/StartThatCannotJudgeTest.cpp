@@ -158,6 +158,24 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
          [&] { disk.SetFull(false); },
          {3},
          {1, 2, 3}},
+        // A file in the log's format with nothing beside it: SQLite must
+        // make the log's index to read it, which a full disk refuses. That
+        // says nothing of the file. SQLite's own empty log and index, which
+        // it makes before it meets the full disk, are all that is new.
+        {"no room for SQLite's index of the log",
+         RefusalCause::NoRoom,
+         [&] {
+             ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+             disk.SetFull(true);
+         },
+         [&] {
+             EXPECT_EQ(0u, fs::file_size(Working() + "-wal"));
+             fs::remove(Working() + "-wal");
+             fs::remove(Working() + "-shm");
+         },
+         [&] { disk.SetFull(false); },
+         {3},
+         {1, 2, 3}},
         // While its log is copied another program writes the file again,
         // within one tick of the clock, at every try.
         {"files that keep changing",
@@ -226,7 +244,11 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         EXPECT_TRUE(db.StartDamages().empty());
         ExpectEveryOperationRefused();
         c.settle();
-        EXPECT_TRUE(before == FilesAsTheyAre(folder.Root() / "profiles")) << "a file of the folder changed";
+        const std::map<std::string, std::string> after = FilesAsTheyAre(folder.Root() / "profiles");
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name << " made or changed";
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.count(name)) << name << " gone";
         c.gone();
 
         ASSERT_TRUE(Start());
