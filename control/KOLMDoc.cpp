@@ -378,6 +378,12 @@ CKOLMDoc::AddResult CKOLMDoc::AddReading(CSpectDataInfo& record)
     return added;
 }
 
+RefusalCause CKOLMDoc::ArchiveRefusal() const
+{
+    const auto lock = LockData();
+    return m_archiveRefusal;
+}
+
 CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool replacesCurrent)
 {
     // The file work (archive, commit) runs under the database's lock only;
@@ -388,8 +394,11 @@ CKOLMDoc::AddResult CKOLMDoc::AddReadingLocked(CSpectDataInfo& record, bool repl
     // after it, emptying the database would take the new reading with it.
     const bool pendingLeft = !StorePendingReadingsLocked(false);
     const WorkingFileAside aside = PutOtherKindAsideLocked(TestKind::Of(record), pendingLeft);
-    if (!aside.done)
+    if (!aside.done) {
+        const auto lock = LockData();
+        m_archiveRefusal = aside.why;
         return aside.why == RefusalCause::InUse ? AddResult::InUse : AddResult::NotArchived;
+    }
     RefreshTm30(record);
     const bool stored = !pendingLeft && m_database.InsertTestRecord(record) == TestDatabase::kInsertStored;
     if (!stored)

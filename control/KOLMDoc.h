@@ -155,6 +155,9 @@ public:
     // then the listener hears of it.
     // `record` comes back as it was stored.
     AddResult AddReading(CSpectDataInfo& record);
+    // Why the tests held were not archived the last time a reading (or a
+    // file) of another kind was not taken for it (NotArchived, InUse).
+    RefusalCause ArchiveRefusal() const;
     // The readings pending, and why the working file last refused one.
     struct PendingReadings {
         int count = 0;
@@ -359,6 +362,7 @@ private:
     bool m_leaveFiles = false;  // set on the UI thread during the start only
     bool m_startRefused = false;
     WorkingFileAside m_startArchive;
+    RefusalCause m_archiveRefusal;  // under m_mutex
     // The readings not stored yet, beside the lists (under m_mutex); they
     // are taken or stored only under m_databaseMutex too.
     PendingReadingQueue m_pending;

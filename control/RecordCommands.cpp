@@ -137,32 +137,61 @@ CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::Pendi
            FormatText(u"choose %s again once the status bar says they are stored.", command);
 }
 
+namespace {
+
+// `told` between why the tests could not be archived and, where the cause
+// names it, what to do (`remedy`: a format for it, English and Chinese).
+CString WithArchiveRefusal(const RefusalCause& why, const CString& told, const char16_t* const remedyFormat[2])
+{
+    const CString remedy = RefusalRemedy(why);
+    CString text = g_english ? AsSentence(RefusalWhy(why)) + u"\n" : RefusalWhy(why) + u"：";
+    text += told;
+    if (!remedy.IsEmpty())
+        text += FormatText(remedyFormat[g_english ? 0 : 1], g_english ? Capitalized(remedy) : remedy);
+    return text;
+}
+
+constexpr const char16_t* kFirst[2] = {u"\n%s first.", u"\n请先%s。"};
+
+}  // namespace
+
+CString OtherKindNotTakenText(const RefusalCause& why, const CString& fileNotOpened)
+{
+    if (!fileNotOpened.IsEmpty())
+        return WithArchiveRefusal(why,
+                                  (g_english ? CString(u"The current tests could not be archived, so this file was not "
+                                                       u"opened:\n")
+                                             : CString(u"无法归档当前数据，未打开该文件：\n")) +
+                                      fileNotOpened,
+                                  kFirst);
+    return WithArchiveRefusal(why,
+                              g_english ? CString(u"The tests held are of another instrument type or option setting "
+                                                  u"and could not be archived in the \"profiles\" folder!\nThe new "
+                                                  u"readings are neither stored nor shown; the tests held are kept.")
+                                        : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
+                                                  u"新读数既未保存也未显示，当前数据已保留。"),
+                              kFirst);
+}
+
 CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit)
 {
     // For another instrument's tests, then at the exit.
     struct Words {
-        const char16_t* tests[2];
-        const char16_t* stay[2];
-        const char16_t* remedy[2];  // a format for what to do
+        const char16_t* tests;
+        const char16_t* stay;
     };
-    static const Words english{
-        {u"The tests held could not be archived.\n", u"The tests of this run could not be archived.\n"},
-        {u"They stay in \"%s\" and in the list; the next test asks again.",
-         u"They stay in \"%s\" and are offered at the next start."},
-        {u"\n%s first.", u"\n%s before you start this program again."}};
-    static const Words chinese{
-        {u"当前数据未能归档。\n", u"本次测试数据未能归档。\n"},
-        {u"数据保留在“%s”及数据列表中；下次测试时将再次询问。", u"数据保留在“%s”中，下次启动时会提示恢复。"},
-        {u"\n请先%s。", u"\n请在再次启动本程序前%s。"}};
-    const Words& words = g_english ? english : chinese;
-    const int when = atExit ? 1 : 0;
-    const CString remedy = RefusalRemedy(aside.why);
-    CString text = g_english ? AsSentence(RefusalWhy(aside.why)) + u"\n" : RefusalWhy(aside.why) + u"：";
-    text += words.tests[when];
-    text += FormatText(words.stay[when], InProfilesFolder(u"KOLM_tmp.db"));
-    if (!remedy.IsEmpty())
-        text += FormatText(words.remedy[when], g_english ? Capitalized(remedy) : remedy);
-    return text;
+    static constexpr Words kEnglish[2] = {
+        {u"The tests held could not be archived.\n", u"They stay in \"%s\" and in the list; the next test asks again."},
+        {u"The tests of this run could not be archived.\n", u"They stay in \"%s\" and are offered at the next start."}};
+    static constexpr Words kChinese[2] = {
+        {u"当前数据未能归档。\n", u"数据保留在“%s”及数据列表中；下次测试时将再次询问。"},
+        {u"本次测试数据未能归档。\n", u"数据保留在“%s”中，下次启动时会提示恢复。"}};
+    static constexpr const char16_t* kBeforeTheNextStart[2] = {u"\n%s before you start this program again.",
+                                                               u"\n请在再次启动本程序前%s。"};
+    const Words& words = (g_english ? kEnglish : kChinese)[atExit ? 1 : 0];
+    return WithArchiveRefusal(aside.why,
+                              CString(words.tests) + FormatText(words.stay, InProfilesFolder(u"KOLM_tmp.db")),
+                              atExit ? kBeforeTheNextStart : kFirst);
 }
 
 bool SelectTestRecord(CKOLMDoc& doc, int row)

@@ -37,6 +37,9 @@ CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::Pendi
 // The tests of this run could not be put aside at the exit (`atExit`) or
 // for another instrument's tests: why, where they stay and what to do.
 CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit);
+// The tests held could not be archived for a reading (`fileNotOpened` empty)
+// or a test file of another kind: why, what became of it, and what to do.
+CString OtherKindNotTakenText(const RefusalCause& why, const CString& fileNotOpened = CString());
 
 // A double-clicked data-list row (1-based) becomes the current record, the
 // previous one the reference as the lock setting says. False when the row

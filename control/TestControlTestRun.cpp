@@ -45,13 +45,7 @@ void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
     storeFailureShown = true;
     const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
     if (!taken)
-        KMessageBox((added == CKOLMDoc::AddResult::InUse ? WorkingDatabaseInUseText() + CString(u"\n") : CString()) +
-                        (g_english ? CString(u"The tests held are of another instrument type or option setting and "
-                                             u"could not be archived in the \"profiles\" folder!\nThe new readings are "
-                                             u"neither stored nor shown; the tests held are kept.")
-                                   : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
-                                             u"新读数既未保存也未显示，当前数据已保留。")),
-                    caption, MB_OK | MB_ICONWARNING);
+        KMessageBox(OtherKindNotTakenText(m_doc.ArchiveRefusal()), caption, MB_OK | MB_ICONWARNING);
     else
         KMessageBox((g_english ? CString(u"The test data could not be saved in the database!\nThe readings are shown "
                                          u"but not stored.\n")

@@ -21,17 +21,11 @@ void Warn(const CString& text, const CString& path)
     KMessageBox(text + path, Text(u"Warning", u"警告"), MB_OK | MB_ICONWARNING);
 }
 
-FileRead Taken(CKOLMDoc::TakeResult result, const CString& path)
+FileRead Taken(const CKOLMDoc& doc, CKOLMDoc::TakeResult result, const CString& path)
 {
-    if (result == CKOLMDoc::TakeResult::NotArchived)
-        Warn(Text(u"The current tests could not be archived, so this file was not opened:\n",
-                  u"无法归档当前数据，未打开该文件：\n"),
-             path);
-    else if (result == CKOLMDoc::TakeResult::InUse)
-        Warn(WorkingDatabaseInUseText() +
-                 Text(u"\nThe current tests could not be archived, so this file was not opened:\n",
-                      u"\n无法归档当前数据，未打开该文件：\n"),
-             path);
+    if (result == CKOLMDoc::TakeResult::NotArchived || result == CKOLMDoc::TakeResult::InUse)
+        KMessageBox(OtherKindNotTakenText(doc.ArchiveRefusal(), path), Text(u"Warning", u"警告"),
+                    MB_OK | MB_ICONWARNING);
     return result == CKOLMDoc::TakeResult::Taken ? FileRead::Taken : FileRead::NotTaken;
 }
 
@@ -42,7 +36,7 @@ FileRead ReadTestFile(CKOLMDoc& doc, const CString& path)
         return FileRead::NotOpened;
     try {
         CArchive ar(&file, CArchive::load);
-        return Taken(doc.LoadTestFile(ar), path);
+        return Taken(doc, doc.LoadTestFile(ar), path);
     } catch (const CArchiveException&) {
     } catch (const CFileException&) {
     }
@@ -64,7 +58,7 @@ int OpenChosenFiles(CKOLMDoc& doc, const std::vector<CString>& paths, const std:
         if (IsMeterCsvPath(path)) {
             CSpectDataInfo imported;
             if (ImportMeterCsv(path, doc.CurrentRecord(), imported) == MeterCsvStatus::Accepted)
-                read = Taken(doc.TakeLoadedRecord(imported), path);
+                read = Taken(doc, doc.TakeLoadedRecord(imported), path);
         } else {
             g_loadingFile = 1;
             read = ReadTestFile(doc, path);

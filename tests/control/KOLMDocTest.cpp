@@ -1022,6 +1022,9 @@ TEST_F(KOLMDocTest, AReadingOfAnotherTypeIsNotTakenWhenTheTestsCannotBeArchived)
     CSpectDataInfo other = Measurement(602, u"KOLM-630P", 7.0f);
     EXPECT_EQ(CKOLMDoc::AddResult::NotArchived, doc.AddReading(other));
     EXPECT_EQ(CKOLMDoc::TakeResult::NotArchived, doc.TakeLoadedRecord(Measurement(602, u"KOLM-630P", 8.0f)));
+    // Why, for the box that tells it: the archive's rename was refused as
+    // by a folder the program may not write to.
+    EXPECT_EQ(RefusalCause::NotWritable, doc.ArchiveRefusal());
     EXPECT_EQ(asked, boxes.Count());
     EXPECT_EQ(2, StoredRows());
     EXPECT_EQ("KOLM-630", RawSqlite(WorkingFile()).Value("select group_concat(distinct SysType) from kolm_test_data"));

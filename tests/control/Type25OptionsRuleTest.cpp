@@ -357,8 +357,11 @@ TEST_F(Type25Options, AReadingWhoseHeldTestsCannotBeArchivedIsNotTakenAndTheOper
     RawSqlite raw(WorkingFile());
     EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
     ASSERT_EQ(boxesBefore + 1, boxes.Count());
-    EXPECT_EQ("The tests held are of another instrument type or option setting and could not be archived in the "
-              "\"profiles\" folder!\nThe new readings are neither stored nor shown; the tests held are kept.",
+    // The archive's rename was refused as a folder the program may not write to refuses it.
+    EXPECT_EQ("The program may not write to the \"profiles\" folder or to a file in it.\nThe tests held are of "
+              "another instrument type or option setting and could not be archived in the \"profiles\" folder!\nThe "
+              "new readings are neither stored nor shown; the tests held are kept.\nMake the folder and its files "
+              "writable for the program (check their permissions, and whether the disk is read-only) first.",
               boxes.Texts().back().ToUtf8());
 }
 
