@@ -63,11 +63,18 @@ CKOLMDoc::CKOLMDoc(TellDamage tellDamage, const ReplaceFileCalls& fileCalls)
             });
         if (m_leaveFiles)
             return;
-        for (const WorkingDatabaseDamage& damage : started.kept)
-            if (std::none_of(done.kept.begin(), done.kept.end(), [&damage](const WorkingDatabaseDamage& d) {
+        // A set a later try names again is told as that try left it (what
+        // took the working file's place by then, say).
+        for (const WorkingDatabaseDamage& damage : started.kept) {
+            const auto known =
+                std::find_if(done.kept.begin(), done.kept.end(), [&damage](const WorkingDatabaseDamage& d) {
                     return SameKeptName(d.keptAs, damage.keptAs);
-                }))
+                });
+            if (known == done.kept.end())
                 done.kept.push_back(damage);
+            else
+                *known = damage;
+        }
         if (started.archived.done)
             done.archived = started.archived;
         if (started)

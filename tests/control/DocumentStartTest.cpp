@@ -530,7 +530,9 @@ TEST_F(DocumentStartTest, TheTestsNotArchivedAtTheQuestionAreToldWhy)
 // put what SQLite proves of them in their place and archived the tests the
 // operator did not restore (then no room for a new working file) says what
 // it did and where, never that nothing was changed; the retry goes on from
-// there and loses nothing.
+// there and loses nothing. A try refused before that (the recovered file's
+// rename refused) is told as it left the set, and the later refusal as the
+// later try left it.
 TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
 {
     const struct {
@@ -565,6 +567,7 @@ TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
         WriteBytes(Working() + "-wal", log);
 
         bool full = false;
+        bool renameRefused = true;
         ReplaceFileCalls calls = SystemReplaceFileCalls();
         calls.createFile = [&](const std::string& path, mode_t mode) {
             if (full && path.ends_with(".kolm-tmp")) {
@@ -572,6 +575,13 @@ TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
                 return -1;
             }
             return SystemReplaceFileCalls().createFile(path, mode);
+        };
+        calls.rename = [&](const std::string& from, const std::string& to) {
+            if (renameRefused && to == Working()) {
+                errno = EIO;
+                return false;
+            }
+            return SystemReplaceFileCalls().rename(from, to);
         };
         std::vector<CString> refusals;
         boxes.shown.clear();
@@ -584,6 +594,7 @@ TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
             case MB_RETRYCANCEL:
                 refusals.push_back(text);
                 full = false;
+                renameRefused = false;
                 return IDRETRY;
             default:
                 return DefaultButton(type);
@@ -598,8 +609,10 @@ TEST_F(DocumentStartTest, ALateRefusalSaysWhatTheStartHadDone)
             if (file.filename().string().starts_with("KOLM_tmp_unreadable_") && file.extension() == ".db")
                 set = "profiles/" + file.filename().string();
         ASSERT_FALSE(set.empty());
-        ASSERT_EQ(1u, refusals.size());
-        EXPECT_EQ(FormatText(language.text, CString::FromUtf8(set), InProfilesFolder(archived.archive)), refusals[0]);
+        ASSERT_EQ(2u, refusals.size());
+        EXPECT_EQ(-1, refusals[0].Find(language.english ? u"in its place" : u"取代了工作数据库"))
+            << refusals[0].ToUtf8();
+        EXPECT_EQ(FormatText(language.text, CString::FromUtf8(set), InProfilesFolder(archived.archive)), refusals[1]);
         // Nothing lost: the set as it was kept, the proven tests in the archive, a new working file.
         EXPECT_TRUE(log == ReadBytes(folder.Root() / (set + "-wal")));
         EXPECT_FALSE(SerialsIn(archived.archive.ToUtf8()).empty());
