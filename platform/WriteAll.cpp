@@ -12,11 +12,15 @@ namespace {
 // The blocks a copy leaves as holes where they hold nothing but zeros.
 constexpr std::size_t kBlock = 4096;
 
-bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t offset)
+// Writes all `size` bytes through `write` (a system write of `n` bytes from
+// `from`, the `done` bytes before them written), again where a signal cut
+// one short.
+template <class Write>
+bool WriteEvery(const char* bytes, std::size_t size, const Write& write)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pwrite(fd, bytes + done, size - done, offset + off_t(done));
+        const ssize_t n = write(bytes + done, size - done, done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -28,6 +32,13 @@ bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t offset)
         done += std::size_t(n);
     }
     return true;
+}
+
+bool WriteAllAt(int fd, const char* bytes, std::size_t size, off_t offset)
+{
+    return WriteEvery(bytes, size, [fd, offset](const char* from, std::size_t n, std::size_t done) {
+        return ::pwrite(fd, from, n, offset + off_t(done));
+    });
 }
 
 // Writes the blocks of `bytes` (read from `offset`) that hold anything but zeros.
@@ -52,21 +63,8 @@ bool WriteDataBlocks(int fd, const char* bytes, std::size_t size, off_t offset)
 
 bool WriteAll(int fd, const void* data, std::size_t size)
 {
-    const char* bytes = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
+    return WriteEvery(static_cast<const char*>(data), size,
+                      [fd](const char* from, std::size_t n, std::size_t) { return ::write(fd, from, n); });
 }
 
 off_t NextData(int fd, off_t from, off_t size)
