@@ -82,6 +82,16 @@ protected:
         return writer;
     }
 
+    // The bytes of a file whose tests 1 to 5 are in it and 6 and 7 in its
+    // log, as a crash leaves them.
+    void CrashedFileAndLog(std::string& file, std::string& log)
+    {
+        Running("crashed", 1, 5).reset();
+        auto writer = Running("crashed", 6, 7);
+        file = ReadBytes(File("crashed"));
+        log = ReadBytes(File("crashed") + "-wal");
+    }
+
     // The folder "start" anew, holding the file and its log (none when empty).
     void Lay(const std::string& file, const std::string& log)
     {
@@ -118,12 +128,7 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
 {
     std::string file;
     std::string log;
-    {
-        Running("crashed", 1, 5).reset();
-        auto writer = Running("crashed", 6, 7);
-        file = ReadBytes(File("crashed"));
-        log = ReadBytes(File("crashed") + "-wal");
-    }
+    CrashedFileAndLog(file, log);
     const std::string readOnly = WriteVersionRaised(file);
     // A byte of the first frame's page: SQLite proves no frame of the log.
     std::string damagedLog = log;
@@ -196,12 +201,7 @@ TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfThe
 {
     std::string file;
     std::string log;
-    {
-        Running("crashed", 1, 5).reset();
-        auto writer = Running("crashed", 6, 7);
-        file = ReadBytes(File("crashed"));
-        log = ReadBytes(File("crashed") + "-wal");
-    }
+    CrashedFileAndLog(file, log);
     const ReadOnlyByModeVfs vfs;
     const struct {
         const char* name;
