@@ -241,8 +241,8 @@ private:
     bool KeptBefore(const std::string& base, PrivateRecovery& copy);
     // What is wrong with the working file, if anything; `rows` the rows it
     // holds. `unread`: why it could not be read for a cause that says
-    // nothing of the file (another program held it past the wait; no room
-    // for what SQLite makes to read it).
+    // nothing of the file (another program held it past the wait; no room,
+    // or no leave to write, for what SQLite makes to read it).
     std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows, std::optional<RefusalCause>& unread);
     // The kept set's name a start cut short gave the working file: a second
     // name of it or, when `sameBytes`, a set with its very bytes (each side

@@ -437,11 +437,13 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& ro
     // mode, its owner).
     const bool readOnly = !found && Connection().Db().ReadOnly();
     // Tables that could not be read because another program held the file
-    // past the wait, or because the disk had no room for what SQLite makes
-    // to read it (the log's index of a file in the log's format), say
-    // nothing of the file.
-    if (found == Kind::Unreadable && (Connection().Db().Busy() || Connection().Db().Full()))
-        unread = Connection().Db().Busy() ? RefusalCause::InUse : RefusalCause::NoRoom;
+    // past the wait, or because the disk had no room, or the folder no
+    // leave, for what SQLite makes to read it (the log and its index of a
+    // file in the log's format), say nothing of the file.
+    if (const RefusalCause why = Connection().Db().Failure();
+        found == Kind::Unreadable &&
+        (why == RefusalCause::InUse || why == RefusalCause::NoRoom || why == RefusalCause::NotWritable))
+        unread = why;
     const FileCheck check = checked.get();
     if (!found && check == FileCheck::InUse)
         unread = RefusalCause::InUse;

@@ -32,6 +32,7 @@
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/UnwritableFilesVfs.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         chosen.Exec("create table x(y)");
     }
     FullDiskVfs disk;
+    UnwritableFilesVfs logRefused("-wal");
     ReplaceFileCalls calls = SystemReplaceFileCalls();
     std::function<void(const std::string& path)> whenCopied;
     bool full = false;
@@ -174,6 +176,17 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
              fs::remove(Working() + "-shm");
          },
          [&] { disk.SetFull(false); },
+         {3},
+         {1, 2, 3}},
+        // The same file where the folder gives SQLite no leave to make its log.
+        {"no leave for SQLite's log",
+         RefusalCause::NotWritable,
+         [&] {
+             ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+             logRefused.SetRefusing(true);
+         },
+         [] {},
+         [&] { logRefused.SetRefusing(false); },
          {3},
          {1, 2, 3}},
         // While its log is copied another program writes the file again,
