@@ -31,6 +31,9 @@ CString PutAsideText(int tests, const CString& archive)
 
 namespace {
 
+// What to do before the next try, as the cause names it.
+constexpr const char16_t* kFirst[2] = {u"\n%s first.", u"\n请先%s。"};
+
 CString Readings(int count) { return count == 1 ? CString(u"1 reading") : FormatText(u"%d readings", count); }
 
 // The words that follow the count, for one reading or for several.
@@ -137,40 +140,22 @@ CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::Pendi
            FormatText(u"choose %s again once the status bar says they are stored.", command);
 }
 
-namespace {
-
-// `told` between why the tests could not be archived and, where the cause
-// names it, what to do (`remedy`: a format for it, English and Chinese).
-CString WithArchiveRefusal(const RefusalCause& why, const CString& told, const char16_t* const remedyFormat[2])
-{
-    const CString remedy = RefusalRemedy(why);
-    CString text = g_english ? AsSentence(RefusalWhy(why)) + u"\n" : RefusalWhy(why) + u"：";
-    text += told;
-    if (!remedy.IsEmpty())
-        text += FormatText(remedyFormat[g_english ? 0 : 1], g_english ? Capitalized(remedy) : remedy);
-    return text;
-}
-
-constexpr const char16_t* kFirst[2] = {u"\n%s first.", u"\n请先%s。"};
-
-}  // namespace
-
 CString OtherKindNotTakenText(const RefusalCause& why, const CString& fileNotOpened)
 {
     if (!fileNotOpened.IsEmpty())
-        return WithArchiveRefusal(why,
-                                  (g_english ? CString(u"The current tests could not be archived, so this file was not "
-                                                       u"opened:\n")
-                                             : CString(u"无法归档当前数据，未打开该文件：\n")) +
-                                      fileNotOpened,
-                                  kFirst);
-    return WithArchiveRefusal(why,
-                              g_english ? CString(u"The tests held are of another instrument type or option setting "
-                                                  u"and could not be archived in the \"profiles\" folder!\nThe new "
-                                                  u"readings are neither stored nor shown; the tests held are kept.")
-                                        : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
-                                                  u"新读数既未保存也未显示，当前数据已保留。"),
-                              kFirst);
+        return TellRefusal(why,
+                           (g_english ? CString(u"The current tests could not be archived, so this file was not "
+                                                u"opened:\n")
+                                      : CString(u"无法归档当前数据，未打开该文件：\n")) +
+                               fileNotOpened,
+                           kFirst);
+    return TellRefusal(why,
+                       g_english ? CString(u"The tests held are of another instrument type or option setting "
+                                           u"and could not be archived in the \"profiles\" folder!\nThe new "
+                                           u"readings are neither stored nor shown; the tests held are kept.")
+                                 : CString(u"当前数据属于其它仪器型号或选项设置，未能归档到profiles文件夹！\n"
+                                           u"新读数既未保存也未显示，当前数据已保留。"),
+                       kFirst);
 }
 
 CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit)
@@ -189,9 +174,8 @@ CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit)
     static constexpr const char16_t* kBeforeTheNextStart[2] = {u"\n%s before you start this program again.",
                                                                u"\n请在再次启动本程序前%s。"};
     const Words& words = (g_english ? kEnglish : kChinese)[atExit ? 1 : 0];
-    return WithArchiveRefusal(aside.why,
-                              CString(words.tests) + FormatText(words.stay, InProfilesFolder(u"KOLM_tmp.db")),
-                              atExit ? kBeforeTheNextStart : kFirst);
+    return TellRefusal(aside.why, CString(words.tests) + FormatText(words.stay, InProfilesFolder(u"KOLM_tmp.db")),
+                       atExit ? kBeforeTheNextStart : kFirst);
 }
 
 bool SelectTestRecord(CKOLMDoc& doc, int row)

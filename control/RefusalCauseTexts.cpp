@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/Format.h"
 #include "platform/Language.h"
 
 namespace {
@@ -97,3 +98,13 @@ CString Capitalized(const CString& clause)
 }
 
 CString AsSentence(const CString& clause) { return Capitalized(clause) + (g_english ? u"." : u"。"); }
+
+CString TellRefusal(const RefusalCause& cause, const CString& told, const char16_t* const remedyFormat[2])
+{
+    const CString remedy = RefusalRemedy(cause);
+    CString text = g_english ? AsSentence(RefusalWhy(cause)) + u"\n" : RefusalWhy(cause) + u"：";
+    text += told;
+    if (!remedy.IsEmpty())
+        text += FormatText(remedyFormat[g_english ? 0 : 1], g_english ? Capitalized(remedy) : remedy);
+    return text;
+}

@@ -16,3 +16,7 @@ CString RefusalRemedy(const RefusalCause& cause);
 CString AsSentence(const CString& clause);
 // The clause starting with a capital, for a sentence that goes on.
 CString Capitalized(const CString& clause);
+// `told` (what became of the tests or the readings, in whole sentences)
+// between why and, where the cause names it, what to do: a format of the
+// remedy clause for each language (English, Chinese).
+CString TellRefusal(const RefusalCause& cause, const CString& told, const char16_t* const remedyFormat[2]);

@@ -75,18 +75,16 @@ CString StartRefusedText(const StartResult& start)
 
 CString TestsNotArchivedAtTheQuestionText(const WorkingFileAside& aside)
 {
-    const CString remedy = RefusalRemedy(aside.why);
-    if (g_english)
-        return AsSentence(RefusalWhy(aside.why)) +
-               FormatText(u"\nThe tests not restored could not be archived.\nThey stay in \"%s\", and the question "
-                          u"comes again: Yes lists them, No tries again to archive them.",
-                          InProfilesFolder(u"KOLM_tmp.db")) +
-               (remedy.IsEmpty() ? CString() : FormatText(u"\n%s before you answer No.", Capitalized(remedy)));
-    return RefusalWhy(aside.why) +
-           FormatText(u"：未恢复的测试数据未能归档。\n数据保留在“%s”中，并将再次询问：选择“是”列出这些数据，"
-                      u"选择“否”再次尝试归档。",
-                      InProfilesFolder(u"KOLM_tmp.db")) +
-           (remedy.IsEmpty() ? CString() : FormatText(u"\n请先%s，再选择“否”。", remedy));
+    static constexpr const char16_t* kBeforeNo[2] = {u"\n%s before you answer No.", u"\n请先%s，再选择“否”。"};
+    return TellRefusal(aside.why,
+                       FormatText(g_english
+                                      ? u"The tests not restored could not be archived.\nThey stay in \"%s\", "
+                                        u"and the question comes again: Yes lists them, No tries again to "
+                                        u"archive them."
+                                      : u"未恢复的测试数据未能归档。\n数据保留在“%s”中，并将再次询问：选择“是”列出这"
+                                        u"些数据，选择“否”再次尝试归档。",
+                                  InProfilesFolder(u"KOLM_tmp.db")),
+                       kBeforeNo);
 }
 
 CString KeptFilesNotNamedText(const std::vector<CString>& files)

@@ -587,8 +587,9 @@ bool TestDatabase::KeepWorkingFileAs(const std::string& base, bool byCopy, bool 
 bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CString& aside, bool held)
 {
     // The working file, with the journal and log beside it (at the start: a
-    // held file's are its connection's), is kept under a free name of the stem (or the one `aside` names, given by a start cut
-    // short) as a second name of the same files, costing no room; then the
+    // held file's are its connection's), is kept under a free name of the
+    // stem (or the one `aside` names, given by a start cut short) as a
+    // second name of the same files, costing no room; then the
     // new file takes the working name in one rename: the working name never
     // lacks a file, and a crash leaves every test under a name. A start cut
     // short in between finds the working file under both names and goes on

@@ -43,6 +43,17 @@ protected:
         app.GetMainWnd()->Commands().StartIdleUpdates(kAnHour);
         view = app.GetMainWnd()->GetActiveView();
     }
+    // The view while the start-up load runs with a few tests listed; null before and after.
+    CKOLMView* ViewWhileTheLoadRuns()
+    {
+        CMainFrame* frame = app.GetMainWnd();
+        CKOLMView* shown = frame ? frame->GetActiveView() : nullptr;
+        CKOLMDoc* doc = app.GetDocument();
+        if (!shown || shown->IsInitialized() || !doc ||
+            doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size() < 2; }))
+            return nullptr;
+        return shown;
+    }
     // Whether the command looks enabled as it is shown now.
     bool Shown(UINT command) { return app.GetMainWnd()->Commands().Action(command)->isEnabled(); }
     TestControl& Control() { return view->GetTestControl(); }
@@ -142,14 +153,12 @@ TEST_F(BusyCommandsTest, WhileTheStartUpLoadRunsChangingCommandsAndDropsAreRefus
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        CMainFrame* frame = app.GetMainWnd();
-        CKOLMView* shown = frame ? frame->GetActiveView() : nullptr;
-        CKOLMDoc* doc = app.GetDocument();
-        if (!shown || shown->IsInitialized() || !doc ||
-            doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size() < 2; }))
+        CKOLMView* shown = ViewWhileTheLoadRuns();
+        if (!shown)
             return;
         ++probes;
-        CommandManager& commands = frame->Commands();
+        CKOLMDoc* doc = app.GetDocument();
+        CommandManager& commands = app.GetMainWnd()->Commands();
         for (UINT command : {ID_OPEN_DATABASE, ID_PRODUCT_MARK}) {
             EXPECT_FALSE(commands.Action(command)->isEnabled()) << command << " looked enabled";
             EXPECT_FALSE(commands.Execute(command)) << command;
@@ -187,13 +196,10 @@ TEST_F(BusyCommandsTest, AnExitAskedDuringTheStartUpLoadWaitsForItsEnd)
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        CMainFrame* frame = app.GetMainWnd();
-        CKOLMView* shown = frame ? frame->GetActiveView() : nullptr;
-        CKOLMDoc* doc = app.GetDocument();
-        if (asked || !shown || shown->IsInitialized() || !doc ||
-            doc->Read([](const KOLMDocData& d) { return d.m_spectDataList.size() < 2; }))
+        if (asked || !ViewWhileTheLoadRuns())
             return;
         asked = true;
+        CMainFrame* frame = app.GetMainWnd();
         EXPECT_TRUE(frame->Commands().Execute(ID_APP_EXIT));
         closedAtOnce = !frame->isVisible();
     });

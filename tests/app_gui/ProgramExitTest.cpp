@@ -31,6 +31,19 @@ namespace {
 
 constexpr auto kProgramWait = std::chrono::seconds(60);
 
+// A program folder whose settings name the port of a simulated instrument.
+struct FolderWithInstrument {
+    FolderWithInstrument()
+    {
+        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
+                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
+    }
+    const ProgramFolder folder{kShippedFiles};
+    InstrumentSimulator sim{DemoInstrument()};
+    const std::filesystem::path profiles = folder.Path() / "profiles";
+    const std::filesystem::path working = profiles / "KOLM_tmp.db";
+};
+
 bool WaitFor(const std::function<bool()>& condition)
 {
     const auto until = std::chrono::steady_clock::now() + kProgramWait;
@@ -78,12 +91,9 @@ TEST(ProgramExit, AnExitThatCannotArchiveEndsAndSaysWhereTheTestsStay)
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.locale);
-        const ProgramFolder folder(kShippedFiles);
-        InstrumentSimulator sim(DemoInstrument());
-        const std::filesystem::path working = folder.Path() / "profiles" / "KOLM_tmp.db";
+        FolderWithInstrument at;
+        auto& [folder, sim, profiles, working] = at;
         const std::filesystem::path pidFile = folder.Path() / "program.pid";
-        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
 
         // Only the boxes' texts come on the output: a text written to the
         // error output instead was never shown.
@@ -119,12 +129,9 @@ TEST(ProgramExit, AnExitThatCannotArchiveEndsAndSaysWhereTheTestsStay)
 // file for the next start to offer.
 TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
 {
-    const ProgramFolder folder(kShippedFiles);
-    InstrumentSimulator sim(DemoInstrument());
-    const std::filesystem::path working = folder.Path() / "profiles" / "KOLM_tmp.db";
+    FolderWithInstrument at;
+    auto& [folder, sim, profiles, working] = at;
     const std::filesystem::path exitSign = folder.Path() / "display-gone";
-    WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                               CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
     const std::string command = "LC_ALL=en_US.UTF-8 QT_QPA_PLATFORM=offscreen KOLM_SERIAL_SCAN=0 "
                                 "KOLM_SERIAL_READ_SLACK_MS=400 KOLM_SERIAL_PORTS=" +
                                 sim.Path() + " KOLM_EXIT_WITH_WINDOW_UP=" + exitSign.string() +
@@ -163,13 +170,9 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramFolder folder(kShippedFiles);
-        InstrumentSimulator sim(DemoInstrument());
-        const std::filesystem::path profiles = folder.Path() / "profiles";
-        const std::filesystem::path working = profiles / "KOLM_tmp.db";
+        FolderWithInstrument at;
+        auto& [folder, sim, profiles, working] = at;
         const std::filesystem::path exitSign = folder.Path() / "exit";
-        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
         ProgramProcess program("en_US.UTF-8", false,
                                {"KOLM_SERIAL_READ_SLACK_MS=400", "KOLM_SERIAL_PORTS=" + sim.Path(),
                                 std::string("KOLM_LEAVE_BOXES_WITH=") + c.signalAt,
@@ -234,15 +237,11 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramFolder folder(kShippedFiles);
-        InstrumentSimulator sim(DemoInstrument());
-        const std::filesystem::path profiles = folder.Path() / "profiles";
-        const std::filesystem::path working = profiles / "KOLM_tmp.db";
+        FolderWithInstrument at;
+        auto& [folder, sim, profiles, working] = at;
         const std::filesystem::path commandFile = folder.Path() / "command";
         const std::filesystem::path chosen =
             folder.Path() / (c.chosen == File::DatabaseWithAnUnreadableRow ? "many.db" : "other.venk");
-        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
         std::vector<std::string> environment = {"KOLM_SERIAL_READ_SLACK_MS=400", "KOLM_SERIAL_PORTS=" + sim.Path(),
                                                 std::string("KOLM_LEAVE_BOXES_WITH=") + c.leftUp,
                                                 "KOLM_COMMAND_WHEN=" + commandFile.string()};
@@ -305,14 +304,10 @@ TEST(ProgramExit, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsThePro
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + (c.exitBySignal ? ", begun by a signal" : ""));
-        const ProgramFolder folder(kShippedFiles);
-        InstrumentSimulator sim(DemoInstrument());
-        const std::filesystem::path profiles = folder.Path() / "profiles";
-        const std::filesystem::path working = profiles / "KOLM_tmp.db";
+        FolderWithInstrument at;
+        auto& [folder, sim, profiles, working] = at;
         const std::filesystem::path commandFile = folder.Path() / "command";
         const std::filesystem::path fullDisk = folder.Path() / "full";
-        WritePrivateProfileStringW(u"SETTING", u"COMPORT", CString::FromUtf8(sim.Path()),
-                                   CString::FromUtf8((folder.Path() / "kolm.cfg").string()));
         ProgramProcess program(c.locale, false,
                                {"KOLM_SERIAL_READ_SLACK_MS=400", "KOLM_SERIAL_PORTS=" + sim.Path(),
                                 std::string("KOLM_LEAVE_BOXES_WITH=") + c.question,
