@@ -428,7 +428,11 @@ void CKOLMView::ApplyDocumentChanges()
 
 void CKOLMView::EndNoteOfAnotherList(const DocumentChange& change)
 {
-    if (change.kind == DocumentChange::Kind::Stored)
+    // A test stored in its row, or an empty list emptied (the connection
+    // renews an empty working file), leaves the list as the note saw it.
+    const bool emptiedEmpty = change.kind == DocumentChange::Kind::Cleared && change.archived == 0 &&
+                              m_dlgDataList.m_list->GetItemCount() == 0;
+    if (change.kind == DocumentChange::Kind::Stored || emptiedEmpty)
         return;
     // A reading of another kind puts the tests held aside and takes the
     // emptied list's first row: the note of the archive tells of that list.

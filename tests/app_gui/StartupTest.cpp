@@ -563,7 +563,7 @@ TEST(StartSignalTest, WhatTheStartKeptAsideIsToldBeforeTheRestoreQuestion)
 
 // No at the restore question archives the tests as the exit does, every
 // test of the crashed run in the archive, and the status bar names the
-// archive in the interface's language; the list starts empty.
+// archive in the interface's language while the list stays empty.
 TEST_F(StartupTest, NoAtTheRestoreQuestionArchivesTheTestsAndTheStatusBarNamesTheArchive)
 {
     const struct {
@@ -591,6 +591,12 @@ TEST_F(StartupTest, NoAtTheRestoreQuestionArchivesTheTestsAndTheStatusBarNamesTh
             if (entry.path().extension() == ".db" && entry.path().filename() != "KOLM_tmp.db")
                 archives.push_back(entry.path().filename().string());
         ASSERT_EQ(1u, archives.size());
+        // The connection renews the working file while the list is empty
+        // (its thread does so for the instrument it finds): the list stays
+        // as it was, and so does the note.
+        ASSERT_TRUE(app.GetDocument()->RenewWorkingDatabase().done);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_EQ((std::vector<std::vector<std::string>>{{"100.0"}, {"200.0"}, {"300.0"}}),
                   RawSqlite((profiles / archives[0]).string()).Rows("select Lx from kolm_test_data order by ID"));
         EXPECT_EQ(ToQString(FormatText(c.status, CString::FromUtf8(archives[0]))),
