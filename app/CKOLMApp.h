@@ -38,10 +38,14 @@ public:
     // Takes the program folder for this run, waiting a little for a copy that
     // is still ending; once the folder is ours, begins the working database's
     // whole-file check, which then runs while the toolkit starts. False when
-    // another copy keeps the folder: nothing in it has been read or written,
-    // and InitInstance says so and ends. main calls it before the toolkit
-    // starts; InitInstance calls it when nobody has in this run.
+    // another copy keeps the folder, or no lock can be taken there: nothing
+    // in it has been read or written, and InitInstance says why and ends.
+    // main calls it before the toolkit starts; InitInstance calls it when
+    // nobody has in this run.
     bool ClaimProgramFolder();
+    // The open of the folder's lock file; tests put in one that refuses what
+    // a file's mode or owner refuses another user (they run as root).
+    void SetFolderLockOpen(ProgramFolderLock::OpenFile open) { m_folderLock.SetOpenFile(std::move(open)); }
     // Start-up in the program's order; FALSE ends the program before any window shows.
     // args are the command-line arguments after the program name.
     BOOL InitInstance(const std::vector<CString>& args, const std::string& systemLocale);
@@ -91,9 +95,9 @@ private:
     // Held from the start of start-up to the end of the exit, so a second copy
     // on the same program folder never touches its files.
     ProgramFolderLock m_folderLock;
-    // Whether this run has asked for the folder, and what it got. A folder
-    // where no lock file can be made (read-only) counts as ours.
-    enum class FolderClaim { NotAsked, Ours, Refused };
+    // Whether this run has asked for the folder, and what it got: another
+    // copy keeps it, or no lock can be taken there (never run unguarded).
+    enum class FolderClaim { NotAsked, Ours, Taken, Unlockable };
     FolderClaim m_folderClaim = FolderClaim::NotAsked;
     // The single document outlives the frame and its view, which point into it.
     std::unique_ptr<CKOLMDoc> m_pDocument;

@@ -262,6 +262,73 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsAtOnce)
     EXPECT_FALSE(running.Acquire(home, 0)) << "the running program holds its folder";
 }
 
+// A lock file the program may not write (its mode 0444, another user's after
+// a run under sudo) still keeps a second copy off: the copy opens it to read,
+// finds the folder taken and says so. One it may not even open (another
+// user's, mode 0600) leaves no lock to take: the copy says why and what to do
+// and ends. Neither runs unguarded, nor touches the folder's files. Tests run
+// as root, whom no mode refuses: the open refuses as the system would refuse
+// another user.
+TEST_F(StartupTest, ALockFileThatMayNotBeWrittenStillKeepsASecondCopyOff)
+{
+    const ProgramFolder& folder = UseFolder(kShippedFiles);
+    const CString home = CString::FromUtf8(folder.Path().string() + "/");
+    ProgramFolderLock running;
+    ASSERT_TRUE(running.Acquire(home, 0));
+    std::filesystem::permissions(folder.Path() / "kolm.lock", std::filesystem::perms::owner_read |
+                                                                  std::filesystem::perms::group_read |
+                                                                  std::filesystem::perms::others_read);
+    struct Case {
+        bool readable;
+        std::vector<CString> args;
+        CString text;
+    };
+    const Case cases[] = {
+        {true, {u"/E"}, CString(u"The program is already running on this folder: ") + home},
+        {false,
+         {u"/E"},
+         CString(u"The program cannot keep a second copy of itself off this folder: ") + home +
+             u"\nIt may neither make nor open the file \"kolm.lock\" there.\nMake the folder and that file readable "
+             u"and writable for your user (check their permissions and owner: a run with sudo may have left them to "
+             u"another user), then start the program again."},
+        {false,
+         {},
+         CString(u"程序无法阻止另一个程序副本同时使用此文件夹：") + home +
+             u"\n程序无权在其中创建或打开文件“kolm.lock”。\n请使您的用户可以读写该文件夹及该文件（检查其权限和所有者"
+             u"：以sudo运行后可能归属其他用户），然后重新启动程序。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.ToUtf8());
+        app.SetFolderLockOpen([&c](const char* path, int flags, mode_t mode) {
+            if ((flags & O_ACCMODE) != O_RDONLY || !c.readable) {
+                errno = EACCES;
+                return -1;
+            }
+            return ::open(path, flags, mode);
+        });
+        ScriptedMessageBox local;
+        EXPECT_EQ(app.Run(c.args, "zh_CN.UTF-8"), 1);
+        EXPECT_EQ(app.GetMainWnd(), nullptr);
+        ASSERT_EQ(local.Count(), 1);
+        EXPECT_EQ(local.AskedBoxes()[0].text, c.text);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "profiles"));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "recent.lst"));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "temporaries.lst"));
+    }
+    // The copy that may only read the lock file holds the folder once the
+    // first has ended, and keeps the next off in turn.
+    running.Release();
+    app.SetFolderLockOpen([](const char* path, int flags, mode_t mode) {
+        if ((flags & O_ACCMODE) != O_RDONLY) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(path, flags, mode);
+    });
+    ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
+    EXPECT_FALSE(running.Acquire(home, 0)) << "a lock taken on a file opened to read holds the folder";
+}
+
 // What a file or folder is on the disk: which one it is, its size, its last
 // change and, for a file, its bytes.
 std::string FileState(const std::filesystem::path& path)

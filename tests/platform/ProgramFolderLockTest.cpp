@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -28,6 +30,59 @@ TEST_F(ProgramFolderLockTest, OneHolderPerFolderUntilReleased)
     EXPECT_FALSE(second.Acquire(Folder(), 0));
     first.Release();
     EXPECT_TRUE(second.Acquire(Folder(), 0));
+}
+
+// An open that refuses what a file's mode or owner refuses another user
+// (tests run as root): writing, or reading too.
+ProgramFolderLock::OpenFile Refusing(bool readable, int error = EACCES)
+{
+    return [readable, error](const char* path, int flags, mode_t mode) {
+        if ((flags & O_ACCMODE) != O_RDONLY || !readable) {
+            errno = error;
+            return -1;
+        }
+        return ::open(path, flags, mode);
+    };
+}
+
+// A lock needs no leave to write: a lock file the copy may only read keeps
+// the folder as well, both ways. One it may not open at all, or none where
+// none may be made, leaves no lock: Acquire fails and says why, unlike a
+// folder another copy keeps.
+TEST_F(ProgramFolderLockTest, ALockFileOpenedOnlyToReadLocksAndOneNotOpenedSaysWhy)
+{
+    ProgramFolderLock readOnly;
+    readOnly.SetOpenFile(Refusing(true));
+    EXPECT_FALSE(readOnly.Acquire(Folder(), 0)) << "there is no lock file yet, and none may be made";
+    EXPECT_EQ(readOnly.Unlockable(), EACCES);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "kolm.lock"));
+
+    ProgramFolderLock writable;
+    ASSERT_TRUE(writable.Acquire(Folder(), 0));
+    EXPECT_FALSE(readOnly.Acquire(Folder(), 0));
+    EXPECT_EQ(readOnly.Unlockable(), 0) << "taken, not unlockable";
+    writable.Release();
+    ASSERT_TRUE(readOnly.Acquire(Folder(), 0));
+    EXPECT_FALSE(writable.Acquire(Folder(), 0));
+    EXPECT_EQ(writable.Unlockable(), 0);
+    readOnly.Release();
+
+    for (const int error : {EACCES, EROFS}) {
+        ProgramFolderLock unopened;
+        unopened.SetOpenFile(Refusing(false, error));
+        EXPECT_FALSE(unopened.Acquire(Folder(), 0));
+        EXPECT_EQ(unopened.Unlockable(), error);
+        EXPECT_FALSE(unopened.Held());
+    }
+}
+
+// A program folder named for the first time is made, then locked.
+TEST_F(ProgramFolderLockTest, AFolderNotMadeYetIsMadeAndLocked)
+{
+    const std::filesystem::path folder = m_dir / "new" / "home";
+    ProgramFolderLock lock;
+    ASSERT_TRUE(lock.Acquire(CString::FromUtf8(folder.string() + "/"), 0));
+    EXPECT_TRUE(std::filesystem::exists(folder / "kolm.lock"));
 }
 
 // A copy that is ending (a restart) lets go within the wait.
