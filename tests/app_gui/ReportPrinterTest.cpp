@@ -38,8 +38,8 @@
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
-#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/PreviewPage.h"
 #include "tests/support/RadicalSigns.h"
 
