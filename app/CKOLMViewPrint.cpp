@@ -110,18 +110,19 @@ std::unique_ptr<ReportPrinter> CKOLMView::OnPreparePrinting()
         ReportSource s;
         s.current = d.m_curSpectData;
         s.reference = d.m_refSpectData;
-        s.checkList = d.m_checkList;
         s.settings = d.m_sysSetting;
         s.sdcmStandards = d.m_sdcmInfo.m_ellipses;
         return s;
     });
+    // A reading not stored yet prints as the document holds it, never as a test loaded for its ID 0.
+    source.ticked = m_pDocument->ListedTests(true);
     source.cieDiagram = m_dlgCIE.m_curDiagram;
     source.sdcmChoice = m_dlgSDCM.m_nStandard;
     CKOLMDoc* document = m_pDocument;
     return std::make_unique<ReportPrinter>(
         std::move(source),
-        [document](int id, CSpectDataInfo& current, CSpectDataInfo& reference) {
-            return document->MakeStoredTestCurrent(id, current, reference);
+        [document](const ListedTest& test, CSpectDataInfo& current, CSpectDataInfo& reference) {
+            return document->MakeListedTestCurrent(test, current, reference);
         },
         [this](CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference) {
             m_dlgSpectrogram.DrawSpectrum(dc, r, 1, &record, &reference, nullptr);

@@ -122,11 +122,8 @@ ReportPrinter::ReportPrinter(ReportSource source, MakeCurrent makeCurrent, DrawS
 
 int ReportPrinter::PageCount() const
 {
-    if (m_source.settings.m_multiPagePrint) {
-        const auto ticked = std::count_if(m_source.checkList.begin(), m_source.checkList.end(),
-                                          [](const std::pair<int, int>& entry) { return entry.second != 0; });
-        return std::max(1, int(ticked));
-    }
+    if (m_source.settings.m_multiPagePrint)
+        return std::max(1, int(m_source.ticked.size()));
     return OnePageRecord(m_source.current) ? 1 : 2;
 }
 
@@ -164,15 +161,12 @@ bool ReportPrinter::PrintPages(QPagedPaintDevice& device, int fromPage, int toPa
 
 bool ReportPrinter::SelectPageRecord(int page)
 {
-    int seen = 0;
-    for (const auto& [id, checked] : m_source.checkList) {
-        if (checked == 0 || ++seen < page)
-            continue;
-        m_printRecordId = id;
-        // The reference follows as if the tests had been looked at in this order.
-        return m_makeCurrent && m_makeCurrent(id, m_current, m_reference);
-    }
-    return true;
+    if (page < 1 || std::size_t(page) > m_source.ticked.size())
+        return true;
+    const ListedTest& test = m_source.ticked[std::size_t(page - 1)];
+    m_printRecordId = test.id;
+    // The reference follows as if the tests had been looked at in this order.
+    return m_makeCurrent && m_makeCurrent(test, m_current, m_reference);
 }
 
 void ReportPrinter::PrintPage(CDC& dc, const CRect& drawRect, int page)

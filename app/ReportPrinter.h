@@ -6,11 +6,12 @@
 //
 // Page 1 holds the parameter sheet with the spectrum, CIE and CRI charts,
 // page 2 the SDCM, TM-30 and flicker charts. In multi-page mode each page
-// shows one ticked test, read from the database, with the page-1 body.
+// shows one ticked test with the page-1 body: a stored test read from the
+// database, a reading not stored yet as the document held it.
 #include <functional>
-#include <utility>
 #include <vector>
 
+#include "control/ListedTest.h"
 #include "panes/CDibImage.h"
 #include "platform/gui/CDC.h"
 #include "records/SdcmEllipse.h"
@@ -23,7 +24,7 @@ class QPagedPaintDevice;
 struct ReportSource {
     CSpectDataInfo current;
     CSpectDataInfo reference;
-    std::vector<std::pair<int, int>> checkList;  // (database id, check mark) in list order
+    std::vector<ListedTest> ticked;  // the ticked rows' tests, in list order
     CSysSettingInfo settings;
     std::vector<SdcmEllipse> sdcmStandards;
     int sdcmChoice = 0;  // the SDCM pane's entry: 0 "Auto", k the k-th ticked standard
@@ -32,10 +33,10 @@ struct ReportSource {
 
 class ReportPrinter {
 public:
-    // Makes the stored test with the id current in the report's copies of the
-    // current and reference record, as the document makes a test current;
-    // false when it cannot be read.
-    using MakeCurrent = std::function<bool(int id, CSpectDataInfo& current, CSpectDataInfo& reference)>;
+    // Makes the ticked test current in the report's copies of the current
+    // and reference record, as the document makes a test current; false
+    // when it cannot be read.
+    using MakeCurrent = std::function<bool(const ListedTest& test, CSpectDataInfo& current, CSpectDataInfo& reference)>;
     // The spectrum pane's chart of a record beside its reference, for a printer.
     using DrawSpectrumChart =
         std::function<void(CDC* dc, const CRect& r, CSpectDataInfo& record, const CSpectDataInfo& reference)>;
@@ -55,7 +56,8 @@ public:
     // Page n into the device's drawing rectangle: picks the page's test
     // first in multi-page mode.
     void PrintPage(CDC& dc, const CRect& drawRect, int page);
-    // Id of the test on the last page printed in multi-page mode, else 0.
+    // Id of the test on the last page printed in multi-page mode, else 0
+    // (0 too for a reading not stored yet).
     int PrintRecordId() const { return m_printRecordId; }
 
 private:

@@ -691,7 +691,56 @@ CSysSettingInfo CKOLMDoc::Settings() const
 int CKOLMDoc::LoadTestRecords(int id, CSpectDataInfo& record)
 {
     std::lock_guard lock(m_databaseMutex);
-    return m_database.LoadTestRecords(id, record);
+    return LoadListedTestLocked(ListedTest(id), record) ? 1 : 0;
+}
+
+ListedTest CKOLMDoc::ListedTestLocked(std::size_t row) const
+{
+    if (m_pending.Lists(row, m_data.m_checkList.size()))
+        return ListedTest(m_data.m_spectDataList[row]);
+    return ListedTest(m_data.m_checkList[row].first);
+}
+
+std::vector<ListedTest> CKOLMDoc::ListedTests(bool tickedOnly) const
+{
+    const auto lock = LockData();
+    std::vector<ListedTest> tests;
+    for (std::size_t row = 0; row < m_data.m_checkList.size(); ++row)
+        if (!tickedOnly || m_data.m_checkList[row].second != 0)
+            tests.push_back(ListedTestLocked(row));
+    return tests;
+}
+
+int CKOLMDoc::LoadTestsWithPending(std::vector<ListedTest>& tests)
+{
+    tests.clear();
+    // Pending readings are stored only under the database's lock.
+    std::lock_guard lock(m_databaseMutex);
+    std::vector<int> ids;
+    if (!m_database.LoadTestIds(ids))
+        return 0;
+    tests.reserve(ids.size());
+    for (int id : ids)
+        tests.emplace_back(id);
+    for (CSpectDataInfo& reading : Read([this](const KOLMDocData&) { return m_pending.All(); }))
+        tests.emplace_back(std::move(reading));
+    return 1;
+}
+
+bool CKOLMDoc::LoadListedTest(const ListedTest& test, CSpectDataInfo& record)
+{
+    std::lock_guard lock(m_databaseMutex);
+    return LoadListedTestLocked(test, record);
+}
+
+bool CKOLMDoc::LoadListedTestLocked(const ListedTest& test, CSpectDataInfo& record)
+{
+    if (test.pending) {
+        record = *test.pending;
+        return true;
+    }
+    // The database reads its first test for an ID below 1: no listed test is that.
+    return test.id >= 1 && m_database.LoadTestRecords(test.id, record);
 }
 
 int CKOLMDoc::LoadTestIds(std::vector<int>& ids)
@@ -734,7 +783,7 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
             result.refused = true;
             return result;
         }
-        int firstLeft = 0;
+        bool reloadFirst = false;
         {
             const auto lock = LockData();
             ++m_edits;
@@ -777,53 +826,60 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
             if (currentGoes)
                 EmptyKeepingIdentity(d.m_curSpectData);
             result.listsEmpty = d.m_checkList.empty();
-            if (!d.m_curSpectData.HasData) {
-                const auto stored = std::find_if(d.m_checkList.begin(), d.m_checkList.end(),
-                                                 [](const std::pair<int, int>& entry) { return entry.first != 0; });
-                if (stored != d.m_checkList.end())
-                    firstLeft = stored->first;
-            }
+            reloadFirst = !d.m_curSpectData.HasData && !result.listsEmpty;
         }
-        if (firstLeft != 0)
-            result.currentReloaded = MakeStoredTestCurrentLocked(firstLeft);
+        if (reloadFirst)
+            result.currentReloaded = MakeRowCurrentLocked(0);
     }
     DeliverChanges();
     return result;
 }
 
-bool CKOLMDoc::LoadStoredTestLocked(int id, CSpectDataInfo& record)
+bool CKOLMDoc::MakeRowCurrentLocked(std::size_t row)
 {
-    if (!m_database.LoadTestRecords(id, record))
-        return false;
-    RefreshTm30(record);
-    return true;
-}
-
-bool CKOLMDoc::MakeStoredTestCurrentLocked(int id)
-{
+    ListedTest test;
+    {
+        const auto lock = LockData();
+        KOLMDocData& d = m_data;
+        const std::size_t rows = d.m_checkList.size();
+        if (row >= rows)
+            return false;
+        if (m_pending.Lists(row, rows)) {
+            // Held in memory: shown as when it came, in one hold of the lock,
+            // so that the queue names the very reading now current.
+            TakeStoredTest(d.m_spectDataList[row], d.m_curSpectData, d.m_refSpectData, d.m_sysSetting.m_lockRef);
+            m_pending.MadeCurrent(row, rows);
+            return true;
+        }
+        test = ListedTestLocked(row);
+    }
     CSpectDataInfo loaded;
-    if (!LoadStoredTestLocked(id, loaded))
+    if (!LoadListedTestLocked(test, loaded))
         return false;
+    RefreshTm30(loaded);
     const auto lock = LockData();
     TakeStoredTest(loaded, m_data.m_curSpectData, m_data.m_refSpectData, m_data.m_sysSetting.m_lockRef);
     m_pending.CurrentReplaced();
     return true;
 }
 
-bool CKOLMDoc::MakeStoredTestCurrent(int id)
+bool CKOLMDoc::MakeRowCurrent(std::size_t row)
 {
     std::lock_guard databaseLock(m_databaseMutex);
-    return MakeStoredTestCurrentLocked(id);
+    return MakeRowCurrentLocked(row);
 }
 
-bool CKOLMDoc::MakeStoredTestCurrent(int id, CSpectDataInfo& current, CSpectDataInfo& reference)
+bool CKOLMDoc::MakeListedTestCurrent(const ListedTest& test, CSpectDataInfo& current, CSpectDataInfo& reference)
 {
     CSpectDataInfo loaded;
     {
         std::lock_guard databaseLock(m_databaseMutex);
-        if (!LoadStoredTestLocked(id, loaded))
+        if (!LoadListedTestLocked(test, loaded))
             return false;
     }
+    // A pending reading has had its TM-30 values since it came.
+    if (!test.pending)
+        RefreshTm30(loaded);
     TakeStoredTest(loaded, current, reference, Settings().m_lockRef);
     return true;
 }

@@ -22,8 +22,13 @@
 // released, so that a data list can follow the records as a model does.
 // The current record and the lists change only through the operations below
 // (Edit is for the settings and the reference lists), each of which applies
-// its rules once: a stored test made current, Delete Selected, the tests
+// its rules once: a listed test made current, Delete Selected, the tests
 // put aside, the instrument's identity, the product mark.
+//
+// A row of the lists gives its test by one rule (ListedTest): a stored test
+// is loaded by its ID, a pending reading is the one held in memory (shown,
+// printed and exported as itself, still not stored). No ID below 1 reaches
+// the database's load, which reads its first test for one.
 //
 // The record list grows without the data's lock held across the copy: a test
 // is listed under the database's lock, so no other test is listed meanwhile,
@@ -44,6 +49,7 @@
 #include "control/DeleteSelectedResult.h"
 #include "control/DocumentChange.h"
 #include "control/DocumentListener.h"
+#include "control/ListedTest.h"
 #include "control/PendingReadingQueue.h"
 #include "platform/CString.h"
 #include "platform/MessageBox.h"
@@ -190,7 +196,19 @@ public:
 
     // What the start-up kept aside of the working file, in order.
     std::vector<WorkingDatabaseDamage> WorkingDatabaseStartDamages() const;
+    // The stored test `id` as the database gives it; 0 for an ID below 1.
     int LoadTestRecords(int id, CSpectDataInfo& record);
+    // The rows of the lists (`tickedOnly`: those ticked) in list order,
+    // each as the rule above gives it, read at once.
+    std::vector<ListedTest> ListedTests(bool tickedOnly) const;
+    // Every test of the working database in ID order, then the readings
+    // pending for it in their order, read at once, so that a reading stored
+    // meanwhile is neither missed nor taken twice. 1, or 0 when the IDs
+    // cannot be read.
+    int LoadTestsWithPending(std::vector<ListedTest>& tests);
+    // The record of a listed test: the stored test as the database gives it,
+    // or the pending reading as held. False when it cannot be loaded.
+    bool LoadListedTest(const ListedTest& test, CSpectDataInfo& record);
     int LoadTestIds(std::vector<int>& ids);
     int LoadWaveRange(int& start, int& end);
     // 1 and the number of rows, or 0 when the table cannot be read.
@@ -199,16 +217,18 @@ public:
     // Delete Selected: the tests listed and checked, and only they, go from
     // the database in one transaction and then from the lists; a test the
     // lists do not show (a row that could not be read) stays stored. When
-    // the current test went, the first stored test left is made current.
+    // the current test went, the first row left is made current.
     DeleteSelectedResult DeleteCheckedTests();
-    // The stored test `id`, as loaded (its own options and mark), with its
-    // TM-30 values as the reading path computes them, becomes the current
-    // record; the current one becomes the reference as the lock setting
-    // says. False, changing nothing, when it cannot be loaded.
-    bool MakeStoredTestCurrent(int id);
-    // The same for a pair of records held elsewhere (a printed report's
-    // copies), leaving the document as it is.
-    bool MakeStoredTestCurrent(int id, CSpectDataInfo& current, CSpectDataInfo& reference);
+    // The test of row `row` (0-based) becomes the current record, the
+    // current one the reference as the lock setting says: a stored test as
+    // loaded (its own options and mark) with its TM-30 values as the reading
+    // path computes them, a pending reading as it was shown when it came
+    // (still not stored: it gets its ID when it is stored). False, changing
+    // nothing, when there is no such row or its test cannot be loaded.
+    bool MakeRowCurrent(std::size_t row);
+    // The same for a listed test and a pair of records held elsewhere (a
+    // printed report's copies), leaving the document as it is.
+    bool MakeListedTestCurrent(const ListedTest& test, CSpectDataInfo& current, CSpectDataInfo& reference);
     // The connected instrument's identity is shown on a current record that
     // holds no test; a test keeps its own identity, whatever instrument is
     // connected. The model and serial found by a command's identification
@@ -300,10 +320,12 @@ private:
     // The record's mark and TM-30 polygons go with it into the current record.
     // A `pending` record is the newest pending reading.
     void AddTestToListsLocked(const CSpectDataInfo& record, bool referenceFollows = true, bool pending = false);
-    // Loads a stored test as every door that makes one current shows it, and
-    // makes it current (the database's lock held).
-    bool LoadStoredTestLocked(int id, CSpectDataInfo& record);
-    bool MakeStoredTestCurrentLocked(int id);
+    // The listed test's record (the database's lock held): the pending
+    // reading as held, or the stored test by its ID, never for an ID below 1.
+    bool LoadListedTestLocked(const ListedTest& test, CSpectDataInfo& record);
+    // Row `row` as a ListedTest (the data's lock held).
+    ListedTest ListedTestLocked(std::size_t row) const;
+    bool MakeRowCurrentLocked(std::size_t row);
     // `archive`: where `archived` tests of the lists were put aside, if anywhere.
     void ClearTestListsLocked(const CString& archive = CString(), int archived = 0);
     // AddReading's steps; `replacesCurrent` makes the reading current before

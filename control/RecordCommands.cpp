@@ -178,14 +178,7 @@ CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit)
                        atExit ? kBeforeTheNextStart : kFirst);
 }
 
-bool SelectTestRecord(CKOLMDoc& doc, int row)
-{
-    const int index = row - 1;
-    const int id = doc.Read([index](const KOLMDocData& d) {
-        return index >= 0 && std::size_t(index) < d.m_checkList.size() ? d.m_checkList[std::size_t(index)].first : 0;
-    });
-    return id != 0 && doc.MakeStoredTestCurrent(id);
-}
+bool SelectTestRecord(CKOLMDoc& doc, int row) { return row >= 1 && doc.MakeRowCurrent(std::size_t(row - 1)); }
 
 bool CheckTestRecord(CKOLMDoc& doc, int row, int checked)
 {

@@ -42,8 +42,9 @@ CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit);
 CString OtherKindNotTakenText(const RefusalCause& why, const CString& fileNotOpened = CString());
 
 // A double-clicked data-list row (1-based) becomes the current record, the
-// previous one the reference as the lock setting says. False when the row
-// is not a test of the lists or its record cannot be loaded.
+// previous one the reference as the lock setting says: a stored test as
+// loaded, a pending reading as held. False when the row is not a test of the
+// lists or its record cannot be loaded.
 bool SelectTestRecord(CKOLMDoc& doc, int row);
 
 // A data-list box (0-based row) changed; false when the row is not in the lists.

@@ -296,8 +296,9 @@ bool WriteLines(FILE* out, const Labels& labels, Columns& columns)
     return true;
 }
 
-SpectralCsvResult WriteColumns(FILE* out, const std::vector<int>& ids, const Grid& grid, const SpectralCsvLoader& load,
-                               const SpectralCsvOptions& options, const SpectralCsvProgress& progress)
+SpectralCsvResult WriteColumns(FILE* out, const std::vector<ListedTest>& tests, const Grid& grid,
+                               const SpectralCsvLoader& load, const SpectralCsvOptions& options,
+                               const SpectralCsvProgress& progress)
 {
     const unsigned char bom[] = {0xFF, 0xFE};
     if (!WriteAll(out, bom, sizeof bom))
@@ -307,12 +308,12 @@ SpectralCsvResult WriteColumns(FILE* out, const std::vector<int>& ids, const Gri
     std::optional<Columns> columns;
     CSpectDataInfo record;
     int inRun = 0;
-    const int total = static_cast<int>(ids.size());
+    const int total = static_cast<int>(tests.size());
     for (int position = 1; position <= total; ++position) {
         // A fresh record each time: nothing of the previous test can show in
         // a column whose read failed halfway.
         record = CSpectDataInfo();
-        const bool loaded = load(ids[position - 1], record);
+        const bool loaded = load(tests[std::size_t(position - 1)], record);
         if (!layout && loaded) {
             layout = LayOut(labels, record, grid, options);
             columns.emplace(labels.All().size());
@@ -340,8 +341,8 @@ SpectralCsvResult WriteColumns(FILE* out, const std::vector<int>& ids, const Gri
 
 }  // namespace
 
-SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<int>& ids, int gridStart, int gridEnd,
-                                   const SpectralCsvLoader& load, const SpectralCsvOptions& options,
+SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<ListedTest>& tests, int gridStart,
+                                   int gridEnd, const SpectralCsvLoader& load, const SpectralCsvOptions& options,
                                    const SpectralCsvProgress& progress)
 {
     const Grid grid{.start = gridStart, .end = gridEnd, .step = std::max(options.step, 1)};
@@ -356,7 +357,7 @@ SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<int>& 
                 close(own);
             return false;
         }
-        result = WriteColumns(out.get(), ids, grid, load, options, progress);
+        result = WriteColumns(out.get(), tests, grid, load, options, progress);
         if (std::fclose(out.release()) != 0 && result == SpectralCsvResult::Written)
             result = SpectralCsvResult::Failed;
         return result == SpectralCsvResult::Written;
@@ -369,15 +370,21 @@ SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<int>& 
 SpectralCsvResult SaveSpectralCsv(CKOLMDoc& doc, const CString& path, const SpectralCsvOptions& options,
                                   const SpectralCsvProgress& progress)
 {
-    std::vector<int> ids;
+    std::vector<ListedTest> tests;
     int gridStart = 2000;
     int gridEnd = 0;
     doc.BeginDatabaseBatch();
-    doc.LoadTestIds(ids);
+    doc.LoadTestsWithPending(tests);
     doc.LoadWaveRange(gridStart, gridEnd);
+    for (const ListedTest& test : tests)
+        if (test.pending) {
+            gridStart = std::min(gridStart, test.pending->WaveStart);
+            gridEnd = std::max(gridEnd, test.pending->WaveEnd);
+        }
     const SpectralCsvResult result = WriteSpectralCsv(
-        path, ids, gridStart, gridEnd,
-        [&doc](int id, CSpectDataInfo& record) { return doc.LoadTestRecords(id, record) == 1; }, options, progress);
+        path, tests, gridStart, gridEnd,
+        [&doc](const ListedTest& test, CSpectDataInfo& record) { return doc.LoadListedTest(test, record); }, options,
+        progress);
     doc.EndDatabaseBatch();
     return result;
 }

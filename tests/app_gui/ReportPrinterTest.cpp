@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -38,6 +39,7 @@
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/PreviewPage.h"
 #include "tests/support/RadicalSigns.h"
 
@@ -267,7 +269,7 @@ TEST_F(ReportPrinterTest, PageCountFollowsTheKindTheSampleModeAndTheTicks)
 {
     struct Case {
         int typeCode, sampleMode, multiPage;
-        std::vector<std::pair<int, int>> ticks;
+        std::vector<ListedTest> ticks;
         int pages;
     };
     const Case cases[] = {
@@ -276,14 +278,14 @@ TEST_F(ReportPrinterTest, PageCountFollowsTheKindTheSampleModeAndTheTicks)
         {25, 0, 0, {}, 2},
         {25, 1, 0, {}, 1},
         {3, 1, 0, {}, 2},
-        {0, 0, 1, {{1, 0}, {2, 0}}, 1},
-        {0, 0, 1, {{1, 1}, {2, 0}, {3, 1}, {4, 1}}, 3},
+        {0, 0, 1, {}, 1},
+        {0, 0, 1, {ListedTest(1), ListedTest(3), ListedTest(4)}, 3},
     };
     for (const Case& k : cases) {
         source.current.TypeCode = k.typeCode;
         source.current.SampleModeOption = k.sampleMode;
         source.settings.m_multiPagePrint = k.multiPage;
-        source.checkList = k.ticks;
+        source.ticked = k.ticks;
         EXPECT_EQ(MakePrinter().PageCount(), k.pages) << k.typeCode << " " << k.sampleMode << " " << k.multiPage;
     }
 }
@@ -369,14 +371,14 @@ TEST_F(ReportPrinterTest, MultiPagePrintsTheTickedTestsInListOrderAndSaysWhenOne
         stored[id].Mark.m_model = CString::FromUtf8("LED-" + std::to_string(id));  // the mark it was taken with
     }
     source.settings.m_multiPagePrint = 1;
-    source.checkList = {{1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 1}};
+    source.ticked = {ListedTest(2), ListedTest(4), ListedTest(5)};
     int reads = 0;
     // The document's door, as far as a page needs it: the stored test becomes the page's record.
-    auto makeCurrent = [&stored, &reads](int id, CSpectDataInfo& current, CSpectDataInfo&) {
+    auto makeCurrent = [&stored, &reads](const ListedTest& test, CSpectDataInfo& current, CSpectDataInfo&) {
         ++reads;
-        if (!stored.count(id))
+        if (!stored.count(test.id))
             return false;
-        current = stored[id];
+        current = stored[test.id];
         return true;
     };
     ReportPrinter printer = MakePrinter(makeCurrent);
@@ -583,6 +585,58 @@ TEST_F(ReportViewTest, MultiPageReportPrintsThreeOfFiveTickedTestsAndKeepsTheCur
     EXPECT_EQ(doc->CurrentRecord().ID, currentId);
     EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 500.0f);
     EXPECT_FLOAT_EQ(doc->Read([](const KOLMDocData& d) { return d.m_refSpectData.Lx; }), referenceLx);
+}
+
+// Two tests stored, then two readings kept out of the working database by
+// another program holding it, all four ticked: each page prints its own
+// test, the readings not stored with their own values. A pending row
+// double-clicked is the test on screen, and the report of the test on screen
+// prints it; stored later, it gets its own ID.
+TEST_F(ReportViewTest, PendingReadingsPrintAndShowAsThemselves)
+{
+    CKOLMView* view = Start(0);
+    ASSERT_NE(view, nullptr);
+    CKOLMDoc* doc = app.GetDocument();
+    std::optional<OtherProgramWrites> other;
+    for (const float lx : {100.0f, 200.0f, 300.0f, 400.0f}) {
+        if (lx == 300.0f)
+            other.emplace(doc->GetDatabasePath().ToUtf8());
+        CSpectDataInfo lamp = Lamp(lx);
+        ASSERT_EQ(other ? CKOLMDoc::AddResult::Pending : CKOLMDoc::AddResult::Stored, doc->AddReading(lamp));
+    }
+    doc->Edit([](KOLMDocData& d) {
+        d.m_sysSetting.m_multiPagePrint = 1;
+        for (auto& [id, checked] : d.m_checkList)
+            checked = 1;
+    });
+    const QString ticked = dir.filePath("ticked.pdf");
+    ASSERT_TRUE(view->PrintReportToFile(ticked));
+    std::vector<std::string> pages = Pages(PdfText(ticked));
+    ASSERT_EQ(pages.size(), 4u);
+    const char* lux[] = {"100.00", "200.00", "300.00", "400.00"};
+    for (std::size_t page = 0; page < 4; ++page)
+        for (std::size_t other = 0; other < 4; ++other)
+            EXPECT_EQ(page == other, pages[page].find(lux[other]) != std::string::npos) << page << " " << lux[other];
+    EXPECT_EQ(view->PrintRecordId(), 0) << "the last page's reading has no ID yet";
+
+    view->OnSelectRecord(3);
+    QCoreApplication::processEvents();
+    EXPECT_FLOAT_EQ(view->ShownRecord().Lx, 300.0f);
+    EXPECT_EQ(doc->CurrentRecord().ID, 0);
+    EXPECT_EQ(ToQString(view->DataListPane().m_list->GetItemText(2, 0)), QStringLiteral("3 (not stored)"));
+    doc->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    const QString onScreen = dir.filePath("on-screen.pdf");
+    ASSERT_TRUE(view->PrintReportToFile(onScreen));
+    pages = Pages(PdfText(onScreen));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("300.00"), std::string::npos);
+    EXPECT_EQ(pages[0].find("400.00"), std::string::npos);
+
+    other.reset();
+    doc->StorePendingReadings();
+    EXPECT_EQ(doc->Pending().count, 0);
+    EXPECT_EQ(doc->CurrentRecord().ID, 3);
+    EXPECT_FLOAT_EQ(doc->CurrentRecord().Lx, 300.0f);
 }
 
 }  // namespace

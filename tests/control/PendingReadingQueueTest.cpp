@@ -125,4 +125,34 @@ TEST(PendingReadingQueue, ADeleteLeavesTheReadingsListedNowhere)
     EXPECT_EQ((std::vector<StoredReading>{{1, -1, false}}), StoreAll(queue, 1));
 }
 
+// A listed reading's row double-clicked makes it the current record: only
+// that reading gives the current record its ID when stored, also after rows
+// before it or after it were deleted; deleting its row is deleting the
+// current record.
+TEST(PendingReadingQueue, AListedReadingMadeCurrentIsTheOneThatGivesTheCurrentItsId)
+{
+    const struct {
+        std::size_t row;  // made current, of the five rows
+        std::vector<std::size_t> deleted;
+        bool currentGoes;
+        std::vector<StoredReading> then;
+    } cases[] = {
+        {2, {}, false, {{1, 2, true}, {2, 3, false}, {3, 4, false}}},
+        {3, {}, false, {{1, 2, false}, {2, 3, true}, {3, 4, false}}},
+        {3, {2}, false, {{2, 2, true}, {3, 3, false}}},
+        {3, {4}, false, {{1, 2, false}, {2, 3, true}}},
+        {3, {0, 3}, true, {{1, 1, false}, {3, 2, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.row) + " " + ::testing::PrintToString(c.deleted));
+        PendingReadingQueue queue = ThreeAfterTwoStored();
+        EXPECT_FALSE(queue.Lists(1, 5));
+        EXPECT_TRUE(queue.Lists(c.row, 5));
+        queue.MadeCurrent(c.row, 5);
+        EXPECT_TRUE(queue.CurrentPending());
+        EXPECT_EQ(c.currentGoes, queue.DeleteRows(c.deleted, 5));
+        EXPECT_EQ(c.then, StoreAll(queue, 5 - c.deleted.size()));
+    }
+}
+
 }  // namespace

@@ -15,12 +15,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/KOLMDoc.h"
 #include "control/RecordCommands.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/OtherProgramWrites.h"
 
 namespace {
@@ -189,7 +191,7 @@ TEST_F(PendingReadings, AReadingStoredLateNeverGivesItsIdToAnotherCurrentTest)
         const char* name;
         std::function<void(CKOLMDoc&)> replace;
     } replacements[] = {
-        {"a stored test made current", [](CKOLMDoc& doc) { ASSERT_TRUE(doc.MakeStoredTestCurrent(1)); }},
+        {"a stored test made current", [](CKOLMDoc& doc) { ASSERT_TRUE(SelectTestRecord(doc, 1)); }},
         {"the lists loaded again", [](CKOLMDoc& doc) { ASSERT_EQ(2, doc.LoadWorkingDatabase(nullptr)); }},
     };
     for (const auto& replacement : replacements) {
@@ -373,6 +375,104 @@ TEST_F(PendingReadings, APendingReadingDeletedIsNeverStoredAndTheOthersKeepTheir
     }
     const std::map<long, int> stored = StoredCounts(Profiles());
     EXPECT_EQ((std::map<long, int>{{1, 1}, {2, 1}, {4, 1}, {5, 1}}), stored);
+}
+
+// Each row gives its own test wherever its test is read (the report, the
+// export): a stored test by its ID, a pending reading (ID 0) as held, never
+// the first stored test; the document loads nothing for an ID below 1.
+TEST_F(PendingReadings, EachListedRowGivesItsOwnTestAndNoIdBelowOneLoadsTheFirstTest)
+{
+    FullDiskVfs disk;
+    CKOLMDoc doc;
+    Store(doc, 1);
+    Store(doc, 2);
+    disk.SetFull(true);
+    Refused(doc, 3);
+    Refused(doc, 4);
+    // Room again, so that the stored tests can be read: the readings stay
+    // pending until something stores them.
+    disk.SetFull(false);
+    Tick(doc, {2, 4});
+    const auto read = [&doc](const std::vector<ListedTest>& tests) {
+        Ids read;
+        for (const ListedTest& test : tests) {
+            CSpectDataInfo record;
+            EXPECT_TRUE(doc.LoadListedTest(test, record)) << test.id;
+            read.emplace_back(test.id, std::lround(record.Lx));
+        }
+        return read;
+    };
+    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), read(doc.ListedTests(false)));
+    EXPECT_EQ(Ids({{2, 2}, {0, 4}}), read(doc.ListedTests(true)));
+    std::vector<ListedTest> withPending;
+    ASSERT_EQ(1, doc.LoadTestsWithPending(withPending));
+    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), read(withPending));
+
+    for (const int id : {0, -1}) {
+        SCOPED_TRACE(id);
+        CSpectDataInfo record;
+        EXPECT_EQ(0, doc.LoadTestRecords(id, record));
+        EXPECT_FALSE(doc.LoadListedTest(ListedTest(id), record));
+        CSpectDataInfo current = doc.CurrentRecord();
+        CSpectDataInfo reference;
+        EXPECT_FALSE(doc.MakeListedTestCurrent(ListedTest(id), current, reference));
+        EXPECT_EQ(4.0f, current.Lx);
+    }
+    // A report's page of the third row: the pending reading, still not stored.
+    CSpectDataInfo current = doc.CurrentRecord();
+    CSpectDataInfo reference;
+    ASSERT_TRUE(doc.MakeListedTestCurrent(doc.ListedTests(false)[2], current, reference));
+    EXPECT_EQ(3.0f, current.Lx);
+    EXPECT_EQ(0, current.ID);
+    EXPECT_EQ(4.0f, reference.Lx);
+}
+
+// A pending row double-clicked shows that reading, still not stored (ID 0),
+// the test on screen before it the reference; stored later, it gets its own
+// ID, not the newest reading's. Delete Selected that leaves only pending
+// rows shows the first of them in place of the current one deleted.
+TEST_F(PendingReadings, APendingRowIsShownAsItselfAndGetsItsIdOnceStored)
+{
+    const auto shown = [](const CKOLMDoc& doc) {
+        return doc.Read([](const KOLMDocData& d) {
+            return std::tuple(d.m_curSpectData.ID, std::lround(d.m_curSpectData.Lx), std::lround(d.m_refSpectData.Lx));
+        });
+    };
+    {
+        FullDiskVfs disk;
+        CKOLMDoc doc;
+        Store(doc, 1);
+        disk.SetFull(true);
+        Refused(doc, 2);
+        Refused(doc, 3);
+        ASSERT_TRUE(SelectTestRecord(doc, 2));
+        EXPECT_EQ(std::tuple(0, 2L, 3L), shown(doc));
+        doc.StorePendingReadings();
+        EXPECT_EQ(std::tuple(0, 2L, 3L), shown(doc)) << "shown as stored on a full disk";
+        disk.SetFull(false);
+        doc.StorePendingReadings();
+        EXPECT_EQ(0, doc.Pending().count);
+        EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 3}}), Listed(doc));
+        EXPECT_EQ(std::tuple(2, 2L, 3L), shown(doc));
+    }
+    std::filesystem::remove_all(Profiles());
+    {
+        FullDiskVfs disk;
+        CKOLMDoc doc;
+        disk.SetFull(true);
+        Refused(doc, 1);
+        Refused(doc, 2);
+        disk.SetFull(false);
+        Tick(doc, {2});
+        const DeleteSelectedResult result = doc.DeleteCheckedTests();
+        ASSERT_FALSE(result.refused);
+        EXPECT_TRUE(result.currentReloaded);
+        EXPECT_EQ(0, doc.CurrentRecord().ID);
+        EXPECT_EQ(1.0f, doc.CurrentRecord().Lx);
+        doc.StorePendingReadings();
+        EXPECT_EQ(Ids({{1, 1}}), Listed(doc));
+        EXPECT_EQ(1, doc.CurrentRecord().ID);
+    }
 }
 
 // A single test while another program writes: the reading is shown without

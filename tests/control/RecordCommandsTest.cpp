@@ -344,7 +344,7 @@ TEST_F(RecordCommandsTest, TheThreeDoorsToACurrentTestGiveTheStoredTest)
             current.TransmittanceOption = 1 - current.TransmittanceOption;
             current.SampleModeOption = 1 - current.SampleModeOption;
             CSpectDataInfo reference = doc.Read([](const KOLMDocData& d) { return d.m_refSpectData; });
-            const bool made = doc.MakeStoredTestCurrent(id, current, reference);
+            const bool made = doc.MakeListedTestCurrent(ListedTest(id), current, reference);
             // The document keeps its own current test; the copy is what the page shows.
             EXPECT_FLOAT_EQ(200.0f, doc.CurrentRecord().Lx);
             doc.Edit([&](KOLMDocData& d) { d.m_curSpectData = current; });

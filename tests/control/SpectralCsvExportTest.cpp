@@ -9,12 +9,14 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/KOLMDoc.h"
 #include "control/SpectralCsvExport.h"
 #include "platform/ScriptedMessageBox.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/FullDiskVfs.h"
 
 namespace {
 
@@ -45,10 +47,10 @@ CSpectDataInfo PlainTest(int waveStart, int waveEnd, int sn)
 // The tests by id; an id missing from the map is one the database does not return.
 SpectralCsvLoader LoaderOf(const std::map<int, CSpectDataInfo>& tests, int* loads = nullptr)
 {
-    return [&tests, loads](int id, CSpectDataInfo& record) {
+    return [&tests, loads](const ListedTest& test, CSpectDataInfo& record) {
         if (loads != nullptr)
             ++*loads;
-        const auto found = tests.find(id);
+        const auto found = tests.find(test.id);
         if (found == tests.end())
             return false;
         record = found->second;
@@ -75,6 +77,14 @@ std::u16string FileText(const std::string& path)
     return text;
 }
 
+std::vector<ListedTest> StoredTests(const std::vector<int>& ids)
+{
+    std::vector<ListedTest> tests;
+    for (int id : ids)
+        tests.push_back(ListedTest(id));
+    return tests;
+}
+
 // The export of the tests `ids`; the grid spans the tests the map holds.
 std::u16string Export(const std::map<int, CSpectDataInfo>& tests, std::vector<int> ids, SpectralCsvOptions options)
 {
@@ -88,7 +98,7 @@ std::u16string Export(const std::map<int, CSpectDataInfo>& tests, std::vector<in
     }
     AppTestFolder folder;
     EXPECT_EQ(SpectralCsvResult::Written,
-              WriteSpectralCsv(folder.Path("export.csv"), ids, start, end, LoaderOf(tests), options));
+              WriteSpectralCsv(folder.Path("export.csv"), StoredTests(ids), start, end, LoaderOf(tests), options));
     return FileText(folder.File("export.csv"));
 }
 
@@ -350,7 +360,7 @@ TEST(SpectralCsvExport, ManyTestsAreStreamedInOrderReadingEachOnce)
     int loads = 0;
     std::vector<int> reported;
     ASSERT_EQ(SpectralCsvResult::Written,
-              WriteSpectralCsv(folder.Path("many.csv"), ids, 360, 780, LoaderOf(tests, &loads),
+              WriteSpectralCsv(folder.Path("many.csv"), StoredTests(ids), 360, 780, LoaderOf(tests, &loads),
                                {.step = 5, .language = 1}, [&](int written, int total) {
                                    EXPECT_EQ(kTests, total);
                                    reported.push_back(written);
@@ -392,6 +402,34 @@ TEST(SpectralCsvExport, DocumentGridSpansTheStoredRanges)
     EXPECT_EQ(u"790nm,,,490.000000", lines.back());
 }
 
+// Readings the working database has not taken yet (a full disk) follow the
+// stored tests with their own values, the grid spanning their ranges too;
+// none is left out or written as another test.
+TEST(SpectralCsvExport, PendingReadingsFollowTheStoredTestsWithTheirOwnValues)
+{
+    AppTestFolder folder;
+    ScriptedMessageBox boxes;
+    FullDiskVfs disk;
+    CKOLMDoc doc;
+    CSpectDataInfo stored = PlainTest(380, 780, 1);
+    ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(stored));
+    disk.SetFull(true);
+    for (const auto& [start, end, sn] : {std::tuple{360, 700, 2}, std::tuple{400, 790, 3}}) {
+        CSpectDataInfo r = PlainTest(start, end, sn);
+        ASSERT_EQ(CKOLMDoc::AddResult::Pending, doc.AddReading(r));
+    }
+    // Room again, so that the stored test can be read: the readings stay
+    // pending until something stores them.
+    disk.SetFull(false);
+    ASSERT_EQ(SpectralCsvResult::Written, SaveSpectralCsv(doc, folder.Path("doc.csv"), {.step = 10, .language = 1}));
+    const std::vector<std::u16string> lines = Lines(FileText(folder.File("doc.csv")));
+    EXPECT_EQ(u"No,1,2,3", lines[LineOf(lines, u"No")]);
+    EXPECT_EQ(u"SN,1,2,3", lines[LineOf(lines, u"SN")]);
+    EXPECT_EQ(u"360nm,,60.000000,", lines[LineOf(lines, u"Spectrum Data(mW/m2/nm)") + 1]);
+    EXPECT_EQ(u"790nm,,,490.000000", lines.back());
+    EXPECT_EQ(2, doc.Pending().count);
+}
+
 // A cancelled export leaves no file of its own and the file it would have
 // replaced as it was.
 TEST(SpectralCsvExport, CancelledExportLeavesNoHalfFile)
@@ -402,7 +440,7 @@ TEST(SpectralCsvExport, CancelledExportLeavesNoHalfFile)
     {
         std::ofstream(folder.File("old.csv")) << "earlier export";
     }
-    EXPECT_EQ(SpectralCsvResult::Cancelled, WriteSpectralCsv(path, {1, 2}, 380, 780, LoaderOf(tests), {},
+    EXPECT_EQ(SpectralCsvResult::Cancelled, WriteSpectralCsv(path, StoredTests({1, 2}), 380, 780, LoaderOf(tests), {},
                                                              [](int written, int) { return written < 1; }));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Root()))
