@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "platform/CodePage.h"
+#include "platform/DiskRoom.h"
 #include "platform/Log.h"
 #include "platform/ModulePath.h"
+#include "platform/ReplaceFile.h"
 #include "store/DbCommand.h"
 #include "store/DbText.h"
 #include "store/StoredTestId.h"
@@ -20,17 +22,20 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
         Close();
     m_connectCode = 0;
     m_connectErrno = 0;
+    m_connectMaking = false;
+    m_path = CStringToUtf8(path);
 
     sqlite3* db = nullptr;
     // One thread at a time uses a connection (its owner serialises the
     // operations), so SQLite's own lock around every call, column reads
     // included, is left out.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(CStringToUtf8(path).c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"open db fail! %d path: %s", rc, path);
         m_connectCode = rc;
         m_connectErrno = sqlite3_system_errno(db);
+        m_connectMaking = create;
         sqlite3_close(db);
         return 0;
     }
@@ -61,6 +66,8 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
         WriteLog(3, u"db key auth fail! %d %s\n", rc, DbErrorMessage(m_db));
         m_connectCode = rc;
         m_connectErrno = sqlite3_system_errno(m_db);
+        // The file opened: what SQLite failed to open is a side file.
+        m_connectMaking = true;
         sqlite3_close(m_db);
         m_db = nullptr;
         return 0;
@@ -103,7 +110,12 @@ bool DbConnection::Full() const
     const auto [code, error] = LastFailure(m_db, m_connectCode, m_connectErrno);
     // SQLite says so of a write; of a flush, a file's growth or a side file
     // it could not make, the system's error tells.
-    return code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error == ENOSPC);
+    if (code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error == ENOSPC))
+        return true;
+    // A file it could not make where the disk has no inode left tells the
+    // error of SQLite's retry to open it only to read: the disk is asked.
+    // Not of a file that was only to be opened, never made.
+    return code == SQLITE_CANTOPEN && (m_db != nullptr || m_connectMaking) && !DiskHasRoom(FolderOfPath(m_path));
 }
 
 RefusalCause DbConnection::Failure() const
@@ -118,6 +130,14 @@ RefusalCause DbConnection::Failure() const
         return RefusalCause::NotWritable;
     // The system's error is that of the failure only where SQLite met one.
     return RefusalOf(code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? error : 0);
+}
+
+std::optional<RefusalCause> DbConnection::CauseOutsideTheFile() const
+{
+    const RefusalCause why = Failure();
+    if (why == RefusalCause::InUse || why == RefusalCause::NoRoom || why == RefusalCause::NotWritable)
+        return why;
+    return std::nullopt;
 }
 
 int DbConnection::SetBusyTimeout(int ms)

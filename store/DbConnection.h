@@ -4,6 +4,8 @@
 // A connection and its queries are used by one thread at a time.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/CString.h"
 #include "store/RefusalCause.h"
@@ -41,13 +43,19 @@ public:
     bool Busy() const;
     // Whether that failure was the disk refusing room: SQLite says so of a
     // write; of a flush, a file's growth or a side file it could not make,
-    // its system error tells.
+    // its system error tells; of a file it could not make on a disk without
+    // a free inode or block, the disk itself tells (DiskHasRoom).
     bool Full() const;
     // Why that failure happened: another program, no room, a file or folder
     // the program may not write to (SQLite's "unable to open database file"
     // and "attempt to write a readonly database" included), or else what the
     // system said.
     RefusalCause Failure() const;
+    // That cause where it says nothing of the file itself: another program
+    // held it past the wait, or the disk had no room, or the folder no
+    // leave, for what SQLite makes to read it (the log and its index of a
+    // file in the log's format). Empty for any other failure.
+    std::optional<RefusalCause> CauseOutsideTheFile() const;
     int BusyTimeout() const { return m_busyTimeout; }
     // Whether SQLite writes nothing to the main database of the open
     // connection: a file that refuses writing, or whose header asks for a
@@ -64,4 +72,9 @@ private:
     // SQLite's result code and the system's error number of Connect's failure.
     int m_connectCode = 0;
     int m_connectErrno = 0;
+    // Whether that failure came where SQLite makes a file: the database it
+    // was to create, or a side file of the one it opened.
+    bool m_connectMaking = false;
+    // The file of the last Connect, whose folder SQLite makes its files in.
+    std::string m_path;
 };

@@ -440,16 +440,12 @@ std::optional<WorkingDatabaseDamage::Kind> TestDatabase::FindStartDamage(int& ro
     // past the wait, or because the disk had no room, or the folder no
     // leave, for what SQLite makes to read it (the log and its index of a
     // file in the log's format), say nothing of the file.
-    if (const RefusalCause why = Connection().Db().Failure();
-        found == Kind::Unreadable &&
-        (why == RefusalCause::InUse || why == RefusalCause::NoRoom || why == RefusalCause::NotWritable))
-        unread = why;
+    if (found == Kind::Unreadable)
+        unread = Connection().Db().CauseOutsideTheFile();
     const FileCheck check = checked.get();
-    if (!found && check == FileCheck::InUse)
-        unread = RefusalCause::InUse;
-    else if (!found && check == FileCheck::NoRoom)
-        unread = RefusalCause::NoRoom;
-    else if (!found && check == FileCheck::Damaged)
+    if (!found && check.unread)
+        unread = check.unread;
+    else if (!found && check.damaged)
         found = Kind::Damaged;
     else if (!found && readOnly)
         found = Kind::ReadOnly;

@@ -96,7 +96,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     const CString working = GetDatabasePath();
     if (FileExists(working)) {
         if (!CountTestRecords(aside.tests))
-            return TakeInResult::CannotCopy;
+            return Failure() == RefusalCause::NoRoom ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
         switch (Connection().SettleAsOneFile()) {
         case WorkingConnection::Settled::InUse:
             return TakeInResult::InUse;

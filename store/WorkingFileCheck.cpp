@@ -59,7 +59,7 @@ FileCheck CheckAsItIs(const CString& path)
     sqlite3_close(db);
     if (!ok)
         WriteLog(3, u"working database damaged: %s", path);
-    return ok ? FileCheck::Intact : FileCheck::Damaged;
+    return {!ok, std::nullopt};
 }
 
 FileCheck CheckFile(const CString& path)
@@ -67,13 +67,13 @@ FileCheck CheckFile(const CString& path)
     // Another program holding the file is waited for as briefly as anywhere.
     DbConnection file(kOtherProgramWaitMs);
     if (file.Connect(path, CString(), false) && PassesQuickCheck(file))
-        return FileCheck::Intact;
-    if (file.Busy() || file.Full()) {
-        WriteLog(3, u"working database not checked%s: %s", RefusalLogText(file.Failure()), path);
-        return file.Busy() ? FileCheck::InUse : FileCheck::NoRoom;
+        return {};
+    if (const std::optional<RefusalCause> why = file.CauseOutsideTheFile()) {
+        WriteLog(3, u"working database not checked%s: %s", RefusalLogText(*why), path);
+        return {false, why};
     }
     WriteLog(3, u"working database damaged: %s", path);
-    return FileCheck::Damaged;
+    return {true, std::nullopt};
 }
 
 }  // namespace

@@ -4,13 +4,19 @@
 // it runs beside the toolkit's start; the start-up takes its result.
 
 #include <future>
+#include <optional>
 
 #include "platform/CString.h"
+#include "store/RefusalCause.h"
 
-// What the check found: the file intact or damaged, or held by another
-// program past the wait, or no room on the disk for what SQLite makes to
-// read it, which say nothing of the file.
-enum class FileCheck { Intact, Damaged, InUse, NoRoom };
+// What the check found: the file damaged or not, unless it could not be read
+// for a cause that says nothing of the file (`unread`: another program held
+// it past the wait; no room on the disk, or no leave in its folder, for what
+// SQLite makes to read it).
+struct FileCheck {
+    bool damaged = false;
+    std::optional<RefusalCause> unread;
+};
 
 // Begins the check of the file at `path` on a thread of its own, when the
 // file exists with nothing beside it: a journal or log is judged first,

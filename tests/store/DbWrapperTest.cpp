@@ -12,7 +12,9 @@
 #include "store/DbConnection.h"
 #include "store/DbReader.h"
 #include "store/DbValue.h"
+#include "store/RefusalCause.h"
 #include "tests/support/AppTestFolder.h"
+#include "tests/support/DiskWithoutInodes.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -59,6 +61,51 @@ TEST_F(DbWrapperTest, ConnectRefusesTextFilesAndKeys)
     EXPECT_EQ(0, other.Connect(folder.Path("keyed.db"), CString(u"secret")));
     EXPECT_FALSE(other.IsOpen());
     EXPECT_TRUE(folder.LogContains("set db key fail! 1"));
+}
+
+// A disk with blocks free but no inode left: SQLite says only that it could
+// not open a file (with the error of its retry to open it only to read). The
+// connection tells no room wherever SQLite had to make that file (a new
+// database, the log of a file in the log's format, the journal of a write),
+// not where a file that was only to be opened is not there.
+TEST_F(DbWrapperTest, ADiskWithoutInodesIsNoRoomWhereAFileWasToBeMade)
+{
+    {
+        RawSqlite logged(folder.File("logged.db"));
+        logged.Exec("pragma journal_mode=wal");
+        logged.Exec("create table a(x)");
+    }
+    // Connections opened from here on meet the disk.
+    DiskWithoutInodes disk;
+    DbConnection writer;
+    ASSERT_EQ(1, writer.Connect(folder.Path("t.db"), CString()));
+    DbConnection other;
+    const struct {
+        const char* name;
+        std::function<int()> attempt;
+        DbConnection& connection;
+        RefusalCause why;
+    } cases[] = {
+        {"a new database", [&] { return other.Connect(folder.Path("new.db"), CString()); }, other,
+         RefusalCause::NoRoom},
+        {"the log of a file in the log's format",
+         [&] { return other.Connect(folder.Path("logged.db"), CString(), false); }, other, RefusalCause::NoRoom},
+        {"the journal of a write", [&] { return writer.ExecuteSql(u"insert into t values(1)"); }, writer,
+         RefusalCause::NoRoom},
+        {"a file only to be opened", [&] { return other.Connect(folder.Path("missing.db"), CString(), false); }, other,
+         RefusalCause::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.SetInodes(false);
+        EXPECT_EQ(0, c.attempt());
+        EXPECT_EQ(c.why, c.connection.Failure());
+        EXPECT_EQ(c.why == RefusalCause::NoRoom, c.connection.Full());
+        disk.SetInodes(true);
+        if (c.why == RefusalCause::NoRoom) {
+            EXPECT_EQ(1, c.attempt()) << "made once there is an inode";
+        }
+    }
 }
 
 TEST_F(DbWrapperTest, BusyTimeoutIsKeptAcrossReconnects)

@@ -1,5 +1,6 @@
-// A start that cannot judge the working file (no room for the private copies
-// or for SQLite's recovery of them, files another program keeps changing, an
+// A start that cannot judge the working file (no room for the private copies,
+// for SQLite's recovery of them or for its log on a disk without inodes, files
+// another program keeps changing, an
 // interrupted archive's note that another program's write lock keeps
 // unfinished) changes nothing of the file and what lies beside it, says why,
 // and leaves the file refused by the store itself: no read, reader thread,
@@ -22,12 +23,14 @@
 #include "platform/ReplaceFile.h"
 #include "records/SpectDataInfo.h"
 #include "store/PrivateRecovery.h"
+#include "store/RefusalCause.h"
 #include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
 #include "store/TestRows.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/DiskWithoutInodes.h"
 #include "tests/support/FullDiskVfs.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/OtherProgramWrites.h"
@@ -106,7 +109,9 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
     }
     FullDiskVfs disk;
     UnwritableFilesVfs logRefused("-wal");
-    ReplaceFileCalls calls = SystemReplaceFileCalls();
+    DiskWithoutInodes inodes;
+    const ReplaceFileCalls withoutInodes = DiskWithoutInodes::Calls();
+    ReplaceFileCalls calls = withoutInodes;
     std::function<void(const std::string& path)> whenCopied;
     bool full = false;
     calls.createFile = [&](const std::string& path, mode_t mode) {
@@ -117,7 +122,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         }
         if (privateCopy && whenCopied)
             whenCopied(path);
-        return SystemReplaceFileCalls().createFile(path, mode);
+        return withoutInodes.createFile(path, mode);
     };
     db.SetFileCalls(calls);
     std::unique_ptr<OtherProgramWrites> lock;
@@ -176,6 +181,20 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
              fs::remove(Working() + "-shm");
          },
          [&] { disk.SetFull(false); },
+         {3},
+         {1, 2, 3}},
+        // The same file on a disk with blocks free but no inode left: SQLite
+        // cannot make the log and says only that it could not open a file
+        // (the error of its retry to open the log only to read, ENOENT).
+        // The disk itself tells that it is full; nothing is made.
+        {"no inode for SQLite's log",
+         RefusalCause::NoRoom,
+         [&] {
+             ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+             inodes.SetInodes(false);
+         },
+         [] {},
+         [&] { inodes.SetInodes(true); },
          {3},
          {1, 2, 3}},
         // The same file where the folder gives SQLite no leave to make its log.
@@ -247,10 +266,16 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         asked.clear();
         c.cause();
         const std::map<std::string, std::string> before = FilesAsTheyAre(folder.Root() / "profiles");
+        const std::size_t logged = folder.Log().size();
 
         const StartResult refused = Start();
         ASSERT_TRUE(refused.refused.has_value());
         EXPECT_EQ(c.why, *refused.refused);
+        // The whole-file check, run beside the start, says the start's cause
+        // where it could not read the file: nothing was found damaged.
+        const std::string lines = folder.Log().substr(logged);
+        EXPECT_EQ(std::string::npos, lines.find("damaged")) << lines;
+        EXPECT_EQ(lines.find("not checked"), lines.find("not checked" + RefusalLogText(c.why).ToUtf8())) << lines;
         EXPECT_TRUE(refused.kept.empty());
         EXPECT_FALSE(refused.archived.done);
         EXPECT_TRUE(asked.empty()) << "nothing was offered";

@@ -2,13 +2,15 @@
 // did not judge: a journal SQLite could play only in part is played only where
 // it may hold the file's state, and never offered otherwise; nothing is taken
 // without room on the disk for its recovery or for the new file, and the full
-// disk is told; a working file whose tests cannot be counted is never
+// disk is told, also where it has blocks but no inode left; a working file
+// whose tests cannot be counted is never
 // replaced without an archive.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 #include "store/TestDatabase.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/CrashImages.h"
+#include "tests/support/DiskWithoutInodes.h"
 #include "tests/support/FailingFileCalls.h"
 #include "tests/support/FullDiskVfs.h"
 #include "tests/support/LeftWorkingFiles.h"
@@ -201,6 +204,67 @@ TEST_F(TakeInRefusalTest, WithoutRoomOnTheDiskNothingIsTaken)
     ASSERT_EQ(TestDatabase::TakeInResult::Replaced, db.TakeIn(CString(set), aside, taken));
     EXPECT_EQ(SideFile::Applied, taken.log);
     EXPECT_EQ(SerialRange(1, 5), ListedSerials(db));
+}
+
+// A disk with blocks free but no inode left is as full as one without blocks,
+// though SQLite says only that it could not open a file (the log of a file
+// in the log's format, which it must make to read it): Open Database says
+// the disk is full and changes nothing, neither the working file nor the
+// chosen one, whichever file could not be made.
+TEST_F(TakeInRefusalTest, OnADiskWithoutInodesNothingIsTaken)
+{
+    DiskWithoutInodes disk;
+    const std::unique_ptr<TestDatabase> crashed = Running("crashed", 1, 5);
+    const std::string set = folder.File("chosen/set.db");
+    WriteBytes(set, ReadBytes(File("crashed")));
+    WriteBytes(set + "-wal", ReadBytes(File("crashed") + "-wal"));
+    // A file on the log with nothing beside it, and one on the rollback journal.
+    Running("logged", 1, 3).reset();
+    const std::string logged = folder.File("chosen/logged.db");
+    WriteBytes(logged, ReadBytes(File("logged")));
+    const std::string plain = folder.File("chosen/plain.db");
+    WriteBytes(plain, ReadBytes(File("logged")));
+    RawSqlite(plain).Exec("pragma journal_mode=delete");
+    ASSERT_TRUE(db.OpenTempDatabase());
+    ASSERT_TRUE(StoreSerials(db, 21, 22));
+    db.CloseConnection();
+    const auto files = [&] {
+        std::map<std::string, std::string> all = FilesAsTheyAre(folder.Root() / "profiles");
+        for (const auto& [name, bytes] : FilesAsTheyAre(folder.Root() / "chosen"))
+            all["chosen/" + name] = bytes;
+        return all;
+    };
+    const std::map<std::string, std::string> before = files();
+    const struct {
+        const char* name;
+        std::string chosen;
+        ReplaceFileCalls calls;
+    } cases[] = {
+        {"the log of a chosen file on the log", logged, DiskWithoutInodes::Calls()},
+        {"the private copies of a chosen set", set, DiskWithoutInodes::Calls()},
+        {"the new file the tests go into", plain, DiskWithoutInodes::Calls()},
+        // The new file made as the last inode went: the working file, on the
+        // log, cannot be read for its tests to be put aside.
+        {"the working file's log", plain, SystemReplaceFileCalls()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = c.calls;
+        disk.SetInodes(false);
+        WorkingFileAside aside;
+        TakenIn taken;
+        EXPECT_EQ(TestDatabase::TakeInResult::NoRoom, db.TakeIn(CString(c.chosen), aside, taken));
+        db.CloseConnection();
+        disk.SetInodes(true);
+        EXPECT_FALSE(aside.done);
+        const std::map<std::string, std::string> after = files();
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name << " made or changed";
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.count(name)) << name << " gone";
+        EXPECT_EQ(SerialRange(21, 22), ListedSerials(db));
+        db.CloseConnection();
+    }
 }
 
 // A working file whose tests cannot be counted (its test table renamed by

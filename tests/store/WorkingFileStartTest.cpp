@@ -613,7 +613,9 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
     ASSERT_EQ(2, FileFormatBytes(Working("start")).first);
     FileOpenWatch watch(folder.Root() / "start");
     BeginWorkingFileCheck(CString(Working("start")));
-    EXPECT_EQ(FileCheck::Intact, TakeWorkingFileCheck(CString(Working("start"))).get());
+    const FileCheck check = TakeWorkingFileCheck(CString(Working("start"))).get();
+    EXPECT_FALSE(check.damaged);
+    EXPECT_FALSE(check.unread);
     EXPECT_EQ(std::set<std::string>{"KOLM_tmp.db"}, watch.Opened());
 }
 
