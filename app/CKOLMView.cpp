@@ -496,11 +496,15 @@ bool CKOLMView::PrepareExit()
 {
     if (m_destroyed)
         return true;
+    // Cancel at the question goes on without starting the test again (it
+    // would switch the supply on unasked); the question says so.
+    PendingAtExit question;
+    question.testStopped = m_testControl->CanStopTest();
     m_testControl->OnStopTest();
     m_exitLease.emplace(*m_testControl);
     for (;;) {
         bool kept = false;
-        WaitForWorker([&] { kept = m_pDocument->KeepPendingReadingsForExit(); }, Qt::WaitCursor);
+        WaitForWorker([&] { kept = m_pDocument->KeepPendingReadingsForExit(&question.fileWhy); }, Qt::WaitCursor);
         ApplyDocumentChanges();
         // A signal during the step ends the program as one at its question.
         if (kept || MessageBoxesEnded())
@@ -508,15 +512,17 @@ bool CKOLMView::PrepareExit()
         const CKOLMDoc::PendingReadings pending = m_pDocument->Pending();
         if (pending.count == 0)
             continue;  // the retry stored them meanwhile
-        const int answer =
-            KMessageBox(PendingReadingsLostAtExitQuestion(pending.count, pending.why), g_english ? u"Warning" : u"警告",
-                        MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
+        question.count = pending.count;
+        question.why = pending.why;
+        const int answer = KMessageBox(PendingReadingsLostAtExitQuestion(question), g_english ? u"Warning" : u"警告",
+                                       MB_RETRYEXITCANCEL | MB_ICONWARNING | MB_DEFBUTTON3);
         if (MessageBoxesEnded() || answer == IDEXIT)
             return true;
         if (answer == IDCANCEL) {
             m_exitLease.reset();
             return false;
         }
+        question.retried = true;
     }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/UiThread.h"
+#include "records/ArchiveQuestion.h"
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
 #include "resources/ResourceIds.h"
@@ -226,25 +227,22 @@ void CKOLMView::OnUpdateCalibration(CCmdUI* pCmdUI) const { pCmdUI->Enable(m_tes
 
 void CKOLMView::OnOpenDatabase()
 {
-    if (m_pDocument->Read([](const KOLMDocData& d) { return d.m_curSpectData.HasData != 0; })) {
-        const CString text = g_english ? CString(u"The software will delete the current data if you want to open the "
-                                                 u"test file of different type!\nAre you sure?")
-                                       : CString(u"打开其它类型仪器的测试文件，将会删除当前数据！\n确定打开吗？");
-        const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
-        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES)
-            return;
-    }
+    const BusyGate::Scope busy = m_busy.Enter();
+    // No test is stored from the question on, until the tests are replaced:
+    // the question names what the take-in archives. The listener waits.
+    const LinkLease lease(*m_testControl);
+    if (!lease.Held())
+        return;
+    bool held = false;
+    WaitForWorker([&] { held = HoldsTestsToArchive(*m_pDocument); }, Qt::WaitCursor);
+    if (held && !AskToArchive(ArchiveQuestion::OpenDatabase))
+        return;
     const CString path = m_chooseFile(false, kDatabaseFiles.Filter());
     if (path.IsEmpty())
         return;
     const CString working = m_pDocument->GetDatabasePath();
     // Named in the boxes as the start's boxes name the files of the profiles folder.
     const CString named = NamedForOperator(path, working.Left(working.ReverseFind(u'/') + 1));
-    const BusyGate::Scope busy = m_busy.Enter();
-    // No test is stored while the tests are replaced: the listener waits.
-    const LinkLease lease(*m_testControl);
-    if (!lease.Held())
-        return;
     // The file is checked and taken in on a worker; the window answers meanwhile.
     CKOLMDoc::ReplaceResult result = CKOLMDoc::ReplaceResult::CannotCopy;
     TakenIn taken;
@@ -386,7 +384,7 @@ void CKOLMView::OnDeleteSelected()
 void CKOLMView::ShowDeleteResult(const DeleteSelectedResult& result)
 {
     if (result.refused) {
-        TellDeleteRefused();
+        TellDeleteRefused(result.why);
         return;
     }
     // The rows went with the document's records.

@@ -1,7 +1,9 @@
 // The view's print commands: thin handlers over ReportPrinter.
 #include <unistd.h>
 
+#include <QChildEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -63,6 +65,38 @@ bool MayPrintTo(const QPrinter& printer)
     return target.isEmpty() || !(RefusesPatternName(target) ||
                                  RefuseWorkingDatabaseFile(CString::FromUtf8(QFile::encodeName(target).toStdString())));
 }
+
+// Printed to a file, the report goes where the last PDF went in this run,
+// or into the program folder as the program's other files do, not into the
+// home folder the dialog proposes. The proposal is made in the dialog's file
+// field (Qt names it "filename"), so the printer chosen and its settings stay
+// as they are; a dialog without the field keeps its own proposal.
+void ProposePdfFile(QPrintDialog& dialog)
+{
+    QLineEdit* file = dialog.printer()->outputFileName().isEmpty()
+                          ? dialog.findChild<QLineEdit*>(QStringLiteral("filename"))
+                          : nullptr;
+    if (file)
+        file->setText(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).filePath(kProposedPdfName));
+}
+
+// The preview makes its print dialog itself, on its Print: each of its
+// children is watched, and the print dialog gets the proposal as it shows.
+class PreviewPrintProposal : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        else if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QPrintDialog*>(watched))
+                ProposePdfFile(*dialog);
+        return false;
+    }
+};
 
 void NotPrintedBox()
 {
@@ -136,16 +170,7 @@ void CKOLMView::OnFilePrint()
     QPrinter& printer = Printer();
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, report->PageCount());
-    // Printed to a file, the report goes where the last PDF went in this run,
-    // or into the program folder as the program's other files do, not into
-    // the home folder the dialog proposes. The proposal is made in the
-    // dialog's file field (Qt names it "filename"), so the printer chosen
-    // and its settings stay as they are; a dialog without the field keeps
-    // its own proposal.
-    QLineEdit* file =
-        printer.outputFileName().isEmpty() ? dialog.findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
-    if (file)
-        file->setText(QDir(FileDialogStartFolder(FileDialogKind::Pdf)).filePath(kProposedPdfName));
+    ProposePdfFile(dialog);
     if (dialog.exec() != QDialog::Accepted || !MayPrintTo(printer))
         return;
     NoteChosenFile(FileDialogKind::Pdf, printer.outputFileName());
@@ -174,14 +199,19 @@ void CKOLMView::OnFilePrintPreview()
 {
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
     QPrintPreviewDialog preview(&Printer(), this);
+    PreviewPrintProposal proposal;
+    preview.installEventFilter(&proposal);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &report](QPrinter* printer) {
         const auto print = [&report](QPrinter& p) { return report->PrintPages(p, 0, 0); };
         // The preview's pages are pictures; its Print writes to the printer,
         // a file whole, as the Print command does.
-        if (printer->paintEngine()->type() == QPaintEngine::Picture)
+        if (printer->paintEngine()->type() == QPaintEngine::Picture) {
             print(*printer);
-        else if (MayPrintTo(*printer) && !PrintWhole(*printer, print))
-            NotPrintedBox();
+        } else if (MayPrintTo(*printer)) {
+            NoteChosenFile(FileDialogKind::Pdf, printer->outputFileName());
+            if (!PrintWhole(*printer, print))
+                NotPrintedBox();
+        }
         m_printRecordId = report->PrintRecordId();
     });
     preview.exec();

@@ -26,7 +26,7 @@ UINT Found(const WorkingDatabaseDamage& damage)
     case Kind::Damaged:
         return IDS_WORKING_DB_DAMAGED;
     case Kind::ReadOnly:
-        return IDS_WORKING_DB_READ_ONLY;
+        return damage.writeRefused ? IDS_WORKING_DB_WRITE_REFUSED : IDS_WORKING_DB_READ_ONLY;
     case Kind::LogInPart:
         return damage.logApplied ? IDS_WORKING_DB_LOG_IN_PART : IDS_WORKING_DB_LOG_NONE_APPLIED;
     case Kind::LogNotOwn:

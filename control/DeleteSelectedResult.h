@@ -1,8 +1,10 @@
 #pragma once
 // What Delete Selected did to the document.
+#include "store/RefusalCause.h"
 
 struct DeleteSelectedResult {
     bool refused = false;          // the database kept every test: nothing changed
+    RefusalCause why;              // refused: why, as the working database told it
     bool listsEmpty = false;       // no test is listed any more
     bool currentReloaded = false;  // the current test went: the first stored one left replaced it
 };

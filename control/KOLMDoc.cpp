@@ -154,17 +154,18 @@ CKOLMDoc::KeptReadings CKOLMDoc::KeepPendingReadingsLocked()
         return m_pending.All();
     });
     // Never in the working file beside its tests: the next start may restore them.
-    const CString file =
-        SeparateTestFile::Write(readings, m_database.GetProfilesFolder(), LocalTimeStamp() + u"_pending", *m_fileCalls);
+    RefusalCause fileWhy;
+    const CString file = SeparateTestFile::Write(readings, m_database.GetProfilesFolder(),
+                                                 LocalTimeStamp() + u"_pending", *m_fileCalls, &fileWhy);
     WriteLog(3, u"%d readings not stored in the working database, kept in: %s", int(readings.size()), file);
     if (!file.IsEmpty()) {
         const auto lock = LockData();
         m_pending.Clear();
     }
-    return {int(readings.size()), file, why};
+    return {int(readings.size()), file, why, fileWhy};
 }
 
-bool CKOLMDoc::KeepPendingReadingsForExit()
+bool CKOLMDoc::KeepPendingReadingsForExit(RefusalCause* fileRefused)
 {
     bool kept = false;
     {
@@ -173,6 +174,8 @@ bool CKOLMDoc::KeepPendingReadingsForExit()
         kept = readings.count == 0 || !readings.file.IsEmpty();
         if (!readings.file.IsEmpty())
             m_keptForExit = readings;
+        if (fileRefused != nullptr)
+            *fileRefused = readings.fileWhy;
     }
     DeliverChanges();
     return kept;
@@ -781,6 +784,7 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
         // the database refuses leaves every test listed.
         if (!rows.empty() && !m_database.DeleteTestRecords(ids)) {
             result.refused = true;
+            result.why = m_database.Failure();
             return result;
         }
         bool reloadFirst = false;

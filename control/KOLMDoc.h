@@ -178,8 +178,10 @@ public:
     // more: the pending readings stored, or else written into a database
     // file of their own, which the destruction then tells. False when
     // neither takes them (the disk full, say): they stay pending, and the
-    // operator decides before the exit goes on.
-    bool KeepPendingReadingsForExit();
+    // operator decides before the exit goes on; `fileRefused`, when given,
+    // tells why their own file was not written (Pending tells why the
+    // working file refused them).
+    bool KeepPendingReadingsForExit(RefusalCause* fileRefused = nullptr);
     // Empties the lists (the tests stay stored). No test is current then:
     // the current record keeps the instrument's identity and the mark in force.
     void ClearTestLists();
@@ -341,11 +343,13 @@ private:
     bool StorePendingReadingsLocked(bool wait);
     // The exit: the pending readings stored, or else written into a database
     // file of their own (empty when it could not be made: they stay
-    // pending), how many, and why the working file last refused them.
+    // pending, `fileWhy` telling why), how many, and why the working file
+    // last refused them.
     struct KeptReadings {
         int count = 0;
         CString file;
         RefusalCause why;
+        RefusalCause fileWhy;
     };
     KeptReadings KeepPendingReadingsLocked();
     // "chroma.txt", "sdcm.txt" and sections SETTING and MARK of "kolm.cfg",

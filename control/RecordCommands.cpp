@@ -11,11 +11,21 @@
 
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc) { return doc.DeleteCheckedTests(); }
 
-void TellDeleteRefused()
+void TellDeleteRefused(const RefusalCause& why)
 {
+    static constexpr const char16_t* kTryAgain[2] = {u"\n%s, then choose Delete Selected again.",
+                                                     u"\n请%s后再次选择“删除选中”。"};
     const CString text = g_english ? CString(u"Can't delete the selected tests from the database!\nThey are kept.")
                                    : CString(u"无法从数据库中删除选中的测试数据！\n数据已保留。");
-    KMessageBox(text, g_english ? u"Error" : u"错误", MB_ICONERROR);
+    KMessageBox(TellRefusal(why, text, kTryAgain), g_english ? u"Error" : u"错误", MB_ICONERROR);
+}
+
+bool HoldsTestsToArchive(CKOLMDoc& doc)
+{
+    if (doc.Pending().count > 0 || doc.Read([](const KOLMDocData& d) { return !d.m_checkList.empty(); }))
+        return true;
+    int rows = 0;
+    return !doc.CountTestRecords(rows) || rows > 0;
 }
 
 CString WorkingDatabaseInUseText() { return AsSentence(RefusalWhy(RefusalCause::InUse)); }
@@ -63,16 +73,33 @@ CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending)
            (full ? u"；磁盘仍满时退出程序（会先询问）也会使其丢失。" : u"。");
 }
 
-CString PendingReadingsLostAtExitQuestion(int count, const RefusalCause& why)
+CString PendingReadingsLostAtExitQuestion(const PendingAtExit& pending)
 {
-    const CString remedy = RefusalRemedy(why);
+    const int count = pending.count;
+    // The working file's refusal, then their own file's where it tells
+    // another cause; a failure of no named cause is the log's to tell.
+    std::vector<RefusalCause> causes{pending.why};
+    if (pending.fileWhy.kind != RefusalCause::Failed && !(pending.fileWhy == pending.why))
+        causes.push_back(pending.fileWhy);
+    CString why;
+    CString remedy;
+    for (const RefusalCause& cause : causes) {
+        why += (why.IsEmpty() ? CString() : CString(g_english ? u", and " : u"，且")) + RefusalWhy(cause);
+        const CString more = RefusalRemedy(cause);
+        if (!more.IsEmpty() && more != remedy)
+            remedy += (remedy.IsEmpty() ? CString() : CString(g_english ? u" and " : u"并")) + more;
+    }
     if (!g_english)
-        return RefusalWhy(why) + u"：" +
+        return (pending.retried ? CString(u"已重试：读数仍未保存。\n") : CString()) + why + u"：" +
                FormatText(u"%d条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n", count) +
                (remedy.IsEmpty() ? CString(u"选择“重试”再次尝试保存；")
                                  : u"请" + remedy + u"后选择“重试”以保存读数；") +
-               u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。";
-    return Capitalized(RefusalWhy(why)) + u": " + Readings(count) +
+               u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存" +
+               (pending.testStopped ? u"（退出时停止的测试不会重新开始）。" : u"。");
+    return (pending.retried ? ForCount(count, u"Tried again: the reading is still not stored.\n",
+                                       u"Tried again: the readings are still not stored.\n")
+                            : CString()) +
+           Capitalized(why) + u": " + Readings(count) +
            ForCount(count,
                     u" not stored yet can be kept neither in the working database nor in a file of its own, and "
                     u"would be lost.\n",
@@ -82,9 +109,10 @@ CString PendingReadingsLostAtExitQuestion(int count, const RefusalCause& why)
                              : Capitalized(remedy) + u", then choose Retry to store ") +
            ForCount(count,
                     u"it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading "
-                    u"still pending.",
+                    u"still pending",
                     u"them; choose Exit to end the program and lose them; or choose Cancel to go on, the readings "
-                    u"still pending.");
+                    u"still pending") +
+           (pending.testStopped ? u" (the test the exit stopped stays stopped)." : u".");
 }
 
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending)

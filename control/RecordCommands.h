@@ -9,8 +9,13 @@
 // Deletes the tests listed and checked, and only they, from the database and
 // from the document's lists.
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc);
-// Tells the operator that the database refused the delete and the tests stay.
-void TellDeleteRefused();
+// Tells the operator that the database refused the delete and the tests
+// stay: why, and what to do.
+void TellDeleteRefused(const RefusalCause& why);
+// Whether taking in another database would archive tests: tests listed,
+// readings pending, or rows of the working file the lists do not show (a
+// file that cannot be counted may hold some).
+bool HoldsTestsToArchive(CKOLMDoc& doc);
 // The refusal's reason when another program holds the working database.
 CString WorkingDatabaseInUseText();
 // Where the tests of the lists went when they were put aside.
@@ -19,11 +24,20 @@ CString PutAsideText(int tests, const CString& archive);
 // box's own words): why and what to do, kept, marked, and stored later, lost
 // to a crash before then, and to the exit while the disk stays full.
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending);
+// What the exit's question tells of the pending readings it would lose.
+struct PendingAtExit {
+    int count = 0;
+    RefusalCause why;          // as the working file last refused them
+    RefusalCause fileWhy;      // as their own file was refused
+    bool retried = false;      // asked again after a Retry that stored nothing
+    bool testStopped = false;  // the exit stopped a test, which Cancel does not start again
+};
 // The exit's question when the pending readings can be kept nowhere, neither
-// in the working database nor in a file of their own (`why`: as the working
-// file last refused them, a full disk say): Retry, Exit (they are lost) or
-// Cancel (the program goes on, they stay pending).
-CString PendingReadingsLostAtExitQuestion(int count, const RefusalCause& why);
+// in the working database nor in a file of their own: every cause that keeps
+// them out (a full disk, another program holding the working file), each
+// named once with what to do; Retry, Exit (they are lost) or Cancel (the
+// program goes on, they stay pending, a test the exit stopped stays stopped).
+CString PendingReadingsLostAtExitQuestion(const PendingAtExit& pending);
 // The status of the pending readings for the status bar, and the words once
 // they are all stored (none pending).
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending);

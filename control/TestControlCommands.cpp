@@ -11,6 +11,7 @@
 #include "link/MeterLink.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
+#include "records/ArchiveQuestion.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "records/SysSettingInfo.h"
@@ -65,12 +66,7 @@ bool TestControl::ConfirmInstrumentChange(const CString& model)
     const int type = GetInstrumentType(model);
     const int version = InstrumentVersion();
     if (HeldTestsOfAnotherInstrument(type, version)) {
-        const CString text =
-            g_english
-                ? CString(u"The type of instrument has been changed, so the datas will be deleted!\nAre you sure?")
-                : CString(u"仪器型号或版本不同，需要删除当前数据！\n是否确定删除？");
-        const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
-        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES) {
+        if (!AskToArchive(ArchiveQuestion::OtherInstrument)) {
             m_ui.ShowNote(g_english ? CString(u"No test was taken: the tests held are of another instrument type or "
                                               u"version, and they are kept.")
                                     : CString(u"未进行测试：当前数据属于其它仪器型号或版本，已保留。"));

@@ -10,6 +10,7 @@
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
+#include "records/ArchiveQuestion.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "records/TestSetting.h"
@@ -195,13 +196,8 @@ void TestControl::ConnectThread()
     m_connected = 1;
     const int version = InstrumentVersion();
     if (HeldTestsOfAnotherInstrument(type, version)) {
-        const CString text =
-            g_english ? CString(u"The type or version of the instrument is different with the current datas, so the "
-                                u"datas will be deleted!\nAre you sure?")
-                      : CString(u"仪器型号或版本不同，需要删除当前数据！\n是否确定删除？");
-        const CString caption = g_english ? CString(u"Warning") : CString(u"警告");
         // A Yes that could not be carried out leaves the question for the next test.
-        if (KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) != IDYES) {
+        if (!AskToArchive(ArchiveQuestion::OtherInstrument)) {
             m_meterType = type;
         } else if (ClearTestsAndViews()) {
             m_meterVersion = version;

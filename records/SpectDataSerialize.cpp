@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "platform/Archive.h"
-#include "platform/Language.h"
-#include "platform/MessageBox.h"
+#include "records/ArchiveQuestion.h"
 #include "records/DecodeSteps.h"
 #include "records/InstrumentType.h"
 #include "records/KindBodyDispatch.h"
@@ -101,15 +100,7 @@ void Store(CArchive& ar, CSpectDataInfo& record)
 
 }  // namespace
 
-bool UserAcceptsTypeChange()
-{
-    const bool english = g_english != 0;
-    const CString caption = english ? CString(u"Warning") : CString(u"警告");
-    const CString text = english ? CString(u"The software must delete the current data if you want to open the test "
-                                           u"file of different type!\nAre you sure?")
-                                 : CString(u"打开其它类型仪器的测试文件，必须删除当前数据！\n是否确定删除？");
-    return KMessageBox(text, caption, MB_YESNO | MB_ICONWARNING) == IDYES;
-}
+bool UserAcceptsTypeChange() { return AskToArchive(ArchiveQuestion::FileOfAnotherType); }
 
 void StoreTestFileHeader(CArchive& ar, CSpectDataInfo& record)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The common 36-byte header of test files ("*.venk", "*.vnk"), and the
-// question a file of another instrument type asks.
+// question a file of another instrument type asks (ArchiveQuestion).
 
 class CArchive;
 class CSpectDataInfo;
@@ -10,6 +10,6 @@ class CSpectDataInfo;
 // firmware version and the 24 header bytes.
 void StoreTestFileHeader(CArchive& ar, CSpectDataInfo& record);
 
-// Asks whether the current tests may go for a file of another instrument
-// type; true on Yes.
+// Asks whether the current tests may be archived for a file of another
+// instrument type; true on Yes.
 bool UserAcceptsTypeChange();

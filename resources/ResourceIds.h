@@ -89,6 +89,8 @@ inline constexpr UINT IDS_WORKING_DB_KEPT_WITH_SIDE_FILES = 60315;
 inline constexpr UINT IDS_WORKING_DB_STARTS_EMPTY = 60316;
 inline constexpr UINT IDS_WORKING_DB_OFFERED = 60317;
 inline constexpr UINT IDS_WORKING_DB_READ_ONLY = 60318;
+// Read but not written because the system refused writing it (its mode, its owner), not for its header.
+inline constexpr UINT IDS_WORKING_DB_WRITE_REFUSED = 60319;
 // Its own log beside it, damaged before any of it could be applied.
 inline constexpr UINT IDS_WORKING_DB_LOG_NONE_APPLIED = 60330;
 

@@ -17,7 +17,7 @@ constexpr int kMaxNameSuffix = 1000;
 SeparateTestFile::SeparateTestFile() : TestRows(u":memory:") {}
 
 CString SeparateTestFile::Write(const std::vector<CSpectDataInfo>& tests, const CString& folder, const CString& stem,
-                                const ReplaceFileCalls& calls)
+                                const ReplaceFileCalls& calls, RefusalCause* why)
 {
     SeparateTestFile rows;
     DbConnection& db = rows.Connection().Db();
@@ -26,6 +26,7 @@ CString SeparateTestFile::Write(const std::vector<CSpectDataInfo>& tests, const 
         CSpectDataInfo row = *test;
         written = rows.InsertTestRecord(row) == kInsertStored;
     }
+    RefusalCause failure = db.Failure();
     DatabaseCopy copy(folder + stem + CString(u".db"), calls);
     if (written && copy.Make(db)) {
         for (int n = 0; n < kMaxNameSuffix; ++n) {
@@ -35,10 +36,16 @@ CString SeparateTestFile::Write(const std::vector<CSpectDataInfo>& tests, const 
             path += u".db";
             if (copy.PlaceAsNew(path.ToUtf8()))
                 return path;
+            // Every name taken tells EEXIST.
+            failure = RefusalOf(errno);
             if (errno != EEXIST)
                 break;
         }
+    } else if (written) {
+        failure = copy.Failure();
     }
-    WriteLog(3, u"tests not written to a file of their own: %s%s.db", folder, stem);
+    WriteLog(3, u"tests not written to a file of their own%s: %s%s.db", RefusalLogText(failure), folder, stem);
+    if (why != nullptr)
+        *why = failure;
     return CString();
 }

@@ -8,15 +8,17 @@
 
 #include "platform/CString.h"
 #include "platform/ReplaceFile.h"
+#include "store/RefusalCause.h"
 #include "store/TestRows.h"
 
 class SeparateTestFile : private TestRows {
 public:
     // Writes the tests, in their order, to "<stem>.db" in the folder (ending
     // with a separator), or "<stem>_1.db", ... when that name is taken. The
-    // path written, empty when the file could not be written.
+    // path written, empty when the file could not be written (`why` then
+    // tells why, when given).
     static CString Write(const std::vector<CSpectDataInfo>& tests, const CString& folder, const CString& stem,
-                         const ReplaceFileCalls& calls);
+                         const ReplaceFileCalls& calls, RefusalCause* why = nullptr);
 
 private:
     SeparateTestFile();

@@ -53,6 +53,9 @@ struct WorkingDatabaseDamage {
     // What takes the working file's place is there: false when the start
     // was refused after the set was kept and before that.
     bool replaced = true;
+    // ReadOnly: the system refused writing the file (its mode, its owner),
+    // not its header.
+    bool writeRefused = false;
 };
 
 // What became of the working file's tests when they were put aside.

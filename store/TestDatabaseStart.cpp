@@ -25,6 +25,7 @@
 // are never taken for such a set: the set must hold the very bytes found
 // now (its file, or the file SQLite makes of the set), so that a later
 // damage with the same side files beside another file keeps a set of its own.
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -107,6 +108,17 @@ bool IsKeptSetFile(const std::string& path)
 // one for this file (no hard links there; another's file under protected
 // links), not for the name.
 bool LinkRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK; }
+
+// Whether the system refuses the program writing the file (its mode, its
+// owner, a read-only disk), as SQLite's own file layer asks it: a file SQLite
+// opens only to read that the system would let it write is so by its header.
+bool SystemRefusesWriting(const CString& path)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    int writable = 1;
+    return vfs != nullptr &&
+           vfs->xAccess(vfs, path.ToUtf8().c_str(), SQLITE_ACCESS_READWRITE, &writable) == SQLITE_OK && writable == 0;
+}
 
 }  // namespace
 
@@ -509,6 +521,7 @@ std::optional<RefusalCause> TestDatabase::KeepDamagedFile(const CString& unreada
 std::optional<RefusalCause> TestDatabase::ReplaceReadOnlyFile(const CString& unreadableStem, int& rows)
 {
     const CString path = GetDatabasePath();
+    const bool writeRefused = SystemRefusesWriting(path);
     // Its tests are taken as Open Database takes a file's, through SQLite,
     // which writes nothing to it, into a new file of the program's own.
     TakenTestFile file(path, *m_fileCalls);
@@ -546,6 +559,7 @@ std::optional<RefusalCause> TestDatabase::ReplaceReadOnlyFile(const CString& unr
     WriteLog(3, u"working database opened only to read kept as %s, its %d tests in a new file", keptAs, file.Tests());
     m_startDamages.push_back({WorkingDatabaseDamage::Kind::ReadOnly, keptAs, true,
                               FileExists(keptAs + CString(kJournalSuffix)), FileExists(keptAs + CString(kLogSuffix))});
+    m_startDamages.back().writeRefused = writeRefused;
     rows = file.Tests();
     return std::nullopt;
 }

@@ -28,8 +28,11 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_OTHER_TABLE, "holds a test table of another layout"},
     {IDS_WORKING_DB_DAMAGED, "is damaged (the file check found errors)"},
     {IDS_WORKING_DB_READ_ONLY,
-     "could be read but not written (its header asks for a newer version of SQLite to write it, or the file refuses "
-     "writing)"},
+     "could be read but not written (its header asks for a newer version of SQLite to write it)"},
+    {IDS_WORKING_DB_WRITE_REFUSED,
+     "could be read but not written: its permissions or its owner do not let the program write it (a copy from a "
+     "read-only medium, or a run as another user, leaves a file so; check the permissions and owners of the files in "
+     "the \"profiles\" folder)"},
     {IDS_WORKING_DB_LOG_NOT_OWN, "had a log beside it that is not shown to be its own (the log was not applied)"},
     {IDS_WORKING_DB_LOG_IN_PART,
      "had its own log beside it, damaged (only the part of the log that SQLite proves whole was applied)"},

@@ -26,7 +26,10 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_UNREADABLE, "无法读取（不是数据库文件，或其数据表已损坏）"},
     {IDS_WORKING_DB_OTHER_TABLE, "中的测试数据表结构不同"},
     {IDS_WORKING_DB_DAMAGED, "已损坏（文件检查发现错误）"},
-    {IDS_WORKING_DB_READ_ONLY, "只能读取、无法写入（其文件头要求更新版本的SQLite才能写入，或该文件拒绝写入）"},
+    {IDS_WORKING_DB_READ_ONLY, "只能读取、无法写入（其文件头要求更新版本的SQLite才能写入）"},
+    {IDS_WORKING_DB_WRITE_REFUSED,
+     "只能读取、无法写入：其权限或所有者不允许本程序写入（从只读介质复制的文件或以其他用户身份运行后留下的文件会如此；"
+     "请检查profiles文件夹中文件的权限和所有者）"},
     {IDS_WORKING_DB_LOG_NOT_OWN, "旁边的预写日志文件不能证明属于它（该日志未被应用）"},
     {IDS_WORKING_DB_LOG_IN_PART, "旁边属于它的预写日志文件已损坏（仅应用了SQLite能证明完整的部分）"},
     {IDS_WORKING_DB_LOG_NONE_APPLIED,

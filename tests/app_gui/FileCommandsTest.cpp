@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 
 #include "SimulatedProgramTest.h"
 #include "app/CKOLMView.h"
@@ -34,6 +35,7 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/PreviewPrint.h"
 
 namespace {
 
@@ -174,9 +176,10 @@ TEST_F(FileCommandsTest, SettingsThatCannotBeSavedAtOkAreTold)
     EXPECT_TRUE(std::filesystem::is_symlink(cfg));
 }
 
-// The print dialog proposes its PDF in the program folder, not the home
-// folder; a cancelled dialog leaves the printer as it was, and a PDF printed
-// elsewhere moves only the PDF's proposal.
+// The print dialog, the Print command's and the print preview's own,
+// proposes its PDF in the program folder, not the home folder; a cancelled
+// dialog leaves the printer as it was, and a PDF printed elsewhere moves
+// only the PDF's proposal.
 TEST_F(FileCommandsTest, ThePrintDialogProposesThePdfInTheProgramFolder)
 {
     StartListening();
@@ -185,21 +188,29 @@ TEST_F(FileCommandsTest, ThePrintDialogProposesThePdfInTheProgramFolder)
     const std::filesystem::path reports = folder.Path() / "reports";
     std::filesystem::create_directories(reports);
 
-    QString proposed;
-    {
-        ModalAnswers dialogs([&](QWidget* modal, int) {
-            auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            if (dialog == nullptr)
-                return UnexpectedModalWindow(modal);
-            auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-            EXPECT_NE(file, nullptr);
-            proposed = file ? file->text() : QString();
-            dialog->reject();
-        });
-        ASSERT_TRUE(Execute(ID_FILE_PRINT));
+    for (const UINT command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+        SCOPED_TRACE(command == ID_FILE_PRINT ? "Print" : "the preview's Print");
+        QString proposed;
+        {
+            // The preview's Print opens the print dialog inside its click;
+            // the preview stays open once that dialog is cancelled.
+            ModalAnswers dialogs([&](QWidget* modal, int answeredBefore) {
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal))
+                    return answeredBefore == 0 ? ClickPreviewPrint(preview) : CloseModalWindow(preview);
+                auto* dialog = qobject_cast<QPrintDialog*>(modal);
+                if (dialog == nullptr)
+                    return UnexpectedModalWindow(modal);
+                auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                EXPECT_NE(file, nullptr);
+                proposed = file ? file->text() : QString();
+                dialog->reject();
+            });
+            ASSERT_TRUE(Execute(command));
+            EXPECT_EQ(command == ID_FILE_PRINT ? 1 : 2, dialogs.Shown());
+        }
+        EXPECT_EQ(QFileInfo(proposed).dir().canonicalPath(), programFolder) << proposed.toStdString();
+        EXPECT_TRUE(view->Printer().outputFileName().isEmpty());
     }
-    EXPECT_EQ(QFileInfo(proposed).dir().canonicalPath(), programFolder) << proposed.toStdString();
-    EXPECT_TRUE(view->Printer().outputFileName().isEmpty());
 
     const QString pdf = QString::fromStdString((reports / "lamp.pdf").string());
     {

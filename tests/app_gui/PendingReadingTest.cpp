@@ -311,8 +311,14 @@ TEST_P(ExitOnAFullDiskTest, AsksBeforeTheReadingIsLostAndDoesWhatTheAnswerSays)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
     EXPECT_EQ(0, boxes.PendingAnswers());
     ASSERT_EQ(asked + int(c.answers.size()), boxes.Count()) << "one question for each answer";
-    for (int i = asked; i < boxes.Count(); ++i)
-        EXPECT_EQ(MB_RETRYEXITCANCEL, boxes.AskedBoxes()[std::size_t(i)].type & MB_TYPEMASK);
+    for (int i = asked; i < boxes.Count(); ++i) {
+        const ScriptedMessageBox::Asked question = boxes.AskedBoxes()[std::size_t(i)];
+        EXPECT_EQ(MB_RETRYEXITCANCEL, question.type & MB_TYPEMASK);
+        // Asked again after a Retry, it says it tried; the exit stopped no test.
+        EXPECT_EQ(i > asked, question.text.ToUtf8().starts_with("Tried again: the reading is still not stored.\n"))
+            << question.text.ToUtf8();
+        EXPECT_EQ(std::string::npos, question.text.ToUtf8().find("test the exit stopped"));
+    }
     EXPECT_EQ(!c.closes, app.GetMainWnd()->isVisible());
     if (!c.closes) {
         EXPECT_EQ(1, view->GetDocument()->Pending().count);
@@ -358,6 +364,55 @@ INSTANTIATE_TEST_SUITE_P(
         ExitOnAFullDisk{"CancelWithAKeyPressedAtTheQuestion", {{IDCANCEL, Act::KeyPressed}}, false, 3, 0, false}),
     [](const ::testing::TestParamInfo<ExitOnAFullDisk>& info) { return std::string(info.param.name); });
 
+// The exit's question with another program holding the working file on a
+// full disk, during a continuous test: it names both causes and what to do
+// about each, and that the test it stopped stays stopped; Cancel goes on
+// with the test stopped and the readings pending, and once both causes are
+// gone the readings are stored and the exit asks nothing.
+TEST_F(PendingReadingTest, TheExitsQuestionNamesEveryCauseAndTheTestItStopped)
+{
+    FullDiskVfs disk;
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntilListening());
+    SingleTest();
+    RawSqlite other(WorkingFile());
+    other.Value("select count(*) from kolm_test_data");
+    disk.SetFull(true);
+    // The test's box about the readings not stored comes after its first reading.
+    const int before = boxes.Count();
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_CONTINUOUS_TEST));
+    ASSERT_TRUE(WaitUntil([&] { return Rows() >= 2 && boxes.Count() == before + 1; }));
+    ASSERT_TRUE(view->GetTestControl().Testing());
+    other.Exec("begin immediate");
+    const int asked = boxes.Count();
+    boxes.Answer(IDCANCEL);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+    ASSERT_EQ(asked + 1, boxes.Count());
+    const std::string question = boxes.Texts().back().ToUtf8();
+    EXPECT_EQ(0u, question.find("The working database is in use by another program, and the disk that holds the "
+                                "program folder is full: "))
+        << question;
+    EXPECT_NE(std::string::npos,
+              question.find("\nClose that program (a database viewer, say) and free some space on the disk, then "
+                            "choose Retry"))
+        << question;
+    EXPECT_NE(std::string::npos, question.find("(the test the exit stopped stays stopped).")) << question;
+
+    EXPECT_TRUE(app.GetMainWnd()->isVisible());
+    EXPECT_FALSE(view->GetTestControl().Testing());
+    EXPECT_FALSE(view->GetTestControl().TestRunning());
+    const int pending = view->GetDocument()->Pending().count;
+    EXPECT_GE(pending, 1);
+    other.Exec("commit");
+    disk.SetFull(false);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetDocument()->Pending().count == 0; }));
+    EXPECT_EQ(1 + pending, StoredRows(WorkingFile()));
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+    EXPECT_FALSE(app.GetMainWnd()->isVisible());
+    EXPECT_EQ(asked + 1, boxes.Count()) << "nothing to ask";
+}
+
 // The texts about readings not stored say one reading in the singular and
 // several in the plural, whatever became of them.
 TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
@@ -400,26 +455,49 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
         EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
         EXPECT_EQ(CString(c.status), PendingStatusText({c.count, RefusalCause()}));
     }
-    // The exit's question, where no cause is named.
+    // The exit's question: where no cause is named; after a Retry that
+    // stored nothing, with the working file held by another program and no
+    // room for their own file, after the exit stopped a test.
+    const PendingAtExit retriedOnTwoCauses{1, RefusalCause::InUse, RefusalCause::NoRoom, true, true};
     const struct {
         int english;
-        int count;
+        PendingAtExit pending;
         const char16_t* question;
     } questions[] = {
-        {1, 2,
+        {1,
+         {2, RefusalCause(), RefusalCause(), false, false},
          u"The working database could not be read or written (the log file \"log.log\" tells more): 2 readings not "
          u"stored yet can be kept neither in the working database nor in a file of their own, and "
          u"would be lost.\nChoose Retry to try again to store them; choose Exit to end the program and lose them; or "
          u"choose Cancel to go on, the readings still pending."},
-        {0, 2,
+        {0,
+         {2, RefusalCause(), RefusalCause(), false, false},
          u"无法读取或写入工作数据库（详情见日志文件“log."
          u"log”）：2条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n选择“重试”再次尝试保存"
          u"；"
          u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存。"},
+        {1, retriedOnTwoCauses,
+         u"Tried again: the reading is still not stored.\nThe working database is in use by another program, and the "
+         u"disk that holds the program folder is full: 1 reading not stored yet can be kept neither in the working "
+         u"database nor in a file of its own, and would be lost.\nClose that program (a database viewer, say) and "
+         u"free some space on the disk, then choose Retry to store it; choose Exit to end the program and lose it; or "
+         u"choose Cancel to go on, the reading still pending (the test the exit stopped stays stopped)."},
+        {0, retriedOnTwoCauses,
+         u"已重试：读数仍未保存。\n工作数据库正被其它程序使用，且存放程序文件夹的磁盘已满：1条尚未保存的读数既无法保存"
+         u"到工作数据库，也无法另存为文件，退出将使其丢失。\n请关闭该程序（例如数据库查看器）并释放磁盘空间后选择“重试”"
+         u"以保存读数；选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存（退出时停止的测试不会重新"
+         u"开始）。"},
+        // One cause met twice is named once.
+        {1,
+         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, false, false},
+         u"The disk that holds the program folder is full: 1 reading not stored yet can be kept neither in the working "
+         u"database nor in a file of its own, and would be lost.\nFree some space on the disk, then choose Retry to "
+         u"store it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading still "
+         u"pending."},
     };
     for (const auto& q : questions) {
         g_english = q.english;
-        EXPECT_EQ(CString(q.question), PendingReadingsLostAtExitQuestion(q.count, RefusalCause()));
+        EXPECT_EQ(CString(q.question).ToUtf8(), PendingReadingsLostAtExitQuestion(q.pending).ToUtf8());
     }
     g_english = savedEnglish;
 }

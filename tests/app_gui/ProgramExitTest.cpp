@@ -231,7 +231,7 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
         {"the box of what Open Database took in, after its wait", ID_OPEN_DATABASE, File::DatabaseWithAnUnreadableRow,
          "Tests taken in from", 2},
         {"File Open's question about a test file of another instrument type", ID_FILE_OPEN,
-         File::TestOfAnotherInstrument, "test file of different type", 1},
+         File::TestOfAnotherInstrument, "test file is of another instrument type", 1},
         {"File Open's file dialog", ID_FILE_OPEN, File::None, "dialog QFileDialog", 1},
         {"System Setting's dialog", ID_SYSTEM_SETTING, File::None, "dialog CDialog \"System Setting\"", 1},
     };

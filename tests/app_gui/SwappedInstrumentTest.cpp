@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "panes/CDlgParameter.h"
 #include "panes/CDlgSpectrogram.h"
 #include "platform/Language.h"
+#include "records/ArchiveQuestion.h"
+#include "tests/support/DatabaseFiles.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SimModel.h"
 
@@ -92,6 +95,15 @@ protected:
         LoseAndFindInstrument();
         ASSERT_TRUE(WaitUntil([&] { return Rows() == 0; })) << "the tests held are archived";
         ASSERT_EQ(3, boxes.Count());
+        // Each question, at the connection and at the test, says that Yes
+        // archives the tests held; Yes put them in an archive of "profiles".
+        for (const CString& text : boxes.Texts())
+            EXPECT_EQ(ArchiveQuestionText(ArchiveQuestion::OtherInstrument).ToUtf8(), text.ToUtf8());
+        std::vector<std::string> archived;
+        for (const std::filesystem::path& file : DatabaseFiles(folder.Path() / "profiles"))
+            if (file.filename() != "KOLM_tmp.db")
+                archived.push_back(RawSqlite(file.string()).Value("select count(*) from kolm_test_data"));
+        EXPECT_EQ(std::vector<std::string>{"2"}, archived);
         EXPECT_TRUE(WaitUntil([&] { return !SpectrumDrawn(); }));
         ShowPane(view->ParameterPane());
         EXPECT_TRUE(WaitUntil([&] { return ParameterPaneShows(nextSerial); }));

@@ -57,6 +57,7 @@
 #include "platform/gui/ControlIds.h"
 #include "platform/gui/QtText.h"
 #include "platform/gui/ResourceModule.h"
+#include "records/ArchiveQuestion.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "resources/CommandIds.h"
@@ -64,6 +65,7 @@
 #include "store/TestTableColumns.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DemoMeasurement.h"
+#include "tests/support/FullDiskVfs.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/RawSqlite.h"
@@ -278,7 +280,7 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
         EXPECT_FALSE(save);
         return CString(copy);
     });
-    boxes.Answer(IDYES);  // the current record holds a test
+    boxes.Answer(IDYES);  // archive the tests listed
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     EXPECT_EQ(3, Rows());
     EXPECT_EQ(3u, Doc().Read([](const KOLMDocData& d) { return d.m_spectDataList.size(); }));
@@ -296,6 +298,58 @@ TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     EXPECT_EQ(3, Rows());
     EXPECT_EQ(CString(u"Can't open this database file!"), boxes.Texts().back());
+}
+
+// Open Database asks first only where taking in a database would archive
+// tests: with none listed and the working file empty it asks nothing; a row
+// of the working file the list does not show (it cannot be read), or a test
+// listed, brings the question that says Yes archives them. No chooses no
+// file and changes nothing.
+TEST_F(ViewCommandsTest, OpenDatabaseAsksOnlyWhereTestsWouldBeArchived)
+{
+    StartListening();
+    int chosen = 0;
+    view->SetFileChooser([&](bool, const QString&) {
+        ++chosen;
+        return CString();
+    });
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    EXPECT_EQ(0, boxes.Count()) << "nothing to archive";
+    EXPECT_EQ(1, chosen);
+
+    // A copy of the test that cannot be read, then the test deleted: the
+    // list is empty, the working file holds the copy.
+    SingleTest();
+    const std::string working = (Profiles() / "KOLM_tmp.db").string();
+    {
+        std::string columns;
+        for (const TestTableColumn& column : TestTableColumns())
+            if (column.kind != ColumnKind::Id)
+                columns += (columns.empty() ? "" : ",") + column.name.ToUtf8();
+        RawSqlite raw(working);
+        raw.Exec("insert into kolm_test_data(" + columns + ") select " + columns + " from kolm_test_data where ID=1");
+        raw.Exec("update kolm_test_data set WaveEnd=5000 where ID=2");
+    }
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
+    ASSERT_EQ(0, Rows());
+    ASSERT_EQ("1", RawSqlite(working).Value("select count(*) from kolm_test_data"));
+    const CString question = ArchiveQuestionText(ArchiveQuestion::OpenDatabase);
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "a test listed" : "a row not listed");
+        if (listed)
+            SingleTest();
+        const std::string rows = RawSqlite(working).Value("select count(*) from kolm_test_data");
+        boxes.Answer(IDNO);
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+        ASSERT_EQ(1 + (listed ? 1 : 0), boxes.Count());
+        const ScriptedMessageBox::Asked box = boxes.AskedBoxes().back();
+        EXPECT_EQ(question, box.text);
+        EXPECT_EQ(CString(u"Warning"), box.caption);
+        EXPECT_EQ(UINT(MB_YESNO | MB_ICONWARNING), box.type);
+        EXPECT_EQ(1, chosen) << "a file chosen after No";
+        EXPECT_EQ(listed ? 1 : 0, Rows());
+        EXPECT_EQ(rows, RawSqlite(working).Value("select count(*) from kolm_test_data"));
+    }
 }
 
 // What the message pane shows once a status tip over it (a toolbar button's
@@ -329,7 +383,7 @@ TEST_F(ViewCommandsTest, ACommandsNoteGoesOnceTheListChanges)
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
-        boxes.Answer(IDYES);  // the current record holds a test
+        boxes.Answer(IDYES);  // archive the tests listed
         ASSERT_TRUE(frame->Commands().Execute(ID_OPEN_DATABASE));
         ASSERT_EQ(2, Rows());
         const QString note = MessageAfterATip(frame);
@@ -367,7 +421,7 @@ TEST_F(ViewCommandsTest, OpenDatabaseListsEveryReadableTestRowForRow)
     }
     SingleTest();  // a second row in the lists before
 
-    boxes.Answer(IDYES);  // the current record holds a test
+    boxes.Answer(IDYES);  // archive the tests listed
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     // The operator is told what was taken in and what was left out.
     ASSERT_EQ(2, boxes.Count());
@@ -764,7 +818,7 @@ protected:
                          " from kolm_test_data where ID=1");
             raw.Exec("commit");
         }
-        boxes.Answer(IDYES);  // the current record holds a test
+        boxes.Answer(IDYES);  // archive the tests listed
         ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
         ASSERT_EQ(count, Rows());
         ASSERT_EQ(std::to_string(count), Count(WorkingDatabase()));
@@ -878,7 +932,7 @@ TEST_F(BusyViewTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
 
     copying = false;
     answered = false;
-    boxes.Answer(IDYES);  // the current record holds a test
+    boxes.Answer(IDYES);  // archive the tests listed
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     EXPECT_TRUE(answered) << "Open Database";
     clicks.stop();
@@ -1209,26 +1263,47 @@ TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
         EXPECT_EQ(list.GetItemText(row, 0), CString::FromUtf8(std::to_string(row + 1))) << row;
 }
 
-// A delete the database refuses: the operator is told, every test stays
-// listed and stored.
-TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldAndChangesNothing)
+// A delete the database refuses: the operator is told why and what to do,
+// every test stays listed and stored. A refusal of no named cause (a
+// trigger of another program's) sends the operator to the log; a full disk
+// is named, with what to do before Delete Selected again.
+TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldWithItsCauseAndChangesNothing)
 {
+    FullDiskVfs disk;
     StartListening();
     SingleTest();
     SingleTest();
     const std::string working = (Profiles() / "KOLM_tmp.db").string();
-    RawSqlite(working).Exec(
-        "create trigger keep before delete on kolm_test_data begin select raise(abort, 'kept'); end");
+    const std::string trigger =
+        "create trigger keep before delete on kolm_test_data begin select raise(abort, 'kept'); end";
+    const struct {
+        const char* name;
+        std::function<void(bool refuse)> refuse;
+        const char16_t* text;
+    } cases[] = {
+        {"a trigger", [&](bool refuse) { RawSqlite(working).Exec(refuse ? trigger : "drop trigger keep"); },
+         u"The working database could not be read or written (the log file \"log.log\" tells more).\nCan't delete "
+         u"the selected tests from the database!\nThey are kept."},
+        {"a full disk", [&](bool refuse) { disk.SetFull(refuse); },
+         u"The disk that holds the program folder is full.\nCan't delete the selected tests from the database!\nThey "
+         u"are kept.\nFree some space on the disk, then choose Delete Selected again."},
+    };
     const int currentId = Doc().CurrentRecord().ID;
-    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
-    ASSERT_EQ(1, boxes.Count());
-    const ScriptedMessageBox::Asked box = boxes.AskedBoxes().front();
-    EXPECT_EQ(CString(u"Can't delete the selected tests from the database!\nThey are kept."), box.text);
-    EXPECT_EQ(CString(u"Error"), box.caption);
-    EXPECT_EQ(2, Rows());
-    EXPECT_EQ(2u, Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
-    EXPECT_EQ(currentId, Doc().CurrentRecord().ID);
-    EXPECT_EQ("2", RawSqlite(working).Value("select count(*) from kolm_test_data"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = boxes.Count();
+        c.refuse(true);
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
+        c.refuse(false);
+        ASSERT_EQ(before + 1, boxes.Count());
+        const ScriptedMessageBox::Asked box = boxes.AskedBoxes().back();
+        EXPECT_EQ(CString(c.text).ToUtf8(), box.text.ToUtf8());
+        EXPECT_EQ(CString(u"Error"), box.caption);
+        EXPECT_EQ(2, Rows());
+        EXPECT_EQ(2u, Doc().Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+        EXPECT_EQ(currentId, Doc().CurrentRecord().ID);
+        EXPECT_EQ("2", RawSqlite(working).Value("select count(*) from kolm_test_data"));
+    }
 }
 
 // The view's error boxes are captioned in the interface's language; a text
@@ -1316,7 +1391,7 @@ TEST_F(ViewCommandsTest, OpenDatabaseBesideAnotherProgramSaysWhatToDo)
     const std::vector<std::filesystem::path> files = DatabaseFiles(Profiles());
 
     const int before = boxes.Count();
-    boxes.Answer(IDYES);  // the current record holds a test
+    boxes.Answer(IDYES);  // archive the tests listed
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
     ASSERT_EQ(before + 2, boxes.Count());
     EXPECT_EQ(CString(u"The working database is in use by another program.\nClose that program (a database viewer, "

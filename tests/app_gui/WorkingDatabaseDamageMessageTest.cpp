@@ -1,6 +1,7 @@
 // The start-up's note on what it kept aside of the working database, in both
-// languages: what was found (a journal called a journal, a log a log), where
-// it was kept as the other boxes name files, and what the list starts with:
+// languages: what was found (a journal called a journal, a log a log; a file
+// refused writing by its header or by its permissions or owner), where it
+// was kept as the other boxes name files, and what the list starts with:
 // the tests that could be read only when the restore question follows.
 
 #include <gtest/gtest.h>
@@ -33,11 +34,20 @@ TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundWhereItWasKeptAndWhatIsOffer
          {u"holds a test table of another layout", u"kept as \"profiles/", u"starts empty"},
          {u"中的测试数据表结构不同", u"已保存为“profiles/", u"测试列表从空开始。"}},
         // Kept as it was; the tests SQLite reads of it are in a new file.
+        // Its header asked for a newer SQLite, or the system refused
+        // writing it: the permissions and owner the operator can change.
         {{Kind::ReadOnly, set},
          true,
-         {u"could be read but not written", u"kept as \"profiles/KOLM_tmp_unreadable_20250102030405.db\"; nothing",
-          u"offered for restoring"},
-         {u"只能读取、无法写入", u"该文件已保存为“profiles/KOLM_tmp_unreadable_20250102030405.db”", u"可供恢复"}},
+         {u"could be read but not written (its header asks for a newer version of SQLite to write it).",
+          u"kept as \"profiles/KOLM_tmp_unreadable_20250102030405.db\"; nothing", u"offered for restoring"},
+         {u"只能读取、无法写入（其文件头要求更新版本的SQLite才能写入）。",
+          u"该文件已保存为“profiles/KOLM_tmp_unreadable_20250102030405.db”", u"可供恢复"}},
+        {{Kind::ReadOnly, set, true, false, false, false, true, true},
+         true,
+         {u"could be read but not written: its permissions or its owner do not let the program write it",
+          u"check the permissions and owners of the files in the \"profiles\" folder", u"offered for restoring"},
+         {u"只能读取、无法写入：其权限或所有者不允许本程序写入", u"请检查profiles文件夹中文件的权限和所有者",
+          u"可供恢复"}},
         // A file SQLite cannot open beside a log: kept with it, nothing offered.
         {{Kind::Unreadable, set, true, false, true},
          false,
@@ -93,6 +103,9 @@ TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundWhereItWasKeptAndWhatIsOffer
             EXPECT_NE(-1, text.Find(parts[2]));
             EXPECT_EQ(-1, text.Find(u"/home/op")) << "named by its whole path";
             if (english) {
+                EXPECT_EQ(c.damage.writeRefused, text.Find(u"permissions") != -1);
+                EXPECT_EQ(c.damage.kind == Kind::ReadOnly && !c.damage.writeRefused,
+                          text.Find(u"SQLite to write") != -1);
                 const bool journalFound = CString(parts[0]).Find(u"journal") != -1;
                 const bool journalKept = c.damage.journal && c.damage.fileKept;
                 EXPECT_EQ(journalKept, text.Find(u"with the journal") != -1);

@@ -42,6 +42,7 @@
 #include "resources/CommandIds.h"
 #include "tests/support/FileOpenWatch.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/PreviewPrint.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -151,16 +152,6 @@ protected:
 private:
     std::set<QString> m_listed;
 };
-
-// Clicks the print preview's Print, which opens the print dialog inside the click.
-void ClickPreviewPrint(QPrintPreviewDialog* preview)
-{
-    for (QAction* action : preview->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Print"))
-            return action->trigger();
-    ADD_FAILURE() << "the preview has no Print";
-    CloseModalWindow(preview);
-}
 
 class WorkingDatabaseFilesTest : public ListeningProgramTest {
 protected:

@@ -256,8 +256,9 @@ TEST(TestFile, TypeChangeQuestion)
         ASSERT_EQ(box.Count(), 1);
         const auto asked = box.AskedBoxes()[0];
         EXPECT_EQ(asked.caption, CString(u"Warning"));
-        EXPECT_EQ(asked.text, CString(u"The software must delete the current data if you want to open the test "
-                                      u"file of different type!\nAre you sure?"));
+        EXPECT_EQ(asked.text, CString(u"This test file is of another instrument type: it takes the place of the "
+                                      u"current tests, which are archived in the \"profiles\" folder (not "
+                                      u"deleted).\nArchive the current tests and open the file?"));
         EXPECT_EQ(asked.type, MB_YESNO | MB_ICONWARNING);
         EXPECT_EQ(holding.LoadAccepted, 0);
         for (const RecordField& field : RecordFields())
@@ -272,7 +273,9 @@ TEST(TestFile, TypeChangeQuestion)
         Load(file, holding);
         ASSERT_EQ(box.Count(), 1);
         EXPECT_EQ(box.AskedBoxes()[0].caption, CString(u"警告"));
-        EXPECT_EQ(box.AskedBoxes()[0].text, CString(u"打开其它类型仪器的测试文件，必须删除当前数据！\n是否确定删除？"));
+        EXPECT_EQ(box.AskedBoxes()[0].text,
+                  CString(u"该测试文件属于其它类型的仪器，将取代当前数据，原数据将归档到profiles文件夹（不会删除）。\n"
+                          u"归档当前数据并打开该文件吗？"));
         EXPECT_EQ(holding.LoadAccepted, 1);
         EXPECT_EQ(holding.TypeCode, 5);
         EXPECT_EQ(holding.L, luminance.L);

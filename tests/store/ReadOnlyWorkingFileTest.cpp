@@ -164,6 +164,7 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
         EXPECT_EQ(*c.kept, damage.kind);
         EXPECT_EQ(CString(Kept()), damage.keptAs);
         EXPECT_EQ(!c.log.empty(), damage.log);
+        EXPECT_FALSE(damage.writeRefused) << "the system lets the program write it: its header is the cause";
         EXPECT_TRUE(readOnly == ReadBytes(Kept())) << "the file kept as it was";
         EXPECT_EQ(c.log, ReadBytes(Kept() + "-wal"));
         EXPECT_EQ(c.log.empty(), !fs::exists(Kept() + "-wal"));
@@ -194,9 +195,10 @@ TEST_F(ReadOnlyWorkingFileTest, TheStartGoesOnWithAFileItCanWriteAndKeepsTheOthe
 
 // A working file whose mode refuses writing, alone or with its own log (a
 // folder copied from a read-only medium keeps both so): it is kept aside as
-// it is, with its log, and a file of the program's own mode, which SQLite
-// writes, takes its place with every test SQLite reads of them, offered at
-// the restore question. The next start keeps nothing again.
+// it is, with its log, told as refused by the system (not by its header),
+// and a file of the program's own mode, which SQLite writes, takes its place
+// with every test SQLite reads of them, offered at the restore question.
+// The next start keeps nothing again.
 TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfTheProgramsMode)
 {
     std::string file;
@@ -227,6 +229,7 @@ TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfThe
         EXPECT_EQ(NewFileMode(), ModeOf(File("start")));
         ASSERT_EQ(1u, db.StartDamages().size());
         EXPECT_EQ(Kind::ReadOnly, db.StartDamages()[0].kind);
+        EXPECT_TRUE(db.StartDamages()[0].writeRefused) << "its mode is the cause";
         EXPECT_EQ(CString(Kept()), db.StartDamages()[0].keptAs);
         EXPECT_EQ(!c.log.empty(), db.StartDamages()[0].log);
         db.CloseConnection();

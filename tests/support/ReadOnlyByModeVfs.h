@@ -3,8 +3,9 @@
 // run by a user who is not root: while it lives (the default file layer,
 // forwarding to the real one) a read-write open of such a file is made
 // read-only, as the real layer does when the system refuses writing, and
-// SQLite takes the file for one it cannot write. Tests run as root, whom the
-// system lets write any file.
+// SQLite takes the file for one it cannot write; asked whether such a file
+// may be written, the layer says no, as the system does. Tests run as root,
+// whom the system lets write any file.
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ public:
         s_vfs.zName = "kolm_read_only_by_mode";
         s_vfs.pNext = nullptr;
         s_vfs.xOpen = &Open;
+        s_vfs.xAccess = &Access;
         sqlite3_vfs_register(&s_vfs, 1);
     }
     ~ReadOnlyByModeVfs() { sqlite3_vfs_unregister(&s_vfs); }
@@ -25,13 +27,23 @@ public:
     ReadOnlyByModeVfs& operator=(const ReadOnlyByModeVfs&) = delete;
 
 private:
-    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    static bool RefusesWriting(const char* name)
     {
         struct stat st {};
-        if (name != nullptr && (flags & SQLITE_OPEN_READWRITE) != 0 && ::stat(name, &st) == 0 &&
-            (st.st_mode & S_IWUSR) == 0)
+        return name != nullptr && ::stat(name, &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+    }
+    static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        if ((flags & SQLITE_OPEN_READWRITE) != 0 && RefusesWriting(name))
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
         return s_real->xOpen(s_real, name, file, flags, outFlags);
+    }
+    static int Access(sqlite3_vfs*, const char* name, int flags, int* result)
+    {
+        const int rc = s_real->xAccess(s_real, name, flags, result);
+        if (rc == SQLITE_OK && flags == SQLITE_ACCESS_READWRITE && RefusesWriting(name))
+            *result = 0;
+        return rc;
     }
 
     static inline sqlite3_vfs* s_real = nullptr;
