@@ -247,6 +247,30 @@ TEST_F(RenameWithoutFlagsTest, AnArchiveCutShortBesideALogWithFramesIsUndone)
     EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path()));
 }
 
+// A file recorded as taking the working name (Open Database's new file,
+// where the file system can neither swap two names nor give the working file
+// a second name) and cut short under both names has it: its other name goes.
+TEST_F(RenameWithoutFlagsTest, AFileRecordedAsTakingTheWorkingNameHasIt)
+{
+    Lay({});
+    ASSERT_TRUE(WorkingFileWithSerials(Profiles(), 7, 8));
+    const std::string made = Profiles() + "20261216100001.db";
+    ASSERT_EQ(0, ::rename(Working().c_str(), made.c_str()));
+    ASSERT_TRUE(RenameRecord(Profiles()).Begin(made, Working(), SystemReplaceFileCalls()));
+    ASSERT_EQ(0, ::link(made.c_str(), Working().c_str()));
+
+    const StartResult started = Start();
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(started.archived.done);
+    EXPECT_EQ(std::vector<int>{2}, asked);
+    EXPECT_EQ((std::vector<int>{7, 8}), ListedSerials(db));
+    EXPECT_FALSE(fs::exists(made));
+    struct stat working {};
+    ASSERT_EQ(0, ::stat(Working().c_str(), &working));
+    EXPECT_EQ(1u, working.st_nlink);
+    EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path()));
+}
+
 // A working file SQLite cannot read, its start killed at every step of
 // keeping it aside: the next start names one set, which holds the file's
 // very bytes, and goes on with a new file.
