@@ -263,8 +263,9 @@ private:
     std::optional<RefusalCause> ReplaceReadOnlyFile(const CString& unreadableStem, int& rows);
     // Gives the working file (and its journal and log, when `sideFiles`)
     // the names of the set at `base` (its path without suffix), as second
-    // names or, `byCopy`, as copies; `completing` a set a start cut short
-    // began. False, undoing what it made, when one cannot be (errno tells why).
+    // names or, `byCopy`, as copies, each recorded as begun (m_renames)
+    // before it is made; `completing` a set a start cut short began. False,
+    // undoing what it made, when one cannot be (errno tells why).
     bool KeepWorkingFileAs(const std::string& base, bool byCopy, bool completing, bool sideFiles);
     // Puts the new file in the working file's place, the working file kept
     // under a free name of the stem (or the name `aside` holds already),

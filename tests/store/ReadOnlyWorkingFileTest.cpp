@@ -414,6 +414,7 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
             EXPECT_EQ(keptNames, kept) << "kept once, the file with its log";
             EXPECT_TRUE(ReadBytes(Kept()) == file) << "the file kept as it was";
             EXPECT_TRUE(ReadBytes(Kept() + "-wal") == log) << "the log kept as it was";
+            EXPECT_FALSE(fs::exists(folder.File("start/renames-begun.lst"))) << "the record of renames left";
         }
     }
 }

@@ -167,6 +167,7 @@ TEST_F(RenameWithoutFlagsTest, AnArchiveKilledAtAnyStepIsFinishedByTheNextStart)
             }
             std::sort(serials.begin(), serials.end());
             EXPECT_EQ(SerialRange(1, 3), serials) << "each test offered or archived once";
+            EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path())) << "the record of renames left";
             EXPECT_EQ(ListedSerials(db).empty(), asked.empty());
             if (twoNames) {
                 ASSERT_EQ(1u, archives.size());
@@ -303,6 +304,7 @@ TEST_F(RenameWithoutFlagsTest, ADamagedFileKeptAsideWhenKilledAtAnyStepIsKeptOnc
                 EXPECT_TRUE(damaged == ReadBytes(entry.path()));
             }
         EXPECT_EQ(1u, kept.size()) << "kept once";
+        EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path())) << "the record of renames left";
         EXPECT_TRUE(StoreSerials(db, 1, 1));
     }
 }
