@@ -10,6 +10,7 @@
 #include "DatabaseSideFiles.h"
 #include "Log.h"
 #include "PendingFile.h"
+#include "RenameRecord.h"
 #include "WriteAll.h"
 
 namespace {
@@ -67,11 +68,14 @@ const ReplaceFileCalls& SystemReplaceFileCalls()
     return calls;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to, const ReplaceFileCalls& calls)
+bool RenameNoReplace(const std::string& from, const std::string& to, const ReplaceFileCalls& calls,
+                     const RenameRecord* record)
 {
     if (calls.renameNoReplace(from, to))
         return true;
     if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (record && !record->Begin(from, to, calls))
         return false;
     // A hard link fails on an existing name too.
     if (!calls.link(from, to))

@@ -40,13 +40,17 @@ struct ReplaceFileCalls {
 
 const ReplaceFileCalls& SystemReplaceFileCalls();
 
+class RenameRecord;
+
 // Renames `from` to `to` only while `to` is free (false with errno EEXIST
 // when a file has it). Where the file system takes no flags for a rename,
 // the file gets the new name as a second one (link) and then loses the old
 // (remove): a kill in between leaves one file under both names, which the
-// caller's next start finishes; when the old name cannot be removed, the new
-// one goes again and the rename fails.
-bool RenameNoReplace(const std::string& from, const std::string& to, const ReplaceFileCalls& calls);
+// caller's next start finishes where the rename is in `record` (written
+// before the second name is made; the caller ends it); when the old name
+// cannot be removed, the new one goes again and the rename fails.
+bool RenameNoReplace(const std::string& from, const std::string& to, const ReplaceFileCalls& calls,
+                     const RenameRecord* record = nullptr);
 
 // Writes the new content into the temporary file, open for writing as `fd`
 // (at `tempPath`, for writers that open files by name); false when it failed.

@@ -2,16 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <charconv>
-#include <cinttypes>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -19,31 +12,15 @@
 
 #include "DatabaseSideFiles.h"
 #include "Log.h"
-#include "WriteAll.h"
+#include "RecordLine.h"
 
 namespace {
 
-// A line: 16 hexadecimal digits of the checksum of what follows the space, a
-// space, the kind, for a file or a folder what tells it from another of its
-// name ("<device> <inode> <birth> ", the birth "-" where the file system
-// keeps none), the path with '%' and line feeds escaped, and a line feed.
-constexpr std::size_t kChecksumDigits = 16;
-constexpr char kNoBirth = '-';
-
-// What tells a file or folder the program made from another one later given
-// its name: an inode is only reused once the file is gone, and then its time
-// of birth is another.
-struct Origin {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool born = false;  // whether the file system keeps a time of birth
-    std::int64_t bornSeconds = 0;
-    std::uint32_t bornNanoseconds = 0;
-};
-
+// A line's body: the kind, for a file or a folder what tells it from another
+// of its name (FileOrigin), and the path.
 struct Entry {
     Temporary temporary;
-    Origin origin;  // zeros for a file in a recorded folder
+    FileOrigin origin;  // zeros for a file in a recorded folder
 };
 
 struct Record {
@@ -60,127 +37,20 @@ Record& State()
     return record;
 }
 
-// Of the file open as `fd` (`path` empty) or at `path`, a link not followed;
-// none when it is not of that type.
-std::optional<Origin> OriginOf(int fd, const std::string& path, mode_t type)
+std::string Line(Temporary::Kind kind, const FileOrigin* origin, const std::string& path)
 {
-    struct statx st {};
-    const int flags = path.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW;
-    if (::statx(path.empty() ? fd : AT_FDCWD, path.c_str(), flags, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0 ||
-        (st.stx_mode & S_IFMT) != type)
-        return std::nullopt;
-    Origin origin{makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
-    if ((st.stx_mask & STATX_BTIME) != 0)
-        origin = {origin.device, origin.inode, true, st.stx_btime.tv_sec, st.stx_btime.tv_nsec};
-    return origin;
+    std::string body(1, char(kind));
+    body += ' ';
+    if (origin)
+        AppendOrigin(body, *origin);
+    AppendEscaped(body, path);
+    return CheckedLine(body);
 }
 
-// Whether `path` is still the file or folder recorded.
-bool IsStill(const Entry& entry, mode_t type)
+// The entry of a line's body; none for one of no known form.
+std::optional<Entry> EntryOf(std::string_view body)
 {
-    const std::optional<Origin> now = OriginOf(-1, entry.temporary.path, type);
-    const Origin& made = entry.origin;
-    return now && now->device == made.device && now->inode == made.inode &&
-           (!made.born ||
-            (now->born && now->bornSeconds == made.bornSeconds && now->bornNanoseconds == made.bornNanoseconds));
-}
-
-// FNV-1a, 64 bits.
-std::uint64_t Checksum(std::string_view text)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// Appends the path with '%' and line feeds as "%25" and "%0A".
-void AppendEscaped(std::string& text, std::string_view path)
-{
-    for (std::size_t at = 0, next; at < path.size(); at = next + 1) {
-        next = path.find_first_of("%\n", at);
-        text.append(path.substr(at, next - at));
-        if (next == std::string_view::npos)
-            break;
-        text += path[next] == '%' ? "%25" : "%0A";
-    }
-}
-
-std::optional<std::string> Unescaped(std::string_view text)
-{
-    std::string path;
-    path.reserve(text.size());
-    for (std::size_t at = 0, next; at < text.size(); at = next + 3) {
-        next = text.find('%', at);
-        path.append(text.substr(at, next - at));
-        if (next == std::string_view::npos)
-            break;
-        const std::string_view code = text.substr(next + 1, 2);
-        if (code == "25")
-            path += '%';
-        else if (code == "0A")
-            path += '\n';
-        else
-            return std::nullopt;
-    }
-    return path;
-}
-
-std::string Line(Temporary::Kind kind, const Origin* origin, const std::string& path)
-{
-    char fields[96];
-    int n = std::snprintf(fields, sizeof fields, "%c ", char(kind));
-    if (origin && origin->born)
-        n += std::snprintf(fields + n, sizeof fields - std::size_t(n),
-                           "%" PRIu64 " %" PRIu64 " %" PRId64 ".%" PRIu32 " ", origin->device, origin->inode,
-                           origin->bornSeconds, origin->bornNanoseconds);
-    else if (origin)
-        n += std::snprintf(fields + n, sizeof fields - std::size_t(n), "%" PRIu64 " %" PRIu64 " %c ", origin->device,
-                           origin->inode, kNoBirth);
-    std::string line;
-    line.reserve(kChecksumDigits + 2 + std::size_t(n) + path.size());
-    line.append(kChecksumDigits + 1, ' ').append(fields, std::size_t(n));
-    AppendEscaped(line, path);
-    char sum[kChecksumDigits + 1];
-    std::snprintf(sum, sizeof sum, "%016" PRIx64, Checksum(std::string_view(line).substr(kChecksumDigits + 1)));
-    line.replace(0, kChecksumDigits, sum, kChecksumDigits);
-    return line += '\n';
-}
-
-// The number at the start of `text`, followed by `end`; what follows it is left in `text`.
-template <typename Number>
-bool TakeNumber(std::string_view& text, Number& number, char end)
-{
-    const auto [past, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || past == text.data() + text.size() || *past != end)
-        return false;
-    text.remove_prefix(std::size_t(past - text.data()) + 1);
-    return true;
-}
-
-bool TakeOrigin(std::string_view& text, Origin& origin)
-{
-    if (!TakeNumber(text, origin.device, ' ') || !TakeNumber(text, origin.inode, ' '))
-        return false;
-    if (text.size() > 1 && text[0] == kNoBirth && text[1] == ' ') {
-        text.remove_prefix(2);
-        return true;
-    }
-    origin.born = true;
-    return TakeNumber(text, origin.bornSeconds, '.') && TakeNumber(text, origin.bornNanoseconds, ' ');
-}
-
-// The entry of a whole line whose checksum holds; none for a torn or damaged one.
-std::optional<Entry> EntryOf(std::string_view line)
-{
-    if (line.size() < kChecksumDigits + 3 || line[kChecksumDigits] != ' ')
-        return std::nullopt;
-    std::string_view body = line.substr(kChecksumDigits + 1);
-    char sum[kChecksumDigits + 1];
-    std::snprintf(sum, sizeof sum, "%016" PRIx64, Checksum(body));
-    if (line.substr(0, kChecksumDigits) != sum || body[1] != ' ')
+    if (body.size() < 2 || body[1] != ' ')
         return std::nullopt;
     Entry entry{{Temporary::Kind(body[0]), {}}, {}};
     body.remove_prefix(2);
@@ -205,19 +75,9 @@ std::optional<Entry> EntryOf(std::string_view line)
 
 std::vector<Entry> Entries(const CString& recordFile)
 {
-    std::string text;
-    {
-        std::ifstream in(recordFile.ToUtf8(), std::ios::binary | std::ios::ate);
-        text.resize(in ? std::size_t(std::max<std::streamoff>(in.tellg(), 0)) : 0);
-        in.seekg(0);
-        in.read(text.data(), std::streamsize(text.size()));
-        text.resize(std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
-    }
-    // What follows the last line feed was cut short.
     std::vector<Entry> entries;
-    entries.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        if (std::optional<Entry> entry = EntryOf(std::string_view(text).substr(start, end - start)))
+    for (const std::string& body : CheckedBodies(recordFile.ToUtf8()))
+        if (std::optional<Entry> entry = EntryOf(body))
             entries.push_back(std::move(*entry));
     return entries;
 }
@@ -232,19 +92,6 @@ std::string WholePath(const std::string& path)
     if (::getcwd(here, sizeof here) == nullptr)
         return path;
     return std::string(here) + "/" + path;
-}
-
-// Appends the lines to the kept record and flushes them; a part of a failed
-// append is cut off, so that it cannot join the next line.
-bool Append(Record& record, const std::string& lines, const ReplaceFileCalls& calls)
-{
-    struct stat st {};
-    const bool sized = ::fstat(record.fd, &st) == 0;
-    if (WriteAll(record.fd, lines.data(), lines.size()) && calls.syncFile(record.fd))
-        return true;
-    if (sized && ::ftruncate(record.fd, st.st_size) != 0)
-        WriteLog(3, u"temporary record not restored after a failed write: %s", CString::FromUtf8(record.path));
-    return false;
 }
 
 bool IsKind(const std::string& path, mode_t kind)
@@ -263,8 +110,8 @@ bool RecordMade(Temporary::Kind kind, int fd, const std::string& path, mode_t ty
     if (record.fd < 0)
         return true;
     const std::string whole = WholePath(path);
-    const std::optional<Origin> origin = OriginOf(fd, fd < 0 ? whole : std::string(), type);
-    if (origin && Append(record, Line(kind, &*origin, whole) + following, calls)) {
+    const std::optional<FileOrigin> origin = OriginOf(fd, fd < 0 ? whole : std::string(), type);
+    if (origin && AppendLines(record.fd, record.path, Line(kind, &*origin, whole) + following, calls)) {
         record.folders.insert(FolderOfPath(whole));
         return true;
     }
@@ -290,7 +137,7 @@ int RemoveRecordedTemporaries(const CString& recordFile, const ReplaceFileCalls&
     // The recorded folders that are still those made, by path.
     std::set<std::string, std::less<>> ourFolders;
     for (const Entry& entry : entries)
-        if (entry.temporary.kind == Temporary::Kind::Folder && IsStill(entry, S_IFDIR))
+        if (entry.temporary.kind == Temporary::Kind::Folder && IsStill(entry.temporary.path, entry.origin, S_IFDIR))
             ourFolders.insert(entry.temporary.path);
     int removed = 0;
     std::set<std::string> changed;
@@ -298,7 +145,7 @@ int RemoveRecordedTemporaries(const CString& recordFile, const ReplaceFileCalls&
     for (const Entry& entry : entries) {
         const std::string& path = entry.temporary.path;
         const bool ours = entry.temporary.kind == Temporary::Kind::File
-                              ? IsStill(entry, S_IFREG)
+                              ? IsStill(path, entry.origin, S_IFREG)
                               : entry.temporary.kind == Temporary::Kind::InFolder &&
                                     ourFolders.contains(std::string_view(path).substr(0, path.rfind('/')));
         if (!ours)
@@ -378,7 +225,7 @@ bool RecordMadeFolder(const std::string& folder, const std::vector<std::string>&
 {
     const std::string whole = WholePath(folder);
     std::string following;
-    following.reserve(files.size() * (kChecksumDigits + whole.size() + 32));
+    following.reserve(files.size() * (whole.size() + 48));
     std::string path = whole + '/';
     for (const std::string& file : files) {
         path.resize(whole.size() + 1);

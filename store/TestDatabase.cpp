@@ -42,7 +42,8 @@ CString TimeStamp(const std::tm& t)
 }  // namespace
 
 TestDatabase::TestDatabase(const CString& profilesFolder)
-    : TestRows(WorkingFile(profilesFolder)), m_profilesFolder(profilesFolder), m_clock(LocalNow)
+    : TestRows(WorkingFile(profilesFolder)), m_profilesFolder(profilesFolder), m_clock(LocalNow),
+      m_renames(profilesFolder.ToUtf8())
 {
     Connection().SetBeforeTaking([this] { m_startReader.reset(); });
 }
@@ -132,16 +133,20 @@ CString TestDatabase::RenameAside(const CString& stem, bool sideFiles)
 {
     const CString path = GetDatabasePath();
     const CString target = FirstFreeName(
-        stem, [&](const std::string& name) { return RenameNoReplace(path.ToUtf8(), name, *m_fileCalls); });
-    if (target.IsEmpty())
+        stem, [&](const std::string& name) { return RenameNoReplace(path.ToUtf8(), name, *m_fileCalls, &m_renames); });
+    if (target.IsEmpty()) {
+        m_renames.EndWhenDone(*m_fileCalls);
         return target;
+    }
     // A journal or log goes with its file: it may hold tests.
     for (const char* side : kDatabaseSideFiles)
         if (sideFiles && FileExists(path + CString(side)))
-            RenameNoReplace((path + CString(side)).ToUtf8(), (target + CString(side)).ToUtf8(), *m_fileCalls);
+            RenameNoReplace((path + CString(side)).ToUtf8(), (target + CString(side)).ToUtf8(), *m_fileCalls,
+                            &m_renames);
     // Renamed either way; after a power cut without this flush the file may
     // be back under the working name.
     SyncFolder(target);
+    m_renames.EndWhenDone(*m_fileCalls);
     return target;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/RenameRecord.h"
 #include "platform/ReplaceFile.h"
 #include "store/RefusalCause.h"
 #include "store/TestRows.h"
@@ -223,12 +224,14 @@ private:
     // The start's steps (OpenTempDatabase), the tests archived told in
     // `archived`; why it could not go on, if so.
     std::optional<RefusalCause> StartWorkingFile(const RestoreQuestion& keep, WorkingFileAside& archived);
-    // Finishes the renames a kill cut short where the file system takes no
-    // flags (a second name made, the first not yet removed): the working file
-    // also under an archive's name is that archive (told in `archived`), and
-    // the working name goes; a side file also under another name whose file
-    // went before it goes from the working name. The working file also under
-    // a kept set's name is left to the step that keeps it aside.
+    // Finishes the renames the program recorded as begun (m_renames) that a
+    // kill cut short (a second name made, the first not yet removed): the
+    // working file also under an archive's name is that archive (told in
+    // `archived`), and the working name goes; a file also under the working
+    // name has it, and its other name goes; a side file also under another
+    // name whose file went before it goes from the working name. The working
+    // file also under a kept set's name is left to the step that keeps it
+    // aside. A second name nobody recorded is left alone.
     void FinishCutRenames(WorkingFileAside& archived);
     // Judges what lies beside the working file on private copies before any
     // connection opens it, and acts on the verdict; why the start cannot go
@@ -248,8 +251,8 @@ private:
     // or no leave to write, for what SQLite makes to read it).
     std::optional<WorkingDatabaseDamage::Kind> FindStartDamage(int& rows, std::optional<RefusalCause>& unread);
     // The kept set's name a start cut short gave the working file: a second
-    // name of it or, when `sameBytes`, a set with its very bytes (each side
-    // file the same or not kept yet); empty when none.
+    // name of it recorded as begun or, when `sameBytes`, a set with its very
+    // bytes (each side file the same or not kept yet); empty when none.
     CString KeptNameOfWorkingFile(bool sameBytes);
     // Keeps the damaged working file, with its journal and logs, under a free
     // name of the stem (or the kept set's name a start cut short gave it);
@@ -263,8 +266,9 @@ private:
     std::optional<RefusalCause> ReplaceReadOnlyFile(const CString& unreadableStem, int& rows);
     // Gives the working file (and its journal and log, when `sideFiles`)
     // the names of the set at `base` (its path without suffix), as second
-    // names or, `byCopy`, as copies; `completing` a set a start cut short
-    // began. False, undoing what it made, when one cannot be (errno tells why).
+    // names or, `byCopy`, as copies, each recorded as begun (m_renames)
+    // before it is made; `completing` a set a start cut short began. False,
+    // undoing what it made, when one cannot be (errno tells why).
     bool KeepWorkingFileAs(const std::string& base, bool byCopy, bool completing, bool sideFiles);
     // Puts the new file in the working file's place, the working file kept
     // under a free name of the stem (or the name `aside` holds already),
@@ -295,6 +299,8 @@ private:
     CString m_profilesFolder;
     Clock m_clock;
     const ReplaceFileCalls* m_fileCalls = &SystemReplaceFileCalls();
+    // The renames by a second name begun on the files of the profiles folder.
+    RenameRecord m_renames;
     std::vector<WorkingDatabaseDamage> m_startDamages;
     std::unique_ptr<StoredTestReader> m_startReader;
 };

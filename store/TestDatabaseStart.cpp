@@ -1,8 +1,10 @@
 // The start of the working database, in its order (OpenTempDatabase):
 //
-// 1. Names a kill left on one file are finished (FinishCutRenames): where the
-//    file system takes no flags for a rename, a rename is a second name
-//    given, then the first removed.
+// 1. Renames the program recorded as begun by a second name, and a kill cut
+//    short with one file under both names, are finished (FinishCutRenames):
+//    where the file system takes no flags for a rename, a rename is a second
+//    name given, then the first removed. A second name it did not record
+//    (the operator's) is left alone.
 // 2. What lies beside the working file is judged on private copies, before
 //    any connection opens it, and acted on (TakeSideFiles).
 // 3. The file is read and checked (FindStartDamage): a damaged one is kept
@@ -33,6 +35,7 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/DatabaseSideFiles.h"
@@ -77,26 +80,6 @@ bool RecoverWithoutUnproven(PrivateRecovery& copy, const SideFileCheck& side)
                          side.verdict == SideFileVerdict::LogInPart);
 }
 
-// The other names in `folder` of the plain file at `path`, temporaries left
-// out, in name order: a rename by a second name that a kill cut short.
-std::vector<std::string> OtherNamesOf(const std::string& folder, const std::string& path)
-{
-    std::vector<std::string> names;
-    struct stat file {};
-    if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink < 2)
-        return names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().string();
-        struct stat other {};
-        if (name != path && !IsLeftoverTemporaryName(entry.path().filename().string()) &&
-            ::lstat(name.c_str(), &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Whether the name is a kept set's database ("KOLM_tmp_unreadable_<time>.db").
 bool IsKeptSetFile(const std::string& path)
 {
@@ -105,9 +88,24 @@ bool IsKeptSetFile(const std::string& path)
 }
 
 // Whether a second name was refused as the file system or its rules refuse
-// one for this file (no hard links there; another's file under protected
-// links), not for the name.
-bool LinkRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK; }
+// one for this file (no hard links there, or none across what it takes for
+// two devices; another's file under protected links), not for the name.
+bool LinkRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+}
+
+// Whether a byte-for-byte copy is to be kept where a second name failed so:
+// for any cause but the name taken (the next name is tried) or no room.
+bool CopyForSecondName(int error) { return error != EEXIST && RefusalOf(error) != RefusalCause::NoRoom; }
+
+// Whether a log with frames (more than its 32-byte header) lies beside the
+// database at `path`.
+bool HasLogFrames(const std::string& path)
+{
+    struct stat st {};
+    return ::stat((path + kLogSuffix).c_str(), &st) == 0 && st.st_size > 32;
+}
 
 // Whether the system refuses the program writing the file (its mode, its
 // owner, a read-only disk), as SQLite's own file layer asks it: a file SQLite
@@ -224,38 +222,63 @@ std::optional<RefusalCause> TestDatabase::StartWorkingFile(const RestoreQuestion
 
 void TestDatabase::FinishCutRenames(WorkingFileAside& archived)
 {
-    const std::string folder = m_profilesFolder.ToUtf8();
     const std::string working = GetDatabasePath().ToUtf8();
-    bool finished = false;
-    // The working file also under an archive's name: the archive was made,
-    // its tests are not the working file's any more.
-    const std::vector<std::string> names = OtherNamesOf(folder, working);
-    if (!names.empty() && std::none_of(names.begin(), names.end(), IsKeptSetFile)) {
-        const CString archive = CString::FromUtf8(names.front());
-        DbConnection counted;
-        archived.tests = counted.Connect(archive, CString(), false) ? std::max(CountTests(counted), 0) : 0;
-        counted.Close();
-        m_fileCalls->remove(working);
-        archived.done = true;
-        archived.archive = archive;
-        finished = true;
-        WriteLog(3, u"working database's archive a kill cut short finished: %d tests are in %s", archived.tests,
-                 archive);
-    }
-    // A side file also under another name whose file the working file no
-    // longer is: it went with its file, which went first.
-    for (const char* side : kDatabaseSideFiles)
-        for (const std::string& other : OtherNamesOf(folder, working + side))
-            if (other.ends_with(side) &&
-                FileIdentity(CString::FromUtf8(other.substr(0, other.size() - std::string(side).size()))) !=
-                    FileIdentity(GetDatabasePath())) {
-                m_fileCalls->remove(working + side);
-                finished = true;
-                WriteLog(3, u"working database's side file a kill cut short finished as %s", CString::FromUtf8(other));
-                break;
+    const std::vector<BegunRename> renames = m_renames.Renames();
+    // Whether the working name no longer holds the file recorded as kept as `base`.
+    const auto fileWentAs = [&](const std::string& base) {
+        return std::any_of(renames.begin(), renames.end(), [&](const BegunRename& file) {
+            return file.from == working && file.to == base && !file.fromStill;
+        });
+    };
+    bool changed = false;
+    for (const BegunRename& cut : renames) {
+        if (!cut.CutShort())
+            continue;
+        if (!cut.copy && cut.from == working && !IsKeptSetFile(cut.to)) {
+            if (HasLogFrames(working)) {
+                // The log beside it is the file's: the file is judged with
+                // it as any other, and the name given goes.
+                m_fileCalls->remove(cut.to);
+                changed = true;
+                WriteLog(3, u"working database's archive a kill cut short undone, a log beside it: %s",
+                         CString::FromUtf8(cut.to));
+                continue;
             }
-    if (finished)
+            // The archive was made: its tests are not the working file's any more.
+            const CString archive = CString::FromUtf8(cut.to);
+            DbConnection counted;
+            archived.tests = counted.Connect(archive, CString(), false) ? std::max(CountTests(counted), 0) : 0;
+            counted.Close();
+            m_fileCalls->remove(working);
+            archived.done = true;
+            archived.archive = archive;
+            changed = true;
+            WriteLog(3, u"working database's archive a kill cut short finished: %d tests are in %s", archived.tests,
+                     archive);
+        } else if (!cut.copy && cut.to == working) {
+            // A file that was taking the working name has it.
+            m_fileCalls->remove(cut.from);
+            changed = true;
+            WriteLog(3, u"working database's rename a kill cut short finished from %s", CString::FromUtf8(cut.from));
+        } else {
+            // A side file of a file that went (a new one has the working
+            // name, or none) was kept with it: it goes from the working name.
+            for (const char* side : kDatabaseSideFiles) {
+                const std::string_view suffix(side);
+                if (cut.from == working + side && cut.to.ends_with(suffix) &&
+                    fileWentAs(cut.to.substr(0, cut.to.size() - suffix.size()))) {
+                    m_fileCalls->remove(cut.from);
+                    changed = true;
+                    WriteLog(3, u"working database's side file a kill cut short finished as %s",
+                             CString::FromUtf8(cut.to));
+                    break;
+                }
+            }
+        }
+    }
+    if (changed)
         SyncFolder(GetDatabasePath());
+    m_renames.EndWhenDone(*m_fileCalls);
 }
 
 bool TestDatabase::KeptBefore(const std::string& base, PrivateRecovery& copy)
@@ -469,9 +492,9 @@ CString TestDatabase::KeptNameOfWorkingFile(bool sameBytes)
 {
     const std::string folder = m_profilesFolder.ToUtf8();
     const std::string working = GetDatabasePath().ToUtf8();
-    for (const std::string& name : OtherNamesOf(folder, working))
-        if (IsKeptSetFile(name))
-            return CString::FromUtf8(name);
+    for (const BegunRename& cut : m_renames.Renames())
+        if (cut.CutShort() && !cut.copy && cut.from == working && IsKeptSetFile(cut.to))
+            return CString::FromUtf8(cut.to);
     if (!sameBytes)
         return CString();
     // A set copied of it: its file with the very bytes, each side file the
@@ -504,8 +527,10 @@ std::optional<RefusalCause> TestDatabase::KeepDamagedFile(const CString& unreada
         m_fileCalls->remove(path.ToUtf8());
         for (const char* side : kDatabaseSideFiles)
             if (FileExists(path + CString(side)))
-                RenameNoReplace((path + CString(side)).ToUtf8(), (keptAs + CString(side)).ToUtf8(), *m_fileCalls);
+                RenameNoReplace((path + CString(side)).ToUtf8(), (keptAs + CString(side)).ToUtf8(), *m_fileCalls,
+                                &m_renames);
         SyncFolder(keptAs);
+        m_renames.EndWhenDone(*m_fileCalls);
     }
     if (keptAs.IsEmpty()) {
         const RefusalCause why = RefusalOf(errno);
@@ -580,8 +605,11 @@ bool TestDatabase::KeepWorkingFileAs(const std::string& base, bool byCopy, bool 
         if (::stat(from.c_str(), &st) != 0 || (*suffix != '\0' && st.st_size == 0) ||
             (completing && FileExists(CString::FromUtf8(to))))
             continue;
-        const bool kept = byCopy ? CopyFileAsNew(CString::FromUtf8(to), CString::FromUtf8(from), *m_fileCalls)
-                                 : m_fileCalls->link(from, to);
+        // Recorded before it is made: the next start then knows the second
+        // name, or the copy, for the program's own.
+        const bool kept = byCopy ? m_renames.Begin(from, to, *m_fileCalls, RenameRecord::Way::Copy) &&
+                                       CopyFileAsNew(CString::FromUtf8(to), CString::FromUtf8(from), *m_fileCalls)
+                                 : m_renames.Begin(from, to, *m_fileCalls) && m_fileCalls->link(from, to);
         if (!kept) {
             const int error = errno;
             for (const std::string& undo : made)
@@ -601,22 +629,30 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CSt
     // stem (or the one `aside` names, given by a start cut short) as a
     // second name of the same files, costing no room; then the
     // new file takes the working name in one rename: the working name never
-    // lacks a file, and a crash leaves every test under a name. A start cut
-    // short in between finds the working file under both names and goes on
+    // lacks a file, and a crash leaves every test under a name. Each second
+    // name is recorded before it is made, so that a start cut short in
+    // between finds the working file under both names and goes on
     // (FinishCutRenames, KeptNameOfWorkingFile). Where a second name is
-    // refused (no hard links, another's file), the start, which holds no
-    // connection to the file, keeps a byte-for-byte copy instead; Open
-    // Database, which holds the file, swaps the names in one step, or failing
-    // that renames them one after the other.
+    // refused (no hard links, none across devices, another's file: any cause
+    // but the name taken or no room), the start, which holds no connection to
+    // the file, keeps a byte-for-byte copy instead; Open Database, which holds
+    // the file, swaps the names in one step where the file system refuses
+    // second names, or failing that renames them one after the other.
     const CString working = GetDatabasePath();
     const bool keptBefore = !aside.IsEmpty();
+    // The record of the second names goes once none is cut short any more.
+    const auto ended = [this](bool swapped) {
+        m_renames.EndWhenDone(*m_fileCalls);
+        return swapped;
+    };
+    const auto copyInstead = [held](int error) { return !held && CopyForSecondName(error); };
     if (keptBefore && !KeepWorkingFileAs(aside.ToUtf8(), false, true, !held) &&
-        (!LinkRefused(errno) || !KeepWorkingFileAs(aside.ToUtf8(), true, true, !held)))
-        return false;
+        (!copyInstead(errno) || !KeepWorkingFileAs(aside.ToUtf8(), true, true, !held)))
+        return ended(false);
     if (!keptBefore) {
         aside =
             FirstFreeName(stem, [&](const std::string& name) { return KeepWorkingFileAs(name, false, false, !held); });
-        if (aside.IsEmpty() && !held && LinkRefused(errno))
+        if (aside.IsEmpty() && copyInstead(errno))
             aside = FirstFreeName(stem,
                                   [&](const std::string& name) { return KeepWorkingFileAs(name, true, false, !held); });
     }
@@ -631,7 +667,7 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CSt
                 RemoveSideFiles();
                 SyncFolder(working);
             }
-            return true;
+            return ended(true);
         }
         const int error = errno;
         if (!keptBefore) {
@@ -641,17 +677,17 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CSt
             aside.Empty();
         }
         errno = error;
-        return false;
+        return ended(false);
     }
     if (!held || !LinkRefused(errno))
-        return false;
+        return ended(false);
     const CString made = FirstFreeName(stem, [&](const std::string& name) { return file.PlaceAsNew(name); });
     if (made.IsEmpty())
-        return false;
+        return ended(false);
     if (m_fileCalls->exchange(made.ToUtf8(), working.ToUtf8())) {
         SyncFolder(working);
         aside = made;
-        return true;
+        return ended(true);
     }
     bool placed = false;
     if (errno == EINVAL || errno == ENOSYS) {
@@ -660,8 +696,8 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CSt
         // the new file not come, the working file goes back, or its tests
         // stay under the name aside and the caller is told so.
         aside = RenameAside(stem, false);
-        placed = !aside.IsEmpty() && RenameNoReplace(made.ToUtf8(), working.ToUtf8(), *m_fileCalls);
-        if (!placed && !aside.IsEmpty() && RenameNoReplace(aside.ToUtf8(), working.ToUtf8(), *m_fileCalls))
+        placed = !aside.IsEmpty() && RenameNoReplace(made.ToUtf8(), working.ToUtf8(), *m_fileCalls, &m_renames);
+        if (!placed && !aside.IsEmpty() && RenameNoReplace(aside.ToUtf8(), working.ToUtf8(), *m_fileCalls, &m_renames))
             aside.Empty();
     }
     // Told as the failing step left it (ENOSPC: no room), not as the clean-up did.
@@ -670,5 +706,5 @@ bool TestDatabase::SwapInTakenFile(TakenTestFile& file, const CString& stem, CSt
         m_fileCalls->remove(made.ToUtf8());
     SyncFolder(working);
     errno = error;
-    return placed;
+    return ended(placed);
 }

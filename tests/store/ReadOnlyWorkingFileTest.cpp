@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -83,25 +85,32 @@ protected:
     }
 
     // The bytes of a file whose tests 1 to 5 are in it and 6 and 7 in its
-    // log, as a crash leaves them.
-    void CrashedFileAndLog(std::string& file, std::string& log)
+    // log (and of the log's index, when asked), as a crash leaves them.
+    void CrashedFileAndLog(std::string& file, std::string& log, std::string* index = nullptr)
     {
         Running("crashed", 1, 5).reset();
         auto writer = Running("crashed", 6, 7);
         file = ReadBytes(File("crashed"));
         log = ReadBytes(File("crashed") + "-wal");
+        if (index)
+            *index = ReadBytes(File("crashed") + "-shm");
     }
 
-    // The folder "start" anew, holding the file and its log (none when empty).
-    void Lay(const std::string& file, const std::string& log)
+    // The folder "start" anew, holding the file, its log and the log's index
+    // (each none when empty), each of the mode given (0: as made).
+    void Lay(const std::string& file, const std::string& log, const std::string& index = {}, mode_t mode = 0)
     {
         // The last start's reader goes first: it reads the file on a thread.
         db.TakeStartReader().reset();
         db.CloseConnection();
         fs::remove_all(folder.Root() / "start");
-        WriteBytes(File("start"), file);
-        if (!log.empty())
-            WriteBytes(File("start") + "-wal", log);
+        for (const auto& [suffix, bytes] : {std::pair{"", &file}, {"-wal", &log}, {"-shm", &index}})
+            if (!bytes->empty()) {
+                WriteBytes(File("start") + suffix, *bytes);
+                if (mode != 0) {
+                    ASSERT_EQ(0, ::chmod((File("start") + suffix).c_str(), mode));
+                }
+            }
     }
     // The start in the folder "start", its restore question answered Yes.
     bool Start()
@@ -246,22 +255,31 @@ TEST_F(ReadOnlyWorkingFileTest, AFileWhoseModeRefusesWritingIsReplacedByOneOfThe
     }
 }
 
-// The working file cannot be kept aside (its second name refused; no room
-// for its copy where a file system gives none), or the new file cannot take
-// the working name: the start refuses and changes nothing (the working file
-// under its name alone, nothing kept), and the retry goes on.
+// The file calls of a file system that refuses a second name with `error`,
+// and the making of a file of the kept set's name (its copy) with
+// `copyError` (0: makes it).
+ReplaceFileCalls SecondNameRefused(int error, int copyError = 0)
+{
+    ReplaceFileCalls calls = FailingFileCalls([copyError](FileCall call, const std::string& path) {
+        return call == FileCall::Create && path.find("/.KOLM_tmp_unreadable_") != std::string::npos ? copyError : 0;
+    });
+    calls.link = [error](const std::string&, const std::string&) {
+        errno = error;
+        return false;
+    };
+    return calls;
+}
+
+// The working file cannot be kept aside (its second name refused for want
+// of room, when no copy is tried; its second name and its copy refused; no
+// room for its copy where a file system gives no second name), or the new
+// file cannot take the working name: the start refuses and changes nothing
+// (the working file under its name alone, nothing kept), and the retry goes
+// on.
 TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNothing)
 {
     Running("crashed", 1, 3).reset();
     const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
-    const auto secondNameRefused = [] {
-        ReplaceFileCalls calls = SystemReplaceFileCalls();
-        calls.link = [](const std::string&, const std::string&) {
-            errno = EIO;
-            return false;
-        };
-        return calls;
-    };
     const auto noRoomForTheCopy = [] {
         ReplaceFileCalls calls = FailingFileCalls([](FileCall call, const std::string& path) {
             return call == FileCall::Create && path.find("/.KOLM_tmp_unreadable_") != std::string::npos ? ENOSPC : 0;
@@ -279,7 +297,8 @@ TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNo
         ReplaceFileCalls calls;
         RefusalCause why;
     } cases[] = {
-        {"its second name refused", secondNameRefused(), RefusalCause::Failed},
+        {"its second name refused for want of room", SecondNameRefused(ENOSPC), RefusalCause::NoRoom},
+        {"its second name and its copy refused", SecondNameRefused(EIO, EIO), RefusalCause::Failed},
         {"no room for its copy", noRoomForTheCopy(), RefusalCause::NoRoom},
         {"the new file refused the working name", workingNameRefused(), RefusalCause::Failed},
     };
@@ -311,30 +330,65 @@ TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNo
     }
 }
 
-// Killed at any step, the start loses nothing, on a file system that takes
-// rename flags or none, and gives a file a second name or none (the file
-// then kept as a copy): the working
-// name holds the file SQLite only reads (judged again at the next start) or
-// the new file with its tests, never neither; the file is kept aside as it
-// was, once, and no kept set's name ever holds the program's own new file.
-TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
+// A second name refused for any cause but room (the file system gives none,
+// or none across what it takes for two devices, or none to another's file,
+// or no more to this one, or fails at it) is made up for by a byte-for-byte
+// copy: the start goes on with the new file, the set kept as it was.
+TEST_F(ReadOnlyWorkingFileTest, ASecondNameRefusedForAnyCauseButRoomIsMadeUpForByACopy)
 {
     Running("crashed", 1, 3).reset();
     const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
+    for (const int error : {EXDEV, EPERM, EOPNOTSUPP, EMLINK, ENOSYS, EIO}) {
+        SCOPED_TRACE(std::strerror(error));
+        Lay(readOnly, "");
+        const ReplaceFileCalls calls = SecondNameRefused(error);
+        db.SetFileCalls(calls);
+        const bool started = Start();
+        db.SetFileCalls(SystemReplaceFileCalls());
+        ASSERT_TRUE(started);
+        EXPECT_EQ(std::vector<int>{3}, asked);
+        ASSERT_EQ(1u, db.StartDamages().size());
+        EXPECT_EQ(Kind::ReadOnly, db.StartDamages()[0].kind);
+        EXPECT_EQ(CString(Kept()), db.StartDamages()[0].keptAs);
+        EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
+        db.CloseConnection();
+        EXPECT_TRUE(readOnly == ReadBytes(Kept())) << "the file kept as it was";
+    }
+}
+
+// Killed at any step, the start loses nothing, on a file system that gives a
+// file a second name and on one that gives none (the file then kept as a
+// copy); the first takes no rename flags, which this start's steps would not
+// use where a file system takes them. The file, whose mode refuses writing,
+// lies with its log, which holds tests, and the log's index, as a crash
+// leaves them: the working name holds that file with its log (judged again
+// at the next start) or the new file with every test, never neither; the
+// file and its log are kept aside as they were, once, and no kept set's name
+// ever holds the program's own new file.
+TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
+{
+    std::string file;
+    std::string log;
+    std::string index;
+    CrashedFileAndLog(file, log, &index);
+    ASSERT_FALSE(log.empty());
+    ASSERT_FALSE(index.empty());
+    const ReadOnlyByModeVfs vfs;
     const CString profiles = folder.Folder() + CString(u"start/");
+    const std::vector<std::string> keptNames = {fs::path(Kept()).filename().string(),
+                                                fs::path(Kept() + "-wal").filename().string()};
     const struct {
         const char* name;
         const ReplaceFileCalls& calls;
     } systems[] = {
-        {"rename flags", SystemReplaceFileCalls()},
-        {"no rename flags", NoRenameFlags()},
+        {"second names", NoRenameFlags()},
         {"no second names nor swaps", NoSecondNamesNorSwaps()},
     };
     for (const auto& system : systems) {
         SCOPED_TRACE(system.name);
         int steps = 0;
         {
-            Lay(readOnly, "");
+            Lay(file, log, index, 0444);
             DyingFileCalls counted(1 << 30, system.calls);
             TestDatabase whole(profiles);
             whole.SetFileCalls(counted.calls);
@@ -345,23 +399,25 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
         ASSERT_GT(steps, 2);
         for (int kill = 0; kill < steps; ++kill) {
             SCOPED_TRACE("killed after step " + std::to_string(kill));
-            Lay(readOnly, "");
+            Lay(file, log, index, 0444);
             ASSERT_TRUE(StartKilledAfter(profiles, folder.Path("temporaries.lst"), kill, system.calls));
             RemoveRecordedTemporaries(folder.Path("temporaries.lst"));
             db.SetFileCalls(system.calls);
             ASSERT_EQ(1, Start());
             db.SetFileCalls(SystemReplaceFileCalls());
-            EXPECT_EQ(std::vector<int>{3}, asked);
-            EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
-            EXPECT_TRUE(StoreSerials(db, 4, 4));
+            EXPECT_EQ(std::vector<int>{7}, asked);
+            EXPECT_EQ(SerialRange(1, 7), ListedSerials(db));
+            EXPECT_TRUE(StoreSerials(db, 8, 8));
             db.CloseConnection();
             std::vector<std::string> kept;
             for (const auto& entry : fs::directory_iterator(folder.Root() / "start"))
-                if (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_")) {
+                if (entry.path().filename().string().starts_with("KOLM_tmp_unreadable_"))
                     kept.push_back(entry.path().filename().string());
-                    EXPECT_TRUE(ReadBytes(entry.path()) == readOnly) << entry.path() << " is not the file kept";
-                }
-            EXPECT_EQ(1u, kept.size()) << "kept once";
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(keptNames, kept) << "kept once, the file with its log";
+            EXPECT_TRUE(ReadBytes(Kept()) == file) << "the file kept as it was";
+            EXPECT_TRUE(ReadBytes(Kept() + "-wal") == log) << "the log kept as it was";
+            EXPECT_FALSE(fs::exists(folder.File("start/renames-begun.lst"))) << "the record of renames left";
         }
     }
 }

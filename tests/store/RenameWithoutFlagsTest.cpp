@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/PendingFile.h"
+#include "platform/RenameRecord.h"
 #include "platform/TemporaryRecord.h"
 #include "store/StoredTestReader.h"
 #include "store/TestDatabase.h"
@@ -166,6 +167,7 @@ TEST_F(RenameWithoutFlagsTest, AnArchiveKilledAtAnyStepIsFinishedByTheNextStart)
             }
             std::sort(serials.begin(), serials.end());
             EXPECT_EQ(SerialRange(1, 3), serials) << "each test offered or archived once";
+            EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path())) << "the record of renames left";
             EXPECT_EQ(ListedSerials(db).empty(), asked.empty());
             if (twoNames) {
                 ASSERT_EQ(1u, archives.size());
@@ -179,6 +181,95 @@ TEST_F(RenameWithoutFlagsTest, AnArchiveKilledAtAnyStepIsFinishedByTheNextStart)
                 EXPECT_TRUE(bytes == ReadBytes(archive)) << archive << " written into";
         }
     }
+}
+
+// A second name the operator gave the working file or its log (ln in the
+// profiles folder) after a crash that left the tests in the log looks on the
+// disk like a rename a kill cut short, but the program recorded none: the
+// start leaves both names as they are and offers the tests as after any
+// crash, keeping nothing aside and archiving nothing.
+TEST_F(RenameWithoutFlagsTest, ASecondNameTheOperatorGaveIsLeftAlone)
+{
+    const struct {
+        const char* name;
+        const char* linked;
+        const char* link;
+    } cases[] = {
+        {"the working file", "KOLM_tmp.db", "copy1.db"},
+        {"its log", "KOLM_tmp.db-wal", "backup.db-wal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay({});
+        ASSERT_TRUE(LeaveTestsInTheLog(Profiles(), 4));
+        ASSERT_EQ(0, ::link((Profiles() + c.linked).c_str(), (Profiles() + c.link).c_str()));
+        struct stat linked {};
+        ASSERT_EQ(0, ::stat((Profiles() + c.link).c_str(), &linked));
+
+        const StartResult started = Start();
+        ASSERT_TRUE(started);
+        EXPECT_EQ(std::vector<int>{4}, asked);
+        EXPECT_EQ(SerialRange(1, 4), ListedSerials(db));
+        EXPECT_FALSE(started.archived.done);
+        EXPECT_TRUE(started.kept.empty());
+        struct stat still {};
+        EXPECT_EQ(0, ::stat((Profiles() + c.link).c_str(), &still)) << "the operator's name removed";
+        EXPECT_EQ(linked.st_ino, still.st_ino);
+        std::vector<std::string> archives = Archives();
+        std::erase(archives, Profiles() + c.link);
+        EXPECT_TRUE(archives.empty()) << "archived";
+        for (const auto& entry : fs::directory_iterator(folder.Root() / "profiles"))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("KOLM_tmp_unreadable_")) << entry.path();
+        EXPECT_TRUE(StoreSerials(db, 5, 5));
+        EXPECT_EQ(SerialRange(1, 5), ListedSerials(db));
+    }
+}
+
+// An archive's rename the program recorded and a kill cut short, the working
+// file also under the archive's name, but beside it a log with frames (which
+// the exit never leaves: it makes the file one file first): the log is the
+// file's, so the rename is undone, its second name removed, and the file
+// with its log is judged as any other; the log is not dropped.
+TEST_F(RenameWithoutFlagsTest, AnArchiveCutShortBesideALogWithFramesIsUndone)
+{
+    Lay({});
+    ASSERT_TRUE(LeaveTestsInTheLog(Profiles(), 4));
+    const std::string archive = Profiles() + "20261216100001.db";
+    ASSERT_TRUE(RenameRecord(Profiles()).Begin(Working(), archive, SystemReplaceFileCalls()));
+    ASSERT_EQ(0, ::link(Working().c_str(), archive.c_str()));
+
+    const StartResult started = Start();
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(started.archived.done);
+    EXPECT_TRUE(started.kept.empty());
+    EXPECT_EQ(std::vector<int>{4}, asked);
+    EXPECT_EQ(SerialRange(1, 4), ListedSerials(db));
+    EXPECT_TRUE(Archives().empty());
+    EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path()));
+}
+
+// A file recorded as taking the working name (Open Database's new file,
+// where the file system can neither swap two names nor give the working file
+// a second name) and cut short under both names has it: its other name goes.
+TEST_F(RenameWithoutFlagsTest, AFileRecordedAsTakingTheWorkingNameHasIt)
+{
+    Lay({});
+    ASSERT_TRUE(WorkingFileWithSerials(Profiles(), 7, 8));
+    const std::string made = Profiles() + "20261216100001.db";
+    ASSERT_EQ(0, ::rename(Working().c_str(), made.c_str()));
+    ASSERT_TRUE(RenameRecord(Profiles()).Begin(made, Working(), SystemReplaceFileCalls()));
+    ASSERT_EQ(0, ::link(made.c_str(), Working().c_str()));
+
+    const StartResult started = Start();
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(started.archived.done);
+    EXPECT_EQ(std::vector<int>{2}, asked);
+    EXPECT_EQ((std::vector<int>{7, 8}), ListedSerials(db));
+    EXPECT_FALSE(fs::exists(made));
+    struct stat working {};
+    ASSERT_EQ(0, ::stat(Working().c_str(), &working));
+    EXPECT_EQ(1u, working.st_nlink);
+    EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path()));
 }
 
 // A working file SQLite cannot read, its start killed at every step of
@@ -213,6 +304,7 @@ TEST_F(RenameWithoutFlagsTest, ADamagedFileKeptAsideWhenKilledAtAnyStepIsKeptOnc
                 EXPECT_TRUE(damaged == ReadBytes(entry.path()));
             }
         EXPECT_EQ(1u, kept.size()) << "kept once";
+        EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path())) << "the record of renames left";
         EXPECT_TRUE(StoreSerials(db, 1, 1));
     }
 }
