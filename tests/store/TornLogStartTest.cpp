@@ -240,10 +240,25 @@ protected:
     std::vector<std::string> failures;
 };
 
+// The sweeps over every place: each shard (the parameter, instantiated below
+// once for each) takes every kSweepShards-th case of each sweep. A shard is
+// a suite, and so an entry of ctest, of its own: short beside the other
+// suites under the sanitizers on a busy machine.
+constexpr int kSweepShards = 8;
+
+class TornLogSweepTest : public TornLogStartTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Whether the sweep's next case is this shard's (its log made only then).
+    bool InThisShard() { return cases++ % kSweepShards == GetParam(); }
+
+private:
+    int cases = 0;
+};
+
 // Every block of 512 and of 4096 bytes of the log zeroed in turn, and every
 // run of two adjacent 4096-byte blocks: one lost write of 8 KiB, which may
 // take the commit of one test together with the beginning of the next.
-TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
+TEST_P(TornLogSweepTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
 {
     const CrashedRun& run = TheCrashedRun();
     const struct {
@@ -252,6 +267,8 @@ TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
     } writes[] = {{512, 1}, {4096, 1}, {4096, 2}};
     for (const auto& lost : writes) {
         for (std::size_t at = 0; at + lost.block * (lost.blocks - 1) < run.log.size(); at += lost.block) {
+            if (!InThisShard())
+                continue;
             const std::size_t end = std::min(at + lost.block * lost.blocks, run.log.size());
             std::string log = run.log;
             std::fill(log.begin() + std::ptrdiff_t(at), log.begin() + std::ptrdiff_t(end), '\0');
@@ -264,7 +281,7 @@ TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
 // number, the commit field, the salts, the checksums), the commit fields
 // zeroed, and each byte of the log's header: a damaged header makes SQLite
 // apply nothing of the log.
-TEST_F(TornLogStartTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeaveIt)
+TEST_P(TornLogSweepTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeaveIt)
 {
     const CrashedRun& run = TheCrashedRun();
     const struct {
@@ -275,17 +292,21 @@ TEST_F(TornLogStartTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeave
     for (std::size_t frame = 0; frame <= run.commits[4]; ++frame) {
         const std::size_t at = run.At(frame);
         for (const auto& f : fields) {
+            if (!InThisShard())
+                continue;
             std::string log = run.log;
             log[at + f.at] = char(log[at + f.at] ^ 0x5A);
             Check(std::string(f.field) + " of frame " + std::to_string(frame), log, DamageFrom(run, at + f.at));
         }
-        if (LogWord(run.log, at + 4) != 0) {
+        if (LogWord(run.log, at + 4) != 0 && InThisShard()) {
             std::string log = run.log;
             std::fill(log.begin() + std::ptrdiff_t(at + 4), log.begin() + std::ptrdiff_t(at + 8), '\0');
             Check("commit field of frame " + std::to_string(frame) + " zeroed", log, DamageFrom(run, at + 4));
         }
     }
     for (std::size_t at = 0; at < 32; ++at) {
+        if (!InThisShard())
+            continue;
         std::string log = run.log;
         log[at] = char(log[at] ^ 0x5A);
         Check("log header byte " + std::to_string(at), log, Damage::BeforeTheLast);
@@ -339,7 +360,7 @@ std::vector<unsigned> TearsOf(std::size_t frames)
 // three above it: its frames lost after the last one left may outnumber the
 // pages it added, and where it was torn after the old end's page they are as
 // many as the pages above that one.
-TEST_F(TornLogStartTest, ATornLastTransactionIsAppliedSilently)
+TEST_P(TornLogSweepTest, ATornLastTransactionIsAppliedSilently)
 {
     const CrashedRun& written = TheCrashedRun();
     const std::size_t first = written.commits[3] + 1;
@@ -355,6 +376,8 @@ TEST_F(TornLogStartTest, ATornLastTransactionIsAppliedSilently)
     for (const CrashedRun& run : {written, InANewLog(written)}) {
         for (const bool zeros : {true, false}) {
             for (const unsigned left : TearsOf(frames)) {
+                if (!InThisShard())
+                    continue;
                 std::string log = run.log;
                 for (std::size_t i = 0; i < frames; ++i) {
                     if (left & (1u << i))
@@ -397,13 +420,13 @@ TEST_F(TornLogStartTest, ARunLostFromATestsFirstFrameIntoTheNextShowsTwoTransact
 // so no acknowledged test is dropped silently. (A run from a test's very
 // first frame leaves no such image: the test above tells what the order of
 // the pages shows then.)
-TEST_F(TornLogStartTest, ALostRunOverTwoTestsIsNeverTakenForATear)
+TEST_P(TornLogSweepTest, ALostRunOverTwoTestsIsNeverTakenForATear)
 {
     for (const CrashedRun* run : {&TheCrashedRun(), &TheLargerRun()}) {
         const std::size_t lastFirst = run->commits[3] + 1;
         for (std::size_t last = lastFirst; last < run->commits[4]; ++last) {
             for (std::size_t first = last > 13 ? last - 13 : 0; first <= run->commits[3]; ++first) {
-                if (run->BeginsATransaction(first))
+                if (run->BeginsATransaction(first) || !InThisShard())
                     continue;
                 Check(std::to_string(run->tests) + " tests, frames " + std::to_string(first) + " to " +
                           std::to_string(last) + " lost",
@@ -448,6 +471,16 @@ TEST_F(TornLogStartTest, ALossFromTheTestBeforeTheLastToTheLogsEndIsTold)
         }
     }
 }
+
+// One instantiation for each shard, from 0 to kSweepShards - 1.
+INSTANTIATE_TEST_SUITE_P(Shard0, TornLogSweepTest, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Shard1, TornLogSweepTest, ::testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Shard2, TornLogSweepTest, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Shard3, TornLogSweepTest, ::testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(Shard4, TornLogSweepTest, ::testing::Values(4));
+INSTANTIATE_TEST_SUITE_P(Shard5, TornLogSweepTest, ::testing::Values(5));
+INSTANTIATE_TEST_SUITE_P(Shard6, TornLogSweepTest, ::testing::Values(6));
+INSTANTIATE_TEST_SUITE_P(Shard7, TornLogSweepTest, ::testing::Values(7));
 
 // What the rule reads holds for every transaction the program writes into
 // the working file (a test stored, tests deleted, all of them deleted and
