@@ -269,6 +269,7 @@ struct LogFrame {
     std::uint32_t commitSize = 0;  // on a frame that commits, the database's size in pages after it; else 0
     bool current = false;          // carries the log header's salts
     bool thisLog = false;          // carries either of them (a damaged salt leaves the other)
+    bool unwritten = false;        // carries no salt at all (zeros): an older log's frames carry their own
     DatabaseHeader image;          // what the image of a header-page frame says
     std::uint32_t imageSize = 0;   // the database size that image holds; 0 when it holds none SQLite trusts
     bool Commits() const { return commitSize != 0; }
@@ -335,7 +336,8 @@ LogRead ReadLog(const std::string& path, std::uint32_t filePageSize)
             break;
         const bool salt1 = std::equal(frame.begin() + 8, frame.begin() + 12, header.begin() + 16);
         const bool salt2 = std::equal(frame.begin() + 12, frame.begin() + 16, header.begin() + 20);
-        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4), salt1 && salt2, salt1 || salt2, {}, 0};
+        const bool noSalt = std::all_of(frame.begin() + 8, frame.begin() + 16, [](unsigned char b) { return b == 0; });
+        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4), salt1 && salt2, salt1 || salt2, noSalt, {}, 0};
         if (f.page == 1 && log.Read(at + kFrameHeader, kDatabaseHeader, image)) {
             f.image = HeaderIn(image);
             f.imageSize = SizeInHeader(image);
@@ -374,7 +376,7 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 // first salt and draws the second anew), or this log's frame lost, as is one
 // whose page number is lost (0). Two transactions show in a frame of this
 // log after a commit, or in two frames of the header page (every write of
-// the program writes it once). A commit among the frames lost shows in two
+// the program writes it once). A commit among the frames lost shows in three
 // ways:
 // - in the size of the database. A transaction's image of the header page
 //   holds the database's size after it (SQLite sets it as the transaction
@@ -390,28 +392,40 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 //   lies above the page before it (0 at the start of the tail) by more than
 //   the frames lost, which must fit between them; the header page after a
 //   lost run, or a page at or below the one before, begins another batch:
-//   the commit of the one before was lost.
+//   the commit of the one before was lost;
+// - in the frames lost after the last page left, p: the batch goes on with
+//   pages above p within the size, one frame each, so more than size - p
+//   frames lost there are another transaction's too. Only frames that cannot
+//   be an older log's count there (zeros, this log's frames without a page
+//   number): past the torn transaction lie the older log's frames as they
+//   were, and a lost write over them leaves them so. The bound is the size
+//   after the transaction, not before: a torn transaction that rewrites pages
+//   below the old end loses more frames than it adds pages.
 // Taking one transaction for two only keeps the files aside; the other way
-// would lose an acknowledged test. What neither shows is a run lost from the
-// very first frame of the tail (the header page with its size) into the next
-// transaction, where the pages after the loss lie far enough above its
-// start: the frames left may be the end of one batch. Every batch of the
-// program's one-test transactions writes a handful of pages, far below the
-// cache, from the header page and the low pages of the tables up to the
-// row's new pages at the file's end, so the loss must take all of one test's
-// frames and the beginning of the next's, where a lost write of 8 KiB takes
-// two frames at most.
+// would lose an acknowledged test. What none shows is a loss whose frames fit
+// the batch of one: a run lost from the very first frame of the tail (the
+// header page with its size) into the next transaction, where the pages after
+// the loss lie far enough above its start, or from inside the tail to the end
+// of the log, where the pages above the last one left number at least the
+// frames lost (or the lost writes left an older log's frames in place). Every
+// batch of the program's one-test transactions writes a handful of pages, far
+// below the cache, from the header page and the low pages of the tables up to
+// the row's new pages at the file's end, so the loss must take all of one
+// test's frames and the beginning of the next's, or start at the low pages of
+// one test, where a lost write of 8 KiB takes two frames at most.
 bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
 {
     bool committed = false;
     bool headerPage = false;
-    std::uint64_t before = 0;  // the page of the last frame of this log seen
-    std::uint64_t lost = 0;    // frames lost since
-    std::uint32_t size = 0;    // the database size the header page's image holds, once seen
+    std::uint64_t before = 0;      // the page of the last frame of this log seen
+    std::uint64_t lost = 0;        // frames lost since
+    std::uint64_t surelyLost = 0;  // of them, those that cannot be an older log's
+    std::uint32_t size = 0;        // the database size the header page's image holds, once seen
     for (std::size_t i = proven; i < frames.size(); ++i) {
         const LogFrame& frame = frames[i];
         if (!frame.thisLog) {
             ++lost;
+            surelyLost += frame.unwritten ? 1 : 0;
             continue;
         }
         if (committed)
@@ -421,6 +435,7 @@ bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
             return false;
         if (frame.page == 0) {
             ++lost;
+            ++surelyLost;
             continue;
         }
         if ((frame.page == 1 && headerPage) || (lost > 0 && frame.page <= before + lost))
@@ -431,8 +446,9 @@ bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
         }
         before = frame.page;
         lost = 0;
+        surelyLost = 0;
     }
-    return true;
+    return size == 0 || surelyLost <= size - before;
 }
 
 std::uint32_t IdentityOf(const std::string& path)

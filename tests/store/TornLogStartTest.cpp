@@ -111,6 +111,16 @@ const CrashedRun& TheLargerRun()
     return run;
 }
 
+// The run as a log in a file of its own holds it, ending with the last
+// test's commit frame: the program's clean exit leaves no log, so the log
+// after the next start begins a new file, with no older log beyond it.
+CrashedRun InANewLog(const CrashedRun& run)
+{
+    CrashedRun fresh = run;
+    fresh.log.resize(run.At(run.commits[4] + 1));
+    return fresh;
+}
+
 // The log with its frames `first` to `last` lost: zeros, or with neither of
 // the log's salts (as an older log's frames hold).
 std::string WithFramesLost(const CrashedRun& run, std::size_t first, std::size_t last, bool zeros)
@@ -126,6 +136,19 @@ std::string WithFramesLost(const CrashedRun& run, std::size_t first, std::size_t
         }
     }
     return log;
+}
+
+// What a case's damage leaves the start free to do besides listing every
+// acknowledged test or keeping the files aside and saying so.
+enum class Damage {
+    BeforeTheLast,  // nothing more: it touches an acknowledged test's frames
+    InTheLast,      // dropping the last test silently: it touches nothing before its frames
+    ATear,          // a power cut's tear of the last test: only applying it silently, with or without that test
+};
+
+Damage DamageFrom(const CrashedRun& run, std::size_t byte)
+{
+    return run.PastTheAcknowledged(byte) ? Damage::InTheLast : Damage::BeforeTheLast;
 }
 
 class TornLogStartTest : public ::testing::Test {
@@ -146,9 +169,8 @@ protected:
 
     // The start with the working file of the run and this log laid, its
     // restore question answered Yes; what is wrong with the outcome, empty
-    // when nothing is: `onlyTheLast` when the damage touches only the frames
-    // of the last transaction.
-    std::string StartWith(const CrashedRun& run, const std::string& log, bool onlyTheLast)
+    // when nothing is.
+    std::string StartWith(const CrashedRun& run, const std::string& log, Damage damage)
     {
         db.TakeStartReader().reset();
         db.CloseConnection();
@@ -183,10 +205,12 @@ protected:
             if (fs::exists(Kept()))
                 return "a set kept aside without a word";
             const int listed = int(ids.size());
-            if (listed == run.tests || (listed == run.tests - 1 && onlyTheLast))
+            if (listed == run.tests || (listed == run.tests - 1 && damage != Damage::BeforeTheLast))
                 return {};
             return std::to_string(run.tests - listed) + " acknowledged tests dropped without a word";
         }
+        if (damage == Damage::ATear)
+            return "kept aside";
         if (db.StartDamages().size() != 1 || db.StartDamages()[0].keptAs != CString(Kept()))
             return "kept under another name";
         if (ReadBytes(Kept()) != run.file || ReadBytes(Kept() + "-wal") != log)
@@ -197,10 +221,9 @@ protected:
     }
 
     // Each case's outcome, checked; the failures are listed together.
-    void Check(const std::string& name, const std::string& log, bool onlyTheLast,
-               const CrashedRun& run = TheCrashedRun())
+    void Check(const std::string& name, const std::string& log, Damage damage, const CrashedRun& run = TheCrashedRun())
     {
-        const std::string wrong = StartWith(run, log, onlyTheLast);
+        const std::string wrong = StartWith(run, log, damage);
         if (!wrong.empty())
             failures.push_back(name + ": " + wrong);
     }
@@ -217,10 +240,25 @@ protected:
     std::vector<std::string> failures;
 };
 
+// The sweeps over every place: each shard (the parameter, instantiated below
+// once for each) takes every kSweepShards-th case of each sweep. A shard is
+// a suite, and so an entry of ctest, of its own: short beside the other
+// suites under the sanitizers on a busy machine.
+constexpr int kSweepShards = 8;
+
+class TornLogSweepTest : public TornLogStartTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Whether the sweep's next case is this shard's (its log made only then).
+    bool InThisShard() { return cases++ % kSweepShards == GetParam(); }
+
+private:
+    int cases = 0;
+};
+
 // Every block of 512 and of 4096 bytes of the log zeroed in turn, and every
 // run of two adjacent 4096-byte blocks: one lost write of 8 KiB, which may
 // take the commit of one test together with the beginning of the next.
-TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
+TEST_P(TornLogSweepTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
 {
     const CrashedRun& run = TheCrashedRun();
     const struct {
@@ -229,11 +267,12 @@ TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
     } writes[] = {{512, 1}, {4096, 1}, {4096, 2}};
     for (const auto& lost : writes) {
         for (std::size_t at = 0; at + lost.block * (lost.blocks - 1) < run.log.size(); at += lost.block) {
+            if (!InThisShard())
+                continue;
             const std::size_t end = std::min(at + lost.block * lost.blocks, run.log.size());
             std::string log = run.log;
             std::fill(log.begin() + std::ptrdiff_t(at), log.begin() + std::ptrdiff_t(end), '\0');
-            Check(std::to_string(end - at) + " bytes zeroed at " + std::to_string(at), log,
-                  run.PastTheAcknowledged(at));
+            Check(std::to_string(end - at) + " bytes zeroed at " + std::to_string(at), log, DamageFrom(run, at));
         }
     }
 }
@@ -242,7 +281,7 @@ TEST_F(TornLogStartTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
 // number, the commit field, the salts, the checksums), the commit fields
 // zeroed, and each byte of the log's header: a damaged header makes SQLite
 // apply nothing of the log.
-TEST_F(TornLogStartTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeaveIt)
+TEST_P(TornLogSweepTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeaveIt)
 {
     const CrashedRun& run = TheCrashedRun();
     const struct {
@@ -253,20 +292,24 @@ TEST_F(TornLogStartTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeave
     for (std::size_t frame = 0; frame <= run.commits[4]; ++frame) {
         const std::size_t at = run.At(frame);
         for (const auto& f : fields) {
+            if (!InThisShard())
+                continue;
             std::string log = run.log;
             log[at + f.at] = char(log[at + f.at] ^ 0x5A);
-            Check(std::string(f.field) + " of frame " + std::to_string(frame), log, run.PastTheAcknowledged(at + f.at));
+            Check(std::string(f.field) + " of frame " + std::to_string(frame), log, DamageFrom(run, at + f.at));
         }
-        if (LogWord(run.log, at + 4) != 0) {
+        if (LogWord(run.log, at + 4) != 0 && InThisShard()) {
             std::string log = run.log;
             std::fill(log.begin() + std::ptrdiff_t(at + 4), log.begin() + std::ptrdiff_t(at + 8), '\0');
-            Check("commit field of frame " + std::to_string(frame) + " zeroed", log, run.PastTheAcknowledged(at + 4));
+            Check("commit field of frame " + std::to_string(frame) + " zeroed", log, DamageFrom(run, at + 4));
         }
     }
     for (std::size_t at = 0; at < 32; ++at) {
+        if (!InThisShard())
+            continue;
         std::string log = run.log;
         log[at] = char(log[at] ^ 0x5A);
-        Check("log header byte " + std::to_string(at), log, false);
+        Check("log header byte " + std::to_string(at), log, Damage::BeforeTheLast);
     }
 }
 
@@ -288,7 +331,7 @@ TEST_F(TornLogStartTest, TheHeaderPageAfterALostCommitShowsASecondTransaction)
             log.replace(at, run.frameSize,
                         zeros ? std::string(run.frameSize, '\0') : run.older.substr(at, run.frameSize));
         }
-        Check(zeros ? "zeros" : "the older log's frames", log, false);
+        Check(zeros ? "zeros" : "the older log's frames", log, Damage::BeforeTheLast);
     }
 }
 
@@ -311,29 +354,42 @@ std::vector<unsigned> TearsOf(std::size_t frames)
 }
 
 // The last transaction torn by a power cut: some of its frames reached the
-// disk, the others hold zeros or the older log's frames.
-TEST_F(TornLogStartTest, ATornLastTransactionIsAppliedSilently)
+// disk, the others hold zeros or the older log's frames; in a log written
+// over an older one and in a new one (which ends with the last transaction,
+// so that zeros run to its end). It rewrites pages below the old end and adds
+// three above it: its frames lost after the last one left may outnumber the
+// pages it added, and where it was torn after the old end's page they are as
+// many as the pages above that one.
+TEST_P(TornLogSweepTest, ATornLastTransactionIsAppliedSilently)
 {
-    const CrashedRun& run = TheCrashedRun();
-    const std::size_t first = run.commits[3] + 1;
-    const std::size_t frames = run.commits[4] + 1 - first;
+    const CrashedRun& written = TheCrashedRun();
+    const std::size_t first = written.commits[3] + 1;
+    const std::size_t commit = written.commits[4];
+    const std::size_t frames = commit + 1 - first;
     ASSERT_GE(frames, 2u);
     ASSERT_LT(frames, 32u);
-    for (const bool zeros : {true, false}) {
-        for (const unsigned written : TearsOf(frames)) {
-            std::string log = run.log;
-            for (std::size_t i = 0; i < frames; ++i) {
-                if (written & (1u << i))
+    const std::uint32_t sizeBefore = LogWord(written.log, written.At(first - 1) + 4);
+    const std::uint32_t size = LogWord(written.log, written.At(commit) + 4);
+    ASSERT_LT(written.Page(first + 1), sizeBefore) << "it rewrites pages below the old end";
+    for (std::uint32_t page = sizeBefore; page <= size; ++page)
+        ASSERT_EQ(page, written.Page(commit - (size - page))) << "its last frames: the old end's page and those above";
+    for (const CrashedRun& run : {written, InANewLog(written)}) {
+        for (const bool zeros : {true, false}) {
+            for (const unsigned left : TearsOf(frames)) {
+                if (!InThisShard())
                     continue;
-                const std::size_t at = run.At(first + i);
-                log.replace(at, run.frameSize,
-                            zeros ? std::string(run.frameSize, '\0') : run.older.substr(at, run.frameSize));
+                std::string log = run.log;
+                for (std::size_t i = 0; i < frames; ++i) {
+                    if (left & (1u << i))
+                        continue;
+                    const std::size_t at = run.At(first + i);
+                    log.replace(at, run.frameSize,
+                                zeros ? std::string(run.frameSize, '\0') : run.older.substr(at, run.frameSize));
+                }
+                Check(std::string(run.log.size() < written.log.size() ? "a new log" : "over an older log") +
+                          (zeros ? ", zeros" : ", the older log's frames") + " beside frames " + std::to_string(left),
+                      log, Damage::ATear, run);
             }
-            const std::string name =
-                std::string(zeros ? "zeros" : "the older log's frames") + " beside frames " + std::to_string(written);
-            Check(name, log, true);
-            if (!db.StartDamages().empty())
-                failures.push_back(name + ": kept aside");
         }
     }
 }
@@ -353,7 +409,7 @@ TEST_F(TornLogStartTest, ARunLostFromATestsFirstFrameIntoTheNextShowsTwoTransact
         for (const bool zeros : {true, false})
             Check(std::string(zeros ? "zeros" : "salts lost") + " from frame " + std::to_string(first) + " to " +
                       std::to_string(last),
-                  WithFramesLost(run, first, last, zeros), false);
+                  WithFramesLost(run, first, last, zeros), Damage::BeforeTheLast);
     }
 }
 
@@ -364,21 +420,67 @@ TEST_F(TornLogStartTest, ARunLostFromATestsFirstFrameIntoTheNextShowsTwoTransact
 // so no acknowledged test is dropped silently. (A run from a test's very
 // first frame leaves no such image: the test above tells what the order of
 // the pages shows then.)
-TEST_F(TornLogStartTest, ALostRunOverTwoTestsIsNeverTakenForATear)
+TEST_P(TornLogSweepTest, ALostRunOverTwoTestsIsNeverTakenForATear)
 {
     for (const CrashedRun* run : {&TheCrashedRun(), &TheLargerRun()}) {
         const std::size_t lastFirst = run->commits[3] + 1;
         for (std::size_t last = lastFirst; last < run->commits[4]; ++last) {
             for (std::size_t first = last > 13 ? last - 13 : 0; first <= run->commits[3]; ++first) {
-                if (run->BeginsATransaction(first))
+                if (run->BeginsATransaction(first) || !InThisShard())
                     continue;
                 Check(std::to_string(run->tests) + " tests, frames " + std::to_string(first) + " to " +
                           std::to_string(last) + " lost",
-                      WithFramesLost(*run, first, last, true), false, *run);
+                      WithFramesLost(*run, first, last, true), Damage::BeforeTheLast, *run);
             }
         }
     }
 }
+
+// A loss from the test before the last to the end of the log, as a disk
+// leaves it that acknowledged flushes it never made before a power cut: both
+// tests are gone, and the loss is told. It begins at a page that test added
+// to the file (up to its commit frame), so the frames lost after the last
+// page left outnumber the pages above it within the size that the test's
+// image of the header page holds: they are more than one transaction's. In
+// the small file and the larger one, in a new log and in one written over an
+// older one (zeroed to the file's end), the loss beginning at each frame and
+// at each 4096-byte block.
+TEST_F(TornLogStartTest, ALossFromTheTestBeforeTheLastToTheLogsEndIsTold)
+{
+    for (const CrashedRun* written : {&TheCrashedRun(), &TheLargerRun()}) {
+        for (const CrashedRun& run : {*written, InANewLog(*written)}) {
+            const std::size_t commit = run.commits[3];
+            const std::uint32_t sizeBefore = LogWord(run.log, run.At(run.commits[2]) + 4);
+            std::size_t added = run.commits[2] + 1;
+            while (run.Page(added) <= sizeBefore)
+                ++added;
+            ASSERT_LT(added, commit) << "the test adds pages before its commit frame";
+            std::vector<std::size_t> starts;
+            for (std::size_t frame = added; frame <= commit; ++frame)
+                starts.push_back(run.At(frame));
+            for (std::size_t at = (run.At(added) / 4096 + 1) * 4096; at < run.At(commit + 1); at += 4096)
+                starts.push_back(at);
+            for (const std::size_t at : starts) {
+                std::string log = run.log;
+                std::fill(log.begin() + std::ptrdiff_t(at), log.end(), '\0');
+                Check(std::to_string(run.tests) + " tests" +
+                          (run.log.size() < written->log.size() ? ", a new log" : "") + ", zeros from " +
+                          std::to_string(at),
+                      log, Damage::BeforeTheLast, run);
+            }
+        }
+    }
+}
+
+// One instantiation for each shard, from 0 to kSweepShards - 1.
+INSTANTIATE_TEST_SUITE_P(Shard0, TornLogSweepTest, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(Shard1, TornLogSweepTest, ::testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Shard2, TornLogSweepTest, ::testing::Values(2));
+INSTANTIATE_TEST_SUITE_P(Shard3, TornLogSweepTest, ::testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(Shard4, TornLogSweepTest, ::testing::Values(4));
+INSTANTIATE_TEST_SUITE_P(Shard5, TornLogSweepTest, ::testing::Values(5));
+INSTANTIATE_TEST_SUITE_P(Shard6, TornLogSweepTest, ::testing::Values(6));
+INSTANTIATE_TEST_SUITE_P(Shard7, TornLogSweepTest, ::testing::Values(7));
 
 // What the rule reads holds for every transaction the program writes into
 // the working file (a test stored, tests deleted, all of them deleted and
