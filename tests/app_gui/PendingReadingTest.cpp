@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "SimulatedProgramTest.h"
@@ -51,6 +52,20 @@ protected:
     int StoredRows(const std::filesystem::path& file)
     {
         return std::stoi(RawSqlite(file.string()).Value("select count(*) from kolm_test_data"));
+    }
+
+    // The program started in English with one test stored; then another
+    // program opens the working file (`other`, which may take its write lock
+    // before there is room again), and the disk fills.
+    void StoreOneTestThenFillTheDisk(FullDiskVfs& disk, std::optional<RawSqlite>& other)
+    {
+        ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+        view = app.GetMainWnd()->GetActiveView();
+        ASSERT_TRUE(WaitUntilListening());
+        SingleTest();
+        other.emplace(WorkingFile());
+        other->Value("select count(*) from kolm_test_data");
+        disk.SetFull(true);
     }
 
     void RunTheSequence(const Words& words)
@@ -286,22 +301,15 @@ TEST_P(ExitOnAFullDiskTest, AsksBeforeTheReadingIsLostAndDoesWhatTheAnswerSays)
 {
     const ExitOnAFullDisk& c = GetParam();
     FullDiskVfs disk;
-    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
-    view = app.GetMainWnd()->GetActiveView();
-    ASSERT_TRUE(WaitUntilListening());
-    SingleTest();
-    // The other program has the file open before the disk fills, and takes
-    // its write lock before there is room again.
-    RawSqlite other(WorkingFile());
-    other.Value("select count(*) from kolm_test_data");
-    disk.SetFull(true);
+    std::optional<RawSqlite> other;
+    ASSERT_NO_FATAL_FAILURE(StoreOneTestThenFillTheDisk(disk, other));
     SingleTest();
     const int asked = boxes.Count();
     for (const ExitAnswer& answer : c.answers)
         boxes.AnswerAfter(
             [&, act = answer.act] {
                 if (act == Act::RoomWhileAnotherProgramHoldsTheFile)
-                    other.Exec("begin immediate");
+                    other->Exec("begin immediate");
                 if (act == Act::Room || act == Act::RoomWhileAnotherProgramHoldsTheFile)
                     disk.SetFull(false);
                 if (act == Act::KeyPressed)
@@ -335,7 +343,7 @@ TEST_P(ExitOnAFullDiskTest, AsksBeforeTheReadingIsLostAndDoesWhatTheAnswerSays)
     }
     app.ExitInstance();
     if (c.answers.front().act == Act::RoomWhileAnotherProgramHoldsTheFile)
-        other.Exec("commit");
+        other->Exec("commit");
     disk.SetFull(false);
     int tests = 0;
     int kept = 0;
@@ -372,19 +380,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PendingReadingTest, TheExitsQuestionNamesEveryCauseAndTheTestItStopped)
 {
     FullDiskVfs disk;
-    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
-    view = app.GetMainWnd()->GetActiveView();
-    ASSERT_TRUE(WaitUntilListening());
-    SingleTest();
-    RawSqlite other(WorkingFile());
-    other.Value("select count(*) from kolm_test_data");
-    disk.SetFull(true);
+    std::optional<RawSqlite> other;
+    ASSERT_NO_FATAL_FAILURE(StoreOneTestThenFillTheDisk(disk, other));
     // The test's box about the readings not stored comes after its first reading.
     const int before = boxes.Count();
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_CONTINUOUS_TEST));
     ASSERT_TRUE(WaitUntil([&] { return Rows() >= 2 && boxes.Count() == before + 1; }));
     ASSERT_TRUE(view->GetTestControl().Testing());
-    other.Exec("begin immediate");
+    other->Exec("begin immediate");
     const int asked = boxes.Count();
     boxes.Answer(IDCANCEL);
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
@@ -404,7 +407,7 @@ TEST_F(PendingReadingTest, TheExitsQuestionNamesEveryCauseAndTheTestItStopped)
     EXPECT_FALSE(view->GetTestControl().TestRunning());
     const int pending = view->GetDocument()->Pending().count;
     EXPECT_GE(pending, 1);
-    other.Exec("commit");
+    other->Exec("commit");
     disk.SetFull(false);
     ASSERT_TRUE(WaitUntil([&] { return view->GetDocument()->Pending().count == 0; }));
     EXPECT_EQ(1 + pending, StoredRows(WorkingFile()));

@@ -53,6 +53,30 @@ protected:
     }
     std::string File(const std::string& name) const { return folder.File(name + "/KOLM_tmp.db"); }
 
+    // Files to choose in "chosen/": the set of the running "crashed" (tests
+    // 1 to 5 in its log); a file on the log with nothing beside it, whose
+    // reading makes the log and its index; and one on the rollback journal,
+    // which SQLite reads as it is (tests 1 to 3 each). The working file then
+    // holds tests 21 and 22.
+    struct ChosenFiles {
+        std::string set, logged, plain;
+    };
+    ChosenFiles ChooseBesideTwoTests()
+    {
+        const ChosenFiles chosen{folder.File("chosen/set.db"), folder.File("chosen/logged.db"),
+                                 folder.File("chosen/plain.db")};
+        WriteBytes(chosen.set, ReadBytes(File("crashed")));
+        WriteBytes(chosen.set + "-wal", ReadBytes(File("crashed") + "-wal"));
+        Running("logged", 1, 3).reset();
+        WriteBytes(chosen.logged, ReadBytes(File("logged")));
+        WriteBytes(chosen.plain, ReadBytes(File("logged")));
+        RawSqlite(chosen.plain).Exec("pragma journal_mode=delete");
+        EXPECT_TRUE(db.OpenTempDatabase());
+        EXPECT_TRUE(StoreSerials(db, 21, 22));
+        db.CloseConnection();
+        return chosen;
+    }
+
     AppTestFolder folder;
     ReplaceFileCalls calls = SystemReplaceFileCalls();
     TestDatabase db{folder.Folder() + CString(u"profiles/")};
@@ -154,19 +178,10 @@ TEST_F(TakeInRefusalTest, WithoutRoomOnTheDiskNothingIsTaken)
 {
     FullDiskVfs disk;
     const std::unique_ptr<TestDatabase> crashed = Running("crashed", 1, 5);
-    const std::string set = folder.File("chosen/set.db");
-    WriteBytes(set, ReadBytes(File("crashed")));
-    WriteBytes(set + "-wal", ReadBytes(File("crashed") + "-wal"));
-    // A file on the write-ahead log, whose reading makes the log's index,
-    // and one on the rollback journal, which SQLite reads as it is.
-    Running("logged", 1, 3).reset();
-    const std::string logged = File("logged");
-    const std::string plain = folder.File("chosen/plain.db");
-    WriteBytes(plain, ReadBytes(logged));
-    RawSqlite(plain).Exec("pragma journal_mode=delete");
-    ASSERT_TRUE(db.OpenTempDatabase());
-    ASSERT_TRUE(StoreSerials(db, 21, 22));
-    db.CloseConnection();
+    const ChosenFiles chosen = ChooseBesideTwoTests();
+    const std::string& set = chosen.set;
+    const std::string& logged = chosen.logged;
+    const std::string& plain = chosen.plain;
     const std::set<std::string> names = folder.NamesIn("profiles");
     const auto failingOn = [](FileCall failing) {
         return FailingFileCalls([failing](FileCall call, const std::string& path) {
@@ -215,19 +230,10 @@ TEST_F(TakeInRefusalTest, OnADiskWithoutInodesNothingIsTaken)
 {
     DiskWithoutInodes disk;
     const std::unique_ptr<TestDatabase> crashed = Running("crashed", 1, 5);
-    const std::string set = folder.File("chosen/set.db");
-    WriteBytes(set, ReadBytes(File("crashed")));
-    WriteBytes(set + "-wal", ReadBytes(File("crashed") + "-wal"));
-    // A file on the log with nothing beside it, and one on the rollback journal.
-    Running("logged", 1, 3).reset();
-    const std::string logged = folder.File("chosen/logged.db");
-    WriteBytes(logged, ReadBytes(File("logged")));
-    const std::string plain = folder.File("chosen/plain.db");
-    WriteBytes(plain, ReadBytes(File("logged")));
-    RawSqlite(plain).Exec("pragma journal_mode=delete");
-    ASSERT_TRUE(db.OpenTempDatabase());
-    ASSERT_TRUE(StoreSerials(db, 21, 22));
-    db.CloseConnection();
+    const ChosenFiles chosen = ChooseBesideTwoTests();
+    const std::string& set = chosen.set;
+    const std::string& logged = chosen.logged;
+    const std::string& plain = chosen.plain;
     const auto files = [&] {
         std::map<std::string, std::string> all = FilesAsTheyAre(folder.Root() / "profiles");
         for (const auto& [name, bytes] : FilesAsTheyAre(folder.Root() / "chosen"))
