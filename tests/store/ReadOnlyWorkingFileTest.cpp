@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -314,7 +315,10 @@ TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNo
 // name holds the file SQLite only reads (judged again at the next start) or
 // the new file with its tests, never neither; the file is kept aside as it
 // was, once, and no kept set's name ever holds the program's own new file.
-TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
+// Each file system is a suite of its own, so that the sweeps run side by side.
+class KilledReadOnlyStartTest : public ReadOnlyWorkingFileTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KilledReadOnlyStartTest, AStartKilledAtAnyStepLosesNothing)
 {
     Running("crashed", 1, 3).reset();
     const std::string readOnly = WriteVersionRaised(ReadBytes(File("crashed")));
@@ -327,7 +331,7 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
         {"no rename flags", NoRenameFlags()},
         {"no second names nor swaps", NoSecondNamesNorSwaps()},
     };
-    for (const auto& system : systems) {
+    for (const auto& system : std::span(systems).subspan(GetParam(), 1)) {
         SCOPED_TRACE(system.name);
         int steps = 0;
         {
@@ -362,5 +366,9 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RenameFlags, KilledReadOnlyStartTest, ::testing::Values(0u));
+INSTANTIATE_TEST_SUITE_P(NoRenameFlags, KilledReadOnlyStartTest, ::testing::Values(1u));
+INSTANTIATE_TEST_SUITE_P(NoSecondNamesNorSwaps, KilledReadOnlyStartTest, ::testing::Values(2u));
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -622,8 +623,11 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
 // (completed when the kill came while it was made), and goes on with the
 // same tests. Where nothing of the file is used, it goes before its side
 // files: a kill between the removals leaves the journal beside no file,
-// never the file alone, whose tests are in the middle of a change.
-TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
+// never the file alone, whose tests are in the middle of a change. Each
+// shape of files is a suite of its own, so that the sweeps run side by side.
+class KilledStartTest : public WorkingFileStartTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KilledStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
 {
     auto crashed = Running("crashed", 1, 5);
     const std::string file = ReadBytes(Working("crashed"));
@@ -663,7 +667,7 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
          {1, 2, 3}},
     };
     const CString profiles = folder.Folder() + CString(u"start/");
-    for (const auto& c : cases) {
+    for (const auto& c : std::span(cases).subspan(GetParam(), 1)) {
         int steps = 0;
         {
             Lay(c.file, c.side, c.sideBytes);
@@ -699,5 +703,9 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LogDamagedBeforeLaterCommits, KilledStartTest, ::testing::Values(0u));
+INSTANTIATE_TEST_SUITE_P(JournalOfAnotherDatabase, KilledStartTest, ::testing::Values(1u));
+INSTANTIATE_TEST_SUITE_P(FileOnlyReadBesideItsDamagedLog, KilledStartTest, ::testing::Values(2u));
 
 }  // namespace
