@@ -4,7 +4,9 @@
 // lock when the program is asked to end. The exit ends, after its window has
 // gone, with a box in the interface's language saying that the tests stay
 // in the working file, which keeps them, and no archive is made. One
-// termination signal ends the program at any box of the exit.
+// termination signal ends the program at any box of the exit. Each case
+// starts the program anew: the signal tests are suites of their own, which
+// ctest runs side by side.
 
 #include <gtest/gtest.h>
 
@@ -156,7 +158,7 @@ TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
 // unless its box was closed with its button. An exit begun by a signal
 // shows its boxes too (the operator may be there), and a second signal at
 // the first of them ends it the same way.
-TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
+TEST(ExitBoxSignal, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
 {
     const struct {
         const char* name;
@@ -218,7 +220,7 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
 // is acted on, and the program ends through its normal exit (exit code 0),
 // which archives the tests of the run: none is lost, and none is taken in
 // from a file the question was about.
-TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
+TEST(WindowBoxSignal, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
 {
     enum class File { None, DatabaseWithAnUnreadableRow, TestOfAnotherInstrument };
     const struct {
@@ -290,7 +292,7 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
 // question ends the program (exit code 0): the reading is lost, no box
 // follows, and the working file keeps the stored test for the next start,
 // as an exit on a full disk leaves it.
-TEST(ProgramExit, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
+TEST(WindowBoxSignal, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
 {
     const struct {
         const char* locale;

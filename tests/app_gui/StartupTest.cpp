@@ -648,7 +648,7 @@ std::map<std::string, std::string> InterruptedArchiveFiles(const std::filesystem
 // test, and retries (the box's first button) until the other program lets
 // go; then it finishes the note, and its exit archives nothing: each test is
 // in one archive.
-TEST(StartSignalTest, AStartThatCannotJudgeSaysWhyAndGoesOnOnceTheOtherProgramLetsGo)
+TEST(CannotJudgeSignalTest, AStartThatCannotJudgeSaysWhyAndGoesOnOnceTheOtherProgramLetsGo)
 {
     const struct {
         const char* locale;
@@ -710,7 +710,7 @@ std::map<std::string, std::string> ProgramFolderFiles(const std::filesystem::pat
 // A signal at that box ends the program as at the restore question, every
 // file as it was; choosing Cancel ends the start, a failed one, the same way.
 // Neither makes a file of the program folder (a list of recent files, say).
-TEST(StartSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
+TEST(CannotJudgeSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
 {
     ProgramFolder folder(kShippedFiles);
     const std::filesystem::path profiles = folder.Path() / "profiles";

@@ -132,6 +132,10 @@ protected:
     std::optional<ModalAnswers> m_answers;
 };
 
+// Open Database, Save Database and Delete Selected with the working
+// database's files: a suite of their own, which ctest runs beside the rest.
+class ViewDatabaseTest : public ViewCommandsTest {};
+
 TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
 {
     StartListening();
@@ -251,7 +255,7 @@ TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
     EXPECT_EQ(firstId, view->ShownRecord().ID);
 }
 
-TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
+TEST_F(ViewDatabaseTest, DeleteSelectedAndTheDatabaseFiles)
 {
     StartListening();
     SingleTest();
@@ -311,7 +315,7 @@ QString MessageAfterATip(CMainFrame* frame)
 // A command's note in the status bar tells of the list as the command left
 // it: a status tip gives it back while the list is unchanged, and never once
 // a test or Delete Selected has changed the list.
-TEST_F(ViewCommandsTest, ACommandsNoteGoesOnceTheListChanges)
+TEST_F(ViewDatabaseTest, ACommandsNoteGoesOnceTheListChanges)
 {
     StartListening();
     SingleTest();
@@ -344,7 +348,7 @@ TEST_F(ViewCommandsTest, ACommandsNoteGoesOnceTheListChanges)
 // Open Database with more tests than a run of rows read at once: every
 // readable test is listed, the rows of the lists before gone, and row i
 // shows record i of the document.
-TEST_F(ViewCommandsTest, OpenDatabaseListsEveryReadableTestRowForRow)
+TEST_F(ViewDatabaseTest, OpenDatabaseListsEveryReadableTestRowForRow)
 {
     StartListening();
     SingleTest();
@@ -800,6 +804,11 @@ protected:
     std::optional<SyncCountingVfs> diskSteps;
 };
 
+// The spectral export, and the refusals while the window waits: suites of
+// their own, which ctest runs beside the rest.
+class BusyExportTest : public BusyViewTest {};
+class BusyRefusalTest : public BusyViewTest {};
+
 // A Delete Selected click queued after Open Database's OK lands in the
 // reload: it is refused, and the database opened keeps every test.
 TEST_F(BusyViewTest, DeleteSelectedDuringOpenDatabaseIsRefused)
@@ -841,7 +850,7 @@ TEST_F(BusyViewTest, DeleteSelectedDuringOpenDatabaseIsRefused)
 
 // Save Database and Open Database copy the whole file on a worker: the
 // window answers meanwhile and refuses what would change the document.
-TEST_F(BusyViewTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
+TEST_F(BusyRefusalTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
 {
     StartListening();
     SingleTest();
@@ -891,7 +900,7 @@ TEST_F(BusyViewTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
 
 // Delete Selected, a test command and Open Database reached during the
 // spectral CSV export are off and refused; the file holds every test.
-TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
+TEST_F(BusyExportTest, ChangingCommandsDuringTheSpectralExportAreRefused)
 {
     StartListening();
     OpenDatabaseOf(400, (folder.Path() / "many.db").string());
@@ -941,7 +950,7 @@ TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
 // dialog bar, a file opened from outside the menus or the recent list), and
 // on again after; the commands that only read run meanwhile. A recent file
 // refused stays in the list.
-TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
+TEST_F(BusyRefusalTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
 {
     StartListening();
     OpenDatabaseOf(300, (folder.Path() / "many.db").string());
@@ -1060,7 +1069,7 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
 
 // The instrument's key pressed during the export starts no test until the
 // export is over: nothing changes the tests while they are read.
-TEST_F(BusyViewTest, TheInstrumentsKeyWaitsForTheExport)
+TEST_F(BusyExportTest, TheInstrumentsKeyWaitsForTheExport)
 {
     StartListening();
     OpenDatabaseOf(300, (folder.Path() / "many.db").string());
@@ -1086,7 +1095,7 @@ TEST_F(BusyViewTest, TheInstrumentsKeyWaitsForTheExport)
 
 // While the UI thread waits for the test a bar code started, a file opened
 // from outside the menus is refused and File Open is off; Stop Test stays on.
-TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
+TEST_F(BusyRefusalTest, AWaitForATestRefusesFilesButNotStopTest)
 {
     Setting(u"ISBARCODE", u"1");
     StartListening();
@@ -1211,7 +1220,7 @@ TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
 
 // A delete the database refuses: the operator is told, every test stays
 // listed and stored.
-TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldAndChangesNothing)
+TEST_F(ViewDatabaseTest, ADeleteTheDatabaseRefusesIsToldAndChangesNothing)
 {
     StartListening();
     SingleTest();
@@ -1233,7 +1242,7 @@ TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldAndChangesNothing)
 
 // The view's error boxes are captioned in the interface's language; a text
 // the program has in English only stays so.
-TEST_F(ViewCommandsTest, ErrorBoxesAreCaptionedInTheInterfacesLanguage)
+TEST_F(ViewDatabaseTest, ErrorBoxesAreCaptionedInTheInterfacesLanguage)
 {
     const std::string junk = (folder.Path() / "junk.db").string();
     std::ofstream(junk) << "not a database";
@@ -1280,7 +1289,7 @@ namespace {
 
 // Tests put aside by a reading of another kind go to an archive, and the
 // operator reads where in the status bar: the list does not just empty.
-TEST_F(ViewCommandsTest, TestsPutAsideAreToldInTheStatusBar)
+TEST_F(ViewDatabaseTest, TestsPutAsideAreToldInTheStatusBar)
 {
     StartListening();
     SingleTest();
@@ -1302,7 +1311,7 @@ TEST_F(ViewCommandsTest, TestsPutAsideAreToldInTheStatusBar)
 
 // While another program has the working database open, Open Database cannot
 // put its tests aside whole: it changes nothing and says what to do.
-TEST_F(ViewCommandsTest, OpenDatabaseBesideAnotherProgramSaysWhatToDo)
+TEST_F(ViewDatabaseTest, OpenDatabaseBesideAnotherProgramSaysWhatToDo)
 {
     StartListening();
     SingleTest();
