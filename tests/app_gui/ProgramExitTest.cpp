@@ -5,8 +5,8 @@
 // gone, with a box in the interface's language saying that the tests stay
 // in the working file, which keeps them, and no archive is made. One
 // termination signal ends the program at any box of the exit. Each case
-// starts the program anew: the signal tests are suites of their own, which
-// ctest runs side by side.
+// starts the program anew: the signal tests are suites of their own, and
+// the exit's boxes a sweep in parts, which ctest runs side by side.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SweepParts.h"
 #include "tests/support/TestFileOfRecord.h"
 
 namespace {
@@ -158,7 +159,9 @@ TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
 // unless its box was closed with its button. An exit begun by a signal
 // shows its boxes too (the operator may be there), and a second signal at
 // the first of them ends it the same way.
-TEST(ExitBoxSignal, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
+class ExitBoxSignal : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ExitBoxSignal, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
 {
     const struct {
         const char* name;
@@ -170,7 +173,7 @@ TEST(ExitBoxSignal, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
         {"File > Exit, a signal at the box of the tests not archived", false, "could not be archived", true},
         {"an exit begun by a signal, a second one at the box of the pending reading", true, "_pending.db", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : SweepPart(cases, GetParam())) {
         SCOPED_TRACE(c.name);
         FolderWithInstrument at;
         auto& [folder, sim, profiles, working] = at;
@@ -213,6 +216,8 @@ TEST(ExitBoxSignal, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
             << program.Output();
     }
 }
+
+KOLM_SWEEP_IN_PARTS(ExitBoxSignal);
 
 // One termination signal at a box or a dialog over the window, whatever
 // window it belongs to (a box shown after a wait in the background, or after
@@ -292,7 +297,7 @@ TEST(WindowBoxSignal, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
 // question ends the program (exit code 0): the reading is lost, no box
 // follows, and the working file keeps the stored test for the next start,
 // as an exit on a full disk leaves it.
-TEST(WindowBoxSignal, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
+TEST(FullDiskQuestionSignal, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
 {
     const struct {
         const char* locale;

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,7 @@
 #include "tests/support/RawSqlite.h"
 #include "tests/support/ReadOnlyByModeVfs.h"
 #include "tests/support/SerialReading.h"
+#include "tests/support/SweepParts.h"
 
 namespace {
 
@@ -315,7 +315,6 @@ TEST_F(ReadOnlyWorkingFileTest, AReplacementThatFailsRefusesTheStartAndChangesNo
 // name holds the file SQLite only reads (judged again at the next start) or
 // the new file with its tests, never neither; the file is kept aside as it
 // was, once, and no kept set's name ever holds the program's own new file.
-// Each file system is a suite of its own, so that the sweeps run side by side.
 class KilledReadOnlyStartTest : public ReadOnlyWorkingFileTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(KilledReadOnlyStartTest, AStartKilledAtAnyStepLosesNothing)
@@ -331,7 +330,7 @@ TEST_P(KilledReadOnlyStartTest, AStartKilledAtAnyStepLosesNothing)
         {"no rename flags", NoRenameFlags()},
         {"no second names nor swaps", NoSecondNamesNorSwaps()},
     };
-    for (const auto& system : std::span(systems).subspan(GetParam(), 1)) {
+    for (const auto& system : SweepPart(systems, GetParam())) {
         SCOPED_TRACE(system.name);
         int steps = 0;
         {
@@ -367,8 +366,6 @@ TEST_P(KilledReadOnlyStartTest, AStartKilledAtAnyStepLosesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RenameFlags, KilledReadOnlyStartTest, ::testing::Values(0u));
-INSTANTIATE_TEST_SUITE_P(NoRenameFlags, KilledReadOnlyStartTest, ::testing::Values(1u));
-INSTANTIATE_TEST_SUITE_P(NoSecondNamesNorSwaps, KilledReadOnlyStartTest, ::testing::Values(2u));
+KOLM_SWEEP_IN_PARTS(KilledReadOnlyStartTest);
 
 }  // namespace

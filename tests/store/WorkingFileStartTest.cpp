@@ -20,7 +20,6 @@
 #include <iterator>
 #include <memory>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +39,7 @@
 #include "tests/support/FileOpenWatch.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SweepParts.h"
 
 namespace {
 
@@ -623,8 +623,7 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
 // (completed when the kill came while it was made), and goes on with the
 // same tests. Where nothing of the file is used, it goes before its side
 // files: a kill between the removals leaves the journal beside no file,
-// never the file alone, whose tests are in the middle of a change. Each
-// shape of files is a suite of its own, so that the sweeps run side by side.
+// never the file alone, whose tests are in the middle of a change.
 class KilledStartTest : public WorkingFileStartTest, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(KilledStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
@@ -667,7 +666,7 @@ TEST_P(KilledStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
          {1, 2, 3}},
     };
     const CString profiles = folder.Folder() + CString(u"start/");
-    for (const auto& c : std::span(cases).subspan(GetParam(), 1)) {
+    for (const auto& c : SweepPart(cases, GetParam())) {
         int steps = 0;
         {
             Lay(c.file, c.side, c.sideBytes);
@@ -704,8 +703,6 @@ TEST_P(KilledStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LogDamagedBeforeLaterCommits, KilledStartTest, ::testing::Values(0u));
-INSTANTIATE_TEST_SUITE_P(JournalOfAnotherDatabase, KilledStartTest, ::testing::Values(1u));
-INSTANTIATE_TEST_SUITE_P(FileOnlyReadBesideItsDamagedLog, KilledStartTest, ::testing::Values(2u));
+KOLM_SWEEP_IN_PARTS(KilledStartTest);
 
 }  // namespace
