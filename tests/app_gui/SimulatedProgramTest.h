@@ -9,9 +9,7 @@
 #include <utility>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QTimer>
 
 #include "AppTestSupport.h"
 #include "app/CKOLMApp.h"
@@ -62,19 +60,8 @@ protected:
         SetConnectedInstrument(m_savedInstrument);
     }
 
-    // Processes events until the condition holds; false after 30 s. Between
-    // passes it sleeps until an event comes or the tick (a state another
-    // thread sets posts none), leaving the cores to the threads it waits for.
-    static bool WaitUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        QTimer tick;
-        tick.start(5);
-        while (!condition() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        return condition();
-    }
+    // Processes events until the condition holds; false after 30 s.
+    static bool WaitUntil(const std::function<bool()>& condition) { return ProcessEventsUntil(condition); }
     QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
     // The status says "Listening" and the test commands can be given: a test
     // shows the text just before its thread ends, and a link lost meanwhile

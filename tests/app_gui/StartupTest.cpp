@@ -26,7 +26,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -581,10 +580,7 @@ TEST_F(StartupTest, NoAtTheRestoreQuestionArchivesTheTestsAndTheStatusBarNamesTh
         boxes.Answer(IDNO);
         ASSERT_TRUE(app.InitInstance(c.args, "zh_CN.UTF-8"));
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
-        QElapsedTimer timer;
-        timer.start();
-        while (!view->IsInitialized() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ProcessEventsUntil([&] { return view->IsInitialized(); });
         ASSERT_TRUE(view->IsInitialized());
         std::vector<std::string> archives;
         for (const auto& entry : std::filesystem::directory_iterator(profiles))
