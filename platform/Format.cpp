@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "CodePage.h"
 
@@ -119,21 +120,28 @@ struct Exact {
 
 Exact ExactDecimal(double v)
 {
-    // Every double has a finite decimal expansion of at most 1074 fraction digits.
+    // Every double has a finite decimal expansion of at most 1074 fraction
+    // digits. Written on the stack: only D itself, a few digits for most
+    // values, is kept on the heap.
     static constexpr int kFraction = 1100;
-    std::string buf(400 + kFraction, '\0');
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, kFraction);
-    buf.resize(std::size_t(res.ptr - buf.data()));
-    const std::size_t dot = buf.find('.');
+    char buf[400 + kFraction];
+    char* const end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, kFraction).ptr;
+    const char* const dot = std::find(buf, end, '.');
+    const std::string_view integer(buf, std::size_t(dot - buf));
+    std::string_view fraction(dot + 1, std::size_t(end - dot - 1));
+    fraction = fraction.substr(0, fraction.find_last_not_of('0') + 1);
     Exact e;
-    e.digits = buf.substr(0, dot) + buf.substr(dot + 1);
-    e.point = int(dot);
-    const std::size_t first = e.digits.find_first_not_of('0');
-    if (first == std::string::npos)
+    if (const std::size_t lead = integer.find_first_not_of('0'); lead != std::string_view::npos) {
+        e.digits.append(integer.substr(lead)).append(fraction);
+        e.point = int(integer.size() - lead);
+        e.digits.erase(e.digits.find_last_not_of('0') + 1);
+        return e;
+    }
+    const std::size_t lead = fraction.find_first_not_of('0');
+    if (lead == std::string_view::npos)
         return Exact{};
-    e.digits.erase(0, first);
-    e.point -= int(first);
-    e.digits.erase(e.digits.find_last_not_of('0') + 1);
+    e.digits.assign(fraction.substr(lead));
+    e.point = -int(lead);
     return e;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <thread>
 
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
@@ -94,10 +93,7 @@ TEST_F(MainFrameTest, StatusTextFromAWorkerAndTheClock)
         SendStatusText(u"Listening");
         done = 1;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessEventsUntil([&] { return done != 0; });
     worker.join();
     EXPECT_EQ(frame->GetStatusPane(1)->text(), "Listening");
     EXPECT_EQ(frame->m_statusText, CString(u"Listening"));
@@ -173,10 +169,7 @@ TEST_F(MainFrameTest, ProgressStepsRepaintWithTheNextEventPass)
         frame->SetTestProgress(position);
         EXPECT_EQ(position, bar->value());
         EXPECT_EQ(0, paints.count) << "painted within the call";
-        QElapsedTimer timer;
-        timer.start();
-        while (paints.count == 0 && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ProcessEventsUntil([&] { return paints.count != 0; });
         EXPECT_GE(paints.count, 1) << "never painted";
         EXPECT_TRUE(bar->updatesEnabled());
     }
@@ -185,10 +178,7 @@ TEST_F(MainFrameTest, ProgressStepsRepaintWithTheNextEventPass)
 // The view installs them in its first-showing set-up.
 TEST_F(MainFrameTest, AcceleratorsActOnTheView)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!frame->GetActiveView()->IsInitialized() && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessEventsUntil([&] { return frame->GetActiveView()->IsInitialized(); });
     QStringList keys;
     for (QShortcut* s : frame->GetActiveView()->findChildren<QShortcut*>())
         keys << s->key().toString();

@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -50,10 +49,7 @@ bool RunOnWorker(const std::function<void()>& work)
         work();
         done = 1;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessEventsUntil([&] { return done != 0; });
     worker.join();
     return done != 0;
 }
@@ -105,10 +101,7 @@ protected:
         if (!app.InitInstance({}, "en_US.UTF-8"))
             return nullptr;
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
-        QElapsedTimer timer;
-        timer.start();
-        while (!view->IsInitialized() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ProcessEventsUntil([&] { return view->IsInitialized(); });
         return view->IsInitialized() ? view : nullptr;
     }
     QTabWidget* FirstGroup(CKOLMView* view) { return view->PaneCtrl().TabWidgetOf(view->PaneCtrl().FirstTabGroup()); }
@@ -219,10 +212,7 @@ TEST_F(MainViewTest, FirstShowingLoadsTheWorkingDatabaseWithEventsBetweenRuns)
             QTimer::singleShot(0, probe);
     };
     QTimer::singleShot(0, probe);
-    QElapsedTimer timer;
-    timer.start();
-    while (!view->IsInitialized() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessEventsUntil([&] { return view->IsInitialized(); }, 60000);
     ASSERT_TRUE(view->IsInitialized());
     QCoreApplication::processEvents();
 
@@ -506,8 +496,7 @@ TEST_F(MainViewTest, TheDataListFollowsTheDocumentFromEveryThread)
         EXPECT_TRUE(view->OpenDocumentFile(CString::FromUtf8(path.string())));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessEventsUntil([&] { return done != 0; });
     worker.join();
     catchUp();
     ASSERT_EQ(15, records());

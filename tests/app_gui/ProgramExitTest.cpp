@@ -4,7 +4,9 @@
 // lock when the program is asked to end. The exit ends, after its window has
 // gone, with a box in the interface's language saying that the tests stay
 // in the working file, which keeps them, and no archive is made. One
-// termination signal ends the program at any box of the exit.
+// termination signal ends the program at any box of the exit. Each case
+// starts the program anew: the signal tests are suites of their own, and
+// the exit's boxes a sweep in parts, which ctest runs side by side.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SweepParts.h"
 #include "tests/support/TestFileOfRecord.h"
 
 namespace {
@@ -156,7 +159,9 @@ TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
 // unless its box was closed with its button. An exit begun by a signal
 // shows its boxes too (the operator may be there), and a second signal at
 // the first of them ends it the same way.
-TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
+class ExitBoxSignal : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ExitBoxSignal, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
 {
     const struct {
         const char* name;
@@ -168,7 +173,7 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
         {"File > Exit, a signal at the box of the tests not archived", false, "could not be archived", true},
         {"an exit begun by a signal, a second one at the box of the pending reading", true, "_pending.db", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : SweepPart(cases, GetParam())) {
         SCOPED_TRACE(c.name);
         FolderWithInstrument at;
         auto& [folder, sim, profiles, working] = at;
@@ -212,13 +217,15 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
     }
 }
 
+KOLM_SWEEP_IN_PARTS(ExitBoxSignal);
+
 // One termination signal at a box or a dialog over the window, whatever
 // window it belongs to (a box shown after a wait in the background, or after
 // a file dialog, has none of the program's): it closes unanswered, nothing
 // is acted on, and the program ends through its normal exit (exit code 0),
 // which archives the tests of the run: none is lost, and none is taken in
 // from a file the question was about.
-TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
+TEST(WindowBoxSignal, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
 {
     enum class File { None, DatabaseWithAnUnreadableRow, TestOfAnotherInstrument };
     const struct {
@@ -290,7 +297,7 @@ TEST(ProgramExit, OneSignalEndsTheProgramAtAnyBoxOrDialogOverTheWindow)
 // question ends the program (exit code 0): the reading is lost, no box
 // follows, and the working file keeps the stored test for the next start,
 // as an exit on a full disk leaves it.
-TEST(ProgramExit, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
+TEST(FullDiskQuestionSignal, OneSignalAtTheQuestionOfAReadingTheFullDiskWouldLoseEndsTheProgram)
 {
     const struct {
         const char* locale;

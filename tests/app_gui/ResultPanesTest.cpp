@@ -176,6 +176,10 @@ protected:
     }
 };
 
+// Panes shown only after the tests: a suite of their own, which ctest runs
+// beside the rest.
+class PanesShownLaterTest : public ResultPanesTest {};
+
 TEST_F(ResultPanesTest, EveryPaneInFrontShowsTheTestJustTaken)
 {
     CKOLMView* view = Start();
@@ -193,7 +197,7 @@ TEST_F(ResultPanesTest, EveryPaneInFrontShowsTheTestJustTaken)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-TEST_F(ResultPanesTest, HiddenPanesShowTheTestOnceShown)
+TEST_F(PanesShownLaterTest, HiddenPanesShowTheTestOnceShown)
 {
     CKOLMView* view = Start();
     ASSERT_NE(view, nullptr);
@@ -213,7 +217,7 @@ TEST_F(ResultPanesTest, HiddenPanesShowTheTestOnceShown)
 
 // The report prints from the test and the settings: right after a test, with
 // the spectrum never shown, it reads the same as after every tab was shown.
-TEST_F(ResultPanesTest, TheReportIsTheSameBeforeAndAfterEveryTabWasShown)
+TEST_F(PanesShownLaterTest, TheReportIsTheSameBeforeAndAfterEveryTabWasShown)
 {
 #ifndef KOLM_PDFTOTEXT
     GTEST_SKIP() << "pdftotext is not installed";

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 
 #include "AppTestSupport.h"
@@ -62,14 +61,7 @@ protected:
     }
 
     // Processes events until the condition holds; false after 30 s.
-    static bool WaitUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
+    static bool WaitUntil(const std::function<bool()>& condition) { return ProcessEventsUntil(condition); }
     QString StatusText() { return app.GetMainWnd()->GetStatusPane(1)->text(); }
     // The status says "Listening" and the test commands can be given: a test
     // shows the text just before its thread ends, and a link lost meanwhile

@@ -26,7 +26,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -648,10 +647,7 @@ TEST_F(StartupTest, NoAtTheRestoreQuestionArchivesTheTestsAndTheStatusBarNamesTh
         boxes.Answer(IDNO);
         ASSERT_TRUE(app.InitInstance(c.args, "zh_CN.UTF-8"));
         CKOLMView* view = app.GetMainWnd()->GetActiveView();
-        QElapsedTimer timer;
-        timer.start();
-        while (!view->IsInitialized() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ProcessEventsUntil([&] { return view->IsInitialized(); });
         ASSERT_TRUE(view->IsInitialized());
         std::vector<std::string> archives;
         for (const auto& entry : std::filesystem::directory_iterator(profiles))
@@ -715,7 +711,7 @@ std::map<std::string, std::string> InterruptedArchiveFiles(const std::filesystem
 // test, and retries (the box's first button) until the other program lets
 // go; then it finishes the note, and its exit archives nothing: each test is
 // in one archive.
-TEST(StartSignalTest, AStartThatCannotJudgeSaysWhyAndGoesOnOnceTheOtherProgramLetsGo)
+TEST(CannotJudgeSignalTest, AStartThatCannotJudgeSaysWhyAndGoesOnOnceTheOtherProgramLetsGo)
 {
     const struct {
         const char* locale;
@@ -777,7 +773,7 @@ std::map<std::string, std::string> ProgramFolderFiles(const std::filesystem::pat
 // A signal at that box ends the program as at the restore question, every
 // file as it was; choosing Cancel ends the start, a failed one, the same way.
 // Neither makes a file of the program folder (a list of recent files, say).
-TEST(StartSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
+TEST(CannotJudgeSignalTest, ASignalAtTheBoxOfAStartThatCannotJudgeLeavesEveryFile)
 {
     ProgramFolder folder(kShippedFiles);
     const std::filesystem::path profiles = folder.Path() / "profiles";

@@ -134,6 +134,10 @@ protected:
     std::optional<ModalAnswers> m_answers;
 };
 
+// Open Database, Save Database and Delete Selected with the working
+// database's files: a suite of their own, which ctest runs beside the rest.
+class ViewDatabaseTest : public ViewCommandsTest {};
+
 TEST_F(ViewCommandsTest, ToolDialogsRunWithTheListenerStoppedAndRestartIt)
 {
     StartListening();
@@ -253,7 +257,7 @@ TEST_F(ViewCommandsTest, SpaceStartsASingleTestAndSelectionWaitsForTheTest)
     EXPECT_EQ(firstId, view->ShownRecord().ID);
 }
 
-TEST_F(ViewCommandsTest, DeleteSelectedAndTheDatabaseFiles)
+TEST_F(ViewDatabaseTest, DeleteSelectedAndTheDatabaseFiles)
 {
     StartListening();
     SingleTest();
@@ -365,7 +369,7 @@ QString MessageAfterATip(CMainFrame* frame)
 // A command's note in the status bar tells of the list as the command left
 // it: a status tip gives it back while the list is unchanged, and never once
 // a test or Delete Selected has changed the list.
-TEST_F(ViewCommandsTest, ACommandsNoteGoesOnceTheListChanges)
+TEST_F(ViewDatabaseTest, ACommandsNoteGoesOnceTheListChanges)
 {
     StartListening();
     SingleTest();
@@ -398,7 +402,7 @@ TEST_F(ViewCommandsTest, ACommandsNoteGoesOnceTheListChanges)
 // Open Database with more tests than a run of rows read at once: every
 // readable test is listed, the rows of the lists before gone, and row i
 // shows record i of the document.
-TEST_F(ViewCommandsTest, OpenDatabaseListsEveryReadableTestRowForRow)
+TEST_F(ViewDatabaseTest, OpenDatabaseListsEveryReadableTestRowForRow)
 {
     StartListening();
     SingleTest();
@@ -854,6 +858,11 @@ protected:
     std::optional<SyncCountingVfs> diskSteps;
 };
 
+// The spectral export, and the refusals while the window waits: suites of
+// their own, which ctest runs beside the rest.
+class BusyExportTest : public BusyViewTest {};
+class BusyRefusalTest : public BusyViewTest {};
+
 // A Delete Selected click queued after Open Database's OK lands in the
 // reload: it is refused, and the database opened keeps every test.
 TEST_F(BusyViewTest, DeleteSelectedDuringOpenDatabaseIsRefused)
@@ -895,7 +904,7 @@ TEST_F(BusyViewTest, DeleteSelectedDuringOpenDatabaseIsRefused)
 
 // Save Database and Open Database copy the whole file on a worker: the
 // window answers meanwhile and refuses what would change the document.
-TEST_F(BusyViewTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
+TEST_F(BusyRefusalTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
 {
     StartListening();
     SingleTest();
@@ -945,7 +954,7 @@ TEST_F(BusyViewTest, DatabaseCopiesRunOnAWorkerWhileTheWindowAnswers)
 
 // Delete Selected, a test command and Open Database reached during the
 // spectral CSV export are off and refused; the file holds every test.
-TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
+TEST_F(BusyExportTest, ChangingCommandsDuringTheSpectralExportAreRefused)
 {
     StartListening();
     OpenDatabaseOf(400, (folder.Path() / "many.db").string());
@@ -995,7 +1004,7 @@ TEST_F(BusyViewTest, ChangingCommandsDuringTheSpectralExportAreRefused)
 // dialog bar, a file opened from outside the menus or the recent list), and
 // on again after; the commands that only read run meanwhile. A recent file
 // refused stays in the list.
-TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
+TEST_F(BusyRefusalTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
 {
     StartListening();
     OpenDatabaseOf(300, (folder.Path() / "many.db").string());
@@ -1114,7 +1123,7 @@ TEST_F(BusyViewTest, WhileBusyEveryChangingCommandIsOffAndRefusedAndReadersRun)
 
 // The instrument's key pressed during the export starts no test until the
 // export is over: nothing changes the tests while they are read.
-TEST_F(BusyViewTest, TheInstrumentsKeyWaitsForTheExport)
+TEST_F(BusyExportTest, TheInstrumentsKeyWaitsForTheExport)
 {
     StartListening();
     OpenDatabaseOf(300, (folder.Path() / "many.db").string());
@@ -1140,7 +1149,7 @@ TEST_F(BusyViewTest, TheInstrumentsKeyWaitsForTheExport)
 
 // While the UI thread waits for the test a bar code started, a file opened
 // from outside the menus is refused and File Open is off; Stop Test stays on.
-TEST_F(BusyViewTest, AWaitForATestRefusesFilesButNotStopTest)
+TEST_F(BusyRefusalTest, AWaitForATestRefusesFilesButNotStopTest)
 {
     Setting(u"ISBARCODE", u"1");
     StartListening();
@@ -1267,7 +1276,7 @@ TEST_F(BusyViewTest, DeletingAThousandOfTwoThousandTestsKeepsTheWindowAnswering)
 // every test stays listed and stored. A refusal of no named cause (a
 // trigger of another program's) sends the operator to the log; a full disk
 // is named, with what to do before Delete Selected again.
-TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldWithItsCauseAndChangesNothing)
+TEST_F(ViewDatabaseTest, ADeleteTheDatabaseRefusesIsToldWithItsCauseAndChangesNothing)
 {
     FullDiskVfs disk;
     StartListening();
@@ -1308,7 +1317,7 @@ TEST_F(ViewCommandsTest, ADeleteTheDatabaseRefusesIsToldWithItsCauseAndChangesNo
 
 // The view's error boxes are captioned in the interface's language; a text
 // the program has in English only stays so.
-TEST_F(ViewCommandsTest, ErrorBoxesAreCaptionedInTheInterfacesLanguage)
+TEST_F(ViewDatabaseTest, ErrorBoxesAreCaptionedInTheInterfacesLanguage)
 {
     const std::string junk = (folder.Path() / "junk.db").string();
     std::ofstream(junk) << "not a database";
@@ -1355,7 +1364,7 @@ namespace {
 
 // Tests put aside by a reading of another kind go to an archive, and the
 // operator reads where in the status bar: the list does not just empty.
-TEST_F(ViewCommandsTest, TestsPutAsideAreToldInTheStatusBar)
+TEST_F(ViewDatabaseTest, TestsPutAsideAreToldInTheStatusBar)
 {
     StartListening();
     SingleTest();
@@ -1377,7 +1386,7 @@ TEST_F(ViewCommandsTest, TestsPutAsideAreToldInTheStatusBar)
 
 // While another program has the working database open, Open Database cannot
 // put its tests aside whole: it changes nothing and says what to do.
-TEST_F(ViewCommandsTest, OpenDatabaseBesideAnotherProgramSaysWhatToDo)
+TEST_F(ViewDatabaseTest, OpenDatabaseBesideAnotherProgramSaysWhatToDo)
 {
     StartListening();
     SingleTest();

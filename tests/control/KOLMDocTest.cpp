@@ -113,6 +113,10 @@ protected:
     ScriptedMessageBox boxes;
 };
 
+// The lists' loads and growth beside the panes' lock, which take the longest:
+// a suite of their own, which ctest runs beside the rest.
+class KOLMDocListTest : public KOLMDocTest {};
+
 TEST_F(KOLMDocTest, FirstStartUsesBuiltInListsAndDefaults)
 {
     CKOLMDoc doc;
@@ -469,7 +473,7 @@ TEST_F(KOLMDocTest, TheRestoreQuestionIsAskedInTheInterfacesLanguage)
     g_english = english;
 }
 
-TEST_F(KOLMDocTest, TestsReadWhileTheQuestionWaitsAreListedOnlyAfterYes)
+TEST_F(KOLMDocListTest, TestsReadWhileTheQuestionWaitsAreListedOnlyAfterYes)
 {
     {
         CKOLMDoc first;
@@ -1104,7 +1108,7 @@ TEST_F(KOLMDocTest, TestThreadAndUiThreadShareTheDocument)
 
 // The start-up load: every readable stored test in id order (a refused row
 // left out), over runs of rows, each one reported with its position.
-TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
+TEST_F(KOLMDocListTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
 {
     {
         CKOLMDoc doc;
@@ -1147,7 +1151,7 @@ TEST_F(KOLMDocTest, LoadWorkingDatabaseAddsEveryReadableTestInOrder)
 // marks through Edit. After every step: no test lost or out of order, the
 // check list in step with the records, every check mark as last set.
 // KOLM_SCHEDULE_SEED repeats a run; the seed is printed on failure.
-TEST_F(KOLMDocTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits)
+TEST_F(KOLMDocListTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits)
 {
     SeededSchedule schedule;
     std::mt19937& uiRandom = schedule.Random();
@@ -1213,7 +1217,7 @@ TEST_F(KOLMDocTest, TheListGrowsWithoutLosingTestsOrEditsWhileTheUiReadsAndEdits
 
 // A full list grows in steps: the UI thread, asking for the panes' lock again
 // and again, gets it many times while one test is being listed.
-TEST_F(KOLMDocTest, TheUiThreadTakesThePanesLockBetweenTheStepsOfTheListsGrowth)
+TEST_F(KOLMDocListTest, TheUiThreadTakesThePanesLockBetweenTheStepsOfTheListsGrowth)
 {
     CKOLMDoc doc;
     constexpr std::size_t kFull = 2048;  // the load makes room for exactly these
@@ -1250,7 +1254,7 @@ TEST_F(KOLMDocTest, TheUiThreadTakesThePanesLockBetweenTheStepsOfTheListsGrowth)
     });
 }
 
-TEST_F(KOLMDocTest, ThePanesLockIsFreeWhileATestIsWrittenToDisk)
+TEST_F(KOLMDocListTest, ThePanesLockIsFreeWhileATestIsWrittenToDisk)
 {
     SyncCountingVfs vfs;
     CKOLMDoc doc;

@@ -357,7 +357,9 @@ TEST_P(InstrumentDialogs, LuxCalibrationUnderAZeroCoefficientShowsNoValueAndProp
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, InstrumentDialogs, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Framed" : "Legacy"; });
+// One suite for each protocol, which ctest runs side by side: the silent
+// instrument's cases wait out the link's time-outs.
+INSTANTIATE_TEST_SUITE_P(Legacy, InstrumentDialogs, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(Framed, InstrumentDialogs, ::testing::Values(true));
 
 }  // namespace

@@ -1,7 +1,12 @@
 #pragma once
-// One QApplication for the whole test executable (offscreen platform).
+// One QApplication for the whole test executable (offscreen platform), and
+// the wait of a test for a state, with the events processed.
+#include <functional>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
+#include <QTimer>
 
 inline QApplication* MakeQtApp()
 {
@@ -26,3 +31,18 @@ inline QApplication* EnsureQtApp()
 struct QtAppInstance {
     QtAppInstance() { EnsureQtApp(); }
 };
+
+// Processes the events until `done` holds; false when `ms` passed first.
+// Between passes it sleeps until an event comes or the next tick (a state
+// another thread sets posts no event), leaving the cores to the threads it
+// waits for.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QTimer tick;
+    tick.start(5);
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
+}

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -21,10 +20,7 @@ namespace {
 // The UI thread waits for a worker the way the program does: processing events.
 void WaitProcessingEvents(const std::atomic<int>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ProcessEventsUntil([&] { return done != 0; });
 }
 
 TEST(UiThreadTest, WorkerRunsOnTheUiThreadWhileTheUiThreadWaitsWithEvents)

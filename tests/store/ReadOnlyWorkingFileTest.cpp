@@ -38,6 +38,7 @@
 #include "tests/support/RawSqlite.h"
 #include "tests/support/ReadOnlyByModeVfs.h"
 #include "tests/support/SerialReading.h"
+#include "tests/support/SweepParts.h"
 
 namespace {
 
@@ -365,7 +366,9 @@ TEST_F(ReadOnlyWorkingFileTest, ASecondNameRefusedForAnyCauseButRoomIsMadeUpForB
 // at the next start) or the new file with every test, never neither; the
 // file and its log are kept aside as they were, once, and no kept set's name
 // ever holds the program's own new file.
-TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
+class KilledReadOnlyStartTest : public ReadOnlyWorkingFileTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KilledReadOnlyStartTest, AStartKilledAtAnyStepLosesNothing)
 {
     std::string file;
     std::string log;
@@ -384,7 +387,7 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
         {"second names", NoRenameFlags()},
         {"no second names nor swaps", NoSecondNamesNorSwaps()},
     };
-    for (const auto& system : systems) {
+    for (const auto& system : SweepPart(systems, GetParam())) {
         SCOPED_TRACE(system.name);
         int steps = 0;
         {
@@ -421,5 +424,7 @@ TEST_F(ReadOnlyWorkingFileTest, AStartKilledAtAnyStepLosesNothing)
         }
     }
 }
+
+KOLM_SWEEP_IN_PARTS(KilledReadOnlyStartTest);
 
 }  // namespace

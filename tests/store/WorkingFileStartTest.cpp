@@ -39,6 +39,7 @@
 #include "tests/support/FileOpenWatch.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/RawSqlite.h"
+#include "tests/support/SweepParts.h"
 
 namespace {
 
@@ -625,7 +626,9 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
 // same tests. Where nothing of the file is used, it goes before its side
 // files: a kill between the removals leaves the journal beside no file,
 // never the file alone, whose tests are in the middle of a change.
-TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
+class KilledStartTest : public WorkingFileStartTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KilledStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
 {
     auto crashed = Running("crashed", 1, 5);
     const std::string file = ReadBytes(Working("crashed"));
@@ -665,7 +668,7 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
          {1, 2, 3}},
     };
     const CString profiles = folder.Folder() + CString(u"start/");
-    for (const auto& c : cases) {
+    for (const auto& c : SweepPart(cases, GetParam())) {
         int steps = 0;
         {
             Lay(c.file, c.side, c.sideBytes);
@@ -701,5 +704,7 @@ TEST_F(WorkingFileStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
         }
     }
 }
+
+KOLM_SWEEP_IN_PARTS(KilledStartTest);
 
 }  // namespace
