@@ -159,7 +159,7 @@ TEST(ProgramExit, AnExitFromWithinWhileTheWindowIsUpEndsAtOnceAndKeepsTheFiles)
 // unless its box was closed with its button. An exit begun by a signal
 // shows its boxes too (the operator may be there), and a second signal at
 // the first of them ends it the same way.
-class ExitBoxSignal : public ::testing::TestWithParam<std::size_t> {};
+class ExitBoxSignal : public ::testing::TestWithParam<SweepPartOf> {};
 
 TEST_P(ExitBoxSignal, OneSignalEndsTheProgramAtAnyBoxOfTheExit)
 {

@@ -366,7 +366,7 @@ TEST_F(ReadOnlyWorkingFileTest, ASecondNameRefusedForAnyCauseButRoomIsMadeUpForB
 // at the next start) or the new file with every test, never neither; the
 // file and its log are kept aside as they were, once, and no kept set's name
 // ever holds the program's own new file.
-class KilledReadOnlyStartTest : public ReadOnlyWorkingFileTest, public ::testing::WithParamInterface<std::size_t> {};
+class KilledReadOnlyStartTest : public ReadOnlyWorkingFileTest, public ::testing::WithParamInterface<SweepPartOf> {};
 
 TEST_P(KilledReadOnlyStartTest, AStartKilledAtAnyStepLosesNothing)
 {

@@ -27,6 +27,7 @@
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
+#include "tests/support/SweepParts.h"
 
 namespace {
 
@@ -240,19 +241,16 @@ protected:
     std::vector<std::string> failures;
 };
 
-// The sweeps over every place: each shard (the parameter, instantiated below
-// once for each) takes every kSweepShards-th case of each sweep. A shard is
-// a suite, and so an entry of ctest, of its own: short beside the other
-// suites under the sanitizers on a busy machine.
-constexpr int kSweepShards = 8;
-
-class TornLogSweepTest : public TornLogStartTest, public ::testing::WithParamInterface<int> {
+// The sweeps over every place, in eight parts that take turns case by case:
+// each part a suite, and so an entry of ctest, of its own, short beside the
+// other suites under the sanitizers on a busy machine.
+class TornLogSweepTest : public TornLogStartTest, public ::testing::WithParamInterface<SweepPartOf> {
 protected:
-    // Whether the sweep's next case is this shard's (its log made only then).
-    bool InThisShard() { return cases++ % kSweepShards == GetParam(); }
+    // Whether the sweep's next case is this part's (its log made only then).
+    bool InThisPart() { return TakesTurn(cases++, GetParam()); }
 
 private:
-    int cases = 0;
+    std::size_t cases = 0;
 };
 
 // Every block of 512 and of 4096 bytes of the log zeroed in turn, and every
@@ -267,7 +265,7 @@ TEST_P(TornLogSweepTest, EveryBlockZeroedIsAppliedOnlyWhereACrashCanLeaveIt)
     } writes[] = {{512, 1}, {4096, 1}, {4096, 2}};
     for (const auto& lost : writes) {
         for (std::size_t at = 0; at + lost.block * (lost.blocks - 1) < run.log.size(); at += lost.block) {
-            if (!InThisShard())
+            if (!InThisPart())
                 continue;
             const std::size_t end = std::min(at + lost.block * lost.blocks, run.log.size());
             std::string log = run.log;
@@ -292,20 +290,20 @@ TEST_P(TornLogSweepTest, EveryFrameHeaderDamagedIsAppliedOnlyWhereACrashCanLeave
     for (std::size_t frame = 0; frame <= run.commits[4]; ++frame) {
         const std::size_t at = run.At(frame);
         for (const auto& f : fields) {
-            if (!InThisShard())
+            if (!InThisPart())
                 continue;
             std::string log = run.log;
             log[at + f.at] = char(log[at + f.at] ^ 0x5A);
             Check(std::string(f.field) + " of frame " + std::to_string(frame), log, DamageFrom(run, at + f.at));
         }
-        if (LogWord(run.log, at + 4) != 0 && InThisShard()) {
+        if (LogWord(run.log, at + 4) != 0 && InThisPart()) {
             std::string log = run.log;
             std::fill(log.begin() + std::ptrdiff_t(at + 4), log.begin() + std::ptrdiff_t(at + 8), '\0');
             Check("commit field of frame " + std::to_string(frame) + " zeroed", log, DamageFrom(run, at + 4));
         }
     }
     for (std::size_t at = 0; at < 32; ++at) {
-        if (!InThisShard())
+        if (!InThisPart())
             continue;
         std::string log = run.log;
         log[at] = char(log[at] ^ 0x5A);
@@ -376,7 +374,7 @@ TEST_P(TornLogSweepTest, ATornLastTransactionIsAppliedSilently)
     for (const CrashedRun& run : {written, InANewLog(written)}) {
         for (const bool zeros : {true, false}) {
             for (const unsigned left : TearsOf(frames)) {
-                if (!InThisShard())
+                if (!InThisPart())
                     continue;
                 std::string log = run.log;
                 for (std::size_t i = 0; i < frames; ++i) {
@@ -426,7 +424,7 @@ TEST_P(TornLogSweepTest, ALostRunOverTwoTestsIsNeverTakenForATear)
         const std::size_t lastFirst = run->commits[3] + 1;
         for (std::size_t last = lastFirst; last < run->commits[4]; ++last) {
             for (std::size_t first = last > 13 ? last - 13 : 0; first <= run->commits[3]; ++first) {
-                if (run->BeginsATransaction(first) || !InThisShard())
+                if (run->BeginsATransaction(first) || !InThisPart())
                     continue;
                 Check(std::to_string(run->tests) + " tests, frames " + std::to_string(first) + " to " +
                           std::to_string(last) + " lost",
@@ -472,15 +470,7 @@ TEST_F(TornLogStartTest, ALossFromTheTestBeforeTheLastToTheLogsEndIsTold)
     }
 }
 
-// One instantiation for each shard, from 0 to kSweepShards - 1.
-INSTANTIATE_TEST_SUITE_P(Shard0, TornLogSweepTest, ::testing::Values(0));
-INSTANTIATE_TEST_SUITE_P(Shard1, TornLogSweepTest, ::testing::Values(1));
-INSTANTIATE_TEST_SUITE_P(Shard2, TornLogSweepTest, ::testing::Values(2));
-INSTANTIATE_TEST_SUITE_P(Shard3, TornLogSweepTest, ::testing::Values(3));
-INSTANTIATE_TEST_SUITE_P(Shard4, TornLogSweepTest, ::testing::Values(4));
-INSTANTIATE_TEST_SUITE_P(Shard5, TornLogSweepTest, ::testing::Values(5));
-INSTANTIATE_TEST_SUITE_P(Shard6, TornLogSweepTest, ::testing::Values(6));
-INSTANTIATE_TEST_SUITE_P(Shard7, TornLogSweepTest, ::testing::Values(7));
+KOLM_SWEEP_IN_EIGHT_PARTS(TornLogSweepTest);
 
 // What the rule reads holds for every transaction the program writes into
 // the working file (a test stored, tests deleted, all of them deleted and

@@ -626,7 +626,7 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
 // same tests. Where nothing of the file is used, it goes before its side
 // files: a kill between the removals leaves the journal beside no file,
 // never the file alone, whose tests are in the middle of a change.
-class KilledStartTest : public WorkingFileStartTest, public ::testing::WithParamInterface<std::size_t> {};
+class KilledStartTest : public WorkingFileStartTest, public ::testing::WithParamInterface<SweepPartOf> {};
 
 TEST_P(KilledStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
 {
