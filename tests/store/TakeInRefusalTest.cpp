@@ -178,10 +178,7 @@ TEST_F(TakeInRefusalTest, WithoutRoomOnTheDiskNothingIsTaken)
 {
     FullDiskVfs disk;
     const std::unique_ptr<TestDatabase> crashed = Running("crashed", 1, 5);
-    const ChosenFiles chosen = ChooseBesideTwoTests();
-    const std::string& set = chosen.set;
-    const std::string& logged = chosen.logged;
-    const std::string& plain = chosen.plain;
+    const auto [set, logged, plain] = ChooseBesideTwoTests();
     const std::set<std::string> names = folder.NamesIn("profiles");
     const auto failingOn = [](FileCall failing) {
         return FailingFileCalls([failing](FileCall call, const std::string& path) {
@@ -230,10 +227,7 @@ TEST_F(TakeInRefusalTest, OnADiskWithoutInodesNothingIsTaken)
 {
     DiskWithoutInodes disk;
     const std::unique_ptr<TestDatabase> crashed = Running("crashed", 1, 5);
-    const ChosenFiles chosen = ChooseBesideTwoTests();
-    const std::string& set = chosen.set;
-    const std::string& logged = chosen.logged;
-    const std::string& plain = chosen.plain;
+    const auto [set, logged, plain] = ChooseBesideTwoTests();
     const auto files = [&] {
         std::map<std::string, std::string> all = FilesAsTheyAre(folder.Root() / "profiles");
         for (const auto& [name, bytes] : FilesAsTheyAre(folder.Root() / "chosen"))
