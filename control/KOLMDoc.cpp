@@ -125,7 +125,7 @@ CKOLMDoc::~CKOLMDoc()
     for (const KeptReadings& readings : kept) {
         if (readings.count == 0)
             continue;
-        KMessageBox(PendingReadingsKeptText(readings.count, readings.file, readings.why),
+        KMessageBox(PendingReadingsKeptText(readings.count, readings.file, readings.why, readings.fileWhy),
                     g_english ? u"Warning" : u"警告",
                     MB_OK | (readings.file.IsEmpty() ? MB_ICONERROR : MB_ICONWARNING));
         // Closed by a termination signal, the box named nothing: the next start names the file.

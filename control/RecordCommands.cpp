@@ -52,6 +52,27 @@ CString ForCount(int count, const char16_t* one, const char16_t* several)
     return CString(count == 1 ? one : several);
 }
 
+// Every cause named once, joined, with what to do for each.
+struct NamedCauses {
+    CString why;
+    CString remedy;
+};
+NamedCauses Name(const std::vector<RefusalCause>& causes)
+{
+    NamedCauses named;
+    for (size_t i = 0; i < causes.size(); ++i) {
+        if (std::find(causes.begin(), causes.begin() + std::ptrdiff_t(i), causes[i]) !=
+            causes.begin() + std::ptrdiff_t(i))
+            continue;
+        named.why +=
+            (named.why.IsEmpty() ? CString() : CString(g_english ? u", and " : u"，且")) + RefusalWhy(causes[i]);
+        const CString more = RefusalRemedy(causes[i]);
+        if (!more.IsEmpty() && more != named.remedy)
+            named.remedy += (named.remedy.IsEmpty() ? CString() : CString(g_english ? u" and " : u"并")) + more;
+    }
+    return named;
+}
+
 }  // namespace
 
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending)
@@ -79,16 +100,9 @@ CString PendingReadingsLostAtExitQuestion(const PendingAtExit& pending)
     // The working file's refusal, then their own file's where it tells
     // another cause; a failure of no named cause is the log's to tell.
     std::vector<RefusalCause> causes{pending.why};
-    if (pending.fileWhy.kind != RefusalCause::Failed && !(pending.fileWhy == pending.why))
+    if (pending.fileWhy.kind != RefusalCause::Failed)
         causes.push_back(pending.fileWhy);
-    CString why;
-    CString remedy;
-    for (const RefusalCause& cause : causes) {
-        why += (why.IsEmpty() ? CString() : CString(g_english ? u", and " : u"，且")) + RefusalWhy(cause);
-        const CString more = RefusalRemedy(cause);
-        if (!more.IsEmpty() && more != remedy)
-            remedy += (remedy.IsEmpty() ? CString() : CString(g_english ? u" and " : u"并")) + more;
-    }
+    const auto [why, remedy] = Name(causes);
     if (!g_english)
         return (pending.retried ? CString(u"已重试：读数仍未保存。\n") : CString()) + why + u"：" +
                FormatText(u"%d条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n", count) +
@@ -129,21 +143,25 @@ CString PendingStatusText(const CKOLMDoc::PendingReadings& pending)
            (remedy.IsEmpty() ? CString() : u"，请" + remedy) + u"。";
 }
 
-CString PendingReadingsKeptText(int count, const CString& file, const RefusalCause& why)
+CString PendingReadingsKeptText(int count, const CString& file, const RefusalCause& why, const RefusalCause& fileWhy)
 {
-    // Where the working file was refused for the disk or the folder, the
-    // file of their own was too, and so will the next test be.
-    const bool folderCause = why.kind == RefusalCause::NoRoom || why.kind == RefusalCause::NotWritable;
+    // A refusal for the disk or the folder, of the working file or of the
+    // file of their own, will refuse the next test too: named with its remedy.
+    std::vector<RefusalCause> folderCauses;
+    for (const RefusalCause& cause : {why, fileWhy})
+        if (cause.kind == RefusalCause::NoRoom || cause.kind == RefusalCause::NotWritable)
+            folderCauses.push_back(cause);
+    const auto [folderWhy, folderRemedy] = Name(folderCauses);
     if (file.IsEmpty() && g_english)
         return Readings(count) +
                ForCount(count, u" could not be stored in the working database nor in a file of its own: it is lost.",
                         u" could not be stored in the working database nor in a file of their own: they are lost.") +
-               (folderCause
-                    ? FormatText(u"\n%s: %s before the next test.", Capitalized(RefusalWhy(why)), RefusalRemedy(why))
-                    : CString());
+               (folderCauses.empty()
+                    ? CString()
+                    : FormatText(u"\n%s: %s before the next test.", Capitalized(folderWhy), folderRemedy));
     if (file.IsEmpty())
         return FormatText(u"%d条读数未能保存到工作数据库，也未能另存为文件，已丢失。", count) +
-               (folderCause ? FormatText(u"\n%s：请在下次测试前%s。", RefusalWhy(why), RefusalRemedy(why)) : CString());
+               (folderCauses.empty() ? CString() : FormatText(u"\n%s：请在下次测试前%s。", folderWhy, folderRemedy));
     return g_english ? Readings(count) +
                            ForCount(count, u" could not be stored in the working database and was saved in ",
                                     u" could not be stored in the working database and were saved in ") +
@@ -206,7 +224,20 @@ CString TestsNotArchivedText(const WorkingFileAside& aside, bool atExit)
                        atExit ? kBeforeTheNextStart : kFirst);
 }
 
-bool SelectTestRecord(CKOLMDoc& doc, int row) { return row >= 1 && doc.MakeRowCurrent(std::size_t(row - 1)); }
+bool SelectTestRecord(CKOLMDoc& doc, int row)
+{
+    if (row < 1)
+        return false;
+    if (doc.MakeRowCurrent(std::size_t(row - 1)))
+        return true;
+    // A listed test that cannot be read: without a word, the test left on
+    // screen would pass for the one chosen (and be printed as it).
+    if (std::size_t(row) <= doc.Read([](const KOLMDocData& d) { return d.m_checkList.size(); }))
+        KMessageBox((g_english ? u"Can't show this test: " : u"无法显示该测试：") + RefusalWhy(RefusalCause()) +
+                        (g_english ? u"!\nThe test shown before stays on screen." : u"！\n屏幕上仍显示原来的测试。"),
+                    g_english ? u"Error" : u"错误", MB_ICONERROR);
+    return false;
+}
 
 bool CheckTestRecord(CKOLMDoc& doc, int row, int checked)
 {

@@ -42,9 +42,10 @@ CString PendingReadingsLostAtExitQuestion(const PendingAtExit& pending);
 // they are all stored (none pending).
 CString PendingStatusText(const CKOLMDoc::PendingReadings& pending);
 // Where the readings still pending at the exit were written (empty: nowhere,
-// and why when the disk or the folder refused the working file); the English
-// words follow the count's number.
-CString PendingReadingsKeptText(int count, const CString& file, const RefusalCause& why = RefusalCause());
+// and why when the disk or the folder refused the working file or their own
+// file); the English words follow the count's number.
+CString PendingReadingsKeptText(int count, const CString& file, const RefusalCause& why = RefusalCause(),
+                                const RefusalCause& fileWhy = RefusalCause());
 // A command that stores the pending readings first (`command`, its name in
 // the interface's language) changed nothing, as they cannot be stored now.
 CString ReadingsPendingRefusalText(const CString& command, const CKOLMDoc::PendingReadings& pending);
@@ -58,7 +59,8 @@ CString OtherKindNotTakenText(const RefusalCause& why, const CString& fileNotOpe
 // A double-clicked data-list row (1-based) becomes the current record, the
 // previous one the reference as the lock setting says: a stored test as
 // loaded, a pending reading as held. False when the row is not a test of the
-// lists or its record cannot be loaded.
+// lists or its record cannot be loaded; a listed one that cannot be loaded
+// is told, the test on screen staying.
 bool SelectTestRecord(CKOLMDoc& doc, int row);
 
 // A data-list box (0-based row) changed; false when the row is not in the lists.

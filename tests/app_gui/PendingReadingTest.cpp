@@ -458,6 +458,22 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
         EXPECT_EQ(CString(c.kept), PendingReadingsKeptText(c.count, c.written ? file : CString()));
         EXPECT_EQ(CString(c.status), PendingStatusText({c.count, RefusalCause()}));
     }
+    // Lost at the exit with another program holding the working file: the
+    // full disk that refused their own file is named, as it refuses the next test.
+    const struct {
+        int english;
+        const char16_t* lost;
+    } lostOnTwoCauses[] = {
+        {1, u"1 reading could not be stored in the working database nor in a file of its own: it is lost.\nThe disk "
+            u"that holds the program folder is full: free some space on the disk before the next test."},
+        {0, u"1条读数未能保存到工作数据库，也未能另存为文件，已丢失。\n存放程序文件夹的磁盘已满：请在下次测试前释放磁盘"
+            u"空间。"},
+    };
+    for (const auto& c : lostOnTwoCauses) {
+        g_english = c.english;
+        EXPECT_EQ(CString(c.lost).ToUtf8(),
+                  PendingReadingsKeptText(1, CString(), RefusalCause::InUse, RefusalCause::NoRoom).ToUtf8());
+    }
     // The exit's question: where no cause is named; after a Retry that
     // stored nothing, with the working file held by another program and no
     // room for their own file, after the exit stopped a test.

@@ -125,6 +125,37 @@ TEST_F(RecordCommandsTest, DeletingTheCurrentTestShowsTheFirstRemainingOne)
     EXPECT_FALSE(SelectTestRecord(doc, 0));
 }
 
+// A listed test that cannot be read is told, and the test on screen stays:
+// it must not pass for the one chosen.
+TEST_F(RecordCommandsTest, ATestThatCannotBeReadIsToldAndTheTestOnScreenStays)
+{
+    CKOLMDoc doc;
+    Store(doc, 2);
+    RawSqlite(WorkingFile()).Exec("update kolm_test_data set WaveStart = 900, WaveEnd = 100 where ID = 1");
+    const int english = g_english.load();
+    const struct {
+        int english;
+        const char* box;
+    } cases[] = {
+        {1, "Can't show this test: the working database could not be read or written (the log file \"log.log\" tells "
+            "more)!\nThe test shown before stays on screen."},
+        {0, "无法显示该测试：无法读取或写入工作数据库（详情见日志文件“log.log”）！\n屏幕上仍显示原来的测试。"},
+    };
+    for (const auto& c : cases) {
+        g_english = c.english;
+        const int asked = boxes.Count();
+        EXPECT_FALSE(SelectTestRecord(doc, 1));
+        ASSERT_EQ(asked + 1, boxes.Count());
+        EXPECT_EQ(c.box, boxes.Texts().back().ToUtf8());
+        EXPECT_EQ(2, doc.CurrentRecord().ID);
+        EXPECT_FLOAT_EQ(101.0f, doc.CurrentRecord().Lx);
+        // A row not listed is no test to tell of.
+        EXPECT_FALSE(SelectTestRecord(doc, 3));
+        EXPECT_EQ(asked + 1, boxes.Count());
+    }
+    g_english = english;
+}
+
 // Rows before the first deleted one keep their place; they, and the rows that
 // move up, keep every value, the test time and date included.
 TEST_F(RecordCommandsTest, DeletingKeepsTheValuesOfEveryRemainingRow)
