@@ -1,8 +1,9 @@
 #pragma once
 // The spectral CSV export: every test of the working database, and the
-// readings pending for it, as one column each of a transposed table. The first column holds the labels (the first test's
-// parameter names, the wavelengths and the flicker sample indices), every test
-// adds one column of cells.
+// readings pending for it, as one column each of a transposed table. The
+// first column holds the labels (the first test's parameter names, the
+// wavelengths and the flicker sample indices), every test adds one column of
+// cells.
 
 #include <functional>
 #include <vector>
