@@ -31,6 +31,8 @@ UINT Found(const WorkingDatabaseDamage& damage)
         return damage.logApplied ? IDS_WORKING_DB_LOG_IN_PART : IDS_WORKING_DB_LOG_NONE_APPLIED;
     case Kind::LogNotOwn:
         return IDS_WORKING_DB_LOG_NOT_OWN;
+    case Kind::OddSideFile:
+        return IDS_WORKING_DB_ODD_SIDE_FILE;
     case Kind::NothingUsed:
         break;
     }

@@ -20,6 +20,9 @@ namespace {
 constexpr char kSecondName = 'N';
 constexpr char kCopy = 'C';
 constexpr char kBetweenNames = '/';
+constexpr std::string_view kRecordName = "renames-begun.lst";
+// The program folder's lock: no rename of the program's ever names it.
+constexpr std::string_view kLockName = "kolm.lock";
 
 bool IsFile(const std::string& path)
 {
@@ -27,17 +30,33 @@ bool IsFile(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// What a line may name, as it is written and as it is read: two different
+// plain names of the folder (a name with a NUL would name less than it
+// says), neither the record nor the lock.
+bool MayName(std::string_view from, std::string_view to)
+{
+    const auto plain = [](std::string_view name) {
+        return !name.empty() && name != "." && name != ".." &&
+               name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != kRecordName &&
+               name != kLockName;
+    };
+    return plain(from) && plain(to) && from != to;
+}
+
 }  // namespace
 
-RenameRecord::RenameRecord(const std::string& folder) : m_folder(folder), m_path(folder + "renames-begun.lst") {}
+void BegunRename::LookAgain()
+{
+    fromStill = IsStill(from, origin, S_IFREG);
+    kept = copy ? IsFile(to) : IsStill(to, origin, S_IFREG);
+}
+
+RenameRecord::RenameRecord(const std::string& folder) : m_folder(folder), m_path(folder + std::string(kRecordName)) {}
 
 bool RenameRecord::Begin(const std::string& from, const std::string& to, const ReplaceFileCalls& calls, Way way) const
 {
-    const auto inFolder = [this](const std::string& path) {
-        return path.size() > m_folder.size() && path.starts_with(m_folder) &&
-               path.find('/', m_folder.size()) == std::string::npos;
-    };
-    if (!inFolder(from) || !inFolder(to)) {
+    if (!from.starts_with(m_folder) || !to.starts_with(m_folder) ||
+        !MayName(std::string_view(from).substr(m_folder.size()), std::string_view(to).substr(m_folder.size()))) {
         errno = EINVAL;
         return false;
     }
@@ -86,11 +105,17 @@ std::vector<BegunRename> RenameRecord::Renames() const
             continue;
         const std::optional<std::string> from = Unescaped(body.substr(0, between));
         const std::optional<std::string> to = Unescaped(body.substr(between + 1));
-        if (!from || !to || from->empty() || to->empty())
+        if (!from || !to)
             continue;
-        BegunRename rename{m_folder + *from, m_folder + *to, copy};
-        rename.fromStill = IsStill(rename.from, origin, S_IFREG);
-        rename.kept = copy ? IsFile(rename.to) : IsStill(rename.to, origin, S_IFREG);
+        if (!MayName(*from, *to)) {
+            WriteLog(3,
+                     u"record of renames: a line naming \"%s\" and \"%s\" ignored, no rename of the program's "
+                     u"names these: %s",
+                     CString::FromUtf8(*from), CString::FromUtf8(*to), CString::FromUtf8(m_path));
+            continue;
+        }
+        BegunRename rename{m_folder + *from, m_folder + *to, copy, origin};
+        rename.LookAgain();
         renames.push_back(std::move(rename));
     }
     return renames;

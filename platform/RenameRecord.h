@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordLine.h"
 #include "ReplaceFile.h"
 
 // A rename recorded as begun, and what became of its names.
@@ -26,10 +27,13 @@ struct BegunRename {
     std::string from;  // whole paths in the record's folder
     std::string to;
     bool copy = false;       // the new name is given to a copy, not the file itself
+    FileOrigin origin;       // the very file recorded
     bool fromStill = false;  // the old name still holds the very file recorded
     bool kept = false;       // the new name holds it too (a second name), or is there (a copy)
     // Begun, and cut short before the old name went.
     bool CutShort() const { return fromStill && kept; }
+    // Judges `fromStill` and `kept` again by what the names hold now.
+    void LookAgain();
 };
 
 class RenameRecord {

@@ -93,6 +93,8 @@ inline constexpr UINT IDS_WORKING_DB_READ_ONLY = 60318;
 inline constexpr UINT IDS_WORKING_DB_WRITE_REFUSED = 60319;
 // Its own log beside it, damaged before any of it could be applied.
 inline constexpr UINT IDS_WORKING_DB_LOG_NONE_APPLIED = 60330;
+// Under the name of its journal or log, a symbolic link, a pipe or a folder, moved aside; the file itself used.
+inline constexpr UINT IDS_WORKING_DB_ODD_SIDE_FILE = 60331;
 
 // Tool dialogs: calibration, lux calibration, correction and login.
 inline constexpr UINT IDD_CALIBRATION = 187;

@@ -16,7 +16,45 @@
 
 DbConnection::~DbConnection() { Close(); }
 
+namespace {
+
+// A URI of the file that SQLite reads as it is, taking no lock and neither
+// reading nor making a file beside it: only sound while nothing else writes
+// the file.
+std::string ImmutableUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
+
 int DbConnection::Connect(const CString& path, const CString& key, bool create)
+{
+    // One thread at a time uses a connection (its owner serialises the
+    // operations), so SQLite's own lock around every call, column reads
+    // included, is left out.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    return Open(path, CStringToUtf8(path), flags, key, create);
+}
+
+int DbConnection::ConnectAsItIs(const CString& path)
+{
+    return Open(path, ImmutableUri(CStringToUtf8(path)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                CString(), false);
+}
+
+int DbConnection::Open(const CString& path, const std::string& name, int flags, const CString& key, bool create)
 {
     if (m_opened)
         Close();
@@ -26,11 +64,7 @@ int DbConnection::Connect(const CString& path, const CString& key, bool create)
     m_path = CStringToUtf8(path);
 
     sqlite3* db = nullptr;
-    // One thread at a time uses a connection (its owner serialises the
-    // operations), so SQLite's own lock around every call, column reads
-    // included, is left out.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(3, u"open db fail! %d path: %s", rc, path);
         m_connectCode = rc;

@@ -27,6 +27,11 @@ public:
     // proves it is a readable database. This build has no page codec, so a
     // non-empty key is refused.
     int Connect(const CString& path, const CString& key, bool create = true);
+    // Opens the file only to read it as it is (SQLite's "immutable"): no
+    // lock taken, and no journal or log beside it read, applied, made or
+    // removed, whatever lies under those names. Only sound while nothing
+    // else writes the file.
+    int ConnectAsItIs(const CString& path);
     int Close();
     int SetBusyTimeout(int ms);
     int ExecuteSql(const CString& sql, int* changes = nullptr, int64_t* lastRowId = nullptr);
@@ -64,6 +69,8 @@ public:
     sqlite3* Handle() const { return m_db; }
 
 private:
+    // Connect's work: the file at `path` opened by SQLite's `name` for it.
+    int Open(const CString& path, const std::string& name, int flags, const CString& key, bool create);
     int RunTransactionStatement(const char16_t* verb, const CString& name);
 
     sqlite3* m_db = nullptr;

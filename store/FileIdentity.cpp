@@ -50,12 +50,13 @@ bool ReadAt(int fd, char* bytes, std::size_t n, off_t offset)
 
 bool SameFileBytes(const std::string& one, const std::string& other)
 {
-    const int a = ::open(one.c_str(), O_RDONLY | O_CLOEXEC);
-    const int b = a < 0 ? -1 : ::open(other.c_str(), O_RDONLY | O_CLOEXEC);
+    // Files only: a pipe under either name would never end (nor its open return).
+    const int a = ::open(one.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int b = a < 0 ? -1 : ::open(other.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat first {};
     struct stat second {};
-    bool same =
-        a >= 0 && b >= 0 && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_size == second.st_size;
+    bool same = a >= 0 && b >= 0 && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISREG(first.st_mode) &&
+                S_ISREG(second.st_mode) && first.st_size == second.st_size;
     const off_t size = first.st_size;
     char x[1 << 15];
     char y[1 << 15];

@@ -39,6 +39,14 @@ constexpr const char* kMadeFiles[] = {kCopy, kRecovered, kRewritten};
 constexpr auto kChangingFilesWait = std::chrono::seconds(2);
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
+// Whether the name leads to a file: a pipe or a folder under the name of a
+// journal or log is none, and is left alone.
+bool LeadsToAFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 PrivateRecovery::PrivateRecovery(const CString& profilesFolder, const ReplaceFileCalls& calls) : m_calls(calls)
@@ -97,7 +105,14 @@ bool PrivateRecovery::MakeEmpty(const std::string& path)
 
 bool PrivateRecovery::CopyInto(const std::string& source, const std::string& target)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a file is copied: a pipe would never end (nor its open return).
+    const int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (in >= 0 && (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(in);
+        errno = EINVAL;
+        return false;
+    }
     if (in < 0)
         return false;
     const int out = m_calls.createFile(target, 0666);
@@ -118,7 +133,7 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
         std::optional<FileLook> before[std::size(kSuffixes)];
         bool any = false;
         for (std::size_t i = 0; i < std::size(kSuffixes); ++i) {
-            before[i] = LookAt(source + kSuffixes[i]);
+            before[i] = i == 0 || LeadsToAFile(source + kSuffixes[i]) ? LookAt(source + kSuffixes[i]) : std::nullopt;
             any = any || before[i];
         }
         if (!any)
@@ -135,7 +150,8 @@ PrivateRecovery::Copied PrivateRecovery::Copy(const CString& path)
         }
         bool same = true;
         for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
-            same = same && LookAt(source + kSuffixes[i]) == before[i];
+            same = same && (i == 0 || LeadsToAFile(source + kSuffixes[i]) ? LookAt(source + kSuffixes[i])
+                                                                          : std::nullopt) == before[i];
         if (same && !copied) {
             errno = error;
             return Copied::Failed;

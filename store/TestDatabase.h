@@ -43,6 +43,10 @@ struct WorkingDatabaseDamage {
         LogInPart,    // its own log, damaged: the part SQLite proves is offered
         LogNotOwn,    // a log not shown to be its own: the file alone is offered
         NothingUsed,  // a journal SQLite cannot use whole (or side files beside no file): nothing used
+        // Under the name of its journal or log, something that is no file
+        // (a symbolic link, a pipe, a folder): moved aside as it is, the
+        // file judged without it.
+        OddSideFile,
     };
     Kind kind = Kind::Unreadable;
     CString keptAs;        // full path of the kept file (of its first side file when there was no file)
@@ -237,6 +241,12 @@ private:
     // connection opens it, and acts on the verdict; why the start cannot go
     // on, if so. A set kept before a refusal is in StartDamages.
     std::optional<RefusalCause> TakeSideFiles(const CString& unreadableStem);
+    // Moves what lies under the name of the working file's journal or log
+    // and is no file (a symbolic link, a pipe, a folder: SQLite neither
+    // opens nor writes one there, so the working file could not be used) to
+    // a free name of the stem, as it is, told in StartDamages; why the start
+    // cannot go on, if so.
+    std::optional<RefusalCause> MoveOddSideFiles(const CString& unreadableStem);
     // Keeps the copied files under free names of the stem, or in the set a
     // start killed on the way kept of these very files, completed; the path
     // of the kept file (of its first side file when there was no file), or

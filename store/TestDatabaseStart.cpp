@@ -224,42 +224,64 @@ void TestDatabase::FinishCutRenames(WorkingFileAside& archived)
 {
     const std::string working = GetDatabasePath().ToUtf8();
     const std::vector<BegunRename> renames = m_renames.Renames();
+    // Each line is judged by what its names hold when it is acted on: an
+    // earlier line may have moved one of them since the record was read.
+    const auto now = [](BegunRename rename) {
+        rename.LookAgain();
+        return rename;
+    };
     // Whether the working name no longer holds the file recorded as kept as `base`.
     const auto fileWentAs = [&](const std::string& base) {
         return std::any_of(renames.begin(), renames.end(), [&](const BegunRename& file) {
-            return file.from == working && file.to == base && !file.fromStill;
+            return file.from == working && file.to == base && !now(file).fromStill;
         });
     };
+    // A name told as holding tests is never removed by a later line.
+    std::set<std::string> holdingTests;
     bool changed = false;
-    for (const BegunRename& cut : renames) {
+    const auto removeName = [&](const std::string& name) {
+        if (holdingTests.contains(name)) {
+            WriteLog(3, u"record of renames: %s holds the tests told of, it is not removed", CString::FromUtf8(name));
+            return false;
+        }
+        m_fileCalls->remove(name);
+        changed = true;
+        return true;
+    };
+    for (const BegunRename& recorded : renames) {
+        const BegunRename cut = now(recorded);
         if (!cut.CutShort())
             continue;
         if (!cut.copy && cut.from == working && !IsKeptSetFile(cut.to)) {
             if (HasLogFrames(working)) {
                 // The log beside it is the file's: the file is judged with
                 // it as any other, and the name given goes.
-                m_fileCalls->remove(cut.to);
-                changed = true;
-                WriteLog(3, u"working database's archive a kill cut short undone, a log beside it: %s",
-                         CString::FromUtf8(cut.to));
+                if (removeName(cut.to))
+                    WriteLog(3, u"working database's archive a kill cut short undone, a log beside it: %s",
+                             CString::FromUtf8(cut.to));
                 continue;
             }
-            // The archive was made: its tests are not the working file's any more.
+            // The archive was made: its tests are not the working file's any
+            // more. They are counted as the file holds them, SQLite taking
+            // nothing that lies beside it under its name (another program's
+            // files, a log of another database).
             const CString archive = CString::FromUtf8(cut.to);
             DbConnection counted;
-            archived.tests = counted.Connect(archive, CString(), false) ? std::max(CountTests(counted), 0) : 0;
+            const int tests = counted.ConnectAsItIs(archive) ? std::max(CountTests(counted), 0) : 0;
             counted.Close();
-            m_fileCalls->remove(working);
+            if (!removeName(working))
+                continue;
+            archived.tests = tests;
             archived.done = true;
             archived.archive = archive;
-            changed = true;
+            holdingTests.insert(cut.to);
             WriteLog(3, u"working database's archive a kill cut short finished: %d tests are in %s", archived.tests,
                      archive);
         } else if (!cut.copy && cut.to == working) {
             // A file that was taking the working name has it.
-            m_fileCalls->remove(cut.from);
-            changed = true;
-            WriteLog(3, u"working database's rename a kill cut short finished from %s", CString::FromUtf8(cut.from));
+            if (removeName(cut.from))
+                WriteLog(3, u"working database's rename a kill cut short finished from %s",
+                         CString::FromUtf8(cut.from));
         } else {
             // A side file of a file that went (a new one has the working
             // name, or none) was kept with it: it goes from the working name.
@@ -267,10 +289,9 @@ void TestDatabase::FinishCutRenames(WorkingFileAside& archived)
                 const std::string_view suffix(side);
                 if (cut.from == working + side && cut.to.ends_with(suffix) &&
                     fileWentAs(cut.to.substr(0, cut.to.size() - suffix.size()))) {
-                    m_fileCalls->remove(cut.from);
-                    changed = true;
-                    WriteLog(3, u"working database's side file a kill cut short finished as %s",
-                             CString::FromUtf8(cut.to));
+                    if (removeName(cut.from))
+                        WriteLog(3, u"working database's side file a kill cut short finished as %s",
+                                 CString::FromUtf8(cut.to));
                     break;
                 }
             }
@@ -361,9 +382,40 @@ CString TestDatabase::KeepCopies(PrivateRecovery& copy, const CString& stem)
     return base.IsEmpty() ? base : KeptSetName(base);
 }
 
+std::optional<RefusalCause> TestDatabase::MoveOddSideFiles(const CString& unreadableStem)
+{
+    const std::string working = GetDatabasePath().ToUtf8();
+    for (const char* side : kAppliedSideFiles) {
+        // SQLite's own journal and log are plain files. A link there it
+        // refuses to open, a pipe or a folder it cannot write: neither is
+        // read, applied or removed; each is kept, as it is, in a set of its
+        // own, and the name is free for the working file's own.
+        struct stat st {};
+        if (::lstat((working + side).c_str(), &st) != 0 || S_ISREG(st.st_mode))
+            continue;
+        const CString base = FirstFreeName(unreadableStem, [&](const std::string& name) {
+            return m_fileCalls->renameNoReplace(working + side, name + side);
+        });
+        if (base.IsEmpty()) {
+            const int error = errno;
+            WriteLog(3, u"working database's %s is no file and could not be moved aside: %s", CString::FromUtf8(side),
+                     GetDatabasePath());
+            return RefusalOf(error);
+        }
+        SyncFolder(base);
+        const CString keptAs = base + CString(side);
+        WriteLog(3, u"working database's %s is no file, moved aside as it is to %s", CString::FromUtf8(side), keptAs);
+        m_startDamages.push_back({WorkingDatabaseDamage::Kind::OddSideFile, keptAs, false,
+                                  std::string_view(side) == kJournalSuffix, std::string_view(side) == kLogSuffix});
+    }
+    return std::nullopt;
+}
+
 std::optional<RefusalCause> TestDatabase::TakeSideFiles(const CString& unreadableStem)
 {
     const CString path = GetDatabasePath();
+    if (const std::optional<RefusalCause> refused = MoveOddSideFiles(unreadableStem))
+        return refused;
     if (!HasAppliedSideFile(path)) {
         // A log's index beside no file is nothing: SQLite rebuilds it.
         if (!FileExists(path))

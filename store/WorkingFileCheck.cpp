@@ -1,7 +1,5 @@
 #include "store/WorkingFileCheck.h"
 
-#include <sqlite3.h>
-
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -25,38 +23,13 @@ struct BegunCheck {
 std::mutex g_mutex;
 std::optional<BegunCheck> g_begun;
 
-// A URI of the file that SQLite reads as it is, taking no lock and making no
-// side file: only sound while nothing else writes the file.
-std::string ImmutableUri(const CString& path)
-{
-    std::string uri = "file:";
-    for (const unsigned char c : path.ToUtf8()) {
-        if (c == '?' || c == '#' || c == '%') {
-            static const char hex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 15];
-        } else {
-            uri += char(c);
-        }
-    }
-    return uri + "?immutable=1";
-}
-
 // The check begun at the start, before anything judged what lies beside
 // the file: its connection opens the file as it is and makes nothing (a
 // file left in the log's format would otherwise get a log and its index).
 FileCheck CheckAsItIs(const CString& path)
 {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(ImmutableUri(path).c_str(), &db,
-                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
-    sqlite3_stmt* stmt = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "pragma quick_check(1)", -1, &stmt, nullptr) == SQLITE_OK &&
-         sqlite3_step(stmt) == SQLITE_ROW &&
-         std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    DbConnection file;
+    const bool ok = file.ConnectAsItIs(path) && PassesQuickCheck(file);
     if (!ok)
         WriteLog(3, u"working database damaged: %s", path);
     return {!ok, std::nullopt};

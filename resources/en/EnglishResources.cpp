@@ -38,6 +38,9 @@ constexpr ResString kStrings[] = {
      "had its own log beside it, damaged (only the part of the log that SQLite proves whole was applied)"},
     {IDS_WORKING_DB_LOG_NONE_APPLIED,
      "had its own log beside it, damaged (SQLite proves no part of the log whole, so none of it was applied)"},
+    {IDS_WORKING_DB_ODD_SIDE_FILE,
+     "had beside it, under the name of its journal or log, something that is not a file (a symbolic link, a pipe or "
+     "a folder), which SQLite cannot use there: it was moved out of the way as it is, and not used"},
     {IDS_WORKING_DB_JOURNAL_NOT_USED,
      "had a journal beside it that SQLite cannot use whole (neither the file nor the journal was used)"},
     {IDS_WORKING_DB_LOG_NOT_USED, "had a log beside it that SQLite cannot use (neither the file nor the log was used)"},

@@ -34,6 +34,8 @@ constexpr ResString kStrings[] = {
     {IDS_WORKING_DB_LOG_IN_PART, "旁边属于它的预写日志文件已损坏（仅应用了SQLite能证明完整的部分）"},
     {IDS_WORKING_DB_LOG_NONE_APPLIED,
      "旁边属于它的预写日志文件已损坏（SQLite不能证明其中任何部分完整，因此该日志未被应用）"},
+    {IDS_WORKING_DB_ODD_SIDE_FILE, "旁边占用其回滚日志或预写日志文件名的不是文件（而是符号链接、管道或文件夹），SQLite"
+                                   "无法在此使用它：已将其原样移开，未被使用"},
     {IDS_WORKING_DB_JOURNAL_NOT_USED, "旁边的回滚日志文件SQLite无法完整使用（该文件和回滚日志均未被使用）"},
     {IDS_WORKING_DB_LOG_NOT_USED, "旁边的预写日志文件SQLite无法使用（该文件和预写日志均未被使用）"},
     {IDS_WORKING_DB_SIDE_FILES_NOT_USED, "旁边的回滚日志文件和预写日志文件SQLite无法完整使用（均未被使用）"},

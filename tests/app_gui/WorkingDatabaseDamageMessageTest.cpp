@@ -86,6 +86,15 @@ TEST(WorkingDatabaseDamageMessage, TellsWhatWasFoundWhereItWasKeptAndWhatIsOffer
           u"kept as \"profiles/KOLM_tmp_unreadable_20250102030405.db-wal\"; nothing", u"starts empty"},
          {u"已不存在，只留下了它的预写日志文件", u"该文件已保存为“profiles/KOLM_tmp_unreadable_20250102030405.db-wal”",
           u"测试列表从空开始。"}},
+        // Something that is no file under the log's name, moved aside as it
+        // is: the file beside it is sound and its tests offered.
+        {{Kind::OddSideFile, set + CString(u"-wal"), false, false, true},
+         true,
+         {u"had beside it, under the name of its journal or log, something that is not a file (a symbolic link, a "
+          u"pipe or a folder)",
+          u"kept as \"profiles/KOLM_tmp_unreadable_20250102030405.db-wal\"; nothing", u"offered for restoring"},
+         {u"旁边占用其回滚日志或预写日志文件名的不是文件（而是符号链接、管道或文件夹）",
+          u"该文件已保存为“profiles/KOLM_tmp_unreadable_20250102030405.db-wal”", u"可供恢复"}},
     };
     SetProgramResources(ChineseResourceTables());
     ASSERT_TRUE(LoadResourceLibrary(CString::FromUtf8(KOLM_PROGRAM_DIR "/libVENKEng.so")));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "ScratchFileTest.h"
+#include "platform/RecordLine.h"
 #include "platform/ReplaceFile.h"
 #include "tests/support/DyingFileCalls.h"
 #include "tests/support/NoRenameFlags.h"
@@ -43,9 +45,8 @@ class RenameRecordTest : public ScratchFileTest {
 protected:
     RenameRecordTest() : ScratchFileTest("renames-begun.lst") {}
 
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
     void Make(const char* name, const char* bytes) const { std::ofstream(Path(name)) << bytes; }
-
     const RenameRecord record{m_dir.string() + "/"};
 };
 
@@ -195,6 +196,86 @@ TEST_F(RenameRecordTest, NoSecondNameIsMadeWithoutItsRecord)
     errno = 0;
     EXPECT_FALSE(record.Begin(Path("a.db"), Path("sub/b.db"), SystemReplaceFileCalls()));
     EXPECT_EQ(EINVAL, errno);
+}
+
+// A rename names two different plain names of the record's folder, neither
+// the record nor the program folder's lock: no other pair is written, and a
+// line of another pair (by hand, by another program), checksum right and
+// both names on the very file, is never read as a rename.
+TEST_F(RenameRecordTest, ALineOfNamesNoRenameOfTheProgramsGivesIsNeitherWrittenNorRead)
+{
+    // The record of a folder "profiles", beside a folder "outside".
+    const fs::path profiles = m_dir / "profiles";
+    const RenameRecord inProfiles(profiles.string() + "/");
+    const auto in = [&](const std::string& name) { return (profiles / name).string(); };
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+    } cases[] = {
+        {"the working file as its own new name", "KOLM_tmp.db", "KOLM_tmp.db"},
+        {"equal names", "a.db", "a.db"},
+        {"a name outside the folder", "a.db", "../outside/x.db"},
+        {"a name in a folder of the folder", "a.db", "sub/x.db"},
+        {"the folder itself", "a.db", "."},
+        {"the folder above", "a.db", ".."},
+        {"the folder as the old name", ".", "a.db"},
+        {"the record", "a.db", "renames-begun.lst"},
+        {"the record as the old name", "renames-begun.lst", "a.db"},
+        {"the lock", "a.db", "kolm.lock"},
+        {"no new name", "a.db", ""},
+        {"a name cut short by a NUL", "a.db", std::string("a.db\0x", 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(profiles / "sub");
+        fs::create_directories(m_dir / "outside");
+        std::ofstream(in("a.db")) << "file";
+        std::ofstream(in("KOLM_tmp.db")) << "working";
+        errno = 0;
+        EXPECT_FALSE(inProfiles.Begin(in(c.from), in(c.to), SystemReplaceFileCalls()));
+        EXPECT_EQ(EINVAL, errno);
+        EXPECT_FALSE(fs::exists(inProfiles.Path())) << "recorded";
+
+        // Written by hand, checksum right, both names on the very file.
+        const std::string file = in(c.from == "KOLM_tmp.db" ? c.from : "a.db");
+        ::link(file.c_str(), in(c.to).c_str());
+        const std::optional<FileOrigin> origin = OriginOf(-1, file, S_IFREG);
+        ASSERT_TRUE(origin);
+        std::string body = "N ";
+        AppendOrigin(body, *origin);
+        AppendEscaped(body, c.from);
+        body += '/';
+        AppendEscaped(body, c.to);
+        std::ofstream(inProfiles.Path(), std::ios::binary) << CheckedLine(body);
+        EXPECT_TRUE(inProfiles.Renames().empty());
+        inProfiles.EndWhenDone(SystemReplaceFileCalls());
+        EXPECT_FALSE(fs::exists(inProfiles.Path()));
+    }
+}
+
+// A record made anew is in its folder on the disk before the second name it
+// records is made: after a power cut the second name, and the file under
+// both names with it, must come with the line that names it.
+TEST_F(RenameRecordTest, ANewRecordIsOnTheDiskInItsFolderBeforeTheSecondName)
+{
+    Make("a.db", "file");
+    bool folderFlushedWithRecord = false;
+    int secondNames = 0;
+    ReplaceFileCalls calls = NoRenameFlags();
+    calls.syncFolder = [&](const std::string& folder) {
+        folderFlushedWithRecord = folderFlushedWithRecord || (fs::equivalent(folder, m_dir) && fs::exists(m_filePath));
+        return SystemReplaceFileCalls().syncFolder(folder);
+    };
+    calls.link = [&](const std::string& from, const std::string& to) {
+        ++secondNames;
+        EXPECT_TRUE(folderFlushedWithRecord) << "a second name made before the record's name was on the disk";
+        return SystemReplaceFileCalls().link(from, to);
+    };
+    ASSERT_TRUE(RenameNoReplace(Path("a.db"), Path("b.db"), calls, &record));
+    EXPECT_EQ(1, secondNames);
+    EXPECT_TRUE(fs::exists(Path("b.db")));
 }
 
 }  // namespace

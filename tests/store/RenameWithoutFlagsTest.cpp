@@ -15,12 +15,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/PendingFile.h"
+#include "platform/RecordLine.h"
 #include "platform/RenameRecord.h"
 #include "platform/TemporaryRecord.h"
 #include "store/StoredTestReader.h"
@@ -65,6 +68,20 @@ protected:
         }
         std::sort(archives.begin(), archives.end());
         return archives;
+    }
+    // Appends to the record of renames, by hand (checksum right), a line of
+    // a second name from `from` to `to` (as the record spells them) for the
+    // very file at `file`.
+    void WriteRenameLine(const std::string& file, const std::string& from, const std::string& to) const
+    {
+        const std::optional<FileOrigin> origin = OriginOf(-1, file, S_IFREG);
+        ASSERT_TRUE(origin);
+        std::string body = "N ";
+        AppendOrigin(body, *origin);
+        AppendEscaped(body, from);
+        body += '/';
+        AppendEscaped(body, to);
+        std::ofstream(RenameRecord(Profiles()).Path(), std::ios::binary | std::ios::app) << CheckedLine(body);
     }
     // The start on a file system without rename flags, its question answered Yes.
     StartResult Start()
@@ -306,6 +323,133 @@ TEST_F(RenameWithoutFlagsTest, ADamagedFileKeptAsideWhenKilledAtAnyStepIsKeptOnc
         EXPECT_EQ(1u, kept.size()) << "kept once";
         EXPECT_FALSE(fs::exists(RenameRecord(Profiles()).Path())) << "the record of renames left";
         EXPECT_TRUE(StoreSerials(db, 1, 1));
+    }
+}
+
+// A line of the record of renames naming what no rename of the program's
+// names, checksum right and both names on the working file where they can
+// be (written by hand, by another program), is never acted on: the start
+// moves, removes and counts nothing for it, and offers the tests as they are.
+TEST_F(RenameWithoutFlagsTest, ALineNoRenameOfTheProgramsWritesIsIgnored)
+{
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+    } cases[] = {
+        {"the working file as its own new name", "KOLM_tmp.db", "KOLM_tmp.db"},
+        {"an archive's name as its own new name", "20261216100001.db", "20261216100001.db"},
+        {"a name outside the folder", "KOLM_tmp.db", "../outside/x.db"},
+        {"a name in a folder of the folder", "KOLM_tmp.db", "sub/x.db"},
+        {"the folder itself", "KOLM_tmp.db", "."},
+        {"the folder above", "KOLM_tmp.db", ".."},
+        {"the record", "KOLM_tmp.db", "renames-begun.lst"},
+        {"the lock", "KOLM_tmp.db", "kolm.lock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay({});
+        fs::remove_all(folder.Root() / "outside");
+        fs::create_directories(folder.Root() / "outside");
+        fs::create_directories(folder.Root() / "profiles" / "sub");
+        ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+        if (c.from != "KOLM_tmp.db") {
+            ASSERT_EQ(0, ::link(Working().c_str(), (Profiles() + c.from).c_str()));
+        }
+        ::link(Working().c_str(), (Profiles() + c.to).c_str());
+        WriteRenameLine(Working(), c.from, c.to);
+        // Every name as it is: which file it holds.
+        std::map<std::string, ino_t> names;
+        for (const fs::path& in :
+             {folder.Root() / "profiles", folder.Root() / "profiles" / "sub", folder.Root() / "outside"})
+            for (const auto& entry : fs::directory_iterator(in))
+                if (entry.is_regular_file() && entry.path().filename() != "renames-begun.lst") {
+                    struct stat st {};
+                    ASSERT_EQ(0, ::stat(entry.path().c_str(), &st));
+                    names[entry.path().string()] = st.st_ino;
+                }
+
+        const StartResult started = Start();
+        ASSERT_TRUE(started);
+        EXPECT_EQ(std::vector<int>{3}, asked);
+        EXPECT_EQ(SerialRange(1, 3), ListedSerials(db));
+        EXPECT_FALSE(started.archived.done) << "archived";
+        EXPECT_TRUE(started.kept.empty());
+        for (const auto& [name, inode] : names) {
+            struct stat st {};
+            EXPECT_EQ(0, ::stat(name.c_str(), &st)) << name << " removed";
+            EXPECT_EQ(inode, st.st_ino) << name << " holds another file";
+        }
+        EXPECT_TRUE(StoreSerials(db, 4, 4));
+        EXPECT_EQ(SerialRange(1, 4), ListedSerials(db));
+    }
+}
+
+// Two lines moving the working file to an archive's name and back, both
+// second names there: the first is finished (the archive told), and then the
+// second no longer finds the working file under its new name, so the
+// archive told stays with every test.
+TEST_F(RenameWithoutFlagsTest, AFileRecordedAsMovedAwayAndBackIsArchivedOnce)
+{
+    Lay({});
+    ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+    const std::string archive = Profiles() + "20261216100001.db";
+    ASSERT_EQ(0, ::link(Working().c_str(), archive.c_str()));
+    const RenameRecord record(Profiles());
+    ASSERT_TRUE(record.Begin(Working(), archive, SystemReplaceFileCalls()));
+    ASSERT_TRUE(record.Begin(archive, Working(), SystemReplaceFileCalls()));
+
+    const StartResult started = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(ListedSerials(db).empty());
+    EXPECT_TRUE(started.archived.done);
+    EXPECT_EQ(3, started.archived.tests);
+    EXPECT_EQ(CString(archive), started.archived.archive);
+    ASSERT_TRUE(fs::exists(archive)) << "the archive told was removed";
+    std::vector<int> archived;
+    for (const auto& row : RawSqlite(archive).Rows("select SN from kolm_test_data"))
+        archived.push_back(std::stoi(row.at(0)));
+    EXPECT_EQ(SerialRange(1, 3), archived);
+    EXPECT_FALSE(fs::exists(record.Path()));
+}
+
+// The tests of an archive whose rename a kill cut short are counted as the
+// file holds them: a file the operator keeps under the name of the
+// archive's log, junk or another database's log, is neither applied to the
+// archive nor removed, and the count is the archive's own.
+TEST_F(RenameWithoutFlagsTest, AnArchiveIsCountedWithoutTakingWhatLiesBesideIt)
+{
+    Lay({});
+    ASSERT_TRUE(LeaveTestsInTheLog(folder.File("other/"), 5));
+    const std::string otherLog = ReadBytes(folder.File("other/KOLM_tmp.db-wal"));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"junk", std::string(5000, 'j')},
+        {"another database's log", otherLog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lay({});
+        ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
+        const std::string archive = Profiles() + "20261216100001.db";
+        ASSERT_TRUE(RenameRecord(Profiles()).Begin(Working(), archive, SystemReplaceFileCalls()));
+        ASSERT_EQ(0, ::link(Working().c_str(), archive.c_str()));
+        WriteBytes(archive + "-wal", c.bytes);
+        const std::string archiveBytes = ReadBytes(archive);
+
+        const StartResult started = Start();
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(started.archived.done);
+        EXPECT_EQ(3, started.archived.tests);
+        EXPECT_EQ(CString(archive), started.archived.archive);
+        ASSERT_TRUE(fs::exists(archive + "-wal")) << "the operator's file removed";
+        EXPECT_TRUE(c.bytes == ReadBytes(archive + "-wal")) << "the operator's file changed";
+        EXPECT_TRUE(archiveBytes == ReadBytes(archive)) << "the archive changed";
+        EXPECT_FALSE(fs::exists(archive + "-shm"));
+        EXPECT_FALSE(fs::exists(archive + "-journal"));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -626,6 +628,79 @@ TEST_F(WorkingFileStartTest, TheCheckBegunAtTheStartMakesNothingBesideTheFile)
 // same tests. Where nothing of the file is used, it goes before its side
 // files: a kill between the removals leaves the journal beside no file,
 // never the file alone, whose tests are in the middle of a change.
+// Under the name of the working file's log, something the operator put
+// there that is no file: a symbolic link (to a file of theirs, or to
+// nothing), a pipe, a folder. SQLite opens no log through a link and can
+// write none over a pipe or a folder, so the working file could not be used
+// with it there: it is moved aside as it is, into a set of its own told as
+// such, nothing of it read, applied or removed, and the sound file beside it
+// offers every test and goes on storing.
+TEST_F(WorkingFileStartTest, WhatIsNoFileUnderTheLogsNameIsMovedAsideAsItIs)
+{
+    const std::string theirs = folder.File("theirs.txt");
+    const struct {
+        const char* name;
+        std::function<void(const std::string& at)> make;
+    } cases[] = {
+        {"a link to a file of the operator's",
+         [&](const std::string& at) {
+             WriteBytes(theirs, "the operator's");
+             ASSERT_EQ(0, ::symlink(theirs.c_str(), at.c_str()));
+         }},
+        {"a link to nothing",
+         [&](const std::string& at) { ASSERT_EQ(0, ::symlink(folder.File("nothing").c_str(), at.c_str())); }},
+        {"a pipe", [](const std::string& at) { ASSERT_EQ(0, ::mkfifo(at.c_str(), 0644)); }},
+        {"a folder",
+         [](const std::string& at) {
+             fs::create_directories(at);
+             WriteBytes(at + "/inside", "kept");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.TakeStartReader().reset();
+        db.CloseConnection();
+        fs::remove_all(folder.Root() / "start");
+        fs::remove(theirs);
+        asked.clear();
+        Closed("start", 1, 3);
+        const std::string odd = Working("start") + "-wal";
+        c.make(odd);
+        struct stat before {};
+        ASSERT_EQ(0, ::lstat(odd.c_str(), &before));
+        const fs::path pointsTo = S_ISLNK(before.st_mode) ? fs::read_symlink(odd) : fs::path();
+
+        ASSERT_EQ(1, Start());
+        EXPECT_EQ(std::vector<int>{3}, asked);
+        EXPECT_EQ((std::vector<int>{1, 2, 3}), Ids());
+        ASSERT_EQ(1u, db.StartDamages().size());
+        const WorkingDatabaseDamage& moved = db.StartDamages()[0];
+        EXPECT_EQ(WorkingDatabaseDamage::Kind::OddSideFile, moved.kind);
+        EXPECT_EQ(CString(Kept() + "-wal"), moved.keptAs);
+        EXPECT_FALSE(moved.fileKept);
+        EXPECT_TRUE(moved.log);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Kept()))) << "a file kept beside it";
+        struct stat after {};
+        ASSERT_EQ(0, ::lstat((Kept() + "-wal").c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        if (S_ISLNK(before.st_mode)) {
+            EXPECT_EQ(pointsTo, fs::read_symlink(Kept() + "-wal"));
+        }
+        if (fs::exists(theirs)) {
+            EXPECT_EQ("the operator's", ReadBytes(theirs));
+        }
+        if (S_ISDIR(before.st_mode)) {
+            EXPECT_EQ("kept", ReadBytes(Kept() + "-wal/inside"));
+        }
+
+        EXPECT_TRUE(StoreSerials(db, 4, 4));
+        EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Ids());
+        struct stat log {};
+        EXPECT_TRUE(::lstat(odd.c_str(), &log) != 0 || S_ISREG(log.st_mode));
+    }
+}
+
 class KilledStartTest : public WorkingFileStartTest, public ::testing::WithParamInterface<SweepPartOf> {};
 
 TEST_P(KilledStartTest, AStartKilledAtAnyStepKeepsTheFilesAsideOnce)
