@@ -216,8 +216,11 @@ public:
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
 
-    // Delete Selected: the tests listed and checked, and only they, go from
-    // the database in one transaction and then from the lists; a test the
+    // Delete Selected: the stored tests listed and checked, and only they,
+    // go from the database in one transaction, and then every row checked
+    // goes from the lists, a reading not stored yet never to be stored (rows
+    // of such readings alone leave the database unwritten). A delete the
+    // database refuses changes nothing, the readings included. A test the
     // lists do not show (a row that could not be read) stays stored. When
     // the current test went, the first row left is made current.
     DeleteSelectedResult DeleteCheckedTests();
