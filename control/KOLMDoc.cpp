@@ -714,22 +714,6 @@ std::vector<ListedTest> CKOLMDoc::ListedTests(bool tickedOnly) const
     return tests;
 }
 
-int CKOLMDoc::LoadTestsWithPending(std::vector<ListedTest>& tests)
-{
-    tests.clear();
-    // Pending readings are stored only under the database's lock.
-    std::lock_guard lock(m_databaseMutex);
-    std::vector<int> ids;
-    if (!m_database.LoadTestIds(ids))
-        return 0;
-    tests.reserve(ids.size());
-    for (int id : ids)
-        tests.emplace_back(id);
-    for (CSpectDataInfo& reading : Read([this](const KOLMDocData&) { return m_pending.All(); }))
-        tests.emplace_back(std::move(reading));
-    return 1;
-}
-
 bool CKOLMDoc::LoadListedTest(const ListedTest& test, CSpectDataInfo& record)
 {
     std::lock_guard lock(m_databaseMutex);

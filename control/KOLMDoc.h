@@ -203,11 +203,6 @@ public:
     // The rows of the lists (`tickedOnly`: those ticked) in list order,
     // each as the rule above gives it, read at once.
     std::vector<ListedTest> ListedTests(bool tickedOnly) const;
-    // Every test of the working database in ID order, then the readings
-    // pending for it in their order, read at once, so that a reading stored
-    // meanwhile is neither missed nor taken twice. 1, or 0 when the IDs
-    // cannot be read.
-    int LoadTestsWithPending(std::vector<ListedTest>& tests);
     // The record of a listed test: the stored test as the database gives it,
     // or the pending reading as held. False when it cannot be loaded.
     bool LoadListedTest(const ListedTest& test, CSpectDataInfo& record);

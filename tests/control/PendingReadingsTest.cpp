@@ -502,9 +502,6 @@ TEST_F(PendingReadings, EachListedRowGivesItsOwnTestAndNoIdBelowOneLoadsTheFirst
     };
     EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), read(doc.ListedTests(false)));
     EXPECT_EQ(Ids({{2, 2}, {0, 4}}), read(doc.ListedTests(true)));
-    std::vector<ListedTest> withPending;
-    ASSERT_EQ(1, doc.LoadTestsWithPending(withPending));
-    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), read(withPending));
 
     for (const int id : {0, -1}) {
         SCOPED_TRACE(id);
