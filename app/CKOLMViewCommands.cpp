@@ -384,7 +384,7 @@ void CKOLMView::OnDeleteSelected()
 void CKOLMView::ShowDeleteResult(const DeleteSelectedResult& result)
 {
     if (result.refused) {
-        TellDeleteRefused(result.why);
+        TellDeleteRefused(result);
         return;
     }
     // The rows went with the document's records.

@@ -58,8 +58,9 @@ void BM_DocumentLoadById(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentLoadById)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The export at 1 nm of every test, as the menu command runs it; the peak
-// memory of the process is reported (nothing else has been loaded before).
+// The export at 1 nm of every test of the data list, as the menu command
+// runs it once the list is loaded; the peak memory of the process is
+// reported, and how much the export raised it above the loaded list's.
 void BM_SpectralCsvExport(benchmark::State& state)
 {
     TempFolder folder;
@@ -67,14 +68,19 @@ void BM_SpectralCsvExport(benchmark::State& state)
     ScriptedMessageBox boxes;
     boxes.Answer(IDYES);
     CKOLMDoc doc;
+    if (doc.LoadWorkingDatabase(nullptr) != kTests)
+        state.SkipWithError("wrong test count");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double loadedMb = double(usage.ru_maxrss) / 1024.0;
     const CString path(folder.Path().string() + "/spect.csv");
     for (auto _ : state) {
         if (SaveSpectralCsv(doc, path, {.step = 1, .language = 1}) != SpectralCsvResult::Written)
             state.SkipWithError("export failed");
     }
-    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["export_rss_mb"] = double(usage.ru_maxrss) / 1024.0 - loadedMb;
     state.counters["file_mb"] = double(std::filesystem::file_size(folder.Path() / "spect.csv")) / 1e6;
 }
 BENCHMARK(BM_SpectralCsvExport)->Unit(benchmark::kMillisecond)->Iterations(1);

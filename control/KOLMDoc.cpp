@@ -714,22 +714,6 @@ std::vector<ListedTest> CKOLMDoc::ListedTests(bool tickedOnly) const
     return tests;
 }
 
-int CKOLMDoc::LoadTestsWithPending(std::vector<ListedTest>& tests)
-{
-    tests.clear();
-    // Pending readings are stored only under the database's lock.
-    std::lock_guard lock(m_databaseMutex);
-    std::vector<int> ids;
-    if (!m_database.LoadTestIds(ids))
-        return 0;
-    tests.reserve(ids.size());
-    for (int id : ids)
-        tests.emplace_back(id);
-    for (CSpectDataInfo& reading : Read([this](const KOLMDocData&) { return m_pending.All(); }))
-        tests.emplace_back(std::move(reading));
-    return 1;
-}
-
 bool CKOLMDoc::LoadListedTest(const ListedTest& test, CSpectDataInfo& record)
 {
     std::lock_guard lock(m_databaseMutex);
@@ -772,19 +756,27 @@ DeleteSelectedResult CKOLMDoc::DeleteCheckedTests()
         // Tests are listed only under the database's lock, so the rows found
         // here are where they were when the lists change below.
         std::vector<std::size_t> rows;
-        std::vector<int> ids;
+        std::vector<int> ids;  // of the stored tests among them
+        int readings = 0;      // not stored yet: held in memory only
         Read([&](const KOLMDocData& d) {
-            for (std::size_t i = 0; i < d.m_checkList.size(); ++i)
-                if (d.m_checkList[i].second) {
-                    rows.push_back(i);
+            for (std::size_t i = 0; i < d.m_checkList.size(); ++i) {
+                if (!d.m_checkList[i].second)
+                    continue;
+                rows.push_back(i);
+                if (m_pending.Lists(i, d.m_checkList.size()))
+                    ++readings;
+                else
                     ids.push_back(d.m_checkList[i].first);
-                }
+            }
         });
-        // The rows go only once their tests are gone from the file: a delete
-        // the database refuses leaves every test listed.
-        if (!rows.empty() && !m_database.DeleteTestRecords(ids)) {
+        // Only stored tests are deleted from the file, so rows of readings
+        // alone need no write (another program may hold the file). The rows
+        // go only once their tests are gone from it: a delete the database
+        // refuses leaves every row listed, the readings' too.
+        if (!ids.empty() && !m_database.DeleteTestRecords(ids)) {
             result.refused = true;
             result.why = m_database.Failure();
+            result.readingsKept = readings;
             return result;
         }
         bool reloadFirst = false;

@@ -203,11 +203,6 @@ public:
     // The rows of the lists (`tickedOnly`: those ticked) in list order,
     // each as the rule above gives it, read at once.
     std::vector<ListedTest> ListedTests(bool tickedOnly) const;
-    // Every test of the working database in ID order, then the readings
-    // pending for it in their order, read at once, so that a reading stored
-    // meanwhile is neither missed nor taken twice. 1, or 0 when the IDs
-    // cannot be read.
-    int LoadTestsWithPending(std::vector<ListedTest>& tests);
     // The record of a listed test: the stored test as the database gives it,
     // or the pending reading as held. False when it cannot be loaded.
     bool LoadListedTest(const ListedTest& test, CSpectDataInfo& record);
@@ -216,8 +211,11 @@ public:
     // 1 and the number of rows, or 0 when the table cannot be read.
     int CountTestRecords(int& count);
 
-    // Delete Selected: the tests listed and checked, and only they, go from
-    // the database in one transaction and then from the lists; a test the
+    // Delete Selected: the stored tests listed and checked, and only they,
+    // go from the database in one transaction, and then every row checked
+    // goes from the lists, a reading not stored yet never to be stored (rows
+    // of such readings alone leave the database unwritten). A delete the
+    // database refuses changes nothing, the readings included. A test the
     // lists do not show (a row that could not be read) stays stored. When
     // the current test went, the first row left is made current.
     DeleteSelectedResult DeleteCheckedTests();

@@ -11,13 +11,25 @@
 
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc) { return doc.DeleteCheckedTests(); }
 
-void TellDeleteRefused(const RefusalCause& why)
+void TellDeleteRefused(const DeleteSelectedResult& refused)
 {
     static constexpr const char16_t* kTryAgain[2] = {u"\n%s, then choose Delete Selected again.",
                                                      u"\n请%s后再次选择“删除选中”。"};
-    const CString text = g_english ? CString(u"Can't delete the selected tests from the database!\nThey are kept.")
-                                   : CString(u"无法从数据库中删除选中的测试数据！\n数据已保留。");
-    KMessageBox(TellRefusal(why, text, kTryAgain), g_english ? u"Error" : u"错误", MB_ICONERROR);
+    const int readings = refused.readingsKept;
+    CString text = g_english ? CString(u"Can't delete the selected tests from the database!\n")
+                             : CString(u"无法从数据库中删除选中的测试数据！\n");
+    // The readings not stored yet among them went nowhere either.
+    if (readings == 0)
+        text += g_english ? u"They are kept." : u"数据已保留。";
+    else if (!g_english)
+        text += FormatText(u"未删除任何数据：选中的测试数据已保留，选中的%d条尚未保存的读数也已保留。", readings);
+    else if (readings == 1)
+        text += u"Nothing was deleted: the selected tests are kept, and so is the selected reading not stored yet.";
+    else
+        text += FormatText(u"Nothing was deleted: the selected tests are kept, and so are the %d selected readings not "
+                           u"stored yet.",
+                           readings);
+    KMessageBox(TellRefusal(refused.why, text, kTryAgain), g_english ? u"Error" : u"错误", MB_ICONERROR);
 }
 
 bool HoldsTestsToArchive(CKOLMDoc& doc)

@@ -6,12 +6,14 @@
 #include "control/KOLMDoc.h"
 #include "platform/CString.h"
 
-// Deletes the tests listed and checked, and only they, from the database and
+// Deletes the tests listed and checked, and only they: the stored ones from
+// the database, then every one (a reading not stored yet from memory only)
 // from the document's lists.
 DeleteSelectedResult DeleteSelectedTests(CKOLMDoc& doc);
 // Tells the operator that the database refused the delete and the tests
-// stay: why, and what to do.
-void TellDeleteRefused(const RefusalCause& why);
+// stay, with the readings not stored yet that were checked among them: why,
+// and what to do.
+void TellDeleteRefused(const DeleteSelectedResult& refused);
 // Whether taking in another database would archive tests: tests listed,
 // readings pending, or rows of the working file the lists do not show (a
 // file that cannot be counted may hold some).

@@ -219,10 +219,20 @@ void AppendSection(Columns& table, std::size_t first, std::span<const CellText> 
         table.AppendCell(first + i, record != nullptr ? cells[i](*record) : CString());
 }
 
+// The column's number, as the data list numbers the test's row; a test
+// that cannot be read says so there, its cells left empty.
+CString NumberCell(int position, bool read, const SpectralCsvOptions& options)
+{
+    const CString number = FormatText(u"%d", position);
+    if (read)
+        return number;
+    return number + (options.language == 1 ? u" (cannot be read)" : u"（无法读取）");
+}
+
 void AppendColumn(Columns& table, const Layout& layout, const Grid& grid, int position, const CSpectDataInfo* record,
                   const SpectralCsvOptions& options)
 {
-    table.AppendCell(layout.number, FormatText(u"%d", position));
+    table.AppendCell(layout.number, NumberCell(position, record != nullptr, options));
     std::map<RowKey, CString> cellsByRow;
     if (record != nullptr) {
         std::vector<CString> formats;
@@ -332,7 +342,16 @@ SpectralCsvResult WriteColumns(FILE* out, const std::vector<ListedTest>& tests, 
         if (progress && !progress(position, total))
             return SpectralCsvResult::Cancelled;
     }
-    if (!layout)
+    if (!layout && total > 0) {
+        // No test could be read, so there are no labels of its rows: the
+        // numbers alone say which tests were left out.
+        labels.AddLine(u"No");
+        columns.emplace(1);
+        for (int position = 1; position <= total; ++position)
+            columns->AppendCell(0, NumberCell(position, false, options));
+        inRun = total;
+    }
+    if (!columns)
         return SpectralCsvResult::Written;
     if ((inRun > 0 && !columns->Flush()) || !WriteLines(out, labels, *columns))
         return SpectralCsvResult::Failed;
@@ -370,11 +389,12 @@ SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<Listed
 SpectralCsvResult SaveSpectralCsv(CKOLMDoc& doc, const CString& path, const SpectralCsvOptions& options,
                                   const SpectralCsvProgress& progress)
 {
-    std::vector<ListedTest> tests;
+    // The rows of the data list in its order, so that each column is
+    // numbered as the list numbers the test's row.
+    const std::vector<ListedTest> tests = doc.ListedTests(false);
     int gridStart = 2000;
     int gridEnd = 0;
     doc.BeginDatabaseBatch();
-    doc.LoadTestsWithPending(tests);
     doc.LoadWaveRange(gridStart, gridEnd);
     for (const ListedTest& test : tests)
         if (test.pending) {

@@ -1,9 +1,9 @@
 #pragma once
-// The spectral CSV export: every test of the working database, and the
-// readings pending for it, as one column each of a transposed table. The
-// first column holds the labels (the first test's parameter names, the
-// wavelengths and the flicker sample indices), every test adds one column of
-// cells.
+// The spectral CSV export: every test of the data list, stored or not
+// stored yet, as one column each of a transposed table, numbered as the list
+// numbers its rows. The first column holds the labels (the first readable
+// test's parameter names, the wavelengths and the flicker sample indices),
+// every test adds one column of cells.
 
 #include <functional>
 #include <vector>
@@ -29,10 +29,11 @@ using SpectralCsvProgress = std::function<bool(int written, int total)>;
 enum class SpectralCsvResult { Written, NotCreated, Cancelled, Failed };
 
 // Writes the tests, in that order, to `path` as UTF-16LE text with a
-// byte-order mark and CR LF line ends; nothing but the mark when no test is
-// returned. A test the loader does not return keeps its column, empty. The
-// wavelength rows run from gridStart to gridEnd (the smallest start and the
-// largest end of the tests).
+// byte-order mark and CR LF line ends; nothing but the mark without tests. A
+// test the loader does not return keeps its column, empty, its number
+// saying that it cannot be read (in the labels' language); when none is
+// returned, the numbers' line is all there is. The wavelength rows run from
+// gridStart to gridEnd (the smallest start and the largest end of the tests).
 //
 // Each test is read once and its cells go straight to scratch files a run of
 // tests at a time, so memory does not grow with the number of tests; the
@@ -43,8 +44,9 @@ SpectralCsvResult WriteSpectralCsv(const CString& path, const std::vector<Listed
                                    int gridEnd, const SpectralCsvLoader& load, const SpectralCsvOptions& options,
                                    const SpectralCsvProgress& progress = {});
 
-// Every test of the document's working database, in id order, then the
-// readings pending for it with their own values, as above; the grid spans
-// them all.
+// Every test of the document's data list in the list's order, as above: a
+// stored test as the working database gives it, a reading not stored yet
+// with its own values. The grid spans the working database's tests and the
+// readings listed.
 SpectralCsvResult SaveSpectralCsv(CKOLMDoc& doc, const CString& path, const SpectralCsvOptions& options,
                                   const SpectralCsvProgress& progress = {});

@@ -68,6 +68,7 @@
 #include "tests/support/FullDiskVfs.h"
 #include "tests/support/InstrumentSimulator.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/RefusedArchives.h"
 #include "tests/support/SyncCountingVfs.h"
@@ -1313,6 +1314,44 @@ TEST_F(ViewDatabaseTest, ADeleteTheDatabaseRefusesIsToldWithItsCauseAndChangesNo
         EXPECT_EQ(currentId, Doc().CurrentRecord().ID);
         EXPECT_EQ("2", RawSqlite(working).Value("select count(*) from kolm_test_data"));
     }
+}
+
+// Delete Selected beside readings not stored yet, while another program
+// holds the working file: with a stored test checked too, the database
+// refuses, every row stays and the box says that nothing was deleted, the
+// readings neither; with only the readings checked, their rows go without a
+// box, and the readings are never stored.
+TEST_F(ViewDatabaseTest, DeleteSelectedOfReadingsNotStoredWritesNothingAndARefusalKeepsThemToo)
+{
+    StartListening();
+    SingleTest();
+    const std::string working = (Profiles() / "KOLM_tmp.db").string();
+    std::optional<OtherProgramWrites> other(std::in_place, working);
+    SingleTest();
+    SingleTest();
+    ASSERT_EQ(2, Doc().Pending().count);
+    const int before = boxes.Count();
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
+    ASSERT_EQ(before + 1, boxes.Count());
+    const ScriptedMessageBox::Asked box = boxes.AskedBoxes().back();
+    EXPECT_EQ("The working database is in use by another program.\nCan't delete the selected tests from the "
+              "database!\nNothing was deleted: the selected tests are kept, and so are the 2 selected readings not "
+              "stored yet.\nClose that program (a database viewer, say), then choose Delete Selected again.",
+              box.text.ToUtf8());
+    EXPECT_EQ(CString(u"Error"), box.caption);
+    EXPECT_EQ(3, Rows());
+    EXPECT_EQ(2, Doc().Pending().count);
+
+    view->DataListPane().m_list->ClickCheckbox(0, 0);  // the stored test unticked
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_DELETE_SELECTED));
+    EXPECT_EQ(before + 1, boxes.Count());
+    EXPECT_EQ(1, Rows());
+    EXPECT_EQ(0, Doc().Pending().count);
+    EXPECT_EQ(1, Doc().CurrentRecord().ID);
+    other.reset();
+    SingleTest();
+    EXPECT_EQ(2, Doc().CurrentRecord().ID);
+    EXPECT_EQ("2", RawSqlite(working).Value("select count(*) from kolm_test_data"));
 }
 
 // The view's error boxes are captioned in the interface's language; a text

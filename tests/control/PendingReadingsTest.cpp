@@ -377,6 +377,104 @@ TEST_F(PendingReadings, APendingReadingDeletedIsNeverStoredAndTheOthersKeepTheir
     EXPECT_EQ((std::map<long, int>{{1, 1}, {2, 1}, {4, 1}, {5, 1}}), stored);
 }
 
+// Rows of readings not stored yet, and only they, checked while another
+// program holds the working file: Delete Selected deletes them from memory
+// without writing the file (which would be refused), the lists hear of it,
+// the first row left is shown in place of the current one deleted, and the
+// readings are never stored, neither while it holds the file nor after.
+TEST_F(PendingReadings, DeletingOnlyPendingRowsWritesNothingWhileAnotherProgramHoldsTheFile)
+{
+    {
+        CKOLMDoc doc;
+        NotedChanges changes;
+        doc.SetListener(&changes);
+        Store(doc, 1);
+        Store(doc, 2);
+        OtherProgramWrites other(WorkingFile());
+        Refused(doc, 3);
+        Refused(doc, 4);
+        Refused(doc, 5);
+        changes.Take();
+        Tick(doc, {3, 5});
+        const DeleteSelectedResult result = doc.DeleteCheckedTests();
+        ASSERT_FALSE(result.refused);
+        EXPECT_TRUE(result.currentReloaded);
+        EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 4}}), Listed(doc));
+        EXPECT_EQ(1, doc.Pending().count);
+        EXPECT_EQ(1, doc.CurrentRecord().ID);
+        EXPECT_EQ(1.0f, doc.CurrentRecord().Lx);
+        const std::vector<DocumentChange> noted = changes.Take();
+        ASSERT_EQ(1u, noted.size());
+        EXPECT_EQ(DocumentChange::Kind::Removed, noted[0].kind);
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 1}, {4, 1}}), noted[0].removed);
+        doc.StorePendingReadings();
+        EXPECT_EQ(Lux({1, 2}), TestsByFile(Profiles())["KOLM_tmp.db"]);
+
+        other.LetGo();
+        Store(doc, 6);
+        EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 4}, {4, 6}}), Listed(doc));
+        doc.SetListener(nullptr);
+    }
+    EXPECT_EQ((std::map<long, int>{{1, 1}, {2, 1}, {4, 1}, {6, 1}}), StoredCounts(Profiles()));
+}
+
+// Stored tests and readings not stored yet checked together while another
+// program holds the working file: the database refuses, nothing is deleted
+// (the readings neither), and the box says so, why and what to do, in the
+// interface's language; the readings are stored once the file is free.
+TEST_F(PendingReadings, ARefusedDeleteKeepsThePendingRowsCheckedWithTheStoredOnesAndSaysSo)
+{
+    const int english = g_english.load();
+    {
+        CKOLMDoc doc;
+        Store(doc, 1);
+        Store(doc, 2);
+        OtherProgramWrites other(WorkingFile());
+        Refused(doc, 3);
+        Refused(doc, 4);
+        const struct {
+            Lux ticked;
+            int english;
+            const char* box;
+        } cases[] = {
+            {{1, 3, 4},
+             1,
+             "The working database is in use by another program.\nCan't delete the selected tests from the "
+             "database!\nNothing was deleted: the selected tests are kept, and so are the 2 selected readings not "
+             "stored yet.\nClose that program (a database viewer, say), then choose Delete Selected again."},
+            {{1, 3, 4},
+             0,
+             "工作数据库正被其它程序使用：无法从数据库中删除选中的测试数据！\n未删除任何数据：选中的测试数据已保留，"
+             "选中的2条尚未保存的读数也已保留。\n请关闭该程序（例如数据库查看器）后再次选择“删除选中”。"},
+            {{2, 4},
+             1,
+             "The working database is in use by another program.\nCan't delete the selected tests from the "
+             "database!\nNothing was deleted: the selected tests are kept, and so is the selected reading not "
+             "stored yet.\nClose that program (a database viewer, say), then choose Delete Selected again."},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.box);
+            Tick(doc, c.ticked);
+            const DeleteSelectedResult result = doc.DeleteCheckedTests();
+            ASSERT_TRUE(result.refused);
+            EXPECT_EQ(RefusalCause::InUse, result.why);
+            EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), Listed(doc));
+            EXPECT_EQ(2, doc.Pending().count);
+            EXPECT_EQ(4.0f, doc.CurrentRecord().Lx);
+            const int asked = boxes.Count();
+            g_english = c.english;
+            TellDeleteRefused(result);
+            g_english = english;
+            ASSERT_EQ(asked + 1, boxes.Count());
+            EXPECT_EQ(c.box, boxes.Texts().back().ToUtf8());
+        }
+        other.LetGo();
+        doc.StorePendingReadings();
+        EXPECT_EQ(Ids({{1, 1}, {2, 2}, {3, 3}, {4, 4}}), Listed(doc));
+    }
+    EXPECT_EQ((std::map<long, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}}), StoredCounts(Profiles()));
+}
+
 // Each row gives its own test wherever its test is read (the report, the
 // export): a stored test by its ID, a pending reading (ID 0) as held, never
 // the first stored test; the document loads nothing for an ID below 1.
@@ -404,9 +502,6 @@ TEST_F(PendingReadings, EachListedRowGivesItsOwnTestAndNoIdBelowOneLoadsTheFirst
     };
     EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), read(doc.ListedTests(false)));
     EXPECT_EQ(Ids({{2, 2}, {0, 4}}), read(doc.ListedTests(true)));
-    std::vector<ListedTest> withPending;
-    ASSERT_EQ(1, doc.LoadTestsWithPending(withPending));
-    EXPECT_EQ(Ids({{1, 1}, {2, 2}, {0, 3}, {0, 4}}), read(withPending));
 
     for (const int id : {0, -1}) {
         SCOPED_TRACE(id);

@@ -15,8 +15,10 @@
 #include "control/KOLMDoc.h"
 #include "control/SpectralCsvExport.h"
 #include "platform/ScriptedMessageBox.h"
+#include "store/TestTableColumns.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/FullDiskVfs.h"
+#include "tests/support/RawSqlite.h"
 
 namespace {
 
@@ -278,15 +280,19 @@ TEST(SpectralCsvExport, TextsWithCommasStayInOneCell)
     EXPECT_EQ(u"Tester,\"say \"\"hi\"\"\"", lines[LineOf(lines, u"Tester")]);
 }
 
-TEST(SpectralCsvExport, MissingTestLeavesAnEmptyColumn)
+TEST(SpectralCsvExport, MissingTestLeavesAnEmptyColumnThatSaysSo)
 {
     // Test 2 is not returned; test 1 is not returned either, so the labels
-    // come from test 3 and the first two columns are empty.
+    // come from test 3 and the first two columns are empty, their numbers
+    // saying why in the labels' language.
     const std::vector<std::u16string> lines = Lines(Export({{3, PlainTest(380, 380, 33)}}, {1, 2, 3}, {.language = 1}));
-    EXPECT_EQ(u"No,1,2,3", lines[0]);
+    EXPECT_EQ(u"No,1 (cannot be read),2 (cannot be read),3", lines[0]);
     EXPECT_EQ(u"SN,,,33", lines[LineOf(lines, u"SN")]);
     EXPECT_EQ(u"380nm,,,80.000000", lines.back());
-    EXPECT_TRUE(Export({}, {1, 2}, {}).empty());
+    EXPECT_EQ(u"No,1,2（无法读取）", Lines(Export({{1, PlainTest(380, 380, 1)}}, {1, 2}, {.language = 0}))[0]);
+    // None returned: the numbers alone say which tests were left out.
+    EXPECT_EQ(u"No,1 (cannot be read),2 (cannot be read)\r\n", Export({}, {1, 2}, {.language = 1}));
+    EXPECT_TRUE(Export({}, {}, {}).empty());
 }
 
 TEST(SpectralCsvExport, TestWithOtherRowsIsWrittenByField)
@@ -428,6 +434,67 @@ TEST(SpectralCsvExport, PendingReadingsFollowTheStoredTestsWithTheirOwnValues)
     EXPECT_EQ(u"360nm,,60.000000,", lines[LineOf(lines, u"Spectrum Data(mW/m2/nm)") + 1]);
     EXPECT_EQ(u"790nm,,,490.000000", lines.back());
     EXPECT_EQ(2, doc.Pending().count);
+}
+
+// The document's export writes the rows of the data list, in its order and
+// numbered as it numbers them, whatever another program did to the working
+// file behind the program's back: a listed test whose record cannot be read
+// any more (its range made impossible, its row deleted) keeps its column,
+// empty, its number saying so, and a row the list does not show (a copy
+// another program added) gets none. The pending reading follows as the last
+// row.
+TEST(SpectralCsvExport, TheColumnsAreTheListsRowsWhateverTheFileHolds)
+{
+    std::string copyColumns;
+    for (const TestTableColumn& column : TestTableColumns())
+        if (column.kind != ColumnKind::Id)
+            copyColumns += (copyColumns.empty() ? "" : ",") + column.name.ToUtf8();
+    const struct {
+        const char* name;
+        std::string sql;
+        bool thirdRead;
+    } changes[] = {
+        {"a range made impossible", "update kolm_test_data set WaveStart = 900, WaveEnd = 100 where ID = 3", false},
+        {"a row deleted", "delete from kolm_test_data where ID = 3", false},
+        {"a copy added",
+         "insert into kolm_test_data(" + copyColumns + ") select " + copyColumns + " from kolm_test_data where ID = 1",
+         true},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        AppTestFolder folder;
+        ScriptedMessageBox boxes;
+        FullDiskVfs disk;
+        CKOLMDoc doc;
+        for (int sn = 1; sn <= 4; ++sn) {
+            CSpectDataInfo r = PlainTest(380, 380, sn);
+            ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
+        }
+        disk.SetFull(true);
+        CSpectDataInfo pending = PlainTest(380, 380, 5);
+        ASSERT_EQ(CKOLMDoc::AddResult::Pending, doc.AddReading(pending));
+        disk.SetFull(false);
+        RawSqlite(folder.File("profiles/KOLM_tmp.db")).Exec(change.sql);
+        const struct {
+            int language;
+            const char16_t* third;
+        } languages[] = {{1, u"3 (cannot be read)"}, {0, u"3（无法读取）"}};
+        for (const auto& language : languages) {
+            SCOPED_TRACE(language.language);
+            ASSERT_EQ(SpectralCsvResult::Written,
+                      SaveSpectralCsv(doc, folder.Path("doc.csv"), {.language = language.language}));
+            const std::vector<std::u16string> lines = Lines(FileText(folder.File("doc.csv")));
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(u"No,1,2," + std::u16string(change.thirdRead ? u"3" : language.third) + u",4,5", lines[0]);
+            EXPECT_EQ(change.thirdRead ? u"380nm,80.000000,80.000000,80.000000,80.000000,80.000000"
+                                       : u"380nm,80.000000,80.000000,,80.000000,80.000000",
+                      lines.back());
+            if (language.language == 1) {
+                EXPECT_EQ(change.thirdRead ? u"SN,1,2,3,4,5" : u"SN,1,2,,4,5", lines[LineOf(lines, u"SN")]);
+            }
+        }
+        EXPECT_EQ(1, doc.Pending().count);
+    }
 }
 
 // A cancelled export leaves no file of its own and the file it would have
