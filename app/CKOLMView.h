@@ -52,6 +52,7 @@
 #include "panes/CDlgWave.h"
 #include "panes/DataListListener.h"
 #include "panes/PaneCommandListener.h"
+#include "platform/ReplaceFile.h"
 #include "platform/gui/CCmdUI.h"
 #include "platform/gui/MultiPaneCtrl.h"
 
@@ -135,6 +136,9 @@ public:
     QPrinter& Printer();
     // Writes every page of the report into a PDF file; false when it cannot be written.
     bool PrintReportToFile(const QString& pdfPath);
+    // The calls that make, flush and rename a printed file; tests inject
+    // their own, which must outlive the view.
+    void SetPrintFileCalls(const ReplaceFileCalls& calls) { m_printFileCalls = &calls; }
     // Id of the test on the last page printed in multi-page mode, else 0.
     int PrintRecordId() const { return m_printRecordId; }
 
@@ -336,6 +340,7 @@ private:
     bool m_accelInstalled = false;
     bool m_destroyed = false;
     std::unique_ptr<QPrinter> m_printer;
+    const ReplaceFileCalls* m_printFileCalls = &SystemReplaceFileCalls();
     std::mutex m_changesMutex;
     std::vector<DocumentChange> m_changes;  // told by the document, not yet applied
     // The status bar's note tells of tests put aside, and the list is empty since.

@@ -1,6 +1,4 @@
 // The view's print commands: thin handlers over ReportPrinter.
-#include <unistd.h>
-
 #include <QChildEvent>
 #include <QDir>
 #include <QEvent>
@@ -10,16 +8,13 @@
 #include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <cstring>
-#include <functional>
-#include <string>
 
 #include "CKOLMView.h"
+#include "PrintWhole.h"
 #include "control/KOLMDoc.h"
 #include "control/WorkingDatabaseFileRefusal.h"
 #include "platform/Language.h"
 #include "platform/MessageBox.h"
-#include "platform/ReplaceFile.h"
 #include "platform/gui/CommandManager.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/PrintDialogFileCheck.h"
@@ -30,38 +25,10 @@ namespace {
 
 const QString kProposedPdfName = QStringLiteral("print.pdf");
 
-// A PDF written to its end closes with this mark; the PDF writer reports no
-// error of its own when the disk is full.
-bool EndsLikeAPdf(int fd)
+// A print to a file (`target` not empty) may not write one of the working
+// database's, nor one whose name is a pattern; the operator is told.
+bool MayPrintTo(const QString& target)
 {
-    char tail[32] = {};
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    const off_t from = size > off_t(sizeof tail) ? size - off_t(sizeof tail) : 0;
-    const ssize_t n = size > 0 ? ::pread(fd, tail, std::size_t(size - from), from) : 0;
-    return n > 0 && ::memmem(tail, std::size_t(n), "%%EOF", 5) != nullptr;
-}
-
-// Prints; a printer that writes a file writes it under a temporary name, and
-// the file replaces the chosen one only when complete and on the disk.
-bool PrintWhole(QPrinter& printer, const std::function<bool(QPrinter&)>& print)
-{
-    const QString target = printer.outputFileName();
-    if (target.isEmpty())
-        return print(printer);
-    const bool printed = ReplaceFileWith(CString::FromUtf8(QFile::encodeName(target).toStdString()),
-                                         [&](int fd, const std::string& temp) {
-                                             printer.setOutputFileName(QFile::decodeName(temp.c_str()));
-                                             return print(printer) && EndsLikeAPdf(fd);
-                                         });
-    printer.setOutputFileName(target);
-    return printed;
-}
-
-// A printer that writes a file may not write one of the working database's,
-// nor one whose name is a pattern; the operator is told.
-bool MayPrintTo(const QPrinter& printer)
-{
-    const QString target = printer.outputFileName();
     return target.isEmpty() || !(RefusesPatternName(target) ||
                                  RefuseWorkingDatabaseFile(CString::FromUtf8(QFile::encodeName(target).toStdString())));
 }
@@ -98,10 +65,10 @@ protected:
     }
 };
 
-void NotPrintedBox()
+void TellNotPrinted(const PrintResult& result)
 {
-    KMessageBox(g_english ? u"The report could not be printed!" : u"无法打印报告！", g_english ? u"Error" : u"错误",
-                MB_ICONERROR);
+    if (!result.printed)
+        KMessageBox(NotPrintedText(result), g_english ? u"Error" : u"错误", MB_ICONERROR);
 }
 
 }  // namespace
@@ -171,28 +138,31 @@ void CKOLMView::OnFilePrint()
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, report->PageCount());
     ProposePdfFile(dialog);
-    if (dialog.exec() != QDialog::Accepted || !MayPrintTo(printer))
+    if (dialog.exec() != QDialog::Accepted || !MayPrintTo(printer.outputFileName()))
         return;
     NoteChosenFile(FileDialogKind::Pdf, printer.outputFileName());
     const bool range = printer.printRange() == QPrinter::PageRange;
-    const bool printed = PrintWhole(
-        printer, [&](QPrinter& p) { return report->PrintPages(p, range ? p.fromPage() : 0, range ? p.toPage() : 0); });
+    const int from = range ? printer.fromPage() : 0;
+    const int to = range ? printer.toPage() : 0;
+    const PrintResult result = PrintWhole(
+        printer, printer.outputFileName(), [&](QPrinter& p) { return report->PrintPages(p, from, to); },
+        *m_printFileCalls);
     m_printRecordId = report->PrintRecordId();
-    if (!printed)
-        NotPrintedBox();
+    TellNotPrinted(result);
 }
 
 void CKOLMView::OnFilePrintDirect()
 {
-    if (!MayPrintTo(Printer()))
+    QPrinter& printer = Printer();
+    if (!MayPrintTo(printer.outputFileName()))
         return;
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
     // Every page: the range the last print dialog chose is not asked again.
-    if (!PrintWhole(Printer(), [&](QPrinter& p) { return report->PrintPages(p, 0, 0); })) {
-        NotPrintedBox();
-        return;
-    }
-    m_printRecordId = report->PrintRecordId();
+    const PrintResult result = PrintWhole(
+        printer, printer.outputFileName(), [&](QPrinter& p) { return report->PrintPages(p, 0, 0); }, *m_printFileCalls);
+    if (result.printed)
+        m_printRecordId = report->PrintRecordId();
+    TellNotPrinted(result);
 }
 
 void CKOLMView::OnFilePrintPreview()
@@ -207,10 +177,9 @@ void CKOLMView::OnFilePrintPreview()
         // a file whole, as the Print command does.
         if (printer->paintEngine()->type() == QPaintEngine::Picture) {
             print(*printer);
-        } else if (MayPrintTo(*printer)) {
+        } else if (MayPrintTo(printer->outputFileName())) {
             NoteChosenFile(FileDialogKind::Pdf, printer->outputFileName());
-            if (!PrintWhole(*printer, print))
-                NotPrintedBox();
+            TellNotPrinted(PrintWhole(*printer, printer->outputFileName(), print, *m_printFileCalls));
         }
         m_printRecordId = report->PrintRecordId();
     });
@@ -226,14 +195,10 @@ void CKOLMView::OnFilePrintSetup()
 bool CKOLMView::PrintReportToFile(const QString& pdfPath)
 {
     const std::unique_ptr<ReportPrinter> report = OnPreparePrinting();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(600);
-    printer.setPageLayout(Printer().pageLayout());
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    if (!MayPrintTo(printer))
+    if (pdfPath.isEmpty() || !MayPrintTo(pdfPath))
         return false;
-    const bool printed = PrintWhole(printer, [&](QPrinter& p) { return report->PrintPages(p, 0, 0); });
+    const PrintResult result = PrintWhole(
+        Printer(), pdfPath, [&](QPrinter& p) { return report->PrintPages(p, 0, 0); }, *m_printFileCalls);
     m_printRecordId = report->PrintRecordId();
-    return printed;
+    return result.printed;
 }

@@ -57,6 +57,12 @@ constexpr ErrorText kErrors[] = {
     {EEXIST, {u"every name the program could give the file is taken", u"本程序可用的文件名均已被占用"}},
 };
 
+// Where the words of a cause name the program's own folders, and how they
+// name another folder in their stead.
+constexpr Words kProgramPlaces[] = {{u"the program folder", u"程序文件夹"},
+                                    {u"the \"profiles\" folder", u"profiles文件夹"}};
+constexpr Words kOtherFolder{u"the folder \"%s\"", u"文件夹“%s”"};
+
 constexpr Words kGeneralFailure{u"the working database could not be read or written", u"无法读取或写入工作数据库"};
 constexpr Words kLogTellsMore{u" (the log file \"log.log\" tells more)", u"（详情见日志文件“log.log”）"};
 
@@ -99,12 +105,30 @@ CString Capitalized(const CString& clause)
 
 CString AsSentence(const CString& clause) { return Capitalized(clause) + (g_english ? u"." : u"。"); }
 
-CString TellRefusal(const RefusalCause& cause, const CString& told, const char16_t* const remedyFormat[2])
+namespace {
+
+CString Tell(const CString& why, const RefusalCause& cause, const CString& told, const char16_t* const remedyFormat[2])
 {
     const CString remedy = RefusalRemedy(cause);
-    CString text = g_english ? AsSentence(RefusalWhy(cause)) + u"\n" : RefusalWhy(cause) + u"：";
+    CString text = g_english ? AsSentence(why) + u"\n" : why + u"：";
     text += told;
     if (!remedy.IsEmpty())
         text += FormatText(remedyFormat[g_english ? 0 : 1], g_english ? Capitalized(remedy) : remedy);
     return text;
+}
+
+}  // namespace
+
+CString TellRefusal(const RefusalCause& cause, const CString& told, const char16_t* const remedyFormat[2])
+{
+    return Tell(RefusalWhy(cause), cause, told, remedyFormat);
+}
+
+CString TellRefusalIn(const CString& folder, const RefusalCause& cause, const CString& told,
+                      const char16_t* const remedyFormat[2])
+{
+    CString why = RefusalWhy(cause);
+    for (const Words& place : kProgramPlaces)
+        why.Replace(InLanguage(place), FormatText(InLanguage(kOtherFolder), folder));
+    return Tell(why, cause, told, remedyFormat);
 }

@@ -20,3 +20,10 @@ CString Capitalized(const CString& clause);
 // between why and, where the cause names it, what to do: a format of the
 // remedy clause for each language (English, Chinese).
 CString TellRefusal(const RefusalCause& cause, const CString& told, const char16_t* const remedyFormat[2]);
+// The same, for a file the operator chose outside the program's folders (a
+// printed PDF): its words name `folder` where they name the program folder
+// or the "profiles" folder ("the disk that holds the folder \"/mnt/usb\" is
+// full"). Only for a cause of a named kind: a failure of no named kind is told
+// as the working database's.
+CString TellRefusalIn(const CString& folder, const RefusalCause& cause, const CString& told,
+                      const char16_t* const remedyFormat[2]);

@@ -13,14 +13,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "FullPrintDisks.h"
 #include "ReportPanes.h"
 #include "app/CKOLMApp.h"
 #include "app/CKOLMView.h"
@@ -28,6 +31,7 @@
 #include "app/ReportPrinter.h"
 #include "control/KOLMDoc.h"
 #include "panes/CDlgSpectrogram.h"
+#include "platform/Format.h"
 #include "platform/Language.h"
 #include "platform/ModulePath.h"
 #include "platform/ScriptedMessageBox.h"
@@ -41,6 +45,7 @@
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/OtherProgramWrites.h"
 #include "tests/support/PreviewPage.h"
+#include "tests/support/PreviewPrint.h"
 #include "tests/support/RadicalSigns.h"
 
 namespace {
@@ -756,11 +761,14 @@ TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
     EXPECT_NE(pages[0].find("111.00"), std::string::npos);
 
     // Nowhere to print: the operator is told.
-    printer.setOutputFileName(dir.filePath("no-such-folder/direct.pdf"));
+    const QString nowhere = dir.filePath("no-such-folder/direct.pdf");
+    printer.setOutputFileName(nowhere);
     ASSERT_TRUE(commands.Execute(ID_FILE_PRINT_DIRECT));
     EXPECT_EQ(0, guard.Shown());
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Texts()[0], CString(u"The report could not be printed!"));
+    EXPECT_EQ(boxes.Texts()[0].ToUtf8(), "The report could not be printed to \"" + nowhere.toStdString() +
+                                             "\" (the log file \"log.log\" tells more).\nChoose another file or "
+                                             "folder, then print again.");
 
     // A pattern for the file's name: nothing is written, and the operator is told.
     const QString pattern = dir.filePath("*.pdf");
@@ -770,6 +778,176 @@ TEST_F(ReportViewTest, PrintDirectPrintsEveryPageWithoutADialogOrSaysWhyNot)
     EXPECT_EQ(boxes.Texts()[1].ToUtf8(), "A file name cannot contain \"*\" or \"?\", and this file is not written:\n" +
                                              pattern.toStdString() + "\nChoose another name.");
     EXPECT_FALSE(QFileInfo::exists(pattern));
+}
+
+}  // namespace
+
+namespace {
+
+// Prints the report into `pdf` through the print dialog of `command`: the
+// Print command's, or the one the print preview's own Print opens inside its
+// click (the preview closes once it has printed).
+void PrintThroughDialog(CommandManager& commands, UINT command, const QString& pdf)
+{
+    ModalAnswers dialogs([&](QWidget* modal, int answeredBefore) {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+            if (answeredBefore > 0) {
+                ADD_FAILURE() << "the preview is still open after its Print";
+                return CloseModalWindow(preview);
+            }
+            return ClickPreviewPrint(preview);
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        auto* file = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+        if (file == nullptr)
+            return UnexpectedModalWindow(modal);
+        file->setText(pdf);
+        dialog->accept();
+    });
+    ASSERT_TRUE(commands.Execute(command));
+    EXPECT_EQ(command == ID_FILE_PRINT_PREVIEW ? 2 : 1, dialogs.Shown());
+}
+
+// What a folder holds, hidden files too.
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A print into a folder whose disk is full fails and says so; the next
+// print, into another folder while that disk is still full or into the same
+// folder once there is room, prints every page, from the Print command and
+// from the print preview's own Print alike: the printer's PDF writer that
+// met the full disk is not the next print's.
+TEST_F(ReportViewTest, APrintThatFoundTheDiskFullStopsNoLaterPrint)
+{
+    CKOLMView* view = Start(0);
+    ASSERT_NE(view, nullptr);
+    app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+    {
+        CSpectDataInfo lamp = Lamp(111.0f);
+        app.GetDocument()->AddReading(lamp);
+    }
+    FullPrintDisks disks;
+    view->SetPrintFileCalls(disks.calls);
+    const QString full = dir.filePath("full");
+    const QString other = dir.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(full) && QDir().mkpath(other));
+    CommandManager& commands = app.GetMainWnd()->Commands();
+
+    for (const UINT command : {ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+        SCOPED_TRACE(command == ID_FILE_PRINT ? "Print" : "the preview's Print");
+        const int before = boxes.Count();
+        const QString name = QStringLiteral("report-%1.pdf").arg(before);
+        disks.SetFull(full.toStdString(), true);
+        PrintThroughDialog(commands, command, QDir(full).filePath(name));
+        ASSERT_EQ(before + 1, boxes.Count());
+        EXPECT_EQ(FormatText(u"The disk that holds the folder \"%s\" is full.\nThe report was not printed: \"%s\" "
+                             u"was not written.\nFree some space on the disk, or choose another folder, then print "
+                             u"again.",
+                             FromQString(full), FromQString(QDir(full).filePath(name)))
+                      .ToUtf8(),
+                  boxes.Texts().back().ToUtf8());
+        EXPECT_EQ(QStringList(), FilesIn(full)) << "nothing left behind";
+
+        PrintThroughDialog(commands, command, QDir(other).filePath(name));
+        EXPECT_EQ(before + 1, boxes.Count());
+        EXPECT_NE(PdfInfo(QDir(other).filePath(name)).find("Pages:           2"), std::string::npos)
+            << "another folder, the full disk as it was";
+
+        disks.SetFull(full.toStdString(), false);
+        PrintThroughDialog(commands, command, QDir(full).filePath(name));
+        EXPECT_EQ(before + 1, boxes.Count());
+        EXPECT_NE(PdfInfo(QDir(full).filePath(name)).find("Pages:           2"), std::string::npos)
+            << "the same folder, with room made";
+        ASSERT_TRUE(QFile::remove(QDir(full).filePath(name)));
+    }
+    view->SetPrintFileCalls(SystemReplaceFileCalls());
+}
+
+// A print refused for want of room or of leave to write says what was not
+// printed, why, naming the disk that has no room or the folder, and what to
+// do, in either language; the folder printed to is left as it was.
+TEST_F(ReportViewTest, ARefusedPrintSaysWhyAndWhatToDo)
+{
+    const auto inFolder = [this](FileCall call, const std::string& path) {
+        return path.starts_with(dir.filePath("pdfs/").toStdString()) && call == FileCall::Create;
+    };
+    const struct {
+        const char* name;
+        FileCallFailure refuse;
+        bool pdfDiskFull;
+        bool programDiskFull;
+        const char16_t* english;  // "{folder}" and "{file}" stand for the folder and the file printed to
+        const char16_t* chinese;
+    } cases[] = {
+        {"the folder's disk is full",
+         {},
+         true,
+         false,
+         u"The disk that holds the folder \"{folder}\" is full.\nThe report was not printed: \"{file}\" was not "
+         u"written.\nFree some space on the disk, or choose another folder, then print again.",
+         u"存放文件夹“{folder}”的磁盘已满：报告未打印，文件“{file}”未写入。\n请释放磁盘空间，或选择其它文件夹，然后再"
+         u"次打印。"},
+        {"the folder may not be written to",
+         [&](FileCall call, const std::string& path) { return inFolder(call, path) ? EACCES : 0; }, false, false,
+         u"The program may not write to the folder \"{folder}\" or to a file in it.\nThe report was not printed: "
+         u"\"{file}\" was not written.\nMake the folder and its files writable for the program (check their "
+         u"permissions, and whether the disk is read-only), or choose another folder, then print again.",
+         u"本程序无权写入文件夹“{folder}”或其中的文件：报告未打印，文件“{file}”未写入。\n请使本程序可以写入该文件夹及"
+         u"其中的文件（检查其权限，以及磁盘是否为只读），或选择其它文件夹，然后再次打印。"},
+        // The temporary file is recorded in the program folder before the
+        // PDF is written into it: another folder does not help.
+        {"the program folder's disk is full",
+         [](FileCall call, const std::string& path) {
+             return call == FileCall::Sync && path.ends_with("/temporaries.lst") ? ENOSPC : 0;
+         },
+         false, true,
+         u"The disk that holds the program folder is full.\nThe report was not printed: \"{file}\" was not "
+         u"written.\nFree some space on the disk, then print again.",
+         u"存放程序文件夹的磁盘已满：报告未打印，文件“{file}”未写入。\n请释放磁盘空间，然后再次打印。"},
+        {"the disk fails", [&](FileCall call, const std::string& path) { return inFolder(call, path) ? EIO : 0; },
+         false, false,
+         u"The report could not be printed to \"{file}\" (the log file \"log.log\" tells more).\nChoose another "
+         u"file or folder, then print again.",
+         u"无法将报告打印到“{file}”（详情见日志文件“log.log”）。\n请选择其它文件或文件夹，然后再次打印。"},
+    };
+    const QString pdfFolder = dir.filePath("pdfs");
+    const QString pdf = QDir(pdfFolder).filePath("report.pdf");
+    ASSERT_TRUE(QDir().mkpath(pdfFolder));
+    for (const char* locale : {"en_US.UTF-8", "zh_CN.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        app.ExitInstance();
+        CKOLMView* view = Start(0, locale);
+        ASSERT_NE(view, nullptr);
+        app.GetDocument()->Edit([](KOLMDocData& d) { d.m_sysSetting.m_multiPagePrint = 0; });
+        {
+            CSpectDataInfo lamp = Lamp(111.0f);
+            app.GetDocument()->AddReading(lamp);
+        }
+        // Print Direct prints to the shared printer's file without a dialog.
+        view->Printer().setOutputFormat(QPrinter::PdfFormat);
+        view->Printer().setOutputFileName(pdf);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int before = boxes.Count();
+            {
+                FullPrintDisks disks(c.refuse);
+                disks.SetFull(pdfFolder.toStdString(), c.pdfDiskFull);
+                disks.SetFull(folder.Path().string(), c.programDiskFull);
+                view->SetPrintFileCalls(disks.calls);
+                ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_FILE_PRINT_DIRECT));
+                view->SetPrintFileCalls(SystemReplaceFileCalls());
+            }
+            ASSERT_EQ(before + 1, boxes.Count());
+            CString expected(g_english ? c.english : c.chinese);
+            expected.Replace(u"{folder}", FromQString(pdfFolder));
+            expected.Replace(u"{file}", FromQString(pdf));
+            EXPECT_EQ(expected.ToUtf8(), boxes.Texts().back().ToUtf8());
+            EXPECT_EQ(CString(g_english ? u"Error" : u"错误"), boxes.AskedBoxes().back().caption);
+            EXPECT_EQ(QStringList(), FilesIn(pdfFolder));
+        }
+    }
 }
 
 }  // namespace
