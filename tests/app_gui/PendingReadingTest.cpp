@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -417,6 +419,54 @@ TEST_F(PendingReadingTest, TheExitsQuestionNamesEveryCauseAndTheTestItStopped)
     EXPECT_EQ(asked + 1, boxes.Count()) << "nothing to ask";
 }
 
+// The exit on a full disk with three readings not stored, the disk given
+// room for one more reading but not two at the question: its Retry stores
+// one, and the question asked again says so and how many are still not
+// stored; Exit loses those, as the box then says, and no other.
+TEST_F(PendingReadingTest, ARetryThatStoresSomeReadingsSaysHowManyAndHowManyAreStillNot)
+{
+    FullDiskVfs disk;
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntilListening());
+    SingleTest();
+    // What one reading takes of the disk.
+    const std::int64_t grown = disk.Grown();
+    SingleTest();
+    const std::int64_t oneReading = disk.Grown() - grown;
+    ASSERT_GT(oneReading, 0);
+    disk.SetFull(true);
+    for (int i = 0; i < 3; ++i)
+        SingleTest();
+    ASSERT_EQ(3, view->GetDocument()->Pending().count);
+    const int asked = boxes.Count();
+    boxes.AnswerAfter([&] { disk.LeaveRoom(oneReading + oneReading / 2); }, IDRETRY);
+    boxes.Answer(IDEXIT);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+    EXPECT_FALSE(app.GetMainWnd()->isVisible());
+    ASSERT_EQ(asked + 2, boxes.Count());
+    EXPECT_EQ(0u, boxes.Texts()[std::size_t(asked)].ToUtf8().find(
+                      "The disk that holds the program folder is full: 3 readings not stored yet"))
+        << boxes.Texts()[std::size_t(asked)].ToUtf8();
+    EXPECT_EQ("Tried again: 1 reading was stored; 2 readings are still not stored.\nThe disk that holds the program "
+              "folder is full: 2 readings not stored yet can be kept neither in the working database nor in a file of "
+              "their own, and would be lost.\nFree some space on the disk, then choose Retry to store them; choose "
+              "Exit to end the program and lose them; or choose Cancel to go on, the readings still pending.",
+              boxes.Texts().back().ToUtf8());
+    app.ExitInstance();
+    disk.SetFull(false);
+    const std::vector<CString> texts = boxes.Texts();
+    EXPECT_NE(std::find(texts.begin() + asked + 2, texts.end(),
+                        CString(u"2 readings could not be stored in the working database nor in a file of their own: "
+                                u"they are lost.\nThe disk that holds the program folder is full: free some space on "
+                                u"the disk before the next test.")),
+              texts.end());
+    int stored = 0;
+    for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+        stored += StoredRows(file);
+    EXPECT_EQ(3, stored);
+}
+
 // The exit while another program holds the working file, on a disk whose
 // last inode goes to the hidden file that their own file is made in, with
 // none left for SQLite's journal beside it (the process's working folder on
@@ -516,21 +566,22 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
     }
     // The exit's question: where no cause is named; after a Retry that
     // stored nothing, with the working file held by another program and no
-    // room for their own file, after the exit stopped a test.
-    const PendingAtExit retriedOnTwoCauses{1, RefusalCause::InUse, RefusalCause::NoRoom, true, true};
+    // room for their own file, after the exit stopped a test; after a Retry
+    // that stored some but not all.
+    const PendingAtExit retriedOnTwoCauses{1, RefusalCause::InUse, RefusalCause::NoRoom, 0, true};
     const struct {
         int english;
         PendingAtExit pending;
         const char16_t* question;
     } questions[] = {
         {1,
-         {2, RefusalCause(), RefusalCause(), false, false},
+         {2, RefusalCause(), RefusalCause(), std::nullopt, false},
          u"The working database could not be read or written (the log file \"log.log\" tells more): 2 readings not "
          u"stored yet can be kept neither in the working database nor in a file of their own, and "
          u"would be lost.\nChoose Retry to try again to store them; choose Exit to end the program and lose them; or "
          u"choose Cancel to go on, the readings still pending."},
         {0,
-         {2, RefusalCause(), RefusalCause(), false, false},
+         {2, RefusalCause(), RefusalCause(), std::nullopt, false},
          u"无法读取或写入工作数据库（详情见日志文件“log."
          u"log”）：2条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n选择“重试”再次尝试保存"
          u"；"
@@ -546,9 +597,27 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
          u"到工作数据库，也无法另存为文件，退出将使其丢失。\n请关闭该程序（例如数据库查看器）并释放磁盘空间后选择“重试”"
          u"以保存读数；选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存（退出时停止的测试不会重新"
          u"开始）。"},
+        {1,
+         {2, RefusalCause::NoRoom, RefusalCause::NoRoom, 1, false},
+         u"Tried again: 1 reading was stored; 2 readings are still not stored.\nThe disk that holds the program folder "
+         u"is full: 2 readings not stored yet can be kept neither in the working database nor in a file of their own, "
+         u"and would be lost.\nFree some space on the disk, then choose Retry to store them; choose Exit to end the "
+         u"program and lose them; or choose Cancel to go on, the readings still pending."},
+        {1,
+         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, 2, false},
+         u"Tried again: 2 readings were stored; 1 reading is still not stored.\nThe disk that holds the program folder "
+         u"is full: 1 reading not stored yet can be kept neither in the working database nor in a file of its own, "
+         u"and would be lost.\nFree some space on the disk, then choose Retry to store it; choose Exit to end the "
+         u"program and lose it; or choose Cancel to go on, the reading still pending."},
+        {0,
+         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, 2, false},
+         u"已重试：2条读数已保存，1条读数仍未保存。\n存放程序文件夹的磁盘已满：1条尚未保存的读数既无法保存到工作数据库"
+         u"，"
+         u"也无法另存为文件，退出将使其丢失。\n请释放磁盘空间后选择“重试”以保存读数；选择“退出”将结束程序并丢失这些读数"
+         u"；选择“取消”则继续运行，读数仍待保存。"},
         // One cause met twice is named once.
         {1,
-         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, false, false},
+         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, std::nullopt, false},
          u"The disk that holds the program folder is full: 1 reading not stored yet can be kept neither in the working "
          u"database nor in a file of its own, and would be lost.\nFree some space on the disk, then choose Retry to "
          u"store it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading still "
