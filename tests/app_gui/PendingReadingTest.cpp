@@ -15,16 +15,24 @@
 #include <optional>
 #include <string>
 
+#include <QAbstractButton>
+#include <QCheckBox>
+
 #include "SimulatedProgramTest.h"
 #include "control/KOLMDoc.h"
 #include "control/RecordCommands.h"
 #include "platform/Language.h"
+#include "platform/gui/CDialog.h"
 #include "platform/gui/ColorRef.h"
 #include "platform/gui/QtText.h"
+#include "records/ArchiveQuestion.h"
 #include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
+#include "store/TestTableColumns.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/DiskWithoutInodes.h"
 #include "tests/support/FullDiskVfs.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/OtherProgramWrites.h"
 
 namespace {
@@ -45,7 +53,11 @@ struct Words {
 class PendingReadingTest : public ListeningProgramTest {
 protected:
     PendingReadingTest() : ListeningProgramTest(DemoInstrument()) {}
-    ~PendingReadingTest() override { g_english = m_savedEnglish; }
+    ~PendingReadingTest() override
+    {
+        g_english = m_savedEnglish;
+        g_barcodeMode = m_savedBarcodeMode;
+    }
 
     std::filesystem::path Profiles() const { return folder.Path() / "profiles"; }
     std::string WorkingFile() const { return (Profiles() / "KOLM_tmp.db").string(); }
@@ -189,6 +201,7 @@ protected:
 
 private:
     int m_savedEnglish = g_english;
+    int m_savedBarcodeMode = g_barcodeMode;
 };
 
 TEST_F(PendingReadingTest, AFullDiskIsNamedAsSuchWithWhatToDo)
@@ -504,6 +517,66 @@ TEST_F(PendingReadingTest, NoInodeForTheirOwnFileIsNamedAsAFullDiskAtTheExit)
     disk.SetInodes(true);
     EXPECT_EQ(std::vector<std::filesystem::path>{Profiles() / "KOLM_tmp.db"}, DatabaseFiles(Profiles()))
         << "nothing else made";
+}
+
+// Open Database while a reading waits that no row lists: the bar-code
+// setting changed on a full disk empties the lists (their tests cannot be
+// archived while a reading waits), and Cancel at the exit's question that
+// the restart brings goes on with the reading pending, listed nowhere, the
+// working file holding no test. Open Database asks first, and changes
+// nothing while the reading cannot be stored; once there is room, Yes
+// archives the reading and takes the file in.
+TEST_F(PendingReadingTest, OpenDatabaseAsksFirstForAReadingNoRowLists)
+{
+    const std::string empty = (folder.Path() / "empty.db").string();
+    RawSqlite(empty).Exec(CreateTestTableStatement().ToUtf8());
+    FullDiskVfs disk;
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntilListening());
+    disk.SetFull(true);
+    SingleTest();
+    const int asked = boxes.Count();
+    boxes.Answer(IDCANCEL);
+    {
+        const ModalAnswers settings([](QWidget* dialog, int) {
+            auto* window = static_cast<CDialog*>(dialog);
+            auto* option = qobject_cast<QCheckBox*>(window->GetDlgItem(1189));
+            auto* ok = qobject_cast<QAbstractButton*>(window->GetDlgItem(IDC_OK));
+            if (option == nullptr || ok == nullptr)
+                return UnexpectedModalWindow(dialog);
+            option->setChecked(true);
+            ok->click();
+        });
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
+        ASSERT_TRUE(WaitUntil([&] { return boxes.Count() == asked + 1; }));
+    }
+    EXPECT_EQ(MB_RETRYEXITCANCEL, boxes.AskedBoxes().back().type & MB_TYPEMASK);
+    ASSERT_TRUE(WaitUntil([&] { return !app.RestartRequested(); }));
+    EXPECT_TRUE(app.GetMainWnd()->isVisible());
+    EXPECT_EQ(0, Rows());
+    EXPECT_EQ(1, view->GetDocument()->Pending().count);
+    EXPECT_EQ(0, StoredRows(WorkingFile()));
+
+    view->SetFileChooser([&](bool, const QString&) { return CString(empty); });
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    ASSERT_EQ(asked + 3, boxes.Count());
+    EXPECT_EQ(ArchiveQuestionText(ArchiveQuestion::OpenDatabase), boxes.Texts()[std::size_t(asked + 1)]);
+    EXPECT_EQ(0u, boxes.Texts().back().ToUtf8().find("1 reading is not stored in the working database yet"))
+        << boxes.Texts().back().ToUtf8();
+    EXPECT_EQ(1, view->GetDocument()->Pending().count);
+
+    disk.SetFull(false);
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    ASSERT_EQ(asked + 4, boxes.Count());
+    EXPECT_EQ(ArchiveQuestionText(ArchiveQuestion::OpenDatabase), boxes.Texts().back());
+    EXPECT_EQ(0, view->GetDocument()->Pending().count);
+    EXPECT_EQ(0, StoredRows(WorkingFile()));
+    const std::vector<std::filesystem::path> files = DatabaseFiles(Profiles());
+    ASSERT_EQ(2u, files.size());
+    EXPECT_EQ(1, StoredRows(files.front().filename() == "KOLM_tmp.db" ? files.back() : files.front()));
 }
 
 // The texts about readings not stored say one reading in the singular and
