@@ -68,7 +68,7 @@ TEST_F(SeparateTestFileTest, ADiskWithoutRoomForItsNameIsNoRoom)
     const struct {
         const char* name;
         ReplaceFileCalls calls;
-        bool noInode;  // for the files SQLite makes, the program folder's disk asked
+        bool noInode;  // the program folder's disk has no inode left
     } cases[] = {
         {"no inode for the hidden file", DiskWithoutInodes::Calls(), true},
         {"no inode for the journal beside it", SystemReplaceFileCalls(), true},
