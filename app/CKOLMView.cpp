@@ -512,6 +512,10 @@ bool CKOLMView::PrepareExit()
         const CKOLMDoc::PendingReadings pending = m_pDocument->Pending();
         if (pending.count == 0)
             continue;  // the retry stored them meanwhile
+        // Asked before, the operator chose Retry: no reading comes during
+        // the exit, so those fewer now were stored.
+        if (question.count > 0)
+            question.retried = std::max(question.count - pending.count, 0);
         question.count = pending.count;
         question.why = pending.why;
         const int answer = KMessageBox(PendingReadingsLostAtExitQuestion(question), g_english ? u"Warning" : u"警告",
@@ -522,7 +526,6 @@ bool CKOLMView::PrepareExit()
             m_exitLease.reset();
             return false;
         }
-        question.retried = true;
     }
 }
 

@@ -85,6 +85,24 @@ NamedCauses Name(const std::vector<RefusalCause>& causes)
     return named;
 }
 
+// The first line of the exit's question asked again after a Retry: what
+// it stored, and how many readings are still not stored.
+CString TriedAgain(const PendingAtExit& pending)
+{
+    if (!pending.retried)
+        return CString();
+    const int stored = *pending.retried;
+    const int count = pending.count;
+    if (!g_english)
+        return stored == 0 ? CString(u"已重试：读数仍未保存。\n")
+                           : FormatText(u"已重试：%d条读数已保存，%d条读数仍未保存。\n", stored, count);
+    if (stored == 0)
+        return ForCount(count, u"Tried again: the reading is still not stored.\n",
+                        u"Tried again: the readings are still not stored.\n");
+    return u"Tried again: " + Readings(stored) + ForCount(stored, u" was stored; ", u" were stored; ") +
+           Readings(count) + ForCount(count, u" is still not stored.\n", u" are still not stored.\n");
+}
+
 }  // namespace
 
 CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending)
@@ -116,16 +134,13 @@ CString PendingReadingsLostAtExitQuestion(const PendingAtExit& pending)
         causes.push_back(pending.fileWhy);
     const auto [why, remedy] = Name(causes);
     if (!g_english)
-        return (pending.retried ? CString(u"已重试：读数仍未保存。\n") : CString()) + why + u"：" +
+        return TriedAgain(pending) + why + u"：" +
                FormatText(u"%d条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n", count) +
                (remedy.IsEmpty() ? CString(u"选择“重试”再次尝试保存；")
                                  : u"请" + remedy + u"后选择“重试”以保存读数；") +
                u"选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存" +
                (pending.testStopped ? u"（退出时停止的测试不会重新开始）。" : u"。");
-    return (pending.retried ? ForCount(count, u"Tried again: the reading is still not stored.\n",
-                                       u"Tried again: the readings are still not stored.\n")
-                            : CString()) +
-           Capitalized(why) + u": " + Readings(count) +
+    return TriedAgain(pending) + Capitalized(why) + u": " + Readings(count) +
            ForCount(count,
                     u" not stored yet can be kept neither in the working database nor in a file of its own, and "
                     u"would be lost.\n",

@@ -3,6 +3,8 @@
 // Delete Selected, select-record and check-record handlers. Qt-free; the view
 // adds the dialogs and the pane updates.
 
+#include <optional>
+
 #include "control/KOLMDoc.h"
 #include "platform/CString.h"
 
@@ -29,16 +31,19 @@ CString PendingReadingsText(const CKOLMDoc::PendingReadings& pending);
 // What the exit's question tells of the pending readings it would lose.
 struct PendingAtExit {
     int count = 0;
-    RefusalCause why;          // as the working file last refused them
-    RefusalCause fileWhy;      // as their own file was refused
-    bool retried = false;      // asked again after a Retry that stored nothing
+    RefusalCause why;      // as the working file last refused them
+    RefusalCause fileWhy;  // as their own file was refused
+    // Asked again after a Retry: how many readings were stored since the
+    // question before (none, or some but not all).
+    std::optional<int> retried;
     bool testStopped = false;  // the exit stopped a test, which Cancel does not start again
 };
 // The exit's question when the pending readings can be kept nowhere, neither
-// in the working database nor in a file of their own: every cause that keeps
-// them out (a full disk, another program holding the working file), each
-// named once with what to do; Retry, Exit (they are lost) or Cancel (the
-// program goes on, they stay pending, a test the exit stopped stays stopped).
+// in the working database nor in a file of their own: after a Retry, what it
+// stored; every cause that keeps them out (a full disk, another program
+// holding the working file), each named once with what to do; Retry, Exit
+// (they are lost) or Cancel (the program goes on, they stay pending, a test
+// the exit stopped stays stopped).
 CString PendingReadingsLostAtExitQuestion(const PendingAtExit& pending);
 // The status of the pending readings for the status bar, and the words once
 // they are all stored (none pending).

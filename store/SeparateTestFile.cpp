@@ -1,7 +1,10 @@
 #include "store/SeparateTestFile.h"
 
+#include <sqlite3.h>
+
 #include <cerrno>
 
+#include "platform/DiskRoom.h"
 #include "platform/Log.h"
 #include "records/SpectDataInfo.h"
 #include "store/DatabaseCopy.h"
@@ -43,6 +46,12 @@ CString SeparateTestFile::Write(const std::vector<CSpectDataInfo>& tests, const 
         }
     } else if (written) {
         failure = copy.Failure();
+        // The rows are in memory, in no folder: a file SQLite could not make
+        // for the copy (its journal) was to be made in the folder, whose disk
+        // tells whether it had room.
+        if (failure != RefusalCause::NoRoom && (sqlite3_errcode(db.Handle()) & 0xFF) == SQLITE_CANTOPEN &&
+            !DiskHasRoom(folder.ToUtf8()))
+            failure = RefusalCause::NoRoom;
     }
     WriteLog(3, u"tests not written to a file of their own%s: %s%s.db", RefusalLogText(failure), folder, stem);
     if (why != nullptr)

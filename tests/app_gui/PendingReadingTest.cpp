@@ -9,19 +9,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include <QAbstractButton>
+#include <QCheckBox>
 
 #include "SimulatedProgramTest.h"
 #include "control/KOLMDoc.h"
 #include "control/RecordCommands.h"
 #include "platform/Language.h"
+#include "platform/gui/CDialog.h"
 #include "platform/gui/ColorRef.h"
 #include "platform/gui/QtText.h"
+#include "records/ArchiveQuestion.h"
 #include "resources/CommandIds.h"
+#include "resources/ResourceIds.h"
+#include "store/TestTableColumns.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/DiskWithoutInodes.h"
 #include "tests/support/FullDiskVfs.h"
+#include "tests/support/ModalAnswers.h"
 #include "tests/support/OtherProgramWrites.h"
 
 namespace {
@@ -42,7 +53,11 @@ struct Words {
 class PendingReadingTest : public ListeningProgramTest {
 protected:
     PendingReadingTest() : ListeningProgramTest(DemoInstrument()) {}
-    ~PendingReadingTest() override { g_english = m_savedEnglish; }
+    ~PendingReadingTest() override
+    {
+        g_english = m_savedEnglish;
+        g_barcodeMode = m_savedBarcodeMode;
+    }
 
     std::filesystem::path Profiles() const { return folder.Path() / "profiles"; }
     std::string WorkingFile() const { return (Profiles() / "KOLM_tmp.db").string(); }
@@ -186,6 +201,7 @@ protected:
 
 private:
     int m_savedEnglish = g_english;
+    int m_savedBarcodeMode = g_barcodeMode;
 };
 
 TEST_F(PendingReadingTest, AFullDiskIsNamedAsSuchWithWhatToDo)
@@ -416,6 +432,153 @@ TEST_F(PendingReadingTest, TheExitsQuestionNamesEveryCauseAndTheTestItStopped)
     EXPECT_EQ(asked + 1, boxes.Count()) << "nothing to ask";
 }
 
+// The exit on a full disk with three readings not stored, the disk given
+// room for one more reading but not two at the question: its Retry stores
+// one, and the question asked again says so and how many are still not
+// stored; Exit loses those, as the box then says, and no other.
+TEST_F(PendingReadingTest, ARetryThatStoresSomeReadingsSaysHowManyAndHowManyAreStillNot)
+{
+    FullDiskVfs disk;
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntilListening());
+    SingleTest();
+    // What one reading takes of the disk.
+    const std::int64_t grown = disk.Grown();
+    SingleTest();
+    const std::int64_t oneReading = disk.Grown() - grown;
+    ASSERT_GT(oneReading, 0);
+    disk.SetFull(true);
+    for (int i = 0; i < 3; ++i)
+        SingleTest();
+    ASSERT_EQ(3, view->GetDocument()->Pending().count);
+    const int asked = boxes.Count();
+    boxes.AnswerAfter([&] { disk.LeaveRoom(oneReading + oneReading / 2); }, IDRETRY);
+    boxes.Answer(IDEXIT);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+    EXPECT_FALSE(app.GetMainWnd()->isVisible());
+    ASSERT_EQ(asked + 2, boxes.Count());
+    EXPECT_EQ(0u, boxes.Texts()[std::size_t(asked)].ToUtf8().find(
+                      "The disk that holds the program folder is full: 3 readings not stored yet"))
+        << boxes.Texts()[std::size_t(asked)].ToUtf8();
+    EXPECT_EQ("Tried again: 1 reading was stored; 2 readings are still not stored.\nThe disk that holds the program "
+              "folder is full: 2 readings not stored yet can be kept neither in the working database nor in a file of "
+              "their own, and would be lost.\nFree some space on the disk, then choose Retry to store them; choose "
+              "Exit to end the program and lose them; or choose Cancel to go on, the readings still pending.",
+              boxes.Texts().back().ToUtf8());
+    app.ExitInstance();
+    disk.SetFull(false);
+    const std::vector<CString> texts = boxes.Texts();
+    EXPECT_NE(std::find(texts.begin() + asked + 2, texts.end(),
+                        CString(u"2 readings could not be stored in the working database nor in a file of their own: "
+                                u"they are lost.\nThe disk that holds the program folder is full: free some space on "
+                                u"the disk before the next test.")),
+              texts.end());
+    int stored = 0;
+    for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+        stored += StoredRows(file);
+    EXPECT_EQ(3, stored);
+}
+
+// The exit while another program holds the working file, on a disk whose
+// last inode goes to the hidden file that their own file is made in, with
+// none left for SQLite's journal beside it (the process's working folder on
+// a disk with room): the question names the full disk with what to do, and
+// so does the box after Exit, which says the reading is lost.
+TEST_F(PendingReadingTest, NoInodeForTheirOwnFileIsNamedAsAFullDiskAtTheExit)
+{
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntilListening());
+    SingleTest();
+    OtherProgramWrites other(WorkingFile());
+    SingleTest();
+    DiskWithoutInodes disk(folder.Path().string());
+    disk.SetInodes(false);
+    const int asked = boxes.Count();
+    boxes.Answer(IDEXIT);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
+    ASSERT_EQ(asked + 1, boxes.Count());
+    EXPECT_EQ(CString(u"The working database is in use by another program, and the disk that holds the program folder "
+                      u"is full: 1 reading not stored yet can be kept neither in the working database nor in a file of "
+                      u"its own, and would be lost.\nClose that program (a database viewer, say) and free some space "
+                      u"on the disk, then choose Retry to store it; choose Exit to end the program and lose it; or "
+                      u"choose Cancel to go on, the reading still pending.")
+                  .ToUtf8(),
+              boxes.Texts().back().ToUtf8());
+    app.ExitInstance();
+    const std::vector<CString> texts = boxes.Texts();
+    ASSERT_EQ(asked + 3, int(texts.size()));
+    EXPECT_EQ(CString(u"1 reading could not be stored in the working database nor in a file of its own: it is lost.\n"
+                      u"The disk that holds the program folder is full: free some space on the disk before the next "
+                      u"test.")
+                  .ToUtf8(),
+              texts[texts.size() - 2].ToUtf8());
+    disk.SetInodes(true);
+    EXPECT_EQ(std::vector<std::filesystem::path>{Profiles() / "KOLM_tmp.db"}, DatabaseFiles(Profiles()))
+        << "nothing else made";
+}
+
+// Open Database while a reading waits that no row lists: the bar-code
+// setting changed on a full disk empties the lists (their tests cannot be
+// archived while a reading waits), and Cancel at the exit's question that
+// the restart brings goes on with the reading pending, listed nowhere, the
+// working file holding no test. Open Database asks first, and changes
+// nothing while the reading cannot be stored; once there is room, Yes
+// archives the reading and takes the file in.
+TEST_F(PendingReadingTest, OpenDatabaseAsksFirstForAReadingNoRowLists)
+{
+    const std::string empty = (folder.Path() / "empty.db").string();
+    RawSqlite(empty).Exec(CreateTestTableStatement().ToUtf8());
+    FullDiskVfs disk;
+    ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
+    view = app.GetMainWnd()->GetActiveView();
+    ASSERT_TRUE(WaitUntilListening());
+    disk.SetFull(true);
+    SingleTest();
+    const int asked = boxes.Count();
+    boxes.Answer(IDCANCEL);
+    {
+        const ModalAnswers settings([](QWidget* dialog, int) {
+            auto* window = static_cast<CDialog*>(dialog);
+            auto* option = qobject_cast<QCheckBox*>(window->GetDlgItem(1189));
+            auto* ok = qobject_cast<QAbstractButton*>(window->GetDlgItem(IDC_OK));
+            if (option == nullptr || ok == nullptr)
+                return UnexpectedModalWindow(dialog);
+            option->setChecked(true);
+            ok->click();
+        });
+        ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_SYSTEM_SETTING));
+        ASSERT_TRUE(WaitUntil([&] { return boxes.Count() == asked + 1; }));
+    }
+    EXPECT_EQ(MB_RETRYEXITCANCEL, boxes.AskedBoxes().back().type & MB_TYPEMASK);
+    ASSERT_TRUE(WaitUntil([&] { return !app.RestartRequested(); }));
+    EXPECT_TRUE(app.GetMainWnd()->isVisible());
+    EXPECT_EQ(0, Rows());
+    EXPECT_EQ(1, view->GetDocument()->Pending().count);
+    EXPECT_EQ(0, StoredRows(WorkingFile()));
+
+    view->SetFileChooser([&](bool, const QString&) { return CString(empty); });
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    ASSERT_EQ(asked + 3, boxes.Count());
+    EXPECT_EQ(ArchiveQuestionText(ArchiveQuestion::OpenDatabase), boxes.Texts()[std::size_t(asked + 1)]);
+    EXPECT_EQ(0u, boxes.Texts().back().ToUtf8().find("1 reading is not stored in the working database yet"))
+        << boxes.Texts().back().ToUtf8();
+    EXPECT_EQ(1, view->GetDocument()->Pending().count);
+
+    disk.SetFull(false);
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_OPEN_DATABASE));
+    ASSERT_EQ(asked + 4, boxes.Count());
+    EXPECT_EQ(ArchiveQuestionText(ArchiveQuestion::OpenDatabase), boxes.Texts().back());
+    EXPECT_EQ(0, view->GetDocument()->Pending().count);
+    EXPECT_EQ(0, StoredRows(WorkingFile()));
+    const std::vector<std::filesystem::path> files = DatabaseFiles(Profiles());
+    ASSERT_EQ(2u, files.size());
+    EXPECT_EQ(1, StoredRows(files.front().filename() == "KOLM_tmp.db" ? files.back() : files.front()));
+}
+
 // The texts about readings not stored say one reading in the singular and
 // several in the plural, whatever became of them.
 TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
@@ -476,21 +639,22 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
     }
     // The exit's question: where no cause is named; after a Retry that
     // stored nothing, with the working file held by another program and no
-    // room for their own file, after the exit stopped a test.
-    const PendingAtExit retriedOnTwoCauses{1, RefusalCause::InUse, RefusalCause::NoRoom, true, true};
+    // room for their own file, after the exit stopped a test; after a Retry
+    // that stored some but not all.
+    const PendingAtExit retriedOnTwoCauses{1, RefusalCause::InUse, RefusalCause::NoRoom, 0, true};
     const struct {
         int english;
         PendingAtExit pending;
         const char16_t* question;
     } questions[] = {
         {1,
-         {2, RefusalCause(), RefusalCause(), false, false},
+         {2, RefusalCause(), RefusalCause(), std::nullopt, false},
          u"The working database could not be read or written (the log file \"log.log\" tells more): 2 readings not "
          u"stored yet can be kept neither in the working database nor in a file of their own, and "
          u"would be lost.\nChoose Retry to try again to store them; choose Exit to end the program and lose them; or "
          u"choose Cancel to go on, the readings still pending."},
         {0,
-         {2, RefusalCause(), RefusalCause(), false, false},
+         {2, RefusalCause(), RefusalCause(), std::nullopt, false},
          u"无法读取或写入工作数据库（详情见日志文件“log."
          u"log”）：2条尚未保存的读数既无法保存到工作数据库，也无法另存为文件，退出将使其丢失。\n选择“重试”再次尝试保存"
          u"；"
@@ -506,9 +670,27 @@ TEST(PendingReadingTexts, OneReadingAndSeveralInBothLanguages)
          u"到工作数据库，也无法另存为文件，退出将使其丢失。\n请关闭该程序（例如数据库查看器）并释放磁盘空间后选择“重试”"
          u"以保存读数；选择“退出”将结束程序并丢失这些读数；选择“取消”则继续运行，读数仍待保存（退出时停止的测试不会重新"
          u"开始）。"},
+        {1,
+         {2, RefusalCause::NoRoom, RefusalCause::NoRoom, 1, false},
+         u"Tried again: 1 reading was stored; 2 readings are still not stored.\nThe disk that holds the program folder "
+         u"is full: 2 readings not stored yet can be kept neither in the working database nor in a file of their own, "
+         u"and would be lost.\nFree some space on the disk, then choose Retry to store them; choose Exit to end the "
+         u"program and lose them; or choose Cancel to go on, the readings still pending."},
+        {1,
+         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, 2, false},
+         u"Tried again: 2 readings were stored; 1 reading is still not stored.\nThe disk that holds the program folder "
+         u"is full: 1 reading not stored yet can be kept neither in the working database nor in a file of its own, "
+         u"and would be lost.\nFree some space on the disk, then choose Retry to store it; choose Exit to end the "
+         u"program and lose it; or choose Cancel to go on, the reading still pending."},
+        {0,
+         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, 2, false},
+         u"已重试：2条读数已保存，1条读数仍未保存。\n存放程序文件夹的磁盘已满：1条尚未保存的读数既无法保存到工作数据库"
+         u"，"
+         u"也无法另存为文件，退出将使其丢失。\n请释放磁盘空间后选择“重试”以保存读数；选择“退出”将结束程序并丢失这些读数"
+         u"；选择“取消”则继续运行，读数仍待保存。"},
         // One cause met twice is named once.
         {1,
-         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, false, false},
+         {1, RefusalCause::NoRoom, RefusalCause::NoRoom, std::nullopt, false},
          u"The disk that holds the program folder is full: 1 reading not stored yet can be kept neither in the working "
          u"database nor in a file of its own, and would be lost.\nFree some space on the disk, then choose Retry to "
          u"store it; choose Exit to end the program and lose it; or choose Cancel to go on, the reading still "

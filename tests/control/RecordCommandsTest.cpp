@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "records/RecordFields.h"
 #include "tests/support/AppTestFolder.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/OtherProgramWrites.h"
 #include "tests/support/RawSqlite.h"
 
 namespace {
@@ -433,6 +435,73 @@ TEST_F(RecordCommandsTest, OpeningAnotherDatabaseArchivesTheWorkingOne)
     CSpectDataInfo first;
     ASSERT_EQ(1, doc.LoadTestRecords(ids.front(), first));
     EXPECT_FLOAT_EQ(500.0f, first.Lx);
+}
+
+// Open Database asks first wherever taking in another file would archive
+// tests of this run: listed, rows the lists do not show, readings not stored
+// yet, also where no row lists them and the working file holds none (another
+// program held it since before the first reading, and the lists were
+// emptied, as a change of the bar-code setting empties them when their
+// archive is refused). Once the other program let go, the take-in stores
+// those readings and archives them: the question was due.
+TEST_F(RecordCommandsTest, OpenDatabaseAsksWhileAnyTestWouldBeArchived)
+{
+    std::string another;
+    {
+        AppTestFolder otherFolder;
+        CKOLMDoc otherDoc;
+        Store(otherDoc, 1, 500.0f);
+        another = folder.File("another.db");
+        ASSERT_EQ(CKOLMDoc::CopyResult::Saved, otherDoc.CopyWorkingDatabase(CString(another)));
+    }
+    using Other = std::optional<OtherProgramWrites>;
+    const auto pending = [this](CKOLMDoc& doc, Other& other) {
+        other.emplace(WorkingFile());
+        CSpectDataInfo r = Measurement(300.0f);
+        ASSERT_EQ(CKOLMDoc::AddResult::Pending, doc.AddReading(r));
+    };
+    const struct {
+        const char* name;
+        std::function<void(CKOLMDoc&, Other&)> make;
+        bool held;
+    } cases[] = {
+        {"nothing", [](CKOLMDoc&, Other&) {}, false},
+        {"a test listed", [this](CKOLMDoc& doc, Other&) { Store(doc, 1); }, true},
+        {"a test the lists do not show",
+         [this](CKOLMDoc& doc, Other&) {
+             Store(doc, 1);
+             doc.ClearTestLists();
+         },
+         true},
+        {"a reading not stored, listed", pending, true},
+        {"a reading not stored, listed nowhere",
+         [&](CKOLMDoc& doc, Other& other) {
+             pending(doc, other);
+             ASSERT_FALSE(doc.RenewWorkingDatabase().done);
+             doc.ClearTestLists();
+             ASSERT_EQ(0, doc.Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+             ASSERT_EQ(0, Rows(WorkingFile()));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Profiles());
+        CKOLMDoc doc;
+        Other other;
+        c.make(doc, other);
+        EXPECT_EQ(c.held, HoldsTestsToArchive(doc));
+        if (!other)
+            continue;
+        other.reset();
+        ASSERT_EQ(CKOLMDoc::ReplaceResult::Replaced, doc.ReplaceWorkingDatabase(CString(another)));
+        EXPECT_EQ(0, doc.Pending().count);
+        for (const std::filesystem::path& file : DatabaseFiles(Profiles()))
+            EXPECT_EQ(file.filename() == "KOLM_tmp.db" ? "500.0" : "300.0",
+                      RawSqlite(file.string()).Value("select group_concat(Lx) from kolm_test_data"))
+                << file;
+        EXPECT_EQ(2, FilesInProfiles());
+    }
 }
 
 TEST_F(RecordCommandsTest, TheWorkingDatabaseItselfIsOnlyReloaded)

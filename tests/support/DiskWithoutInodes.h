@@ -10,6 +10,9 @@
 //   (ENOSPC);
 // - the disk, asked (DiskHasRoom), has no inode free, its blocks as they are.
 // With inodes again (SetInodes(true)) everything goes to the real calls.
+// Made for one folder, only that folder and what lies in it are on the disk
+// without inodes: any other (the process's working folder, say) is on a
+// disk with room as ever.
 
 #include <sqlite3.h>
 #include <sys/statvfs.h>
@@ -18,14 +21,19 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/DiskRoom.h"
 #include "platform/ReplaceFile.h"
 
 class DiskWithoutInodes {
 public:
-    DiskWithoutInodes()
+    // `folder`: the folder that lies on the disk (no separator at its end);
+    // empty for every folder.
+    explicit DiskWithoutInodes(std::string folder = {})
     {
+        s_folder = std::move(folder);
         s_real = sqlite3_vfs_find(nullptr);
         s_vfs = *s_real;
         s_vfs.zName = "kolm_no_inodes";
@@ -51,14 +59,14 @@ public:
         const ReplaceFileCalls& system = SystemReplaceFileCalls();
         ReplaceFileCalls calls = system;
         calls.createFile = [&system](const std::string& path, mode_t mode) {
-            if (s_noInodes) {
+            if (Refused(path)) {
                 errno = ENOSPC;
                 return -1;
             }
             return system.createFile(path, mode);
         };
         calls.makeFolder = [&system](const std::string& folder) {
-            if (s_noInodes) {
+            if (Refused(folder)) {
                 errno = ENOSPC;
                 return false;
             }
@@ -68,9 +76,17 @@ public:
     }
 
 private:
+    static bool OnTheDisk(std::string_view path)
+    {
+        return s_folder.empty() ||
+               (path.starts_with(s_folder) && (path.size() == s_folder.size() || path[s_folder.size()] == '/'));
+    }
+    // A new name on the disk while it has no inode.
+    static bool Refused(std::string_view path) { return s_noInodes && OnTheDisk(path); }
+
     static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
     {
-        if (s_noInodes && name != nullptr && (flags & SQLITE_OPEN_CREATE) != 0 && ::access(name, F_OK) != 0) {
+        if (name != nullptr && Refused(name) && (flags & SQLITE_OPEN_CREATE) != 0 && ::access(name, F_OK) != 0) {
             // A file the layer did not open has no methods to close it with.
             file->pMethods = nullptr;
             errno = ENOENT;
@@ -83,7 +99,7 @@ private:
     {
         if (::statvfs(folder, room) != 0)
             return -1;
-        if (s_noInodes) {
+        if (Refused(folder)) {
             // Counted, and none of them free.
             room->f_files = room->f_files > 0 ? room->f_files : 1000;
             room->f_ffree = 0;
@@ -97,4 +113,6 @@ private:
     static inline sqlite3_vfs s_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
     static inline std::atomic<bool> s_noInodes{false};
+    // Written only while the disk has inodes, and read only while it has none.
+    static inline std::string s_folder;
 };
