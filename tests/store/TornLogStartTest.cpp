@@ -6,8 +6,9 @@
 // says so (noting the damage): only the last test, whose commit a crash may
 // have torn, may be dropped silently, where the damage touches nothing before
 // its frames. A power cut that tore the last transaction (any of its frames on
-// the disk, the others zeros or the older log's frames) is applied silently,
-// the last test dropped.
+// the disk, the others zeros or the older log's frames, or a sector of it
+// lost), or a kill inside it, is applied silently, the last test dropped,
+// whatever the older log holds beyond.
 
 #include <gtest/gtest.h>
 
