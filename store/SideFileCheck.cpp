@@ -263,6 +263,14 @@ JournalJudgment JudgeJournal(const std::string& path, const Bytes& fileBytes, bo
 constexpr std::size_t kLogHeader = 32;
 constexpr std::size_t kFrameHeader = 24;
 
+// Whether a frame's sums follow from those of the frame before it, as
+// SQLite's chain of sums has them.
+enum class FrameSums {
+    Right,
+    Wrong,    // the frame before carries both of the log's salts, and so this log's sums: its header is not as written
+    Unknown,  // the frame before is not this log's (zeros, an older log's frame): the chain cannot be followed
+};
+
 // What the program reads of a log before SQLite sees its copy.
 struct LogFrame {
     std::uint32_t page = 0;
@@ -270,9 +278,13 @@ struct LogFrame {
     bool current = false;          // carries the log header's salts
     bool thisLog = false;          // carries either of them (a damaged salt leaves the other)
     bool unwritten = false;        // carries no salt at all (zeros): an older log's frames carry their own
-    DatabaseHeader image;          // what the image of a header-page frame says
-    std::uint32_t imageSize = 0;   // the database size that image holds; 0 when it holds none SQLite trusts
+    FrameSums sums = FrameSums::Unknown;
+    DatabaseHeader image;         // what the image of a header-page frame says
+    std::uint32_t imageSize = 0;  // the database size that image holds; 0 when it holds none SQLite trusts
     bool Commits() const { return commitSize != 0; }
+    // This log's frame as written, its whole header proven: both salts, a
+    // page, and its sums following from the frame before's.
+    bool Trusted() const { return current && page != 0 && sums == FrameSums::Right; }
 };
 
 struct LogRead {
@@ -284,21 +296,31 @@ struct LogRead {
     Bytes firstImage;  // the header of the first header-page frame with both salts
 };
 
-// The log header's checksum: pairs of 32-bit words, in the byte order the
-// magic number names, over its first 24 bytes.
+using LogSums = std::array<std::uint32_t, 2>;
+
+// SQLite's log checksum: `n` bytes (a multiple of 8) as pairs of 32-bit
+// words, in the byte order the magic number names, added onto `sums`.
+void AddToSums(LogSums& sums, const unsigned char* p, std::size_t n, bool bigEndian)
+{
+    const auto word = [bigEndian](const unsigned char* w) {
+        return bigEndian ? Big32(w)
+                         : std::uint32_t(w[3]) << 24 | std::uint32_t(w[2]) << 16 | std::uint32_t(w[1]) << 8 | w[0];
+    };
+    for (std::size_t i = 0; i < n; i += 8) {
+        sums[0] += word(p + i) + sums[1];
+        sums[1] += word(p + i + 4) + sums[0];
+    }
+}
+
+// The sums stored at `p` (the log header's at 24, a frame header's at 16).
+LogSums StoredSums(const unsigned char* p) { return {Big32(p), Big32(p + 4)}; }
+
+// The log header's checksum, over its first 24 bytes.
 bool HeaderSumRight(const Bytes& header, bool bigEndian)
 {
-    const auto word = [bigEndian](const unsigned char* p) {
-        return bigEndian ? Big32(p)
-                         : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-    };
-    std::uint32_t s0 = 0;
-    std::uint32_t s1 = 0;
-    for (std::size_t i = 0; i < 24; i += 8) {
-        s0 += word(header.data() + i) + s1;
-        s1 += word(header.data() + i + 4) + s0;
-    }
-    return s0 == Big32(header.data() + 24) && s1 == Big32(header.data() + 28);
+    LogSums sums{};
+    AddToSums(sums, header.data(), 24, bigEndian);
+    return sums == StoredSums(header.data() + 24);
 }
 
 // The database size in pages a database header holds, where SQLite trusts
@@ -329,22 +351,36 @@ LogRead ReadLog(const std::string& path, std::uint32_t filePageSize)
     read.wholeFrame = pageSize != 0 && log.Size() >= kLogHeader + frameSize;
     if (!read.headerSound)
         return read;
+    const bool bigEndian = (magic & 1) != 0;
+    // Each frame's sums go on from the frame before's (the header's for the
+    // first) over its first 8 bytes and its page.
+    LogSums before = StoredSums(header.data() + 24);
+    bool beforeThisLog = true;
     Bytes frame;
-    Bytes image;
     for (std::uint64_t at = kLogHeader; at + frameSize <= log.Size(); at += frameSize) {
-        if (!log.Read(at, kFrameHeader, frame))
+        if (!log.Read(at, std::size_t(frameSize), frame))
             break;
         const bool salt1 = std::equal(frame.begin() + 8, frame.begin() + 12, header.begin() + 16);
         const bool salt2 = std::equal(frame.begin() + 12, frame.begin() + 16, header.begin() + 20);
         const bool noSalt = std::all_of(frame.begin() + 8, frame.begin() + 16, [](unsigned char b) { return b == 0; });
-        LogFrame f{Big32(frame.data()), Big32(frame.data() + 4), salt1 && salt2, salt1 || salt2, noSalt, {}, 0};
-        if (f.page == 1 && log.Read(at + kFrameHeader, kDatabaseHeader, image)) {
+        LogSums sums = before;
+        AddToSums(sums, frame.data(), 8, bigEndian);
+        AddToSums(sums, frame.data() + kFrameHeader, pageSize, bigEndian);
+        const FrameSums followed = !beforeThisLog                          ? FrameSums::Unknown
+                                   : sums == StoredSums(frame.data() + 16) ? FrameSums::Right
+                                                                           : FrameSums::Wrong;
+        LogFrame f{
+            Big32(frame.data()), Big32(frame.data() + 4), salt1 && salt2, salt1 || salt2, noSalt, followed, {}, 0};
+        if (f.page == 1) {
+            const Bytes image(frame.begin() + kFrameHeader, frame.begin() + kFrameHeader + kDatabaseHeader);
             f.image = HeaderIn(image);
             f.imageSize = SizeInHeader(image);
             if (f.current && read.firstImage.empty())
                 read.firstImage = image;
         }
         read.frames.push_back(f);
+        before = StoredSums(frame.data() + 16);
+        beforeThisLog = f.current;
     }
     return read;
 }
@@ -370,14 +406,22 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 
 // Whether what lies past the frames SQLite applied is shown to be no more
 // than the torn last transaction of a crash. Its frames come first there,
-// then only what the log held before; a frame that carries a salt of this
-// log is this log's (a damaged salt leaves the other), one that carries
-// neither is a zero or an older log's (each reset of the log adds one to the
-// first salt and draws the second anew), or this log's frame lost, as is one
-// whose page number is lost (0). Two transactions show in a frame of this
-// log after a commit, or in two frames of the header page (every write of
-// the program writes it once). A commit among the frames lost shows in three
-// ways:
+// then only what the log held before. A frame is this log's as written only
+// where its whole header is (Trusted): both salts, and sums that follow from
+// the frame before's, which cover its page number and commit field. One that
+// carries a salt of this log but is not proven so is this log's frame lost (a
+// damaged salt leaves the other), and its page number and commit field never
+// stand for the tail. They still tell a second transaction, unless the frame
+// before proves its sums wrong: a lost sector that ends a few bytes into a
+// header leaves the older log's page number and commit field under this log's
+// salts, and the sums show it; where a run lost before the frame leaves no
+// sums to follow, its header is taken as it reads, which may keep a torn
+// transaction aside but never drops an acknowledged one. A frame that carries
+// neither salt is a zero or an older log's (each reset of the log adds one to
+// the first salt and draws the second anew), or this log's frame lost. Two
+// transactions show in a frame of this log after a commit, or in two frames of
+// the header page (every write of the program writes it once). A commit among
+// the frames lost shows in three ways:
 // - in the size of the database. A transaction's image of the header page
 //   holds the database's size after it (SQLite sets it as the transaction
 //   grows or shrinks the file, and the image is written at the commit), so
@@ -396,50 +440,63 @@ bool EveryTransactionCarriesTheIdentity(const std::vector<LogFrame>& frames, std
 // - in the frames lost after the last page left, p: the batch goes on with
 //   pages above p within the size, one frame each, so more than size - p
 //   frames lost there are another transaction's too. Only frames that cannot
-//   be an older log's count there (zeros, this log's frames without a page
-//   number): past the torn transaction lie the older log's frames as they
-//   were, and a lost write over them leaves them so. The bound is the size
-//   after the transaction, not before: a torn transaction that rewrites pages
-//   below the old end loses more frames than it adds pages.
+//   be an older log's count there (zeros, this log's frames not proven), and
+//   only within the tail's reach: past the torn transaction lie the older
+//   log's frames as they were, and a lost write over them leaves them so; from
+//   an older log's frame on, zeros are that log's (where an older crash left
+//   its end unwritten), unless a frame of this log follows them. The bound is
+//   the size after the transaction, not before: a torn transaction that
+//   rewrites pages below the old end loses more frames than it adds pages.
 // Taking one transaction for two only keeps the files aside; the other way
 // would lose an acknowledged test. What none shows is a loss whose frames fit
 // the batch of one: a run lost from the very first frame of the tail (the
 // header page with its size) into the next transaction, where the pages after
 // the loss lie far enough above its start, or from inside the tail to the end
 // of the log, where the pages above the last one left number at least the
-// frames lost (or the lost writes left an older log's frames in place). Every
-// batch of the program's one-test transactions writes a handful of pages, far
-// below the cache, from the header page and the low pages of the tables up to
-// the row's new pages at the file's end, so the loss must take all of one
-// test's frames and the beginning of the next's, or start at the low pages of
-// one test, where a lost write of 8 KiB takes two frames at most.
+// frames lost, or where the lost writes left an older log's frame in place
+// right after it. Every batch of the program's one-test transactions writes a
+// handful of pages, far below the cache, from the header page and the low
+// pages of the tables up to the row's new pages at the file's end, so the loss
+// must take all of one test's frames and the beginning of the next's, or start
+// at the low pages of one test, where a lost write of 8 KiB takes two frames
+// at most.
 bool OnlyATornTail(const std::vector<LogFrame>& frames, std::size_t proven)
 {
     bool committed = false;
     bool headerPage = false;
-    std::uint64_t before = 0;      // the page of the last frame of this log seen
+    std::uint64_t before = 0;      // the page of the last frame of this log proven
     std::uint64_t lost = 0;        // frames lost since
     std::uint64_t surelyLost = 0;  // of them, those that cannot be an older log's
+    bool olderLog = false;         // an older log's frame since the last frame of this log
+    std::uint64_t zerosPast = 0;   // zeros since that frame, not counted unless a frame of this log follows
     std::uint32_t size = 0;        // the database size the header page's image holds, once seen
     for (std::size_t i = proven; i < frames.size(); ++i) {
         const LogFrame& frame = frames[i];
         if (!frame.thisLog) {
             ++lost;
-            surelyLost += frame.unwritten ? 1 : 0;
+            if (!frame.unwritten)
+                olderLog = true;
+            else
+                ++(olderLog ? zerosPast : surelyLost);
             continue;
         }
         if (committed)
             return false;
-        committed = frame.Commits();
-        if (size != 0 && (frame.page > size || (frame.Commits() && frame.commitSize != size)))
-            return false;
-        if (frame.page == 0) {
+        surelyLost += zerosPast;
+        zerosPast = 0;
+        olderLog = false;
+        if (frame.sums != FrameSums::Wrong) {
+            committed = frame.Commits();
+            if (size != 0 && (frame.page > size || (frame.Commits() && frame.commitSize != size)))
+                return false;
+            if ((frame.page == 1 && headerPage) || (lost > 0 && frame.page != 0 && frame.page <= before + lost))
+                return false;
+        }
+        if (!frame.Trusted()) {
             ++lost;
             ++surelyLost;
             continue;
         }
-        if ((frame.page == 1 && headerPage) || (lost > 0 && frame.page <= before + lost))
-            return false;
         if (frame.page == 1) {
             headerPage = true;
             size = frame.imageSize;

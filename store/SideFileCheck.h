@@ -14,11 +14,14 @@
 //   stop lie that transaction's frames, whole or not, and then only what the
 //   log held before (zeros, or frames of an older log, which carry neither of
 //   this log's salts). The tail is taken for a torn transaction only when its
-//   frames show one (OnlyATornTail): none follows a commit, one at most holds
-//   the header page, none lies beyond the database size that page's image
-//   holds nor commits at another size, where frames are lost those after
-//   them go on in the page order of one commit's batch, and no more are lost
-//   after the last page left than the pages above it within that size;
+//   frames show one (OnlyATornTail), a frame standing for it only where its
+//   whole header is proven (both salts, and sums that follow from the frame
+//   before's): none follows a commit, one at most holds the header page, none
+//   lies beyond the database size that page's image holds nor commits at
+//   another size, where frames are lost those after them go on in the page
+//   order of one commit's batch, and no more are lost after the last page
+//   left than the pages above it within that size (zeros past an older log's
+//   frame being that log's);
 // - a header SQLite rejects (magic number, version, checksum) while whole
 //   frames follow: SQLite applies nothing of such a log, and drops it;
 // - whether the log is the file's own: every transaction of the program

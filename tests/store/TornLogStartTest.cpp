@@ -6,8 +6,9 @@
 // says so (noting the damage): only the last test, whose commit a crash may
 // have torn, may be dropped silently, where the damage touches nothing before
 // its frames. A power cut that tore the last transaction (any of its frames on
-// the disk, the others zeros or the older log's frames) is applied silently,
-// the last test dropped.
+// the disk, the others zeros or the older log's frames, or a sector of it
+// lost), or a kill inside it, is applied silently, the last test dropped,
+// whatever the older log holds beyond.
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,17 @@ CrashedRun InANewLog(const CrashedRun& run)
     CrashedRun fresh = run;
     fresh.log.resize(run.At(run.commits[4] + 1));
     return fresh;
+}
+
+// The run's log, written over an older one whose last 16 frames an older
+// crash left zeroed: that log's torn transaction, where it had grown the file.
+CrashedRun WithTheOlderEndZeroed(const CrashedRun& run)
+{
+    CrashedRun zeroed = run;
+    const std::size_t from = run.At((run.log.size() - 32) / run.frameSize - 16);
+    std::fill(zeroed.log.begin() + std::ptrdiff_t(from), zeroed.log.end(), '\0');
+    std::fill(zeroed.older.begin() + std::ptrdiff_t(from), zeroed.older.end(), '\0');
+    return zeroed;
 }
 
 // The log with its frames `first` to `last` lost: zeros, or with neither of
@@ -354,42 +366,189 @@ std::vector<unsigned> TearsOf(std::size_t frames)
 // The last transaction torn by a power cut: some of its frames reached the
 // disk, the others hold zeros or the older log's frames; in a log written
 // over an older one and in a new one (which ends with the last transaction,
-// so that zeros run to its end). It rewrites pages below the old end and adds
-// three above it: its frames lost after the last one left may outnumber the
-// pages it added, and where it was torn after the old end's page they are as
-// many as the pages above that one.
+// so that zeros run to its end), and in the larger file's log written over an
+// older one whose end an older crash left zeroed. It rewrites pages below the
+// old end and adds some above it: its frames lost after the last one left may
+// outnumber the pages it added, and where it was torn after the old end's page
+// they are as many as the pages above that one.
 TEST_P(TornLogSweepTest, ATornLastTransactionIsAppliedSilently)
 {
-    const CrashedRun& written = TheCrashedRun();
-    const std::size_t first = written.commits[3] + 1;
-    const std::size_t commit = written.commits[4];
-    const std::size_t frames = commit + 1 - first;
-    ASSERT_GE(frames, 2u);
-    ASSERT_LT(frames, 32u);
-    const std::uint32_t sizeBefore = LogWord(written.log, written.At(first - 1) + 4);
-    const std::uint32_t size = LogWord(written.log, written.At(commit) + 4);
-    ASSERT_LT(written.Page(first + 1), sizeBefore) << "it rewrites pages below the old end";
-    for (std::uint32_t page = sizeBefore; page <= size; ++page)
-        ASSERT_EQ(page, written.Page(commit - (size - page))) << "its last frames: the old end's page and those above";
-    for (const CrashedRun& run : {written, InANewLog(written)}) {
-        for (const bool zeros : {true, false}) {
-            for (const unsigned left : TearsOf(frames)) {
-                if (!InThisPart())
-                    continue;
-                std::string log = run.log;
-                for (std::size_t i = 0; i < frames; ++i) {
-                    if (left & (1u << i))
+    for (const CrashedRun* written : {&TheCrashedRun(), &TheLargerRun()}) {
+        const std::size_t first = written->commits[3] + 1;
+        const std::size_t commit = written->commits[4];
+        const std::size_t frames = commit + 1 - first;
+        ASSERT_GE(frames, 2u);
+        ASSERT_LT(frames, 32u);
+        const std::uint32_t sizeBefore = LogWord(written->log, written->At(first - 1) + 4);
+        const std::uint32_t size = LogWord(written->log, written->At(commit) + 4);
+        ASSERT_LT(written->Page(first + 1), sizeBefore) << "it rewrites pages below the old end";
+        for (std::uint32_t page = sizeBefore; page <= size; ++page)
+            ASSERT_EQ(page, written->Page(commit - (size - page)))
+                << "its last frames: the old end's page and those above";
+        const std::vector<CrashedRun> runs = written == &TheCrashedRun()
+                                                 ? std::vector<CrashedRun>{*written, InANewLog(*written)}
+                                                 : std::vector<CrashedRun>{WithTheOlderEndZeroed(*written)};
+        for (const CrashedRun& run : runs) {
+            for (const bool zeros : {true, false}) {
+                for (const unsigned left : TearsOf(frames)) {
+                    // Under a sanitizer the larger file's tears are those that keep the
+                    // header page, whose image holds the size the frames lost count against.
+                    if ((kSweepsSampled && written != &TheCrashedRun() && (left & 1u) == 0) || !InThisPart())
                         continue;
-                    const std::size_t at = run.At(first + i);
-                    log.replace(at, run.frameSize,
-                                zeros ? std::string(run.frameSize, '\0') : run.older.substr(at, run.frameSize));
+                    std::string log = run.log;
+                    for (std::size_t i = 0; i < frames; ++i) {
+                        if (left & (1u << i))
+                            continue;
+                        const std::size_t at = run.At(first + i);
+                        log.replace(at, run.frameSize,
+                                    zeros ? std::string(run.frameSize, '\0') : run.older.substr(at, run.frameSize));
+                    }
+                    Check(std::to_string(run.tests) + " tests, " +
+                              (run.log.size() < written->log.size() ? "a new log"
+                               : run.log == written->log            ? "over an older log"
+                                                                    : "over an older log zeroed at its end") +
+                              (zeros ? ", zeros" : ", the older log's frames") + " beside frames " +
+                              std::to_string(left),
+                          log, Damage::ATear, run);
                 }
-                Check(std::string(run.log.size() < written.log.size() ? "a new log" : "over an older log") +
-                          (zeros ? ", zeros" : ", the older log's frames") + " beside frames " + std::to_string(left),
-                      log, Damage::ATear, run);
             }
         }
     }
+}
+
+// One lost 512-byte sector ending `into` bytes into the header of frame
+// `frame`: the older log's bytes stay there, the end of the frame before and
+// the first bytes of that header.
+std::string WithASectorLost(const CrashedRun& run, std::size_t frame, std::size_t into)
+{
+    const std::size_t end = run.At(frame) + into;
+    std::string log = run.log;
+    log.replace(end - 512, 512, run.older.substr(end - 512, 512));
+    return log;
+}
+
+// A sector the last transaction wrote, lost alone in a power cut where it
+// ends inside a frame header (the frame before damaged, and that header's
+// first bytes the older log's), is a tear of that transaction; one that ends
+// in the header of the last transaction's first frame, or before, takes an
+// acknowledged test's frames and is more. In every frame of the last two
+// transactions of the small file's log and of the last one of the larger
+// file's, both written over an older one, the sector ends at each byte of the
+// header; under a sanitizer, past the page number, the commit field, part of
+// the first salt (whose high bytes the older log's shares, so that both salts
+// still read as this log's), each salt and the sums.
+TEST_P(TornLogSweepTest, ALostSectorEndingInAFrameHeaderIsATearOnlyInTheLastTransaction)
+{
+    const auto sampled = [](std::size_t into) {
+        return into == 4 || into == 8 || into == 10 || into == 12 || into == 16 || into == 24;
+    };
+    for (const CrashedRun* run : {&TheCrashedRun(), &TheLargerRun()}) {
+        const std::size_t from = run == &TheCrashedRun() ? run->commits[2] + 1 : run->commits[3];
+        for (std::size_t frame = from; frame <= run->commits[4]; ++frame) {
+            for (std::size_t into = 1; into <= 24; ++into) {
+                if ((kSweepsSampled && !sampled(into)) || !InThisPart())
+                    continue;
+                Check(std::to_string(run->tests) + " tests, a sector lost ending " + std::to_string(into) +
+                          " bytes into frame " + std::to_string(frame),
+                      WithASectorLost(*run, frame, into),
+                      frame > run->commits[3] + 1 ? Damage::ATear : Damage::BeforeTheLast, *run);
+            }
+        }
+    }
+}
+
+// A kill inside the last test of the larger file, whose log is written over
+// a longer older one that an older crash left zeroed at its end: the frames
+// the last test wrote before the kill (the last one's header perhaps without
+// its page, which SQLite writes after it), then the older log's frames, then
+// its zeros. The zeros are the older log's, no frames lost by this one: the
+// last test is dropped silently, every acknowledged one listed.
+TEST_F(TornLogStartTest, AKillInTheLastTestIsATearWhateverTheOlderLogHoldsBeyond)
+{
+    const CrashedRun run = WithTheOlderEndZeroed(TheLargerRun());
+    const std::size_t first = run.commits[3] + 1;
+    const std::size_t commit = run.commits[4];
+    ASSERT_EQ(std::string(run.frameSize, '\0'), run.log.substr(run.log.size() - run.frameSize));
+    ASSERT_LT(run.At(commit + 8), run.log.size() - 16 * run.frameSize) << "the older log's frames lie between";
+    for (std::size_t frame = first; frame <= commit; ++frame) {
+        for (const bool itsPage : {false, true}) {
+            if (frame == commit && itsPage)
+                continue;
+            // Nothing the kill kept from its page on, or from the next frame on.
+            const std::size_t from = itsPage ? run.At(frame + 1) : run.At(frame) + 24;
+            const std::size_t to = run.At(commit + 1);
+            std::string log = run.log;
+            log.replace(from, to - from, run.older.substr(from, to - from));
+            Check("killed after frame " + std::to_string(frame) + (itsPage ? "" : "'s header"), log, Damage::ATear,
+                  run);
+        }
+    }
+}
+
+// A power cut that lost one 512-byte sector of the last test, ending 8 bytes
+// into the header of its second frame: that frame keeps this log's salts and
+// sums over the older log's page number and commit field, a commit at another
+// size than the last test's. Its sums prove that header other than written:
+// the tear is applied silently, every acknowledged test listed.
+TEST_F(TornLogStartTest, ALostSectorLeavingAnOlderCommitInAFrameHeaderIsATear)
+{
+    for (const CrashedRun* run : {&TheCrashedRun(), &TheLargerRun()}) {
+        const std::size_t frame = run->commits[3] + 2;
+        const std::uint32_t olderCommit = LogWord(run->older, run->At(frame) + 4);
+        ASSERT_NE(0u, olderCommit);
+        ASSERT_NE(LogWord(run->log, run->At(run->commits[4]) + 4), olderCommit);
+        const std::string log = WithASectorLost(*run, frame, 8);
+        ASSERT_EQ(run->log.substr(run->At(frame) + 8, 16), log.substr(run->At(frame) + 8, 16)) << "its salts and sums";
+        Check(std::to_string(run->tests) + " tests", log, Damage::ATear, *run);
+    }
+}
+
+// The run with its log summed in the other byte order SQLite writes, as a
+// big-endian machine does: the magic number 0x377f0683, and the header's sums
+// and every frame's of this log made anew over 32-bit big-endian words (each
+// frame's going on from the frame before's, over its first 8 bytes and its
+// page).
+CrashedRun WithBigEndianSums(const CrashedRun& run)
+{
+    CrashedRun big = run;
+    std::string& log = big.log;
+    std::uint32_t sums[2] = {0, 0};
+    const auto add = [&log, &sums](std::size_t from, std::size_t n) {
+        for (std::size_t at = from; at < from + n; at += 8) {
+            sums[0] += LogWord(log, at) + sums[1];
+            sums[1] += LogWord(log, at + 4) + sums[0];
+        }
+    };
+    const auto put = [&log, &sums](std::size_t at) {
+        for (std::size_t i = 0; i < 8; ++i)
+            log[at + i] = char(sums[i / 4] >> (24 - 8 * (i % 4)));
+    };
+    log.replace(0, 4, "\x37\x7f\x06\x83", 4);
+    add(0, 24);
+    put(24);
+    for (std::size_t frame = 0; frame <= run.commits[4]; ++frame) {
+        add(run.At(frame), 8);
+        add(run.At(frame) + 24, run.frameSize - 24);
+        put(run.At(frame) + 16);
+    }
+    return big;
+}
+
+// A log summed big-endian, which SQLite takes whole, is judged as one summed
+// little-endian: a damaged page of the test before the last is told (the
+// frames after it proven by their sums, the commit among them), and a lost
+// sector leaving an older commit in the last test's second frame is a tear.
+TEST_F(TornLogStartTest, ALogSummedBigEndianIsJudgedAlike)
+{
+    const CrashedRun big = WithBigEndianSums(TheCrashedRun());
+    WriteBytes(folder.File("big/KOLM_tmp.db"), big.file);
+    WriteBytes(folder.File("big/KOLM_tmp.db-wal"), big.log);
+    ASSERT_EQ(std::to_string(big.tests),
+              RawSqlite(folder.File("big/KOLM_tmp.db")).Value("select count(*) from kolm_test_data"));
+    std::string damaged = big.log;
+    damaged[big.At(big.commits[3] - 2) + 24 + 1000] ^= 0x5A;
+    Check("a page of the test before the last damaged", damaged, Damage::BeforeTheLast, big);
+    Check("a sector lost", WithASectorLost(big, big.commits[3] + 2, 8), Damage::ATear, big);
 }
 
 // A run of whole frames lost from the first frame of the test before the

@@ -30,6 +30,22 @@ std::span<const T> SweepPart(const T (&cases)[N], SweepPartOf p)
 // part's: the parts take turns.
 inline bool TakesTurn(std::size_t index, SweepPartOf p) { return index % p.parts == p.part; }
 
+// Under a sanitizer every case costs several times more: a sweep too long for
+// that takes there only the shapes at its rule's edges, and runs whole in the
+// other builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KOLM_SWEEPS_SAMPLED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KOLM_SWEEPS_SAMPLED 1
+#endif
+#endif
+#ifdef KOLM_SWEEPS_SAMPLED
+inline constexpr bool kSweepsSampled = true;
+#else
+inline constexpr bool kSweepsSampled = false;
+#endif
+
 #define KOLM_SWEEP_PART(Suite, n, parts)                                                                               \
     INSTANTIATE_TEST_SUITE_P(Part##n, Suite, ::testing::Values(SweepPartOf{n - 1, parts}))
 #define KOLM_SWEEP_IN_PARTS(Suite)                                                                                     \
