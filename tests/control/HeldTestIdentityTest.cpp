@@ -317,18 +317,45 @@ TEST_F(TypeChangeBesideAnotherProgram, YesIsCarriedOutOnlyOnceTheReadingThatWait
     EXPECT_EQ(0, doc->Pending().count);
 }
 
+// The ways a test is started.
+enum class TestStart { SingleTest, ContinuousTest, Key };
+
+const char* StartName(TestStart start)
+{
+    switch (start) {
+    case TestStart::SingleTest:
+        return "SingleTest";
+    case TestStart::ContinuousTest:
+        return "ContinuousTest";
+    case TestStart::Key:
+        break;
+    }
+    return "Key";
+}
+
+void PrintTo(TestStart start, std::ostream* out) { *out << StartName(start); }
+
+// The English interface while it lives.
+class EnglishInterface {
+public:
+    EnglishInterface() : m_saved(g_english.exchange(1)) {}
+    ~EnglishInterface() { g_english = m_saved; }
+    EnglishInterface(const EnglishInterface&) = delete;
+    EnglishInterface& operator=(const EnglishInterface&) = delete;
+
+private:
+    int m_saved;
+};
+
 // Two tests of one instrument are held when another model of another type
 // but the same firmware takes the port, and the operator keeps them (No).
 // However the next test is started, it asks again; No again takes no test
 // (nothing is sampled), says why in the status bar, and the two tests stay
 // listed and stored. Yes then archives them, and the new instrument's test
 // is stored alone.
-enum class TestStart { SingleTest, ContinuousTest, Key };
-
 class KeptAgainstAnotherInstrument : public HeldTestIdentity, public ::testing::WithParamInterface<TestStart> {
 protected:
     KeptAgainstAnotherInstrument() : HeldTestIdentity(SimulatedInstrument(*FindSimModel("VENK-470"), 1220)) {}
-    ~KeptAgainstAnotherInstrument() override { g_english = m_english; }
 
     size_t Notes()
     {
@@ -380,8 +407,7 @@ protected:
         ASSERT_TRUE(Listening());
     }
 
-private:
-    int m_english = g_english.exchange(1);
+    const EnglishInterface m_english;
 };
 
 TEST_P(KeptAgainstAnotherInstrument, EveryTestAsksAgainAndNoTakesNoneUntilYes)
@@ -424,17 +450,7 @@ TEST_P(KeptAgainstAnotherInstrument, EveryTestAsksAgainAndNoTakesNoneUntilYes)
 
 INSTANTIATE_TEST_SUITE_P(Starts, KeptAgainstAnotherInstrument,
                          ::testing::Values(TestStart::SingleTest, TestStart::ContinuousTest, TestStart::Key),
-                         [](const ::testing::TestParamInfo<TestStart>& info) {
-                             switch (info.param) {
-                             case TestStart::SingleTest:
-                                 return "SingleTest";
-                             case TestStart::ContinuousTest:
-                                 return "ContinuousTest";
-                             case TestStart::Key:
-                                 break;
-                             }
-                             return "Key";
-                         });
+                         [](const ::testing::TestParamInfo<TestStart>& info) { return StartName(info.param); });
 
 // No measurement decodes at the connection, so its firmware is unknown, and
 // the tests held are of the same model at another firmware: nothing tells
@@ -443,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, KeptAgainstAnotherInstrument,
 // the supply off, and says why; Yes archives the tests held and keeps it.
 TEST_F(HeldTestIdentity, AReadingOfAnotherFirmwareAsksWhenTheConnectionCouldNotTell)
 {
-    const int english = g_english.exchange(1);
+    const EnglishInterface english;
     for (int n = 0; n < 2; ++n) {
         CSpectDataInfo held = TestOf("ZQ-LM-07", 0, 1210);
         ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
@@ -492,7 +508,6 @@ TEST_F(HeldTestIdentity, AReadingOfAnotherFirmwareAsksWhenTheConnectionCouldNotT
     EXPECT_EQ("2", RawSqlite(Archives()[0]).Value("select count(*) from kolm_test_data"));
     EXPECT_EQ((std::vector<std::string>{"ZQ-LM-07 0 1210", "ZQ-LM-07 0 1210", "ZQ-LM-07 123456 1220"}),
               StoredIdentities());
-    g_english = english;
 }
 
 // The tests kept against the instrument (No) make way for a test file of the
