@@ -2,6 +2,7 @@
 
 #include "control/KOLMDoc.h"
 #include "link/GetPhotoEle.h"
+#include "records/RecordGlobals.h"
 #include "records/SysSettingInfo.h"
 
 TestControl::TestControl(CKOLMDoc& doc, CMeterLink& link, TestControlUi& ui, TestTiming& timing)
@@ -21,4 +22,12 @@ void TestControl::SetRecordsInstrument(int type, int version)
 {
     m_meterType = type;
     m_meterVersion = version;
+}
+
+void TestControl::SetRecordsInstrument(int type)
+{
+    m_meterType = type;
+    const ConnectedInstrument instrument = TheConnectedInstrument();
+    if (instrument.FirmwareKnown())
+        m_meterVersion = instrument.firmwareVersion;
 }

@@ -57,10 +57,12 @@ public:
     void ApplyTestTiming(const CSysSettingInfo& settings);
     // The averaging count the instrument was given in System Setting.
     void SetAverageCount(int count) { m_avgCount = count; }
-    // The records held were loaded from a file or database of this
-    // instrument type (and firmware): a test of another asks first.
-    void SetRecordsInstrument(int type) { m_meterType = type; }
+    // The records held were loaded from a database of this instrument type
+    // and firmware: a test of another asks first.
     void SetRecordsInstrument(int type, int version);
+    // The same for a test file, which is judged by its type alone: the
+    // connected instrument's firmware, when known, counts as its.
+    void SetRecordsInstrument(int type);
 
     // Starts the connection thread unless it runs already.
     void StartConnectThread();
@@ -149,6 +151,9 @@ private:
     void ConnectThread();
     void ListenThread();
     void TestThread();
+    // The test of the instrument's key: asked about the records held as a
+    // command's test is, before anything is sampled.
+    void KeyTestThread();
     // Stop Test was given or the program closes: the test takes its stop path.
     bool StopWanted() const { return m_stopRequest != 0 || m_closing != 0; }
     // Reads one result; `decoded` tells whether a measurement arrived even
@@ -186,6 +191,7 @@ private:
     // The instrument an identification found, a connection's or a test
     // command's: the readings taken after it are that instrument's.
     void NoteIdentified(const CString& model, DWORD serial);
+    int IdentifiedType() const;
     // The record a reading is decoded into: what carries over from the test
     // on screen (the electrical values, the mark, the bar code), with the
     // identified instrument's model and serial number, never those of the
@@ -194,14 +200,19 @@ private:
     CSpectDataInfo NewReading() const;
     // The connected instrument's firmware; while it is unknown (no reading
     // decoded at the connection) that of the records held, which then tells
-    // no difference.
+    // no difference until a test's reading does.
     int InstrumentVersion() const;
-    // The records held are of another instrument than the one identified:
-    // another type, or another firmware.
+    // The records held are of another instrument than this one: another
+    // type, or another firmware.
     bool HeldTestsOfAnotherInstrument(int type, int version) const;
-    // The question of a test command when the records held are of another
-    // instrument than the one identified; false on No.
-    bool ConfirmInstrumentChange(const CString& model);
+    // Asks when the records held are of another instrument than this one;
+    // true when its tests may follow (nothing held of another instrument, or
+    // Yes and they were archived), the instrument then being the records'.
+    // On No, and while the answer stands, the records' instrument stays the
+    // one of the tests kept, so that every test and connection asks again;
+    // `test`: a test waits on the answer, and No says in the status bar
+    // that none was taken, and why.
+    bool ConfirmInstrumentChange(int type, int version, bool test);
     // Types that need firmware 1210: the message.
     void RefuseOldFirmware();
     // The tests held go to an archive in one operation of the document (the
@@ -240,6 +251,7 @@ private:
     std::atomic<DWORD> m_startTime{0};
     std::atomic<DWORD> m_testInterval{0};
     std::atomic<DWORD> m_testDuration{0};
+    // The instrument of the records held (type, firmware).
     std::atomic<int> m_meterType{-1};
     std::atomic<int> m_meterVersion{1000};
     std::atomic<float> m_integTime{0.0f};

@@ -38,6 +38,12 @@ void TestControl::NoteIdentified(const CString& model, DWORD serial)
     m_identifiedSerial = serial;
 }
 
+int TestControl::IdentifiedType() const
+{
+    std::lock_guard lock(m_identityMutex);
+    return GetInstrumentType(m_identifiedModel);
+}
+
 CSpectDataInfo TestControl::NewReading() const
 {
     CSpectDataInfo reading;
@@ -61,22 +67,21 @@ bool TestControl::HeldTestsOfAnotherInstrument(int type, int version) const
     return held && (type != m_meterType || version != m_meterVersion);
 }
 
-bool TestControl::ConfirmInstrumentChange(const CString& model)
+bool TestControl::ConfirmInstrumentChange(int type, int version, bool test)
 {
-    const int type = GetInstrumentType(model);
-    const int version = InstrumentVersion();
     if (HeldTestsOfAnotherInstrument(type, version)) {
         if (!AskToArchive(ArchiveQuestion::OtherInstrument)) {
-            m_ui.ShowNote(g_english ? CString(u"No test was taken: the tests held are of another instrument type or "
-                                              u"version, and they are kept.")
-                                    : CString(u"未进行测试：当前数据属于其它仪器型号或版本，已保留。"));
+            if (test)
+                m_ui.ShowNote(g_english ? CString(u"No test was taken: the tests held are of another instrument type "
+                                                  u"or version, and they are kept.")
+                                        : CString(u"未进行测试：当前数据属于其它仪器型号或版本，已保留。"));
             return false;
         }
         if (!ClearTestsAndViews())
             return false;
-        m_meterVersion = version;
     }
     m_meterType = type;
+    m_meterVersion = version;
     return true;
 }
 
@@ -110,7 +115,7 @@ std::optional<TestControl::TestStart> TestControl::BeginTestCommand(bool continu
     DWORD serial = 0;
     if (!IdentifyForCommand(model, serial))
         return std::nullopt;
-    if (!ConfirmInstrumentChange(model)) {
+    if (!ConfirmInstrumentChange(GetInstrumentType(model), InstrumentVersion(), true)) {
         EndTesting();
         return std::nullopt;
     }

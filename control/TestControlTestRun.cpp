@@ -28,6 +28,14 @@ void TestControl::TestThread()
     Launch(next, &m_testThreadRunning);
 }
 
+void TestControl::KeyTestThread()
+{
+    // A command asks before its test; the key's test has no command.
+    if (ConfirmInstrumentChange(IdentifiedType(), InstrumentVersion(), true))
+        return TestThread();
+    Launch(Worker::Listen, &m_testThreadRunning);
+}
+
 void TestControl::AppendReading(CSpectDataInfo& record, bool& storeFailureShown)
 {
     // Stored, then listed, then shown: the panes show only what the database holds.

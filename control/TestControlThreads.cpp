@@ -10,7 +10,6 @@
 #include "platform/Language.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
-#include "records/ArchiveQuestion.h"
 #include "records/InstrumentType.h"
 #include "records/RecordGlobals.h"
 #include "records/TestSetting.h"
@@ -93,7 +92,7 @@ bool TestControl::TryLaunch(Worker next, std::atomic<int>* finishing, int key)
         m_stopRequest = 0;
         m_testThreadRunning = 1;
         running = &m_testThreadRunning;
-        procedure = &TestControl::TestThread;
+        procedure = next == Worker::KeyTest ? &TestControl::KeyTestThread : &TestControl::TestThread;
         break;
     case Worker::None:
         return false;
@@ -194,21 +193,14 @@ void TestControl::ConnectThread()
         return Launch(Worker::None, &m_connectThreadRunning);
 
     m_connected = 1;
-    const int version = InstrumentVersion();
-    if (HeldTestsOfAnotherInstrument(type, version)) {
-        // A Yes that could not be carried out leaves the question for the next test.
-        if (!AskToArchive(ArchiveQuestion::OtherInstrument)) {
-            m_meterType = type;
-        } else if (ClearTestsAndViews()) {
-            m_meterVersion = version;
-            m_meterType = type;
-            // No test is shown any more: the empty record is the connected instrument's.
-            m_doc.TakeInstrumentIdentity(working, static_cast<int>(serial));
-        }
+    // No, or a Yes that could not be carried out, leaves the question for the
+    // next test and the next connection.
+    if (ConfirmInstrumentChange(type, InstrumentVersion(), false) && hasData) {
+        // When the tests were archived, no test is shown any more: the empty
+        // record is the connected instrument's (a test shown keeps its own).
+        m_doc.TakeInstrumentIdentity(working, static_cast<int>(serial));
     }
     if (!hasData) {
-        m_meterType = type;
-        m_meterVersion = version;
         // Rows that could not be loaded are still the operator's tests.
         int rows = 0;
         if (m_doc.CountTestRecords(rows) && rows == 0)

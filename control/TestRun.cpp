@@ -40,6 +40,8 @@ TestControl::Worker TestControl::TestRun::Run()
             return GiveUp();
         if (next.state == State::SupplySilent)
             return SilentSupply();
+        if (next.state == State::Kept)
+            return TestsKept();
         next = Enter(next.state);
     }
 }
@@ -76,6 +78,7 @@ TestControl::TestRun::Next TestControl::TestRun::Enter(State state)
     case State::Failed:
     case State::GaveUp:
     case State::SupplySilent:
+    case State::Kept:
     case State::Done:
         break;
     }
@@ -247,6 +250,11 @@ TestControl::TestRun::Next TestControl::TestRun::ResultTry()
 
 TestControl::TestRun::Next TestControl::TestRun::KeepReading()
 {
+    // The reading tells the instrument's firmware when the connection could
+    // not, or another instrument took the port unnoticed: the tests held are
+    // asked about before a reading of another instrument is kept.
+    if (!m_control.ConfirmInstrumentChange(m_R.TypeCode, m_R.Ver, true))
+        return {State::Kept};
     m_R.HasData = 1;
     {
         std::lock_guard lock(m_control.m_barCodeMutex);
@@ -255,7 +263,6 @@ TestControl::TestRun::Next TestControl::TestRun::KeepReading()
     // The reading carries the product mark in force when it was taken.
     m_R.Mark = m_control.m_doc.Read([](const KOLMDocData& d) { return d.m_markInfo; });
     TheConnectedInstrument().StampOptions(m_R);
-    m_control.m_meterType = m_R.TypeCode;
 
     // The integration time the instrument used is read after every result,
     // and shown once the reading is stored and shown: the reading does not
@@ -316,6 +323,13 @@ TestControl::Worker TestControl::TestRun::GiveUp()
     m_control.m_timing.Sleep(100);
     FailureBox(u"Read the test state 10 times failed!\n");
     return Worker::Connect;
+}
+
+TestControl::Worker TestControl::TestRun::TestsKept()
+{
+    EndSession();
+    m_control.m_ui.ShowStatusText(u"Listening");
+    return Worker::Listen;
 }
 
 TestControl::Worker TestControl::TestRun::SilentSupply()

@@ -42,6 +42,7 @@ private:
         Failed,        // the message in m_failure, then the connection thread
         GaveUp,        // no ready state after many polls
         SupplySilent,  // no switch-on try confirmed: nothing sampled, the listener follows
+        Kept,          // No to the question about the tests held: the reading is dropped, the listener follows
         Done,          // a single test or a refusal ended it; the listener follows
     };
     struct Next {
@@ -71,6 +72,7 @@ private:
     Worker Failure();
     Worker GiveUp();
     Worker SilentSupply();
+    Worker TestsKept();
     // Stops sampling and switches the supply off when a test ends early; the
     // switch-off, which a silent supply makes last seconds, is shown as the status.
     void EndSession();

@@ -30,10 +30,14 @@ constexpr Question kQuestions[] = {
      {u"This test file is of another instrument type: it takes the place of the current tests, %s.\nArchive the "
       u"current tests and open the file?",
       u"该测试文件属于其它类型的仪器，将取代当前数据，%s。\n归档当前数据并打开该文件吗？"}},
+    // The two above ask whether to open something, so No opens nothing; here
+    // the question says what No does too.
     {ArchiveQuestion::OtherInstrument,
      {u"The type or version of the instrument is different from that of the current tests: its tests take the "
-      u"place of the current tests, %s.\nArchive the current tests?",
-      u"仪器型号或版本不同：该仪器的测试数据将取代当前数据，%s。\n归档当前数据吗？"}},
+      u"place of the current tests, %s.\nNo keeps the current tests listed and takes no test: every test asks "
+      u"again.\nArchive the current tests?",
+      u"仪器型号或版本不同：该仪器的测试数据将取代当前数据，%s。\n"
+      u"选“否”则保留当前数据且不进行测试，每次测试都会再次询问。\n归档当前数据吗？"}},
 };
 
 CString InLanguage(const Words& words) { return g_english ? words.english : words.chinese; }

@@ -3,7 +3,9 @@
 // compares them with the connected instrument's own firmware, so one answer
 // settles it for that instrument. The tests taken after another instrument
 // took the port carry that instrument's identity, and a Yes that cannot be
-// carried out is told and asked again.
+// carried out is told and asked again. No keeps the tests held for the rest
+// of the run: every test and connection asks again, and No again takes no
+// test, whatever the firmware and however the test is started.
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "control/RecordCommands.h"
 #include "control/TestFileOpen.h"
 #include "control/TestFileSave.h"
+#include "records/ArchiveQuestion.h"
 #include "tests/control/TestControlFixture.h"
 #include "tests/support/DatabaseFiles.h"
 #include "tests/support/OtherProgramWrites.h"
@@ -312,6 +315,229 @@ TEST_F(TypeChangeBesideAnotherProgram, YesIsCarriedOutOnlyOnceTheReadingThatWait
     EXPECT_EQ((std::vector<std::string>{first, first, "KOLM-630UV 777 1300"}), StoredIdentities());
     EXPECT_EQ(1u, Archives().size());
     EXPECT_EQ(0, doc->Pending().count);
+}
+
+// The ways a test is started.
+enum class TestStart { SingleTest, ContinuousTest, Key };
+
+const char* StartName(TestStart start)
+{
+    switch (start) {
+    case TestStart::SingleTest:
+        return "SingleTest";
+    case TestStart::ContinuousTest:
+        return "ContinuousTest";
+    case TestStart::Key:
+        break;
+    }
+    return "Key";
+}
+
+void PrintTo(TestStart start, std::ostream* out) { *out << StartName(start); }
+
+// The English interface while it lives.
+class EnglishInterface {
+public:
+    EnglishInterface() : m_saved(g_english.exchange(1)) {}
+    ~EnglishInterface() { g_english = m_saved; }
+    EnglishInterface(const EnglishInterface&) = delete;
+    EnglishInterface& operator=(const EnglishInterface&) = delete;
+
+private:
+    int m_saved;
+};
+
+// Two tests of one instrument are held when another model of another type
+// but the same firmware takes the port, and the operator keeps them (No).
+// However the next test is started, it asks again; No again takes no test
+// (nothing is sampled), says why in the status bar, and the two tests stay
+// listed and stored. Yes then archives them, and the new instrument's test
+// is stored alone.
+class KeptAgainstAnotherInstrument : public HeldTestIdentity, public ::testing::WithParamInterface<TestStart> {
+protected:
+    KeptAgainstAnotherInstrument() : HeldTestIdentity(SimulatedInstrument(*FindSimModel("VENK-470"), 1220)) {}
+
+    size_t Notes()
+    {
+        return ui.Read([](const RecordingUi& u) { return u.notes.size(); });
+    }
+    size_t Shown()
+    {
+        return ui.Read([](const RecordingUi& u) { return u.appended.size(); });
+    }
+    // A test started the parameter's way, its question answered No: back to
+    // listening once the refusal is noted.
+    void KeptByTheTest()
+    {
+        const size_t notes = Notes();
+        boxes.Answer(IDNO);
+        switch (GetParam()) {
+        case TestStart::SingleTest:
+            control->OnSingleTest();
+            break;
+        case TestStart::ContinuousTest:
+            control->OnContinuousTest();
+            break;
+        case TestStart::Key:
+            sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+            break;
+        }
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.notes.size() == notes + 1; }));
+        ASSERT_TRUE(Listening());
+    }
+    // The same answered Yes: back to listening once a reading is shown.
+    void ArchivedByTheTest()
+    {
+        const size_t shown = Shown();
+        boxes.Answer(IDYES);
+        switch (GetParam()) {
+        case TestStart::SingleTest:
+            control->OnSingleTest();
+            break;
+        case TestStart::ContinuousTest:
+            control->OnContinuousTest();
+            ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() > shown; }));
+            control->OnStopTest();
+            break;
+        case TestStart::Key:
+            sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+            break;
+        }
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() > shown; }));
+        ASSERT_TRUE(Listening());
+    }
+
+    const EnglishInterface m_english;
+};
+
+TEST_P(KeptAgainstAnotherInstrument, EveryTestAsksAgainAndNoTakesNoneUntilYes)
+{
+    const std::string first = "VENK-470 123456 1220";
+    const std::string next = "VENK-750T 4242 1220";
+    Connect();
+    for (size_t n = 1; n <= 2; ++n) {
+        RunToListening([&] { control->OnSingleTest(); });
+        ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() == n; }));
+    }
+    boxes.Answer(IDNO);
+    SwapInstrument("VENK-750T", 1220, 4242);
+    ASSERT_EQ(1, boxes.Count());
+
+    sim.ClearRequests();
+    for (int round = 1; round <= 2; ++round) {
+        KeptByTheTest();
+        ASSERT_EQ(1 + round, boxes.Count()) << "no question at test " << round;
+        EXPECT_EQ(ArchiveQuestionText(ArchiveQuestion::OtherInstrument), boxes.Texts().back());
+        EXPECT_EQ("No test was taken: the tests held are of another instrument type or version, and they are kept.",
+                  ui.Read([](const RecordingUi& u) { return u.notes.back(); }));
+    }
+    EXPECT_TRUE(RequestsWith(kStartSample).empty()) << "a test was begun";
+    EXPECT_EQ(2u, Shown());
+    EXPECT_EQ((std::vector<std::string>{first, first}), StoredIdentities());
+    EXPECT_TRUE(Archives().empty());
+    EXPECT_EQ(2u, doc->Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+
+    ArchivedByTheTest();
+    EXPECT_EQ(4, boxes.Count());
+    ASSERT_EQ(1u, Archives().size());
+    EXPECT_EQ("2", RawSqlite(Archives()[0]).Value("select count(*) from kolm_test_data"));
+    const std::vector<std::string> stored = StoredIdentities();
+    ASSERT_GE(stored.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{first, first}), std::vector<std::string>(stored.begin(), stored.begin() + 2));
+    for (auto it = stored.begin() + 2; it != stored.end(); ++it)
+        EXPECT_EQ(next, *it);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, KeptAgainstAnotherInstrument,
+                         ::testing::Values(TestStart::SingleTest, TestStart::ContinuousTest, TestStart::Key),
+                         [](const ::testing::TestParamInfo<TestStart>& info) { return StartName(info.param); });
+
+// No measurement decodes at the connection, so its firmware is unknown, and
+// the tests held are of the same model at another firmware: nothing tells
+// them apart before a test, whose reading does. The reading is not kept
+// beside them unasked: No drops it, ends the test with sampling stopped and
+// the supply off, and says why; Yes archives the tests held and keeps it.
+TEST_F(HeldTestIdentity, AReadingOfAnotherFirmwareAsksWhenTheConnectionCouldNotTell)
+{
+    const EnglishInterface english;
+    for (int n = 0; n < 2; ++n) {
+        CSpectDataInfo held = TestOf("ZQ-LM-07", 0, 1210);
+        ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
+    }
+    control->SetRecordsInstrument(0, 1210);
+    auto decodes = std::make_shared<std::atomic<int>>(0);
+    sim.Configure([decodes](SimInstrument& s) {
+        s.measurementSource = [decodes, body = s.measurementBody](const SimInstrument&) {
+            return *decodes ? body : Bytes(body.begin(), body.begin() + 100);
+        };
+    });
+    MeterSimulator supply;
+    UseSupply(supply);
+    Connect();
+    ASSERT_FALSE(TheConnectedInstrument().FirmwareKnown());
+    ASSERT_EQ(0, boxes.Count());
+    *decodes = 1;
+
+    boxes.Answer(IDNO);
+    RunToListening([&] { control->OnSingleTest(); });
+    ASSERT_TRUE(Listening());
+    ASSERT_EQ(1, boxes.Count());
+    EXPECT_EQ(ArchiveQuestionText(ArchiveQuestion::OtherInstrument), boxes.Texts().back());
+    EXPECT_EQ(std::vector<std::string>{"No test was taken: the tests held are of another instrument type or version, "
+                                       "and they are kept."},
+              ui.Read([](const RecordingUi& u) { return u.notes; }));
+    EXPECT_EQ(0u, ui.Read([](const RecordingUi& u) { return u.appended.size(); }));
+    EXPECT_EQ((std::vector<std::string>(2, "ZQ-LM-07 0 1210")), StoredIdentities());
+    EXPECT_EQ(2u, doc->Read([](const KOLMDocData& d) { return d.m_checkList.size(); }));
+    const std::vector<SimRequest> requests = sim.Requests();
+    const auto last = [&](uint8_t command) {
+        return std::find_if(requests.rbegin(), requests.rend(),
+                            [&](const SimRequest& r) { return r.command == command; });
+    };
+    ASSERT_NE(requests.rend(), last(kStartSample));
+    EXPECT_TRUE(last(kStopSample) < last(kStartSample)) << "sampling was left running";
+    const std::vector<Bytes> sent = supply.Requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(off, sent.back()) << "the supply was left on";
+
+    boxes.Answer(IDYES);
+    RunToListening([&] { control->OnSingleTest(); });
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 1; }));
+    EXPECT_EQ(2, boxes.Count());
+    ASSERT_EQ(1u, Archives().size());
+    EXPECT_EQ("2", RawSqlite(Archives()[0]).Value("select count(*) from kolm_test_data"));
+    EXPECT_EQ((std::vector<std::string>{"ZQ-LM-07 0 1210", "ZQ-LM-07 0 1210", "ZQ-LM-07 123456 1220"}),
+              StoredIdentities());
+}
+
+// The tests kept against the instrument (No) make way for a test file of the
+// instrument's type (Yes to the file's own question). The file is judged by
+// its type alone: the instrument's tests follow it unasked.
+TEST_F(HeldTestIdentity, AFileOfTheInstrumentsTypeInPlaceOfTheTestsKeptTakesItsTestsUnasked)
+{
+    for (int n = 0; n < 2; ++n) {
+        CSpectDataInfo held = TestOf("KOLM-630", 600, 1210);
+        ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc->AddReading(held));
+    }
+    control->SetRecordsInstrument(600, 1210);
+    boxes.Answer(IDNO);
+    Connect();
+    ASSERT_EQ(1, boxes.Count());
+
+    const std::string file = folder.File("instrument.venk");
+    WriteTestFileOf(TestOf("ZQ-LM-07", 0, 1210), file);
+    boxes.Answer(IDYES);
+    ASSERT_EQ(1, OpenChosenFiles(*doc, {CString(file)}));
+    ASSERT_EQ(2, boxes.Count());
+    // As the view does once a file is opened.
+    control->SetRecordsInstrument(doc->CurrentRecord().TypeCode);
+
+    RunToListening([&] { control->OnSingleTest(); });
+    ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 1; }));
+    EXPECT_EQ(2, boxes.Count());
+    EXPECT_EQ(
+        (std::vector<std::string>{"KOLM-630 0 1210", "KOLM-630 0 1210", "ZQ-LM-07 0 1210", "ZQ-LM-07 123456 1220"}),
+        StoredIdentities());
 }
 
 }  // namespace

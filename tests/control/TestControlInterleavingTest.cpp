@@ -3,11 +3,12 @@
 // Test, tool dialogs holding the link, Set Integration, the instrument falling
 // silent and coming back, the supply falling silent, File Open, Delete
 // Selected, the connection's question after the instrument came back with
-// another firmware, another program taking the working database's write lock
-// and letting go, the view's retry of the readings pending meanwhile, and
-// Save Database, whose copy holds every reading listed before it (or nothing
-// is written while one cannot be stored); a step gives one to three of them
-// in a row. After every action the command
+// another firmware and the questions of the tests after a No (each test asks
+// until Yes; No takes no test), another program taking the working
+// database's write lock and letting go, the view's retry of the readings
+// pending meanwhile, and Save Database, whose copy holds every reading listed
+// before it (or nothing is written while one cannot be stored); a step gives
+// one to three of them in a row. After every action the command
 // has returned in time and no test thread spins; after every step, once the
 // other program let go and things settle, the supply is off, sampling
 // stopped, the control listening again, every listed test with an ID stored,
@@ -348,9 +349,11 @@ protected:
             break;
         case 10:
             // The instrument comes back with another firmware: the connection
-            // asks what to do with the tests held, and gets an answer.
+            // asks what to do with the tests held, and gets an answer; after
+            // a No the tests that follow ask again, the next one answered here.
             m_firmware = m_firmware == 1220 ? 1221 : 1220;
-            boxes.Answer(pick(2) ? IDYES : IDNO);
+            for (int answers = 1 + pick(2); answers > 0; --answers)
+                boxes.Answer(pick(2) ? IDYES : IDNO);
             sim.SetFaults(SimFaults{.silentRequests = -1});
             std::this_thread::sleep_for(std::chrono::milliseconds(200 + pick(400)));
             sim.SetFaults(SimFaults{});

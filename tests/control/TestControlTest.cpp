@@ -321,13 +321,12 @@ TEST_F(TestControlEndToEnd, HeldRecordsOfAnotherInstrumentGoOnlyWhenTheOperatorA
         RawSqlite raw(WorkingFile());
         EXPECT_EQ("1", raw.Value("select count(*) from kolm_test_data"));
     }
-    EXPECT_EQ(0, control->MeterType());  // the instrument's type either way
+    EXPECT_EQ(600, control->MeterType());  // still the records' instrument
 
     // The instrument falls silent and is found again: asked again, Yes this time.
     const size_t from = ui.StatusCount();
     sim.SetFaults(SimFaults{.silentRequests = -1});
     ASSERT_TRUE(ui.WaitForStatus("Connecting", from));
-    control->SetRecordsInstrument(600, 1220);
     boxes.Answer(IDYES);
     sim.SetFaults(SimFaults{});
     ASSERT_TRUE(ui.WaitForStatus("Listening", from + 1));
@@ -395,7 +394,7 @@ protected:
     }
 };
 
-TEST_F(OneInstrumentType, ATestOfAnotherModelAfterNoToTheQuestionPutsTheHeldTestsAside)
+TEST_F(OneInstrumentType, ATestOfAnotherModelAfterNoToTheQuestionAsksAgainAndYesPutsTheHeldTestsAside)
 {
     CSpectDataInfo held;
     held.TypeCode = 600;
@@ -408,8 +407,10 @@ TEST_F(OneInstrumentType, ATestOfAnotherModelAfterNoToTheQuestionPutsTheHeldTest
     Connect();
     ASSERT_EQ(1, boxes.Count());
 
+    boxes.Answer(IDYES);
     RunToListening([&] { control->OnSingleTest(); });
     ASSERT_TRUE(ui.WaitFor([](const RecordingUi& u) { return u.appended.size() == 1; }));
+    EXPECT_EQ(2, boxes.Count());
     ExpectOneTypeStored({1});
     EXPECT_EQ(CString(u"ZQ-LM-07"), doc->CurrentRecord().SysType);
 }

@@ -2,11 +2,13 @@
 // Database, a test file of another instrument type, another instrument):
 // each says, in both languages, that Yes archives the current tests in the
 // "profiles" folder and deletes nothing, names what takes their place, and
-// stays a Yes/No question with the warning's caption and icon.
+// stays a Yes/No question with the warning's caption and icon. The question
+// about another instrument, which opens nothing, says what No does too.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Language.h"
 #include "platform/ScriptedMessageBox.h"
@@ -31,19 +33,34 @@ TEST(ArchiveQuestion, EachSaysThatYesArchivesTheTestsAndDeletesNothingInBothLang
         int english;
         const char* subject;  // what takes the tests' place
         const char* caption;
+        std::vector<const char*> ifNo;  // what No does, in parts
     } cases[] = {
-        {ArchiveQuestion::OpenDatabase, 1, "the database you open", "Warning"},
-        {ArchiveQuestion::OpenDatabase, 0, "所打开数据库", "警告"},
-        {ArchiveQuestion::FileOfAnotherType, 1, "test file is of another instrument type", "Warning"},
-        {ArchiveQuestion::FileOfAnotherType, 0, "测试文件属于其它类型的仪器", "警告"},
-        {ArchiveQuestion::OtherInstrument, 1, "type or version of the instrument is different", "Warning"},
-        {ArchiveQuestion::OtherInstrument, 0, "仪器型号或版本不同", "警告"},
+        {ArchiveQuestion::OpenDatabase, 1, "the database you open", "Warning", {"open a database?"}},
+        {ArchiveQuestion::OpenDatabase, 0, "所打开数据库", "警告", {"并打开数据库吗？"}},
+        {ArchiveQuestion::FileOfAnotherType,
+         1,
+         "test file is of another instrument type",
+         "Warning",
+         {"open the file?"}},
+        {ArchiveQuestion::FileOfAnotherType, 0, "测试文件属于其它类型的仪器", "警告", {"并打开该文件吗？"}},
+        {ArchiveQuestion::OtherInstrument,
+         1,
+         "type or version of the instrument is different",
+         "Warning",
+         {"No keeps the current tests listed", "takes no test", "every test asks again"}},
+        {ArchiveQuestion::OtherInstrument,
+         0,
+         "仪器型号或版本不同",
+         "警告",
+         {"“否”", "保留当前数据", "不进行测试", "每次测试都会再次询问"}},
     };
     for (const auto& c : cases) {
         g_english = c.english;
         const std::string text = ArchiveQuestionText(c.question).ToUtf8();
         SCOPED_TRACE(text);
         EXPECT_NE(std::string::npos, text.find(c.subject));
+        for (const char* part : c.ifNo)
+            EXPECT_NE(std::string::npos, text.find(part)) << part;
         if (c.english) {
             EXPECT_NE(std::string::npos, text.find("archived in the \"profiles\" folder (not deleted)"));
             EXPECT_EQ(1, Occurrences(text, "delet")) << "a deletion named beside \"not deleted\"";
