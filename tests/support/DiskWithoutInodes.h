@@ -7,8 +7,13 @@
 //   SQLite says "unable to open database file" with the system error ENOENT;
 //   files that exist open as ever;
 // - the program's own file steps (Calls()) cannot make a file or a folder
-//   (ENOSPC);
-// - the disk, asked (DiskHasRoom), has no inode free, its blocks as they are.
+//   (ENOSPC), nor can the file the disk is asked with (SetDiskRoomFileCalls);
+// - the disk, asked (RoomOnDisk), tells as the file system `Told`: no inode
+//   free, its blocks as they are; or no inodes counted at all (a file system
+//   that makes them as it needs them), so that only a file made tells.
+// A read-only disk (Told::ReadOnly) makes no new file either, SQLite's layer
+// alike, but its file steps fail with EROFS, and asked it tells its
+// read-only flag with nothing free, as read-only media do.
 // With inodes again (SetInodes(true)) everything goes to the real calls.
 
 #include <sqlite3.h>
@@ -24,8 +29,11 @@
 
 class DiskWithoutInodes {
 public:
-    DiskWithoutInodes()
+    enum class Told { NoInodeFree, NoInodesCounted, ReadOnly };
+
+    explicit DiskWithoutInodes(Told told = Told::NoInodeFree)
     {
+        s_told = told;
         s_real = sqlite3_vfs_find(nullptr);
         s_vfs = *s_real;
         s_vfs.zName = "kolm_no_inodes";
@@ -33,10 +41,13 @@ public:
         s_vfs.xOpen = &Open;
         sqlite3_vfs_register(&s_vfs, 1);
         SetDiskRoomCall(&Room);
+        s_calls = Calls();
+        SetDiskRoomFileCalls(&s_calls);
     }
     ~DiskWithoutInodes()
     {
         s_noInodes = false;
+        SetDiskRoomFileCalls(nullptr);
         SetDiskRoomCall(nullptr);
         sqlite3_vfs_unregister(&s_vfs);
     }
@@ -52,14 +63,14 @@ public:
         ReplaceFileCalls calls = system;
         calls.createFile = [&system](const std::string& path, mode_t mode) {
             if (s_noInodes) {
-                errno = ENOSPC;
+                errno = Refusal();
                 return -1;
             }
             return system.createFile(path, mode);
         };
         calls.makeFolder = [&system](const std::string& folder) {
             if (s_noInodes) {
-                errno = ENOSPC;
+                errno = Refusal();
                 return false;
             }
             return system.makeFolder(folder);
@@ -79,15 +90,33 @@ private:
         return s_real->xOpen(s_real, name, file, flags, outFlags);
     }
 
+    static int Refusal() { return s_told == Told::ReadOnly ? EROFS : ENOSPC; }
+
     static int Room(const char* folder, struct statvfs* room)
     {
         if (::statvfs(folder, room) != 0)
             return -1;
-        if (s_noInodes) {
-            // Counted, and none of them free.
-            room->f_files = room->f_files > 0 ? room->f_files : 1000;
+        switch (s_told) {
+        case Told::NoInodeFree:
+            if (s_noInodes) {
+                // Counted, and none of them free.
+                room->f_files = room->f_files > 0 ? room->f_files : 1000;
+                room->f_ffree = 0;
+                room->f_favail = 0;
+            }
+            break;
+        case Told::NoInodesCounted:
+            room->f_files = 0;
             room->f_ffree = 0;
             room->f_favail = 0;
+            break;
+        case Told::ReadOnly:
+            if (s_noInodes) {
+                room->f_flag |= ST_RDONLY;
+                room->f_bfree = room->f_bavail = 0;
+                room->f_ffree = room->f_favail = 0;
+            }
+            break;
         }
         return 0;
     }
@@ -97,4 +126,7 @@ private:
     static inline sqlite3_vfs s_vfs{};
     static inline sqlite3_vfs* s_real = nullptr;
     static inline std::atomic<bool> s_noInodes{false};
+    static inline Told s_told = Told::NoInodeFree;
+    // The calls the disk is asked with, while it lives.
+    static inline ReplaceFileCalls s_calls{};
 };
