@@ -125,8 +125,8 @@ TEST_F(ProgramFolderLockTest, WhatCannotBeLockedIsRefusedWithItsCauseAtOnce)
         {"a folder", [&] { std::filesystem::create_directory(lockFile); }, true, Step::NotAFile, 0},
         {"a link that leads round in a loop", [&] { std::filesystem::create_symlink("kolm.lock", lockFile); }, false,
          Step::Open, ELOOP},
-        {"a link to no file in the folder", [&] { std::filesystem::create_symlink("elsewhere.lock", lockFile); },
-         false, Step::LinkToNothing, ENOENT},
+        {"a link to no file in the folder", [&] { std::filesystem::create_symlink("elsewhere.lock", lockFile); }, false,
+         Step::LinkToNothing, ENOENT},
         {"a link to no file in no folder", [&] { std::filesystem::create_symlink("gone/elsewhere.lock", lockFile); },
          false, Step::LinkToNothing, ENOENT},
     };
@@ -145,7 +145,7 @@ TEST_F(ProgramFolderLockTest, WhatCannotBeLockedIsRefusedWithItsCauseAtOnce)
         EXPECT_FALSE(std::filesystem::exists(m_dir / "gone"));
     }
     std::filesystem::remove_all(lockFile);
-    { std::ofstream(m_dir / "shared.lock"); }
+    std::ofstream{m_dir / "shared.lock"};
     std::filesystem::create_symlink("shared.lock", lockFile);
     ProgramFolderLock linked;
     ASSERT_TRUE(linked.Acquire(Folder(), 0));

@@ -23,6 +23,8 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/DiskRoom.h"
 #include "platform/ReplaceFile.h"
@@ -55,6 +57,9 @@ public:
     DiskWithoutInodes& operator=(const DiskWithoutInodes&) = delete;
 
     void SetInodes(bool free) { s_noInodes = !free; }
+    // SQLite's files whose names end so are made all the same while there is
+    // no inode: the last inodes went to them (empty: none).
+    void SpareFilesEndingIn(std::string suffix) { s_spared = std::move(suffix); }
 
     // The system's file calls, making nothing while there is no inode.
     static ReplaceFileCalls Calls()
@@ -81,7 +86,8 @@ public:
 private:
     static int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
     {
-        if (s_noInodes && name != nullptr && (flags & SQLITE_OPEN_CREATE) != 0 && ::access(name, F_OK) != 0) {
+        if (s_noInodes && name != nullptr && (flags & SQLITE_OPEN_CREATE) != 0 && ::access(name, F_OK) != 0 &&
+            (s_spared.empty() || !std::string_view(name).ends_with(s_spared))) {
             // A file the layer did not open has no methods to close it with.
             file->pMethods = nullptr;
             errno = ENOENT;
@@ -127,6 +133,7 @@ private:
     static inline sqlite3_vfs* s_real = nullptr;
     static inline std::atomic<bool> s_noInodes{false};
     static inline Told s_told = Told::NoInodeFree;
+    static inline std::string s_spared;
     // The calls the disk is asked with, while it lives.
     static inline ReplaceFileCalls s_calls{};
 };
