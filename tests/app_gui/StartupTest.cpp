@@ -439,9 +439,12 @@ TEST_F(StartupTest, EachCauseThatLeavesTheFolderUnlockedIsToldWithItsRemedy)
                 return -1;
             });
             ScriptedMessageBox local;
-            EXPECT_EQ(app.Run(english ? std::vector<CString>{u"/E"} : std::vector<CString>{}, "zh_CN.UTF-8"), 1);
+            // The start alone: a program that started would wait for its window to close.
+            const BOOL started =
+                app.InitInstance(english ? std::vector<CString>{u"/E"} : std::vector<CString>{}, "zh_CN.UTF-8");
             disk.SetInodes(true);
-            EXPECT_EQ(app.GetMainWnd(), nullptr);
+            app.ExitInstance();
+            EXPECT_FALSE(started);
             ASSERT_EQ(local.Count(), 1);
             const CString head = english ? CString(u"The program cannot keep a second copy of itself off this folder: ")
                                          : CString(u"程序无法阻止另一个程序副本同时使用此文件夹：");
