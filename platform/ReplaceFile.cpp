@@ -90,8 +90,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to, const Repla
         // A file system that gives no second name either (the link refused
         // as such, not for the file's owner under protected links) cannot
         // rename without the risk of replacing a file: told as such.
-        if (errno == EOPNOTSUPP || errno == ENOSYS || (errno == EPERM && OwnFile(from)))
-            errno = EOPNOTSUPP;
+        const int error = errno;
+        errno = error == EOPNOTSUPP || error == ENOSYS || (error == EPERM && OwnFile(from)) ? EOPNOTSUPP : error;
         return false;
     }
     // The second name on the disk before the first goes: a file system may

@@ -24,11 +24,12 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         aside.why = why;
         return result;
     };
-    // A file step's failure, told by its error.
-    const auto stepFailed = [&](int error) {
-        const RefusalCause why = RefusalOf(error, m_profilesFolder.ToUtf8());
+    // Not taken for want of room, or for another cause.
+    const auto notTaken = [&refused](const RefusalCause& why) {
         return refused(why == RefusalCause::NoRoom ? TakeInResult::NoRoom : TakeInResult::CannotCopy, why);
     };
+    // A file step's failure, told by its error.
+    const auto stepFailed = [&](int error) { return notTaken(RefusalOf(error, m_profilesFolder.ToUtf8())); };
     if (Unjudged())
         return TakeInResult::CannotCopy;
     switch (FindWorkingDatabaseFile(path, GetDatabasePath())) {
@@ -106,17 +107,13 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     // between.
     const CString working = GetDatabasePath();
     if (FileExists(working)) {
-        const auto unsettled = [&] {
-            const RefusalCause why = Failure();
-            return refused(why == RefusalCause::NoRoom ? TakeInResult::NoRoom : TakeInResult::CannotCopy, why);
-        };
         if (!CountTestRecords(aside.tests))
-            return unsettled();
+            return notTaken(Failure());
         switch (Connection().SettleAsOneFile()) {
         case WorkingConnection::Settled::InUse:
             return refused(TakeInResult::InUse, RefusalCause::InUse);
         case WorkingConnection::Settled::No:
-            return unsettled();
+            return notTaken(Failure());
         case WorkingConnection::Settled::Yes:
             break;
         }
