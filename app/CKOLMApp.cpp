@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
-#include <cerrno>
-#include <cstring>
 
 #include "CAboutDlg.h"
 #include "CKOLMView.h"
@@ -14,6 +12,7 @@
 #include "StandardTables.h"
 #include "WorkingDatabaseDamageMessage.h"
 #include "control/KOLMDoc.h"
+#include "control/RefusalCauseTexts.h"
 #include "control/WorkingDatabaseFileRefusal.h"
 #include "platform/Format.h"
 #include "platform/Language.h"
@@ -43,32 +42,6 @@ constexpr int kStartupFailedExitCode = 1;
 constexpr int kFolderLockWaitMs = 3000;
 // The program folder's record of the temporaries the program makes.
 constexpr const char16_t* kTemporaryRecordName = u"temporaries.lst";
-
-// Why no lock keeps a second copy off the folder, and what to do: the lock
-// file may be neither made nor opened (its permissions or owner, a read-only
-// disk), or the system refuses the lock itself.
-CString FolderNotLockableText(const CString& folder, int error)
-{
-    const bool refused = error == EACCES || error == EPERM || error == EROFS;
-    CString text = FormatText(g_english ? u"The program cannot keep a second copy of itself off this folder: %s\n"
-                                        : u"程序无法阻止另一个程序副本同时使用此文件夹：%s\n",
-                              folder);
-    if (refused) {
-        text += g_english ? u"It may neither make nor open the file \"kolm.lock\" there.\nMake the folder and that "
-                            u"file readable and writable for your user (check their permissions and owner: a run "
-                            u"with sudo may have left them to another user), then start the program again."
-                          : u"程序无权在其中创建或打开文件“kolm.lock”。\n请使您的用户可以读写该文件夹及该文件（检查"
-                            u"其权限和所有者：以sudo运行后可能归属其他用户），然后重新启动程序。";
-    } else {
-        text += FormatText(g_english ? u"The file \"kolm.lock\" there cannot be locked (error %d: %s).\nUse a "
-                                       u"program folder on a local disk (the environment variable KOLM_HOME names "
-                                       u"it), then start the program again."
-                                     : u"无法锁定其中的文件“kolm.lock”（错误%d：%s）。\n请使用本地磁盘上的程序文件"
-                                       u"夹（由环境变量KOLM_HOME指定），然后重新启动程序。",
-                           error, CString::FromUtf8(std::strerror(error)));
-    }
-    return text;
-}
 }  // namespace
 
 CKOLMApp::CKOLMApp() { g_bkBrush.CreateSolidBrush(m_bkColor); }
@@ -126,9 +99,9 @@ BOOL CKOLMApp::EndStartForExit()
 bool CKOLMApp::ClaimProgramFolder()
 {
     if (m_folderClaim == FolderClaim::NotAsked) {
-        m_folderClaim = m_folderLock.Acquire(GetProgramFolder(), kFolderLockWaitMs) ? FolderClaim::Ours
-                        : m_folderLock.Unlockable() != 0                            ? FolderClaim::Unlockable
-                                                                                    : FolderClaim::Taken;
+        m_folderClaim = m_folderLock.Acquire(GetProgramFolder(), kFolderLockWaitMs)          ? FolderClaim::Ours
+                        : m_folderLock.Unlockable().step != ProgramFolderLock::Refusal::None ? FolderClaim::Unlockable
+                                                                                             : FolderClaim::Taken;
         if (m_folderClaim == FolderClaim::Ours)
             BeginWorkingFileCheck(TestDatabase::WorkingFile(GetProfilesFolder()));
     }
@@ -158,7 +131,7 @@ BOOL CKOLMApp::InitInstance(const std::vector<CString>& args, const std::string&
                           ? FormatText(g_english ? u"The program is already running on this folder: %s"
                                                  : u"程序已在此文件夹上运行：%s",
                                        folder)
-                          : FolderNotLockableText(folder, m_folderLock.Unlockable()),
+                          : FolderNotLockableText(folder, RefusalOf(m_folderLock)),
                       MB_OK | MB_ICONERROR);
         return FALSE;
     }

@@ -46,6 +46,7 @@ public:
     // The open of the folder's lock file; tests put in one that refuses what
     // a file's mode or owner refuses another user (they run as root).
     void SetFolderLockOpen(ProgramFolderLock::OpenFile open) { m_folderLock.SetOpenFile(std::move(open)); }
+    void SetFolderLockCall(ProgramFolderLock::LockFile lock) { m_folderLock.SetLockFile(std::move(lock)); }
     // Start-up in the program's order; FALSE ends the program before any window shows.
     // args are the command-line arguments after the program name.
     BOOL InitInstance(const std::vector<CString>& args, const std::string& systemLocale);

@@ -263,15 +263,31 @@ void CKOLMView::OnOpenDatabase()
         TellReadingsPending(g_english ? u"Open Database" : u"打开数据库");
         return;
     }
-    const CString notOpened = g_english ? CString(u"\nThe database file was not opened; the tests of this run stay "
-                                                  u"in the list and in \"profiles/KOLM_tmp.db\".")
-                                        : CString(u"\n未打开该数据库文件；本次测试数据仍在数据列表及“profiles/"
-                                                  u"KOLM_tmp.db”中。");
+    // Where the tests of this run are: archived only where the new file
+    // then failed to take the working name.
+    const CString notOpened =
+        aside.done && aside.tests > 0
+            ? (g_english ? u"\nThe database file was not opened; " : u"\n未打开该数据库文件；") +
+                  PutAsideText(aside.tests, aside.archive) + (g_english ? u"." : u"。")
+        : g_english ? CString(u"\nThe database file was not opened; the tests of this run stay in the list and in "
+                              u"\"profiles/KOLM_tmp.db\".")
+                    : CString(u"\n未打开该数据库文件；本次测试数据仍在数据列表及“profiles/KOLM_tmp.db”中。");
     // What to do about the cause, then Open Database again.
     const auto tryAgain = [](const RefusalCause& why) {
-        return g_english ? FormatText(u"\n%s, then choose Open Database again.", Capitalized(RefusalRemedy(why)))
-                         : FormatText(u"\n请%s后再次选择“打开数据库”。", RefusalRemedy(why));
+        const CString remedy = RefusalRemedy(why);
+        if (remedy.IsEmpty())
+            return CString(g_english ? u"\nChoose Open Database again to try again."
+                                     : u"\n可再次选择“打开数据库”重试。");
+        return g_english ? FormatText(u"\n%s, then choose Open Database again.", Capitalized(remedy))
+                         : FormatText(u"\n请%s后再次选择“打开数据库”。", remedy);
     };
+    // The file not taken in, why and what to do.
+    const auto refused = [&](const char16_t* const heading[2]) {
+        return (g_english ? heading[0] + RefusalWhy(aside.why) + u"!" : heading[1] + RefusalWhy(aside.why) + u"！") +
+               tryAgain(aside.why) + notOpened;
+    };
+    static constexpr const char16_t* kCannotOpen[2] = {u"Can't open this database file: ", u"无法打开该数据库文件："};
+    static constexpr const char16_t* kCannotCopy[2] = {u"Can't copy this database file: ", u"无法复制该数据库文件："};
     switch (result) {
     case CKOLMDoc::ReplaceResult::AskFirst:
         // Declined: nothing was changed.
@@ -287,9 +303,7 @@ void CKOLMView::OnOpenDatabase()
         ErrorBox(WorkingDatabaseInUseText() + tryAgain(RefusalCause::InUse) + notOpened);
         return;
     case CKOLMDoc::ReplaceResult::NoRoom:
-        ErrorBox((g_english ? u"Can't open this database file: " + RefusalWhy(RefusalCause::NoRoom) + u"!"
-                            : u"无法打开该数据库文件：" + RefusalWhy(RefusalCause::NoRoom) + u"！") +
-                 tryAgain(RefusalCause::NoRoom) + notOpened);
+        ErrorBox(refused(kCannotOpen));
         return;
     case CKOLMDoc::ReplaceResult::ChosenInUse:
         ErrorBox(g_english ? u"Can't open this database file: another program is writing to it!\nClose that "
@@ -297,7 +311,7 @@ void CKOLMView::OnOpenDatabase()
                            : u"无法打开该数据库文件：另一个程序正在写入该文件！\n请关闭该程序后再次选择“打开数据库”。");
         return;
     case CKOLMDoc::ReplaceResult::CannotCopy:
-        ErrorBox(u"Can't copy this database file!");
+        ErrorBox(refused(kCannotCopy));
         return;
     case CKOLMDoc::ReplaceResult::Reload:
         ReloadDatabase();

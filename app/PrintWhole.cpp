@@ -49,11 +49,18 @@ std::unique_ptr<QPrinter> PdfPrinterLike(const QPrinter& settings, const QString
 // Why a step on the file failed with `error`. A full disk is the file's
 // folder's, unless that one has room and only the program folder's has none:
 // the temporary file is recorded there before anything is written into it.
+bool Full(const std::string& folder)
+{
+    const DiskRoom room = RoomOnDisk(folder);
+    return room == DiskRoom::NoBlock || room == DiskRoom::NoInode;
+}
+
 void Refused(PrintResult& result, int error, const std::string& folder)
 {
-    result.why = RefusalOf(error);
-    result.programFolderFull =
-        result.why == RefusalCause::NoRoom && DiskHasRoom(folder) && !DiskHasRoom(GetProgramFolder().ToUtf8());
+    const std::string programFolder = GetProgramFolder().ToUtf8();
+    const bool programFolderFull = error == ENOSPC && !Full(folder) && Full(programFolder);
+    result.why = RefusalOf(error, programFolderFull ? programFolder : folder);
+    result.programFolderFull = programFolderFull;
 }
 
 }  // namespace
@@ -76,7 +83,7 @@ PrintResult PrintWhole(QPrinter& printer, const QString& file, const PrintOnto& 
                !EndsLikeAPdf(pending.Fd())) {
         // The PDF writer does not say why it stopped; a disk it left without
         // room does. The temporary file still holds what it wrote.
-        result.why = DiskHasRoom(folder) ? RefusalCause() : RefusalCause(RefusalCause::NoRoom);
+        result.why = RefusalOfDisk(RoomOnDisk(folder));
     } else if (!pending.Replace()) {
         Refused(result, errno, folder);
     } else {

@@ -1,7 +1,8 @@
 #pragma once
 // Why the working database or the profiles folder refused, and what the
 // operator can do about it, in the interface's language: the one wording of
-// every cause, which each box puts among its own sentences.
+// every cause, which each box puts among its own sentences; and why no lock
+// keeps a second copy of the program off its folder.
 #include "platform/CString.h"
 #include "store/RefusalCause.h"
 
@@ -12,6 +13,9 @@ CString RefusalWhy(const RefusalCause& cause);
 // What the operator can do, as such a clause ("free some space on the
 // disk"); empty when there is nothing but to try again.
 CString RefusalRemedy(const RefusalCause& cause);
+// Why no lock keeps a second copy of the program off `folder`, and what to
+// do, then start the program again: the whole text of the box.
+CString FolderNotLockableText(const CString& folder, const RefusalCause& cause);
 // The clause as a sentence of its own: a capital, a full stop.
 CString AsSentence(const CString& clause);
 // The clause starting with a capital, for a sentence that goes on.

@@ -41,6 +41,14 @@ bool SameFile(const std::string& one, const std::string& other)
            a.st_ino == b.st_ino;
 }
 
+// Whether the file at the path (no link followed) is the process's own,
+// which the system's protection of links never refuses a second name.
+bool OwnFile(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 const ReplaceFileCalls& SystemReplaceFileCalls()
@@ -78,8 +86,22 @@ bool RenameNoReplace(const std::string& from, const std::string& to, const Repla
     if (record && !record->Begin(from, to, calls))
         return false;
     // A hard link fails on an existing name too.
-    if (!calls.link(from, to))
+    if (!calls.link(from, to)) {
+        // A file system that gives no second name either (the link refused
+        // as such, not for the file's owner under protected links) cannot
+        // rename without the risk of replacing a file: told as such.
+        const int error = errno;
+        errno = error == EOPNOTSUPP || error == ENOSYS || (error == EPERM && OwnFile(from)) ? EOPNOTSUPP : error;
         return false;
+    }
+    // The second name on the disk before the first goes: a file system may
+    // otherwise keep the removal and lose the link, and the file with it.
+    if (!calls.syncFolder(FolderOfPath(to))) {
+        const int error = errno;
+        calls.remove(to);
+        errno = error;
+        return false;
+    }
     calls.remove(from);
     if (!SameFile(from, to))
         return true;

@@ -44,11 +44,14 @@ class RenameRecord;
 
 // Renames `from` to `to` only while `to` is free (false with errno EEXIST
 // when a file has it). Where the file system takes no flags for a rename,
-// the file gets the new name as a second one (link) and then loses the old
-// (remove): a kill in between leaves one file under both names, which the
-// caller's next start finishes where the rename is in `record` (written
-// before the second name is made; the caller ends it); when the old name
-// cannot be removed, the new one goes again and the rename fails.
+// the file gets the new name as a second one (link), the folder of the new
+// name is flushed, and then the file loses the old name (remove): a kill in
+// between leaves one file under both names, which the caller's next start
+// finishes where the rename is in `record` (written before the second name
+// is made; the caller ends it); when the folder cannot be flushed or the
+// old name cannot be removed, the new name goes again and the rename fails.
+// Where the file system gives no second name either, false with errno
+// EOPNOTSUPP.
 bool RenameNoReplace(const std::string& from, const std::string& to, const ReplaceFileCalls& calls,
                      const RenameRecord* record = nullptr);
 

@@ -133,23 +133,39 @@ std::pair<int, int> LastFailure(sqlite3* db, int connectCode, int connectErrno)
     return {sqlite3_errcode(db) & 0xFF, sqlite3_system_errno(db)};
 }
 
+// Whether SQLite's failure says the disk is full: SQLite says so of a
+// write; of a flush, a file's growth or a side file it could not make, the
+// system's error tells.
+bool SaysFull(int code, int error)
+{
+    return code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error == ENOSPC);
+}
+
 }  // namespace
 
 bool DbConnection::Busy() const { return LastFailure(m_db, m_connectCode, m_connectErrno).first == SQLITE_BUSY; }
 
 bool DbConnection::ReadOnly() const { return m_db != nullptr && sqlite3_db_readonly(m_db, "main") == 1; }
 
+DiskRoom DbConnection::RoomForFilesMade() const
+{
+    const int code = LastFailure(m_db, m_connectCode, m_connectErrno).first;
+    // A file it could not make where the disk has no inode left tells the
+    // error of SQLite's retry to open it only to read, and one on a
+    // read-only disk that of the retry too: the disk is asked. Not of a file
+    // that was only to be opened, never made.
+    if (code != SQLITE_CANTOPEN || (m_db == nullptr && !m_connectMaking))
+        return DiskRoom::CannotSay;
+    return RoomOnDisk(FolderOfPath(m_path));
+}
+
 bool DbConnection::Full() const
 {
     const auto [code, error] = LastFailure(m_db, m_connectCode, m_connectErrno);
-    // SQLite says so of a write; of a flush, a file's growth or a side file
-    // it could not make, the system's error tells.
-    if (code == SQLITE_FULL || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && error == ENOSPC))
+    if (SaysFull(code, error))
         return true;
-    // A file it could not make where the disk has no inode left tells the
-    // error of SQLite's retry to open it only to read: the disk is asked.
-    // Not of a file that was only to be opened, never made.
-    return code == SQLITE_CANTOPEN && (m_db != nullptr || m_connectMaking) && !DiskHasRoom(FolderOfPath(m_path));
+    const DiskRoom room = RoomForFilesMade();
+    return room == DiskRoom::NoBlock || room == DiskRoom::NoInode;
 }
 
 RefusalCause DbConnection::Failure() const
@@ -157,13 +173,16 @@ RefusalCause DbConnection::Failure() const
     const auto [code, error] = LastFailure(m_db, m_connectCode, m_connectErrno);
     if (code == SQLITE_BUSY)
         return RefusalCause::InUse;
-    if (Full())
-        return RefusalCause::NoRoom;
+    if (const RefusalCause disk = RefusalOfDisk(RoomForFilesMade()); disk.kind != RefusalCause::Failed)
+        return disk;
+    // The disk tells whether it lacked a block or an inode.
+    if (SaysFull(code, error))
+        return RefusalOf(ENOSPC, FolderOfPath(m_path));
     // A file SQLite opened only to read, or whose side files it cannot make.
     if (code == SQLITE_READONLY || code == SQLITE_PERM)
         return RefusalCause::NotWritable;
     // The system's error is that of the failure only where SQLite met one.
-    return RefusalOf(code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? error : 0);
+    return RefusalOf(code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? error : 0, FolderOfPath(m_path));
 }
 
 std::optional<RefusalCause> DbConnection::CauseOutsideTheFile() const

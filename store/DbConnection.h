@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/CString.h"
+#include "platform/DiskRoom.h"
 #include "store/RefusalCause.h"
 
 struct sqlite3;
@@ -49,12 +50,13 @@ public:
     // Whether that failure was the disk refusing room: SQLite says so of a
     // write; of a flush, a file's growth or a side file it could not make,
     // its system error tells; of a file it could not make on a disk without
-    // a free inode or block, the disk itself tells (DiskHasRoom).
+    // a free inode or block, the disk itself tells (RoomOnDisk).
     bool Full() const;
-    // Why that failure happened: another program, no room, a file or folder
-    // the program may not write to (SQLite's "unable to open database file"
-    // and "attempt to write a readonly database" included), or else what the
-    // system said.
+    // Why that failure happened: another program, no room (for a new file,
+    // where the disk has no inode for one), a file or folder the program may
+    // not write to (SQLite's "unable to open database file" and "attempt to
+    // write a readonly database" included; a file it could not make on a
+    // read-only disk told as such), or else what the system said.
     RefusalCause Failure() const;
     // That cause where it says nothing of the file itself: another program
     // held it past the wait, or the disk had no room, or the folder no
@@ -72,6 +74,9 @@ private:
     // Connect's work: the file at `path` opened by SQLite's `name` for it.
     int Open(const CString& path, const std::string& name, int flags, const CString& key, bool create);
     int RunTransactionStatement(const char16_t* verb, const CString& name);
+    // How the disk stands where the failure was SQLite's not making a file;
+    // CannotSay for any other failure.
+    DiskRoom RoomForFilesMade() const;
 
     sqlite3* m_db = nullptr;
     int m_busyTimeout = 30000;

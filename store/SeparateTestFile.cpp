@@ -49,9 +49,9 @@ CString SeparateTestFile::Write(const std::vector<CSpectDataInfo>& tests, const 
         // The rows are in memory, in no folder: a file SQLite could not make
         // for the copy (its journal) was to be made in the folder, whose disk
         // tells whether it had room.
-        if (failure != RefusalCause::NoRoom && (sqlite3_errcode(db.Handle()) & 0xFF) == SQLITE_CANTOPEN &&
-            !DiskHasRoom(folder.ToUtf8()))
-            failure = RefusalCause::NoRoom;
+        if (failure != RefusalCause::NoRoom && (sqlite3_errcode(db.Handle()) & 0xFF) == SQLITE_CANTOPEN)
+            if (const RefusalCause disk = RefusalOfDisk(RoomOnDisk(folder.ToUtf8())); disk.kind != RefusalCause::Failed)
+                failure = disk;
     }
     WriteLog(3, u"tests not written to a file of their own%s: %s%s.db", RefusalLogText(failure), folder, stem);
     if (why != nullptr)

@@ -187,6 +187,8 @@ TakenTestFile::Made TakenTestFile::Make(DbConnection& chosen)
         return Made::Failed;
     case Step::Failed:
         WriteLog(3, u"tests not taken in whole: %s", file);
+        // No error of a file step: the log tells what failed.
+        errno = 0;
         return Made::Failed;
     }
     m_leftOut = rows - m_tests;

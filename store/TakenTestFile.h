@@ -34,7 +34,8 @@ public:
     enum class Made { Yes, InUse, Failed };
     // Takes the rows of the database open and checked on `chosen`. Failed
     // leaves errno ENOSPC where the disk had no room for the new file (its
-    // making refused so, or SQLite's own full-disk error as it wrote it).
+    // making refused so, or SQLite's own full-disk error as it wrote it),
+    // the error of its making where that was refused otherwise, else 0.
     Made Make(DbConnection& chosen);
     // The tests taken in, and the rows of the chosen table left out.
     int Tests() const { return m_tests; }

@@ -199,7 +199,8 @@ public:
     // of them, to the new file or to settling the working file. The working
     // file itself, under any name, is not opened beside the working
     // connection: it is only to be reloaded. Anything but Replaced leaves the
-    // working database as it was.
+    // working database as it was; NoRoom, CannotCopy and InUse tell why in
+    // `aside.why`.
     TakeInResult TakeIn(const CString& path, WorkingFileAside& aside, TakenIn& taken,
                         bool partialJournalAccepted = false);
 

@@ -19,6 +19,17 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
 {
     aside = WorkingFileAside{};
     taken = TakenIn{};
+    // Refused: the working file's tests stay where they are, and why.
+    const auto refused = [&aside](TakeInResult result, const RefusalCause& why) {
+        aside.why = why;
+        return result;
+    };
+    // Not taken for want of room, or for another cause.
+    const auto notTaken = [&refused](const RefusalCause& why) {
+        return refused(why == RefusalCause::NoRoom ? TakeInResult::NoRoom : TakeInResult::CannotCopy, why);
+    };
+    // A file step's failure, told by its error.
+    const auto stepFailed = [&](int error) { return notTaken(RefusalOf(error, m_profilesFolder.ToUtf8())); };
     if (Unjudged())
         return TakeInResult::CannotCopy;
     switch (FindWorkingDatabaseFile(path, GetDatabasePath())) {
@@ -41,7 +52,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case PrivateRecovery::Copied::InUse:
             return TakeInResult::ChosenInUse;
         case PrivateRecovery::Copied::Failed:
-            return errno == ENOSPC ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
+            return stepFailed(errno);
         case PrivateRecovery::Copied::Yes:
             break;
         }
@@ -49,7 +60,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         // No room for SQLite's recovery: nothing is proven of the set, nor
         // whether a question is due.
         if (recovery->NoRoom())
-            return TakeInResult::NoRoom;
+            return stepFailed(ENOSPC);
         if (!recovered)
             return TakeInResult::AskFirst;
         if (recovery->File().empty())
@@ -68,7 +79,8 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case ChosenDatabase::InUse:
             return TakeInResult::ChosenInUse;
         case ChosenDatabase::NoRoom:
-            return TakeInResult::NoRoom;
+            // SQLite makes what it needs to read the file beside it.
+            return refused(TakeInResult::NoRoom, RefusalOf(ENOSPC, FolderOfPath(source.ToUtf8())));
         case ChosenDatabase::Ours:
             break;
         }
@@ -77,7 +89,7 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         case TakenTestFile::Made::InUse:
             return TakeInResult::ChosenInUse;
         case TakenTestFile::Made::Failed:
-            return errno == ENOSPC ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
+            return stepFailed(errno);
         case TakenTestFile::Made::Yes:
             break;
         }
@@ -96,12 +108,12 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
     const CString working = GetDatabasePath();
     if (FileExists(working)) {
         if (!CountTestRecords(aside.tests))
-            return Failure() == RefusalCause::NoRoom ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
+            return notTaken(Failure());
         switch (Connection().SettleAsOneFile()) {
         case WorkingConnection::Settled::InUse:
-            return TakeInResult::InUse;
+            return refused(TakeInResult::InUse, RefusalCause::InUse);
         case WorkingConnection::Settled::No:
-            return Failure() == RefusalCause::NoRoom ? TakeInResult::NoRoom : TakeInResult::CannotCopy;
+            return notTaken(Failure());
         case WorkingConnection::Settled::Yes:
             break;
         }
@@ -113,8 +125,11 @@ TestDatabase::TakeInResult TestDatabase::TakeIn(const CString& path, WorkingFile
         }
     }
     const bool placed = aside.tests > 0 ? SwapInTakenFile(*file, ArchiveStem(), aside.archive, true) : file->Replace();
+    const int error = errno;
     Connection().Close();
     aside.done = placed || !aside.archive.IsEmpty();
+    if (!placed)
+        aside.why = RefusalOf(error, m_profilesFolder.ToUtf8());
     return placed ? TakeInResult::Replaced : TakeInResult::CannotCopy;
 }
 

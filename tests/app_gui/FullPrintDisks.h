@@ -5,7 +5,7 @@
 //   for want of room (ENOSPC): once made and recorded, the temporary's name
 //   leads to the device that is always full ("/dev/full"), while the
 //   descriptor the program holds keeps the empty file it made;
-// - the disk, asked (DiskHasRoom), has no block free.
+// - the disk, asked (RoomOnDisk), has no block free.
 // Made roomy again, the folder is as the system's. Every other call goes to
 // the refusing calls given (or the system's). One at a time.
 #include <gtest/gtest.h>

@@ -5,7 +5,9 @@
 // log is told, and a file none of whose rows is a test is refused. A set the
 // start kept aside is named as the start named it, and the box says that
 // the start offered what it could read of it then. A disk without room for
-// SQLite's recovery of a set is named as full, and nothing changes.
+// SQLite's recovery of a set is named as full, and nothing changes; so is one
+// without an inode for a new file, and a file system that gives no second
+// name, each as what it is.
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,7 +19,9 @@
 #include "store/TestTableColumns.h"
 #include "tests/support/CrashImages.h"
 #include "tests/support/DatabaseFiles.h"
+#include "tests/support/DiskWithoutInodes.h"
 #include "tests/support/FullDiskVfs.h"
+#include "tests/support/NoRenameFlags.h"
 #include "tests/support/RawSqlite.h"
 #include "tests/support/SerialReading.h"
 
@@ -253,6 +257,74 @@ TEST_F(OpenDatabaseSideFilesTest, AFullDiskIsNamedAndNothingChanges)
         EXPECT_TRUE(shown.empty());
         EXPECT_EQ(4, Rows());
         EXPECT_TRUE(file == ReadBytes(chosen) && log == ReadBytes(chosen + "-wal"));
+    }
+}
+
+// Open Database refused where the disk has no inode for what SQLite makes
+// to read the chosen file, or where the file system of the program folder
+// gives no file a second name (nor takes flags for a rename, nor swaps
+// names), so the new file cannot take the working name beside the tests of
+// this run: each cause named with what fits it, in the interface's
+// language, and nothing taken in.
+TEST_F(OpenDatabaseSideFilesTest, ARefusalNamesItsCauseAndWhatFitsIt)
+{
+    std::string file;
+    std::string log;
+    WriteTestsInto(folder.Path() / "source", 4, false, file, log);
+    const std::string chosen = (Chosen() / "chosen.db").string();
+    WriteBytes(chosen, file);
+    DiskWithoutInodes disk;
+    const std::u16string notOpened[2] = {
+        u"\nThe database file was not opened; the tests of this run stay in the list and in \"profiles/KOLM_tmp.db\".",
+        u"\n未打开该数据库文件；本次测试数据仍在数据列表及“profiles/KOLM_tmp.db”中。"};
+    const struct {
+        const char* locale;
+        bool inodes;
+        std::u16string told;
+    } cases[] = {
+        {"en_US.UTF-8", true,
+         u"Can't open this database file: the disk that holds the program folder has no room for new files (no inode "
+         u"is free, though the disk may show free space)!\nDelete files you no longer need from that disk (every file "
+         u"takes an inode, whatever its size), then choose Open Database again." +
+             notOpened[0]},
+        {"zh_CN.UTF-8", true,
+         u"无法打开该数据库文件：存放程序文件夹的磁盘已无法创建新文件（已没有可用的inode索引节点，即使磁盘显示仍有可用"
+         u"空间）！\n请删除该磁盘上不再需要的文件（每个文件无论大小都占用一个inode索引节点）后再次选择“打开数据库”。" +
+             notOpened[1]},
+        {"en_US.UTF-8", false,
+         u"Can't copy this database file: the file system that holds the program folder gives no file a second name (a "
+         u"hard link), which the program needs there to rename a file without replacing another!\nKeep the program "
+         u"folder on a local disk (the environment variable KOLM_HOME names it), then choose Open Database again." +
+             notOpened[0]},
+        {"zh_CN.UTF-8", false,
+         u"无法复制该数据库文件：存放程序文件夹的文件系统不支持为文件建立第二个名称（硬链接），而程序需要借此在不覆盖其"
+         u"它文件的情况下重命名文件！\n请将程序文件夹放在本地磁盘上（由环境变量KOLM_HOME指定）后再次选择“打开数据库”"
+         u"。" +
+             notOpened[1]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.inodes ? ", no inode" : ", no second names"));
+        if (app.GetMainWnd() != nullptr) {
+            app.ExitInstance();
+            UseProgramResources();
+        }
+        fs::remove_all(Profiles());
+        StartIn(c.locale);
+        ASSERT_TRUE(Open(chosen).empty());
+        ASSERT_EQ(4, Rows());
+        CKOLMDoc& doc = *view->GetDocument();
+        if (c.inodes)
+            disk.SetInodes(false);
+        else
+            doc.SetFileCalls(NoRenameFlagsNorSecondNames());
+        // Yes to archiving the tests of this run.
+        boxes.Answer(IDYES);
+        const std::vector<ScriptedMessageBox::Asked> shown = Open(chosen);
+        disk.SetInodes(true);
+        doc.SetFileCalls(SystemReplaceFileCalls());
+        ASSERT_EQ(2u, shown.size());
+        EXPECT_EQ(CString(c.told), shown[1].text);
+        EXPECT_EQ(4, Rows());
     }
 }
 

@@ -483,9 +483,9 @@ TEST_F(PendingReadingTest, ARetryThatStoresSomeReadingsSaysHowManyAndHowManyAreS
 // The exit while another program holds the working file, on a disk whose
 // last inode goes to the hidden file that their own file is made in, with
 // none left for SQLite's journal beside it (the process's working folder on
-// a disk with room): the question names the full disk with what to do, and
-// so does the box after Exit, which says the reading is lost.
-TEST_F(PendingReadingTest, NoInodeForTheirOwnFileIsNamedAsAFullDiskAtTheExit)
+// a disk with room): the question names the disk without inodes with what to
+// do, and so does the box after Exit, which says the reading is lost.
+TEST_F(PendingReadingTest, NoInodeForTheirOwnFileIsNamedAtTheExit)
 {
     ASSERT_TRUE(app.InitInstance({}, "en_US.UTF-8"));
     view = app.GetMainWnd()->GetActiveView();
@@ -493,25 +493,28 @@ TEST_F(PendingReadingTest, NoInodeForTheirOwnFileIsNamedAsAFullDiskAtTheExit)
     SingleTest();
     OtherProgramWrites other(WorkingFile());
     SingleTest();
-    DiskWithoutInodes disk(folder.Path().string());
+    DiskWithoutInodes disk(DiskWithoutInodes::Told::NoInodeFree, folder.Path().string());
     disk.SetInodes(false);
     const int asked = boxes.Count();
     boxes.Answer(IDEXIT);
     ASSERT_TRUE(app.GetMainWnd()->Commands().Execute(ID_APP_EXIT));
     ASSERT_EQ(asked + 1, boxes.Count());
-    EXPECT_EQ(CString(u"The working database is in use by another program, and the disk that holds the program folder "
-                      u"is full: 1 reading not stored yet can be kept neither in the working database nor in a file of "
-                      u"its own, and would be lost.\nClose that program (a database viewer, say) and free some space "
-                      u"on the disk, then choose Retry to store it; choose Exit to end the program and lose it; or "
-                      u"choose Cancel to go on, the reading still pending.")
-                  .ToUtf8(),
-              boxes.Texts().back().ToUtf8());
+    EXPECT_EQ(
+        CString(u"The working database is in use by another program, and the disk that holds the program folder "
+                u"has no room for new files (no inode is free, though the disk may show free space): 1 reading "
+                u"not stored yet can be kept neither in the working database nor in a file of its own, and would "
+                u"be lost.\nClose that program (a database viewer, say) and delete files you no longer need from "
+                u"that disk (every file takes an inode, whatever its size), then choose Retry to store it; choose "
+                u"Exit to end the program and lose it; or choose Cancel to go on, the reading still pending.")
+            .ToUtf8(),
+        boxes.Texts().back().ToUtf8());
     app.ExitInstance();
     const std::vector<CString> texts = boxes.Texts();
     ASSERT_EQ(asked + 3, int(texts.size()));
     EXPECT_EQ(CString(u"1 reading could not be stored in the working database nor in a file of its own: it is lost.\n"
-                      u"The disk that holds the program folder is full: free some space on the disk before the next "
-                      u"test.")
+                      u"The disk that holds the program folder has no room for new files (no inode is free, though "
+                      u"the disk may show free space): delete files you no longer need from that disk (every file "
+                      u"takes an inode, whatever its size) before the next test.")
                   .ToUtf8(),
               texts[texts.size() - 2].ToUtf8());
     disk.SetInodes(true);

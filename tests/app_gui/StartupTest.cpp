@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -52,6 +55,7 @@
 #include "records/InstrumentType.h"
 #include "resources/ResourceIds.h"
 #include "store/TestDatabase.h"
+#include "tests/support/DiskWithoutInodes.h"
 #include "tests/support/FileOpenWatch.h"
 #include "tests/support/LeftWorkingFiles.h"
 #include "tests/support/ModalAnswers.h"
@@ -326,6 +330,130 @@ TEST_F(StartupTest, ALockFileThatMayNotBeWrittenStillKeepsASecondCopyOff)
     });
     ASSERT_TRUE(app.InitInstance({}, "zh_CN.UTF-8"));
     EXPECT_FALSE(running.Acquire(home, 0)) << "a lock taken on a file opened to read holds the folder";
+}
+
+// The system's open of the lock file, run with a ceiling only a hang
+// reaches: an open that waits for a writer of a named pipe is freed once it
+// passes (the pipe opened to write), and the test fails. Where the program
+// may only read, opening to write or to make is refused as the system
+// refuses another user.
+ProgramFolderLock::OpenFile OpenWithCeiling(bool mayOnlyRead, int makeRefused = 0)
+{
+    return [mayOnlyRead, makeRefused](const char* path, int flags, mode_t mode) {
+        if ((mayOnlyRead && (flags & O_ACCMODE) != O_RDONLY) || (makeRefused != 0 && (flags & O_CREAT) != 0)) {
+            errno = makeRefused != 0 && (flags & O_CREAT) != 0 ? makeRefused : EACCES;
+            return -1;
+        }
+        const std::string file = path;
+        std::future<std::pair<int, int>> opened = std::async(std::launch::async, [file, flags, mode] {
+            const int fd = ::open(file.c_str(), flags, mode);
+            return std::pair(fd, errno);
+        });
+        if (opened.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the start waits in the open of " << file;
+            const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            opened.wait();
+            ::close(writer);
+        }
+        const auto [fd, error] = opened.get();
+        errno = error;
+        return fd;
+    };
+}
+
+// Whatever keeps the program from locking its folder, the start returns at
+// once (a named pipe it may only read never holds it in its open) with a box
+// that names the cause and what fits it, in the interface's language, and
+// touches none of the folder's files.
+TEST_F(StartupTest, EachCauseThatLeavesTheFolderUnlockedIsToldWithItsRemedy)
+{
+    const ProgramFolder& folder = UseFolder(kShippedFiles);
+    const CString home = CString::FromUtf8(folder.Path().string() + "/");
+    const std::filesystem::path lockFile = folder.Path() / "kolm.lock";
+    DiskWithoutInodes disk;
+    const CString noLocks = CString::FromUtf8(std::strerror(ENOLCK));
+    const struct {
+        const char* name;
+        std::function<void()> lay;
+        ProgramFolderLock::OpenFile open;
+        int lockRefused;
+        std::u16string english;
+        std::u16string chinese;
+    } cases[] = {
+        {"a link that leads round in a loop", [&] { std::filesystem::create_symlink("kolm.lock", lockFile); },
+         OpenWithCeiling(false), 0,
+         u"The file \"kolm.lock\" there is a symbolic link that leads round in a loop.\nRemove that link or point it "
+         u"at a file (where there is none, the program makes \"kolm.lock\" itself), then start the program again.",
+         u"其中的文件“kolm.lock”是一个循环指向自身的符号链接。\n请删除该链接或使其指向一个文件（没有该文件时，程序会"
+         u"自行创建“kolm.lock”），然后重新启动程序。"},
+        {"a link to no file", [&] { std::filesystem::create_symlink("gone/kolm.lock", lockFile); },
+         OpenWithCeiling(false), 0,
+         u"The file \"kolm.lock\" there is a symbolic link to a file that does not exist, and the program makes no "
+         u"file through a link.\nRemove that link, or make the file it points to, then start the program again.",
+         u"其中的文件“kolm.lock”是指向一个不存在的文件的符号链接，而程序不会通过链接创建文件。\n请删除该链接，或创"
+         u"建它所指向的文件，然后重新启动程序。"},
+        {"a named pipe the program may only read", [&] { ASSERT_EQ(0, ::mkfifo(lockFile.c_str(), 0444)); },
+         OpenWithCeiling(true), 0,
+         u"\"kolm.lock\" there is no plain file but a named pipe (FIFO), a device, a socket or a folder.\nRemove it or "
+         u"give it another name (the program then makes \"kolm.lock\" itself), then start the program again.",
+         u"其中的“kolm.lock”不是普通文件，而是命名管道（FIFO）、设备、套接字或文件夹。\n请删除它或将其改名（程序随后"
+         u"会自行创建“kolm.lock”），然后重新启动程序。"},
+        {"a folder the program may not write to", [] {}, OpenWithCeiling(true), 0,
+         u"It may neither make nor open the file \"kolm.lock\" there.\nMake the folder and that file readable and "
+         u"writable for your user (check their permissions and owner: a run with sudo may have left them to another "
+         u"user), then start the program again.",
+         u"程序无权在其中创建或打开文件“kolm.lock”。\n请使您的用户可以读写该文件夹及该文件（检查其权限和所有者：以"
+         u"sudo运行后可能归属其他用户），然后重新启动程序。"},
+        {"a file system without locks", [] {}, OpenWithCeiling(false), ENOLCK,
+         u"The file \"kolm.lock\" there cannot be locked: the file system that holds the folder gives no locks (error "
+         u"37: " +
+             noLocks.str() +
+             u").\nUse a program folder on a local disk (the environment variable KOLM_HOME names it), then start the "
+             u"program again.",
+         u"无法锁定其中的文件“kolm.lock”：该文件夹所在的文件系统不提供文件锁（错误37：" + noLocks.str() +
+             u"）。\n请使用本地磁盘上的程序文件夹（由环境变量KOLM_HOME指定），然后重新启动程序。"},
+        {"a read-only disk", [] {}, OpenWithCeiling(false, EROFS), 0,
+         u"It cannot make the file \"kolm.lock\" there: the disk that holds the folder is read-only.\nMount that disk "
+         u"for writing, or use a program folder on a writable disk (the environment variable KOLM_HOME names it), then "
+         u"start the program again.",
+         u"程序无法在其中创建文件“kolm.lock”：该文件夹所在的磁盘为只读。\n请以可写方式挂载该磁盘，或使用可写磁盘上的"
+         u"程序文件夹（由环境变量KOLM_HOME指定），然后重新启动程序。"},
+        {"a disk without inodes", [&] { disk.SetInodes(false); }, OpenWithCeiling(false, ENOSPC), 0,
+         u"It cannot make the file \"kolm.lock\" there: the disk that holds the folder has no room for new files (no "
+         u"inode is free, though the disk may show free space).\nDelete files you no longer need from that disk (every "
+         u"file takes an inode, whatever its size), then start the program again.",
+         u"程序无法在其中创建文件“kolm.lock”：该文件夹所在的磁盘已无法创建新文件（已没有可用的inode索引节点，即使磁盘"
+         u"显示仍有可用空间）。\n请删除该磁盘上不再需要的文件（每个文件无论大小都占用一个inode索引节点），然后重新启动"
+         u"程序。"},
+    };
+    for (const auto& c : cases) {
+        for (const bool english : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (english ? ", English" : ", Chinese"));
+            std::filesystem::remove_all(lockFile);
+            c.lay();
+            app.SetFolderLockOpen(c.open);
+            app.SetFolderLockCall([&c](int fd, int operation) {
+                if (c.lockRefused == 0)
+                    return ::flock(fd, operation);
+                errno = c.lockRefused;
+                return -1;
+            });
+            ScriptedMessageBox local;
+            // The start alone: a program that started would wait for its window to close.
+            const BOOL started =
+                app.InitInstance(english ? std::vector<CString>{u"/E"} : std::vector<CString>{}, "zh_CN.UTF-8");
+            disk.SetInodes(true);
+            app.ExitInstance();
+            EXPECT_FALSE(started);
+            ASSERT_EQ(local.Count(), 1);
+            const CString head = english ? CString(u"The program cannot keep a second copy of itself off this folder: ")
+                                         : CString(u"程序无法阻止另一个程序副本同时使用此文件夹：");
+            EXPECT_EQ(head + home + u"\n" + CString(english ? c.english : c.chinese), local.AskedBoxes()[0].text);
+            for (const char* name : {"profiles", "recent.lst", "temporaries.lst", "log.log"})
+                EXPECT_FALSE(std::filesystem::exists(folder.Path() / name)) << name;
+            EXPECT_FALSE(std::filesystem::exists(folder.Path() / "gone"));
+        }
+    }
 }
 
 // What a file or folder is on the disk: which one it is, its size, its last

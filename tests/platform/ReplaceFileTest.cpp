@@ -318,4 +318,56 @@ TEST_F(ReplaceFileTest, ACopyWhoseSourceFailsOnReadingChangesNothing)
     }
 }
 
+// A rename that keeps the new name free, where the file system takes no
+// flags for one: the file's second name is flushed into its folder before the
+// first name goes, since a file system may otherwise keep the removal and
+// lose the link, and the file with both. Where that flush fails, the second
+// name goes again and the file keeps its first alone. Where the file system
+// gives no second name either, that is the error told (EOPNOTSUPP), not the
+// link's EPERM, which would read as a file the program may not write.
+TEST_F(ReplaceFileTest, ARenameWithoutFlagsFlushesTheSecondNameBeforeTheFirstGoes)
+{
+    const std::string from = (m_dir / "a.db").string();
+    const std::string to = (m_dir / "b.db").string();
+    const auto refused = [](int error) {
+        return [error](const std::string&, const std::string&) {
+            errno = error;
+            return false;
+        };
+    };
+    {
+        Put("a");
+        std::filesystem::rename(m_filePath, from);
+        RecordingCalls rec;
+        rec.calls.renameNoReplace = refused(EINVAL);
+        ASSERT_TRUE(RenameNoReplace(from, to, rec.calls));
+        EXPECT_EQ((std::vector<std::string>{"link", "sync folder", "remove"}), rec.log);
+        EXPECT_EQ(std::vector<std::string>{m_dir.string()}, rec.syncedFolders);
+        EXPECT_EQ(std::vector<std::string>{"b.db"}, Names());
+    }
+    {
+        RecordingCalls rec;
+        rec.calls.renameNoReplace = refused(ENOSYS);
+        rec.failing = "sync folder";
+        EXPECT_FALSE(RenameNoReplace(to, from, rec.calls));
+        EXPECT_EQ((std::vector<std::string>{"link", "sync folder", "remove"}), rec.log);
+        EXPECT_EQ(std::vector<std::string>{"b.db"}, Names()) << "the first name kept, the second gone";
+    }
+    for (const int error : {EPERM, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(error);
+        RecordingCalls rec;
+        rec.calls.renameNoReplace = refused(EINVAL);
+        rec.calls.link = refused(error);
+        EXPECT_FALSE(RenameNoReplace(to, from, rec.calls));
+        EXPECT_EQ(EOPNOTSUPP, errno);
+        EXPECT_EQ(std::vector<std::string>{"b.db"}, Names());
+    }
+    // A name taken stays the name taken.
+    Put("c");
+    RecordingCalls rec;
+    rec.calls.renameNoReplace = refused(EINVAL);
+    EXPECT_FALSE(RenameNoReplace(to, m_filePath.string(), rec.calls));
+    EXPECT_EQ(EEXIST, errno);
+}
+
 }  // namespace

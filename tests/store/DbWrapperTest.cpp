@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -63,47 +64,65 @@ TEST_F(DbWrapperTest, ConnectRefusesTextFilesAndKeys)
     EXPECT_TRUE(folder.LogContains("set db key fail! 1"));
 }
 
-// A disk with blocks free but no inode left: SQLite says only that it could
-// not open a file (with the error of its retry to open it only to read). The
-// connection tells no room wherever SQLite had to make that file (a new
+// A disk on which no file can be made: SQLite says only that it could not
+// open a file (with the error of its retry to open it only to read). The
+// connection asks the disk wherever SQLite had to make that file (a new
 // database, the log of a file in the log's format, the journal of a write),
-// not where a file that was only to be opened is not there.
-TEST_F(DbWrapperTest, ADiskWithoutInodesIsNoRoomWhereAFileWasToBeMade)
+// not where a file that was only to be opened is not there: one without a
+// free inode, or one that counts no inodes and makes no file, has no room
+// for a new file; a read-only one (which reports nothing free) is read-only,
+// not full.
+TEST_F(DbWrapperTest, ADiskThatMakesNoFileIsAskedWhyWhereAFileWasToBeMade)
 {
     {
         RawSqlite logged(folder.File("logged.db"));
         logged.Exec("pragma journal_mode=wal");
         logged.Exec("create table a(x)");
     }
-    // Connections opened from here on meet the disk.
-    DiskWithoutInodes disk;
-    DbConnection writer;
-    ASSERT_EQ(1, writer.Connect(folder.Path("t.db"), CString()));
-    DbConnection other;
+    using Told = DiskWithoutInodes::Told;
     const struct {
         const char* name;
-        std::function<int()> attempt;
-        DbConnection& connection;
+        Told told;
         RefusalCause why;
-    } cases[] = {
-        {"a new database", [&] { return other.Connect(folder.Path("new.db"), CString()); }, other,
-         RefusalCause::NoRoom},
-        {"the log of a file in the log's format",
-         [&] { return other.Connect(folder.Path("logged.db"), CString(), false); }, other, RefusalCause::NoRoom},
-        {"the journal of a write", [&] { return writer.ExecuteSql(u"insert into t values(1)"); }, writer,
-         RefusalCause::NoRoom},
-        {"a file only to be opened", [&] { return other.Connect(folder.Path("missing.db"), CString(), false); }, other,
-         RefusalCause::Failed},
+    } disks[] = {
+        {"no inode free", Told::NoInodeFree, RefusalCause(RefusalCause::NoRoom, RefusalCause::NoInode)},
+        {"no inodes counted", Told::NoInodesCounted, RefusalCause(RefusalCause::NoRoom, RefusalCause::NoInode)},
+        {"read-only", Told::ReadOnly, RefusalCause(RefusalCause::NotWritable, RefusalCause::ReadOnlyDisk)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        disk.SetInodes(false);
-        EXPECT_EQ(0, c.attempt());
-        EXPECT_EQ(c.why, c.connection.Failure());
-        EXPECT_EQ(c.why == RefusalCause::NoRoom, c.connection.Full());
-        disk.SetInodes(true);
-        if (c.why == RefusalCause::NoRoom) {
-            EXPECT_EQ(1, c.attempt()) << "made once there is an inode";
+    for (const auto& d : disks) {
+        SCOPED_TRACE(d.name);
+        // Connections opened from here on meet the disk.
+        DiskWithoutInodes disk(d.told);
+        DbConnection writer;
+        ASSERT_EQ(1, writer.Connect(folder.Path("t.db"), CString()));
+        DbConnection other;
+        const struct {
+            const char* name;
+            std::function<int()> attempt;
+            DbConnection& connection;
+            bool made;
+        } cases[] = {
+            {"a new database", [&] { return other.Connect(folder.Path("new.db"), CString()); }, other, true},
+            {"the log of a file in the log's format",
+             [&] { return other.Connect(folder.Path("logged.db"), CString(), false); }, other, true},
+            {"the journal of a write", [&] { return writer.ExecuteSql(u"insert into t values(1)"); }, writer, true},
+            {"a file only to be opened", [&] { return other.Connect(folder.Path("missing.db"), CString(), false); },
+             other, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            disk.SetInodes(false);
+            EXPECT_EQ(0, c.attempt());
+            const RefusalCause why = c.connection.Failure();
+            EXPECT_EQ(c.made ? d.why : RefusalCause::Failed, why);
+            EXPECT_EQ(c.made ? d.why.detail : RefusalCause::Plain, why.detail);
+            EXPECT_EQ(c.made && d.why == RefusalCause::NoRoom, c.connection.Full());
+            disk.SetInodes(true);
+            if (c.made) {
+                EXPECT_EQ(1, c.attempt()) << "made once the disk makes files";
+            }
+            other.Close();
+            std::filesystem::remove(folder.File("new.db"));
         }
     }
 }

@@ -52,13 +52,6 @@ std::uint64_t BytesRead()
     return 0;
 }
 
-// A big-endian word of a log.
-std::uint32_t LogWord(const std::string& bytes, std::size_t at)
-{
-    return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
-}
-
 bool WriteAt(const std::string& path, const std::string& bytes, std::uint64_t at)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

@@ -186,9 +186,10 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         // The same file on a disk with blocks free but no inode left: SQLite
         // cannot make the log and says only that it could not open a file
         // (the error of its retry to open the log only to read, ENOENT).
-        // The disk itself tells that it is full; nothing is made.
+        // The disk itself tells that it has no room for a new file; nothing
+        // is made.
         {"no inode for SQLite's log",
-         RefusalCause::NoRoom,
+         RefusalCause(RefusalCause::NoRoom, RefusalCause::NoInode),
          [&] {
              ASSERT_TRUE(WorkingFileWithTests(Profiles(), 3));
              inodes.SetInodes(false);
@@ -271,6 +272,7 @@ TEST_F(StartThatCannotJudgeTest, AStartThatCannotJudgeChangesNothingUntilItCan)
         const StartResult refused = Start();
         ASSERT_TRUE(refused.refused.has_value());
         EXPECT_EQ(c.why, *refused.refused);
+        EXPECT_EQ(c.why.detail, refused.refused->detail);
         // The whole-file check, run beside the start, says the start's cause
         // where it could not read the file: nothing was found damaged.
         const std::string lines = folder.Log().substr(logged);

@@ -221,8 +221,10 @@ TEST_F(TakeInRefusalTest, WithoutRoomOnTheDiskNothingIsTaken)
 // A disk with blocks free but no inode left is as full as one without blocks,
 // though SQLite says only that it could not open a file (the log of a file
 // in the log's format, which it must make to read it): Open Database says
-// the disk is full and changes nothing, neither the working file nor the
-// chosen one, whichever file could not be made.
+// the disk has no room for a new file and changes nothing, neither the
+// working file nor the chosen one, whichever file could not be made: also
+// where the last inodes went to the new file, and the working file's log,
+// which its count needs, is the first refused.
 TEST_F(TakeInRefusalTest, OnADiskWithoutInodesNothingIsTaken)
 {
     DiskWithoutInodes disk;
@@ -239,23 +241,29 @@ TEST_F(TakeInRefusalTest, OnADiskWithoutInodesNothingIsTaken)
         const char* name;
         std::string chosen;
         ReplaceFileCalls calls;
+        std::string spared;
     } cases[] = {
-        {"the log of a chosen file on the log", logged, DiskWithoutInodes::Calls()},
-        {"the private copies of a chosen set", set, DiskWithoutInodes::Calls()},
-        {"the new file the tests go into", plain, DiskWithoutInodes::Calls()},
-        // The new file made as the last inode went: the working file, on the
-        // log, cannot be read for its tests to be put aside.
-        {"the working file's log", plain, SystemReplaceFileCalls()},
+        {"the log of a chosen file on the log", logged, DiskWithoutInodes::Calls(), ""},
+        {"the private copies of a chosen set", set, DiskWithoutInodes::Calls(), ""},
+        {"the new file the tests go into", plain, DiskWithoutInodes::Calls(), ""},
+        {"the new file's journal", plain, SystemReplaceFileCalls(), ""},
+        // The new file and its journal made as the last inodes went: the
+        // working file, on the log, cannot be counted for its tests to be
+        // put aside.
+        {"the working file's log", plain, SystemReplaceFileCalls(), ".kolm-tmp-journal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         calls = c.calls;
+        disk.SpareFilesEndingIn(c.spared);
         disk.SetInodes(false);
         WorkingFileAside aside;
         TakenIn taken;
         EXPECT_EQ(TestDatabase::TakeInResult::NoRoom, db.TakeIn(CString(c.chosen), aside, taken));
         db.CloseConnection();
         disk.SetInodes(true);
+        EXPECT_EQ(RefusalCause::NoRoom, aside.why);
+        EXPECT_EQ(RefusalCause::NoInode, aside.why.detail);
         EXPECT_FALSE(aside.done);
         const std::map<std::string, std::string> after = files();
         for (const auto& [name, bytes] : after)

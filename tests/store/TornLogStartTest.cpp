@@ -34,12 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t LogWord(const std::string& bytes, std::size_t at)
-{
-    return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
-}
-
 // The files a crash left: the working file with the tests checkpointed into
 // it, its log with the five tests after them and then the older log's frames;
 // the older log as it was.

@@ -79,7 +79,7 @@ TEST_F(SeparateTestFileTest, ADiskWithoutRoomForItsNameIsNoRoom)
     const std::set<std::string> before = folder.NamesIn("profiles");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DiskWithoutInodes disk(folder.Root().string());
+        DiskWithoutInodes disk(DiskWithoutInodes::Told::NoInodeFree, folder.Root().string());
         disk.SetInodes(!c.noInode);
         RefusalCause why;
         EXPECT_TRUE(Write(c.calls, &why).IsEmpty());
