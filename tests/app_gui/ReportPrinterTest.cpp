@@ -789,21 +789,7 @@ namespace {
 // click (the preview closes once it has printed).
 void PrintThroughDialog(CommandManager& commands, UINT command, const QString& pdf)
 {
-    ModalAnswers dialogs([&](QWidget* modal, int answeredBefore) {
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
-            if (answeredBefore > 0) {
-                ADD_FAILURE() << "the preview is still open after its Print";
-                return CloseModalWindow(preview);
-            }
-            return ClickPreviewPrint(preview);
-        }
-        auto* dialog = qobject_cast<QPrintDialog*>(modal);
-        auto* file = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
-        if (file == nullptr)
-            return UnexpectedModalWindow(modal);
-        file->setText(pdf);
-        dialog->accept();
-    });
+    ModalAnswers dialogs(PrintToFile(pdf));
     ASSERT_TRUE(commands.Execute(command));
     EXPECT_EQ(command == ID_FILE_PRINT_PREVIEW ? 2 : 1, dialogs.Shown());
 }

@@ -337,21 +337,7 @@ TEST_F(WorkingDatabaseFilesTest, EveryCommandRefusesTheWorkingDatabasesFilesUnop
     {
         // The preview's Print opens the print dialog, answered inside it; the
         // preview closes once its Print has printed.
-        ModalAnswers dialogs([&](QWidget* modal, int answeredBefore) {
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
-                if (answeredBefore > 0) {
-                    ADD_FAILURE() << "the preview is still open after its Print";
-                    return CloseModalWindow(preview);
-                }
-                return ClickPreviewPrint(preview);
-            }
-            auto* print = qobject_cast<QPrintDialog*>(modal);
-            if (print == nullptr)
-                return UnexpectedModalWindow(modal);
-            print->findChild<QLineEdit*>(QStringLiteral("filename"))
-                ->setText(QString::fromStdString(WorkingFile().string()));
-            print->accept();
-        });
+        ModalAnswers dialogs(PrintToFile(QString::fromStdString(WorkingFile().string())));
         ASSERT_TRUE(Execute(ID_FILE_PRINT_PREVIEW));
         EXPECT_EQ(2, dialogs.Shown());
     }

@@ -365,45 +365,37 @@ protected:
     {
         return ui.Read([](const RecordingUi& u) { return u.appended.size(); });
     }
-    // A test started the parameter's way, its question answered No: back to
-    // listening once the refusal is noted.
+    // A test started the parameter's way.
+    void StartTheTest()
+    {
+        switch (GetParam()) {
+        case TestStart::SingleTest:
+            return control->OnSingleTest();
+        case TestStart::ContinuousTest:
+            return control->OnContinuousTest();
+        case TestStart::Key:
+            return sim.Configure([](SimInstrument& s) { s.trigger = 1; });
+        }
+    }
+    // Its question answered No: back to listening once the refusal is noted.
     void KeptByTheTest()
     {
         const size_t notes = Notes();
         boxes.Answer(IDNO);
-        switch (GetParam()) {
-        case TestStart::SingleTest:
-            control->OnSingleTest();
-            break;
-        case TestStart::ContinuousTest:
-            control->OnContinuousTest();
-            break;
-        case TestStart::Key:
-            sim.Configure([](SimInstrument& s) { s.trigger = 1; });
-            break;
-        }
+        StartTheTest();
         ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.notes.size() == notes + 1; }));
         ASSERT_TRUE(Listening());
     }
-    // The same answered Yes: back to listening once a reading is shown.
+    // The same answered Yes: back to listening once a reading is shown (a
+    // continuous test stopped after its first).
     void ArchivedByTheTest()
     {
         const size_t shown = Shown();
         boxes.Answer(IDYES);
-        switch (GetParam()) {
-        case TestStart::SingleTest:
-            control->OnSingleTest();
-            break;
-        case TestStart::ContinuousTest:
-            control->OnContinuousTest();
-            ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() > shown; }));
-            control->OnStopTest();
-            break;
-        case TestStart::Key:
-            sim.Configure([](SimInstrument& s) { s.trigger = 1; });
-            break;
-        }
+        StartTheTest();
         ASSERT_TRUE(ui.WaitFor([&](const RecordingUi& u) { return u.appended.size() > shown; }));
+        if (GetParam() == TestStart::ContinuousTest)
+            control->OnStopTest();
         ASSERT_TRUE(Listening());
     }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 
 #include "tests/support/ModalAnswers.h"
@@ -15,4 +17,26 @@ inline void ClickPreviewPrint(QPrintPreviewDialog* preview)
             return action->trigger();
     ADD_FAILURE() << "the preview has no Print";
     CloseModalWindow(preview);
+}
+
+// The answer that prints to the file `pdf` through the print dialog: the
+// Print command's, or the one the print preview's own Print opens inside its
+// click (the preview closes once it has printed).
+inline ModalAnswers::Answer PrintToFile(const QString& pdf)
+{
+    return [pdf](QWidget* modal, int answeredBefore) {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(modal)) {
+            if (answeredBefore > 0) {
+                ADD_FAILURE() << "the preview is still open after its Print";
+                return CloseModalWindow(preview);
+            }
+            return ClickPreviewPrint(preview);
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        auto* file = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+        if (file == nullptr)
+            return UnexpectedModalWindow(modal);
+        file->setText(pdf);
+        dialog->accept();
+    };
 }
