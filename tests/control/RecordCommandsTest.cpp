@@ -58,6 +58,15 @@ protected:
             ASSERT_EQ(CKOLMDoc::AddResult::Stored, doc.AddReading(r));
         }
     }
+    // A database `name` of the test folder with `count` tests of lux 500,
+    // 501, ..., made by a document of a folder of its own.
+    void SaveOtherDatabase(const std::string& name, int count)
+    {
+        AppTestFolder otherFolder;
+        CKOLMDoc otherDoc;
+        Store(otherDoc, count, 500.0f);
+        ASSERT_EQ(CKOLMDoc::CopyResult::Saved, otherDoc.CopyWorkingDatabase(CString(folder.File(name))));
+    }
     static void Check(CKOLMDoc& doc, std::initializer_list<int> rows, int mark = 1)
     {
         for (int row : rows)
@@ -414,15 +423,8 @@ TEST_F(RecordCommandsTest, TheThreeDoorsToACurrentTestGiveTheStoredTest)
 
 TEST_F(RecordCommandsTest, OpeningAnotherDatabaseArchivesTheWorkingOne)
 {
-    // Another database with two tests, made by a document of its own folder.
-    std::string other;
-    {
-        AppTestFolder otherFolder;
-        CKOLMDoc otherDoc;
-        Store(otherDoc, 2, 500.0f);
-        other = folder.File("other.db");
-        ASSERT_EQ(CKOLMDoc::CopyResult::Saved, otherDoc.CopyWorkingDatabase(CString(other)));
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOtherDatabase("other.db", 2));
+    const std::string other = folder.File("other.db");
     CKOLMDoc doc;
     Store(doc, 3);
     ASSERT_EQ(1, FilesInProfiles());
@@ -446,14 +448,8 @@ TEST_F(RecordCommandsTest, OpeningAnotherDatabaseArchivesTheWorkingOne)
 // those readings and archives them: the question was due.
 TEST_F(RecordCommandsTest, OpenDatabaseAsksWhileAnyTestWouldBeArchived)
 {
-    std::string another;
-    {
-        AppTestFolder otherFolder;
-        CKOLMDoc otherDoc;
-        Store(otherDoc, 1, 500.0f);
-        another = folder.File("another.db");
-        ASSERT_EQ(CKOLMDoc::CopyResult::Saved, otherDoc.CopyWorkingDatabase(CString(another)));
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveOtherDatabase("another.db", 1));
+    const std::string another = folder.File("another.db");
     using Other = std::optional<OtherProgramWrites>;
     const auto pending = [this](CKOLMDoc& doc, Other& other) {
         other.emplace(WorkingFile());
